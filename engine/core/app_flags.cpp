@@ -1,0 +1,3 @@
+#include "engine/core/app_flags.h"
+
+int TestPlayFlag = 0;

@@ -1,0 +1,208 @@
+#include "engine/core/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "platform/sys/files.h"
+#include "platform/win/message_box.h"
+#include "platform/win/window_core.h"
+
+std::atomic<HWND> MainWindow{nullptr};
+std::atomic<int> StopFlag{0};
+
+namespace {
+
+constexpr std::size_t kTextBuffer = 1024;
+
+std::mutex g_pathMutex;
+std::string g_reportPath;
+int g_ecEnabled = 0;
+std::string g_ecPath;
+bool g_ecWritten = false;
+std::atomic<engine::FullscreenBoxRouter> g_router{nullptr};
+
+std::string FormatV(const char* format, va_list args) {
+    char buf[kTextBuffer];
+    std::vsnprintf(buf, sizeof buf, format, args);
+    return buf;
+}
+
+// One open, write and close per line, so the log is complete when the
+// program dies.
+int AppendLine(const std::string& path, const char* text) {
+    if (path.empty()) return 0;
+    std::FILE* f = platform::OpenFile(path, "a");
+    if (!f) return 0;
+    std::fputs(text, f);
+    std::fputc('\n', f);
+    std::fclose(f);
+    return 1;
+}
+
+std::string ReportPathCopy() {
+    std::lock_guard<std::mutex> lock(g_pathMutex);
+    return g_reportPath;
+}
+
+}  // namespace
+
+int ReportInit(const char* path) {
+    if (!path || !*path) return 0;
+    std::FILE* f = platform::OpenFile(path, "w");
+    if (!f) return 0;
+    std::fclose(f);
+    std::lock_guard<std::mutex> lock(g_pathMutex);
+    g_reportPath = path;
+    return 1;
+}
+
+int ReportText(const char* text) { return AppendLine(ReportPathCopy(), text); }
+
+int Report(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return ReportText(text.c_str());
+}
+
+int ReportEc(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    if (!ReportText(text.c_str())) return 0;
+    EcLog(text.c_str());
+    return 1;
+}
+
+int ReportBox(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    if (!ReportText(text.c_str())) return 0;
+    EcLog(text.c_str());
+    ErrBox(text.c_str());
+    return 1;
+}
+
+void EcLogInit(int enable, const char* path) {
+    std::lock_guard<std::mutex> lock(g_pathMutex);
+    g_ecEnabled = enable;
+    g_ecPath = path ? path : "";
+}
+
+int EcLog(const char* text) {
+    std::string path;
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(g_pathMutex);
+        if (!g_ecEnabled) return 0;
+        path = g_ecPath;
+        first = !g_ecWritten;
+        g_ecWritten = true;
+    }
+    std::FILE* f = platform::OpenFile(path, first ? "w" : "a");
+    if (!f) return 0;
+    std::fputs(text, f);
+    std::fputc('\n', f);
+    std::fclose(f);
+    return 1;
+}
+
+int EcLogText(const char* text) { return EcLog(text); }
+
+int EcLogF(const char* format, ...) {
+    {
+        std::lock_guard<std::mutex> lock(g_pathMutex);
+        if (!g_ecEnabled) return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return EcLog(text.c_str());
+}
+
+int EcLogFatal(HWND window, const char* format, ...) {
+    int result = 0;
+    bool enabled;
+    {
+        std::lock_guard<std::mutex> lock(g_pathMutex);
+        enabled = g_ecEnabled != 0;
+    }
+    if (enabled) {
+        va_list args;
+        va_start(args, format);
+        std::string text = FormatV(format, args);
+        va_end(args);
+        result = EcLog(text.c_str());
+    }
+    StopFlag.store(1);
+    if (window) PostMessage(window, WM_CLOSE, 0, 0);
+    return result;
+}
+
+int MesBox(const char* text, const char* caption, UINT type) {
+    if (auto router = g_router.load()) {
+        int result = 0;
+        if (router(text, caption, type, &result)) return result;
+    }
+    return MessageBoxA(GetActiveWindow(), text, caption, type);
+}
+
+int ErrBox(const char* text) { return MesBox(text, "エラー", MB_OK); }
+
+int ErrBoxF(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return ErrBox(text.c_str());
+}
+
+int DebugErrBoxF(const char* format, ...) {
+    {
+        std::lock_guard<std::mutex> lock(g_pathMutex);
+        if (!g_ecEnabled) return 0;
+    }
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return ErrBox(text.c_str());
+}
+
+void FatalStop() {
+    StopFlag.store(1);
+    if (HWND main = MainWindow.load()) PostMessage(main, WM_CLOSE, 0, 0);
+}
+
+void MemoryErrorQuit() {
+    ErrBox("メモリが不足しています！");
+    FatalStop();
+}
+
+namespace engine {
+
+void SetFullscreenBoxRouter(FullscreenBoxRouter router) { g_router.store(router); }
+
+const char* ReportPath() {
+    static thread_local std::string copy;
+    copy = ReportPathCopy();
+    return copy.c_str();
+}
+
+void ResetLogsForTest() {
+    std::lock_guard<std::mutex> lock(g_pathMutex);
+    g_reportPath.clear();
+    g_ecEnabled = 0;
+    g_ecPath.clear();
+    g_ecWritten = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/core/save_record.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/checked_access.h"
+#include "engine/core/log.h"
+
+void cSaveRecord::Read(DataFile* file) {
+    RegisterFields(FileVersion);
+    std::int32_t n = file->ReadInt32();
+    if (n > static_cast<std::int32_t>(fields_.size())) {
+        // More fields than this version has: the file is damaged.
+        VectorAt(fields_, static_cast<long long>(fields_.size()));
+        file->MarkDamaged();
+        n = 0;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+        std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
+        file->ReadBytes(e.address, bytes);
+        if constexpr (std::endian::native == std::endian::big)
+            DataFile::SwapElements(e.address, static_cast<std::size_t>(e.count), static_cast<std::size_t>(e.size));
+    }
+    ReadStrings(file);
+    if (DataVersion != FileVersion) RegisterFields(DataVersion);
+}
+
+void cSaveRecord::ReadStrings(DataFile* file) {
+    std::int32_t m = file->ReadInt32();
+    if (m > static_cast<std::int32_t>(strings_.size())) {
+        VectorAt(strings_, static_cast<long long>(strings_.size()));
+        file->MarkDamaged();
+        m = 0;
+    }
+    for (std::int32_t i = 0; i < m; ++i) {
+        std::string& s = *strings_[static_cast<std::size_t>(i)].address;
+        std::int32_t len = file->ReadInt32();
+        if (len == 1) {
+            s.clear();
+            continue;
+        }
+        if (len < 1 || static_cast<std::size_t>(len) > file->Remaining()) {
+            file->MarkDamaged();
+            break;
+        }
+        std::string buf(static_cast<std::size_t>(len), '\0');
+        file->ReadBytes(buf.data(), buf.size());
+        std::size_t nul = buf.find('\0');
+        if (nul != std::string::npos) buf.resize(nul);
+        s = std::move(buf);
+    }
+    if (StripCROnRead) StripCR();
+}
+
+void cSaveRecord::Write(DataFile* file) {
+    RegisterFields(DataVersion);
+    file->WriteInt32(static_cast<std::int32_t>(fields_.size()));
+    for (const FieldEntry& e : fields_) {
+        std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
+        if constexpr (std::endian::native == std::endian::big) {
+            std::vector<std::uint8_t> tmp(static_cast<const std::uint8_t*>(e.address),
+                                          static_cast<const std::uint8_t*>(e.address) + bytes);
+            DataFile::SwapElements(tmp.data(), static_cast<std::size_t>(e.count), static_cast<std::size_t>(e.size));
+            file->WriteBytes(tmp.data(), bytes);
+        } else {
+            file->WriteBytes(e.address, bytes);
+        }
+    }
+    WriteStrings(file);
+}
+
+void cSaveRecord::WriteStrings(DataFile* file) {
+    file->WriteInt32(static_cast<std::int32_t>(strings_.size()));
+    for (const StringEntry& e : strings_) {
+        std::string& s = *e.address;
+        std::size_t nul = s.find('\0');
+        if (nul != std::string::npos) s.resize(nul);
+        std::int32_t len = static_cast<std::int32_t>(s.size()) + 1;
+        file->WriteInt32(len);
+        if (len != 1) file->WriteBytes(s.c_str(), s.size() + 1);
+    }
+}
+
+void cSaveRecord::Reset() {
+    RegisterFields(DataVersion);
+    for (const FieldEntry& e : fields_)
+        std::memset(e.address, 0, static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size));
+    for (const StringEntry& e : strings_) e.address->clear();
+}
+
+void cSaveRecord::CopyFrom(cSaveRecord& other) {
+    if (&other == this) return;
+    RegisterFields(DataVersion);
+    other.RegisterFields(DataVersion);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const FieldEntry& src = VectorAt(other.fields_, static_cast<long long>(i));
+        const FieldEntry& dst = fields_[i];
+        std::size_t bytes = static_cast<std::size_t>(dst.count) * static_cast<std::size_t>(dst.size);
+        std::size_t srcBytes = static_cast<std::size_t>(src.count) * static_cast<std::size_t>(src.size);
+        if (src.address && srcBytes >= bytes) std::memmove(dst.address, src.address, bytes);
+    }
+    for (std::size_t i = 0; i < strings_.size(); ++i) {
+        const StringEntry& src = VectorAt(other.strings_, static_cast<long long>(i));
+        if (src.address) *strings_[i].address = *src.address;
+    }
+}
+
+void cSaveRecord::StripCR() {
+    for (const StringEntry& e : strings_) {
+        std::string& s = *e.address;
+        s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    }
+}
+
+int cSaveRecord::Load(const char* path) {
+    DataFile* file = OpenDataFile(path);
+    if (!file) return 0;
+    Read(file);
+    bool damaged = file->Damaged();
+    CloseDataFile(file);
+    return damaged ? 0 : 1;
+}
+
+int cSaveRecord::Save(const char* path) {
+    if (StopFlag.load()) return 0;
+    DataFile* file = CreateDataFile(path);
+    if (!file) return 0;
+    Write(file);
+    return CloseDataFile(file) ? 1 : 0;
+}

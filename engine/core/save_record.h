@@ -1,0 +1,92 @@
+// The serialisable record base. A record registers its members in file order
+// for a data version; the base reads, writes, clears and copies it through
+// those registrations.
+//
+// File layout of a record: int32 field count N, the N fields' raw bytes in
+// registration order, int32 string count M, then M strings, each an int32
+// length L (bytes + 1) followed, when L is not 1, by the bytes and a NUL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/data_file.h"
+
+class cSaveRecord;
+
+struct FieldEntry {
+    cSaveRecord* owner = nullptr;
+    void* address = nullptr;
+    std::int32_t count = 0;
+    std::int8_t size = 0;
+};
+
+struct StringEntry {
+    cSaveRecord* owner = nullptr;
+    std::string* address = nullptr;
+};
+
+class cSaveRecord {
+public:
+    cSaveRecord() = default;
+    // The registration lists describe the record's own members, so a copy
+    // starts without them; they are rebuilt by every operation that uses them.
+    cSaveRecord(const cSaveRecord&) {}
+    cSaveRecord& operator=(const cSaveRecord& other) {
+        if (this != &other) other.RegisterFieldsConst(DataVersion);
+        return *this;
+    }
+    virtual ~cSaveRecord() = default;
+
+    virtual void RegisterFieldsConst(std::uint32_t) const {}
+    virtual void RegisterFields(std::uint32_t version) { (void)version; }
+    virtual void Read(DataFile* file);
+    virtual void Write(DataFile* file);
+
+    void ReadStrings(DataFile* file);
+    void WriteStrings(DataFile* file);
+    // Zeroes every registered field and empties every registered string.
+    void Reset();
+    // Copies the registered fields and strings of a record of the same type.
+    void CopyFrom(cSaveRecord& other);
+    void StripCR();
+    int Load(const char* path);
+    int Save(const char* path);
+
+    const std::vector<FieldEntry>& Fields() const { return fields_; }
+    const std::vector<StringEntry>& Strings() const { return strings_; }
+
+protected:
+    void ClearFields() {
+        fields_.clear();
+        strings_.clear();
+    }
+    template <class T>
+    void AddInt(T* member, std::int32_t count = 1) {
+        static_assert(sizeof(T) == 4 && std::is_trivially_copyable_v<T>);
+        AddRaw(member, count, 4);
+    }
+    template <class T>
+    void AddShort(T* member, std::int32_t count = 1) {
+        static_assert(sizeof(T) == 2 && std::is_trivially_copyable_v<T>);
+        AddRaw(member, count, 2);
+    }
+    template <class T>
+    void AddChar(T* member, std::int32_t count = 1) {
+        static_assert(sizeof(T) == 1 && std::is_trivially_copyable_v<T>);
+        AddRaw(member, count, 1);
+    }
+    void AddDouble(double* member, std::int32_t count = 1) { AddRaw(member, count, 8); }
+    void AddString(std::string* member) { strings_.push_back({this, member}); }
+    // For a field registered at a location outside the record (the scratch
+    // field of obsolete members).
+    void AddRaw(void* address, std::int32_t count, std::int8_t size) {
+        fields_.push_back({this, address, count, size});
+    }
+
+private:
+    std::vector<FieldEntry> fields_;
+    std::vector<StringEntry> strings_;
+};

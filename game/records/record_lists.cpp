@@ -1,0 +1,53 @@
+#include "game/records/record_lists.h"
+
+#include "engine/core/log.h"
+#include "platform/sys/text.h"
+
+void* ScratchField() {
+    alignas(8) static std::uint8_t scratch[kScratchFieldBytes];
+    return scratch;
+}
+
+void ReadNumberList(std::vector<std::int32_t>& list, DataFile* file) {
+    std::int32_t n = file->ReadInt32();
+    if (n <= 0) return;
+    if (static_cast<std::uint64_t>(n) * 4 > file->Remaining()) {
+        file->MarkDamaged();
+        return;
+    }
+    list.assign(static_cast<std::size_t>(n), 0);
+    for (auto& v : list) v = file->ReadInt32();
+}
+
+void WriteNumberList(const std::vector<std::int32_t>& list, DataFile* file) {
+    file->WriteInt32(static_cast<std::int32_t>(list.size()));
+    for (std::int32_t v : list) file->WriteInt32(v);
+}
+
+void ReadFlagList(std::vector<std::uint8_t>& list, DataFile* file) {
+    std::int32_t n = file->ReadInt32();
+    if (n <= 0) return;
+    if (static_cast<std::uint64_t>(n) > file->Remaining()) {
+        file->MarkDamaged();
+        return;
+    }
+    list.assign(static_cast<std::size_t>(n), 0);
+    file->ReadBytes(list.data(), list.size());
+}
+
+void WriteFlagList(const std::vector<std::uint8_t>& list, DataFile* file) {
+    file->WriteInt32(static_cast<std::int32_t>(list.size()));
+    if (!list.empty()) file->WriteBytes(list.data(), list.size());
+}
+
+void FillFlags(std::vector<std::uint8_t>& flags, std::uint8_t value) {
+    for (std::size_t i = 0; i < flags.size(); ++i) VectorAt(flags, static_cast<long long>(i)) = value;
+}
+
+void ReportLoadFailure(const char* path) {
+    std::string shown = platform::Cp932ToUtf8(path ? path : "");
+    if (FileTooNew)
+        ReportBox("%s の読み込みに失敗しました！\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。", shown.c_str());
+    else
+        ReportBox("%s の読み込みに失敗しました！", shown.c_str());
+}

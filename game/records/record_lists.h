@@ -1,0 +1,109 @@
+// Lists, optional parts and flag lists inside records, and the copying and
+// resetting of record lists.
+//
+// In a file: a record list is an int32 count and the records; a number list
+// an int32 count and, when positive, that many int32; a flag list an int32
+// count and, when positive, that many bytes; an optional part an int32
+// presence flag and, when 1, the part.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/checked_access.h"
+#include "engine/core/data_file.h"
+#include "engine/core/save_record.h"
+
+// The smallest a stored record can be: its field count and string count.
+constexpr std::size_t kMinRecordBytes = 8;
+
+// Where fields that a record no longer keeps are read to and dropped.
+// Registered with cSaveRecord's raw registration at ScratchField().
+void* ScratchField();
+constexpr std::size_t kScratchFieldBytes = 4096;
+
+// A default record of a type: as constructed (constructors register their
+// fields and set their defaults). A type with other defaults for lists
+// overloads MakeDefaultRecord.
+template <class T>
+T MakeDefaultRecord() {
+    T record;
+    record.RegisterFields(DataVersion);
+    return record;
+}
+
+// How one element of a list is copied; overloaded for types that copy only
+// their registered data.
+template <class T>
+void CopyRecordElement(T& target, const T& source) {
+    target = source;
+}
+
+template <class T>
+void ReadRecordVector(std::vector<T>& list, DataFile* file) {
+    std::int32_t n = file->ReadCount(kMinRecordBytes);
+    list.clear();
+    if (n <= 0) return;
+    T def = MakeDefaultRecord<T>();
+    list.assign(static_cast<std::size_t>(n), def);
+    for (auto& element : list) {
+        element.Read(file);
+        if (file->Damaged()) break;
+    }
+}
+
+template <class T>
+void WriteRecordVector(std::vector<T>& list, DataFile* file) {
+    file->WriteInt32(static_cast<std::int32_t>(list.size()));
+    for (auto& element : list) element.Write(file);
+}
+
+template <class T>
+void ResizeRecordVector(std::vector<T>& list, std::size_t n) {
+    list.clear();
+    T def = MakeDefaultRecord<T>();
+    list.assign(n, def);
+}
+
+template <class T>
+void CopyRecordVector(std::vector<T>& target, const std::vector<T>& source) {
+    if (&target == &source) return;
+    if (target.size() < source.size()) {
+        T def = MakeDefaultRecord<T>();
+        target.resize(source.size(), def);
+    } else {
+        target.resize(source.size());
+    }
+    for (std::size_t i = 0; i < source.size(); ++i) CopyRecordElement(target[i], source[i]);
+}
+
+// Number list: a count of 0 or less keeps what the list held.
+void ReadNumberList(std::vector<std::int32_t>& list, DataFile* file);
+void WriteNumberList(const std::vector<std::int32_t>& list, DataFile* file);
+// Flag list: a count of 0 or less keeps what the list held.
+void ReadFlagList(std::vector<std::uint8_t>& list, DataFile* file);
+void WriteFlagList(const std::vector<std::uint8_t>& list, DataFile* file);
+void FillFlags(std::vector<std::uint8_t>& flags, std::uint8_t value);
+
+// Optional part: present parts are read into a new part with its defaults.
+template <class T>
+void ReadOptionalPart(std::shared_ptr<T>& part, DataFile* file) {
+    std::int32_t present = file->ReadInt32();
+    part.reset();
+    if (present != 0 && !file->Damaged()) {
+        part = std::make_shared<T>();
+        part->Read(file);
+    }
+}
+
+template <class T>
+void WriteOptionalPart(const std::shared_ptr<T>& part, DataFile* file) {
+    file->WriteInt32(part ? 1 : 0);
+    if (part) part->Write(file);
+}
+
+// Reports a project file that failed to load (with a second line when it was
+// refused for a newer data version).
+void ReportLoadFailure(const char* path);

@@ -1,0 +1,47 @@
+// The one place where project files meet the file system.
+//
+// Paths inside the programs are code page 932 byte strings with '\' or '/'
+// as separators, as stored in project files. Here they become native UTF-8
+// paths with '/', and a component whose exact case is missing is found
+// case-insensitively, so projects made on a case-insensitive file system load.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The native path for a program path, resolved case-insensitively where the
+// exact name is missing. Components that do not exist are kept as given.
+std::string NativePath(std::string_view path);
+
+// fopen on the native path.
+std::FILE* OpenFile(std::string_view path, const char* mode);
+
+bool FileExists(std::string_view path);        // a file or a folder
+bool IsDirectory(std::string_view path);
+bool IsSymlink(std::string_view path);
+bool MakeDirectory(std::string_view path);     // one level; true when it exists afterwards
+bool RemoveFile(std::string_view path);
+bool RemoveDirectory(std::string_view path);   // an empty folder
+bool RenamePath(std::string_view from, std::string_view to);
+
+// Names in a folder (without "." and ".."), as program paths (UTF-8 names
+// converted back to code page 932).
+bool ListDirectory(std::string_view folder, std::vector<std::string>& names);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& out);
+
+// Writes a file so that the old one is never left half-written: the bytes go
+// to a file beside it, which then replaces it. False on any error, and the old
+// file stays as it was.
+bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size);
+
+// The current folder as a program path.
+std::string CurrentFolder();
+
+}  // namespace platform

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/data_file.h"
+#include "engine/core/log.h"
+#include "engine/core/save_record.h"
+#include "platform/sys/files.h"
+#include "support/temp_dir.h"
+
+using testing_support::Bytes;
+using testing_support::TempDir;
+
+namespace {
+
+// A record whose later versions store more: "level" from 900, "note" from 910.
+struct TestRecord : cSaveRecord {
+    std::int32_t id = 0;
+    std::int16_t pair[2] = {0, 0};
+    double speed = 0;
+    std::int32_t level = 7;
+    std::string name;
+    std::string note = "default";
+
+    TestRecord() { RegisterFields(DataVersion); }
+    void RegisterFields(std::uint32_t version) override {
+        ClearFields();
+        AddInt(&id);
+        AddShort(pair, 2);
+        AddDouble(&speed);
+        if (version >= 900) AddInt(&level);
+        AddString(&name);
+        if (version >= 910) AddString(&note);
+    }
+};
+
+struct OneField : cSaveRecord {
+    std::int32_t value = 0;
+    std::string text;
+    void RegisterFields(std::uint32_t) override {
+        ClearFields();
+        AddInt(&value);
+        AddString(&text);
+    }
+};
+
+std::vector<unsigned char> Written(cSaveRecord& r) {
+    DataFile* f = CreateDataFile("w.dat");
+    EXPECT_NE(f, nullptr);
+    r.Write(f);
+    EXPECT_TRUE(CloseDataFile(f));
+    auto bytes = testing_support::ReadBytes("w.dat");
+    return std::vector<unsigned char>(bytes.begin() + 4, bytes.end());
+}
+
+class RecordTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        StopFlag = 0;
+        SetDataVersion(921, 0);
+    }
+    void TearDown() override { StopFlag = 0; }
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(RecordTest, WritesTheDocumentedLayout) {
+    OneField r;
+    r.value = 921;
+    r.text = "abc";
+    EXPECT_EQ(Written(r), (std::vector<unsigned char>{1, 0, 0, 0, 0x99, 3, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 'a', 'b', 'c', 0}));
+    r.text.clear();
+    EXPECT_EQ(Written(r), (std::vector<unsigned char>{1, 0, 0, 0, 0x99, 3, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+    cSaveRecord empty;
+    EXPECT_EQ(Written(empty), std::vector<unsigned char>(8, 0));
+    // The file starts with the data version.
+    auto file = testing_support::ReadBytes("w.dat");
+    EXPECT_EQ(std::vector<unsigned char>(file.begin(), file.begin() + 4), (std::vector<unsigned char>{0x99, 3, 0, 0}));
+}
+
+TEST_F(RecordTest, RoundTripIsByteForByte) {
+    TestRecord a;
+    a.id = -5;
+    a.pair[0] = 3;
+    a.pair[1] = -4;
+    a.speed = 1.25;
+    a.level = 12;
+    a.name = "\x83\x47name";  // Shift-JIS bytes stay as they are
+    a.note = "n";
+    ASSERT_EQ(a.Save("r.dat"), 1);
+    TestRecord b;
+    ASSERT_EQ(b.Load("r.dat"), 1);
+    EXPECT_EQ(b.id, -5);
+    EXPECT_EQ(b.pair[1], -4);
+    EXPECT_EQ(b.speed, 1.25);
+    EXPECT_EQ(b.name, a.name);
+    EXPECT_EQ(Written(a), Written(b));
+}
+
+TEST_F(RecordTest, OlderVersionsLeaveLaterMembersAndWriteCurrentLayout) {
+    // Version 905: level is stored, note is not.
+    Bytes old;
+    old.I32(905).I32(4).I32(1).I16(2).I16(3).F64(0.5).I32(44).I32(1).Str("old");
+    testing_support::WriteBytes("old.dat", old.data);
+    TestRecord r;
+    ASSERT_EQ(r.Load("old.dat"), 1);
+    EXPECT_EQ(FileVersion, 905u);
+    EXPECT_EQ(r.level, 44);
+    EXPECT_EQ(r.name, "old");
+    EXPECT_EQ(r.note, "default");
+    // Registered for the current version again: five fields, two strings.
+    EXPECT_EQ(r.Fields().size(), 4u);
+    EXPECT_EQ(r.Strings().size(), 2u);
+    TestRecord fresh;
+    fresh.id = 1;
+    fresh.pair[0] = 2;
+    fresh.pair[1] = 3;
+    fresh.speed = 0.5;
+    fresh.level = 44;
+    fresh.name = "old";
+    EXPECT_EQ(Written(r), Written(fresh));
+
+    // Version 800 stores neither: level keeps its default.
+    Bytes older;
+    older.I32(800).I32(3).I32(9).I16(0).I16(0).F64(0).I32(1).Str("x");
+    testing_support::WriteBytes("older.dat", older.data);
+    TestRecord s;
+    ASSERT_EQ(s.Load("older.dat"), 1);
+    EXPECT_EQ(s.id, 9);
+    EXPECT_EQ(s.level, 7);
+}
+
+TEST_F(RecordTest, FewerStoredFieldsLeaveTheRest) {
+    Bytes b;
+    b.I32(921).I32(1).I32(77).I32(0);
+    testing_support::WriteBytes("few.dat", b.data);
+    TestRecord r;
+    r.name = "keep";
+    ASSERT_EQ(r.Load("few.dat"), 1);
+    EXPECT_EQ(r.id, 77);
+    EXPECT_EQ(r.level, 7);
+    EXPECT_EQ(r.name, "keep");
+}
+
+TEST_F(RecordTest, VersionChecksAtOpen) {
+    struct Case {
+        std::uint32_t version;
+        bool opens;
+    };
+    for (Case c : {Case{921, true}, Case{922, false}, Case{0x80000000u, false}, Case{0, true}}) {
+        Bytes b;
+        b.I32(static_cast<std::int32_t>(c.version));
+        testing_support::WriteBytes("v.dat", b.data);
+        DataFile* f = OpenDataFile("v.dat");
+        EXPECT_EQ(f != nullptr, c.opens) << c.version;
+        EXPECT_EQ(FileVersion, c.version);
+        EXPECT_EQ(FileTooNew, c.opens ? 0 : 1);
+        CloseDataFile(f);
+    }
+    // A missing file leaves FileTooNew as it was.
+    testing_support::WriteBytes("v.dat", Bytes().I32(922).data);
+    EXPECT_EQ(OpenDataFile("v.dat"), nullptr);
+    EXPECT_EQ(OpenDataFile("missing.dat"), nullptr);
+    EXPECT_EQ(FileTooNew, 1);
+    // An empty path tries "err".
+    testing_support::WriteBytes("err", {0x99, 3, 0, 0});
+    DataFile* f = OpenDataFile("");
+    EXPECT_NE(f, nullptr);
+    CloseDataFile(f);
+}
+
+TEST_F(RecordTest, DamagedFilesAreRefusedWithoutReadingPastTheEnd) {
+    // More entries than the version registers goes through the checked
+    // access: logged, and the program stops.
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int stops;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"truncated field", Bytes().I32(921).I32(4).I32(1).I16(2), 0});
+    cases.push_back({"string longer than file", Bytes().I32(921).I32(0).I32(1).I32(1000).U8('a'), 0});
+    cases.push_back({"negative string length", Bytes().I32(921).I32(0).I32(1).I32(-5), 0});
+    cases.push_back({"zero string length", Bytes().I32(921).I32(0).I32(1).I32(0), 0});
+    cases.push_back({"too many fields", Bytes().I32(921).I32(0x7FFFFFFF), 1});
+    cases.push_back({"too many strings", Bytes().I32(921).I32(0).I32(50), 1});
+    cases.push_back({"no version", Bytes().U8(1), 0});
+    ReportInit("report.txt");
+    for (auto& c : cases) {
+        StopFlag = 0;
+        testing_support::WriteBytes("bad.dat", c.bytes.data);
+        TestRecord r;
+        EXPECT_EQ(r.Load("bad.dat"), 0) << c.what;
+        EXPECT_EQ(StopFlag.load(), c.stops) << c.what;
+    }
+    EXPECT_NE(testing_support::ReadText("report.txt").find("err V[4] ( 4 , " + std::to_string(sizeof(FieldEntry)) + " )"), std::string::npos);
+    engine::ResetLogsForTest();
+}
+
+TEST_F(RecordTest, CountsAreCheckedAgainstTheRestOfTheFile) {
+    Bytes b;
+    b.I32(921).I32(-1).I32(3).I32(0x10000000);
+    testing_support::WriteBytes("c.dat", b.data);
+    DataFile* f = OpenDataFile("c.dat");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->ReadCount(8), 0);
+    EXPECT_TRUE(f->Damaged());
+    CloseDataFile(f);
+    f = OpenDataFile("c.dat");
+    f->ReadInt32();
+    EXPECT_EQ(f->ReadCount(1), 3);
+    EXPECT_EQ(f->ReadCount(1), 0);  // more than is left
+    EXPECT_TRUE(f->Damaged());
+    CloseDataFile(f);
+}
+
+TEST_F(RecordTest, CarriageReturnsAreStrippedOnlyInGameMode) {
+    Bytes b;
+    b.I32(921).I32(1).I32(5).I32(1).Str("a\r\nb");
+    testing_support::WriteBytes("cr.dat", b.data);
+    OneField r;
+    SetDataVersion(921, 1);
+    ASSERT_EQ(r.Load("cr.dat"), 1);
+    EXPECT_EQ(r.text, "a\nb");
+    SetDataVersion(921, 0);
+    ASSERT_EQ(r.Load("cr.dat"), 1);
+    EXPECT_EQ(r.text, "a\r\nb");
+}
+
+TEST_F(RecordTest, SaveRefusesWhileStoppedAndKeepsTheOldFile) {
+    OneField r;
+    r.value = 1;
+    ASSERT_EQ(r.Save("keep.dat"), 1);
+    auto before = testing_support::ReadBytes("keep.dat");
+    r.value = 2;
+    StopFlag = 1;
+    EXPECT_EQ(r.Save("keep.dat"), 0);
+    EXPECT_EQ(CreateDataFile("other.dat"), nullptr);
+    EXPECT_EQ(testing_support::ReadBytes("keep.dat"), before);
+}
+
+TEST_F(RecordTest, SaveReportsWriteFailures) {
+    OneField r;
+    EXPECT_EQ(r.Save("no_such_folder/x.dat"), 0);
+    EXPECT_EQ(r.Save(""), 0);
+    EXPECT_FALSE(platform::FileExists("err"));
+    std::filesystem::create_directory("adir");
+    EXPECT_EQ(r.Save("adir"), 0);
+}
+
+TEST_F(RecordTest, ResetAndCopies) {
+    TestRecord a;
+    a.id = 3;
+    a.pair[0] = a.pair[1] = 9;
+    a.name = "x";
+    a.Reset();
+    EXPECT_EQ(a.id, 0);
+    EXPECT_EQ(a.pair[0], 0);
+    EXPECT_EQ(a.pair[1], 0);
+    EXPECT_EQ(a.level, 0);
+    EXPECT_EQ(a.name, "");
+    EXPECT_EQ(a.note, "");
+
+    TestRecord src;
+    src.id = 5;
+    src.name = "src";
+    TestRecord copy(src);
+    copy.id = 6;
+    EXPECT_EQ(src.id, 5);
+    // The copy's registrations point into the copy.
+    copy.RegisterFields(DataVersion);
+    for (const auto& e : copy.Fields()) {
+        auto p = static_cast<const char*>(e.address);
+        EXPECT_TRUE(p >= reinterpret_cast<const char*>(&copy) && p < reinterpret_cast<const char*>(&copy + 1));
+    }
+    TestRecord target;
+    target.CopyFrom(src);
+    EXPECT_EQ(Written(target), Written(src));
+    target = target;  // onto itself: unchanged
+    EXPECT_EQ(target.id, 5);
+}

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/sys/clock.h"
+#include "platform/sys/files.h"
+#include "platform/sys/text.h"
+#include "support/temp_dir.h"
+
+using testing_support::TempDir;
+
+TEST(Text, Cp932RoundTripsThroughUtf8) {
+    const std::string utf8 = "エラー ゲーム abc";
+    std::string sjis = platform::Utf8ToCp932(utf8);
+    // エ in code page 932 is 0x83 0x47.
+    ASSERT_GE(sjis.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(sjis[0]), 0x83);
+    EXPECT_EQ(static_cast<unsigned char>(sjis[1]), 0x47);
+    EXPECT_EQ(platform::Cp932ToUtf8(sjis), utf8);
+}
+
+TEST(Text, BadBytesBecomeQuestionMarks) {
+    EXPECT_EQ(platform::Cp932ToUtf8(std::string("a\x81", 2)), "a?");
+    EXPECT_EQ(platform::Utf8ToCp932("a\xF0\x9F\x98\x80z"), "a?z");
+}
+
+TEST(Files, BackslashesAndCaseAreResolved) {
+    TempDir dir;
+    std::filesystem::create_directories("Data/Brek");
+    testing_support::WriteBytes("Data/Brek/Stage1.BREK_921", {1, 2, 3});
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile("data\\brek\\stage1.brek_921", bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(platform::NativePath("data\\brek\\stage1.brek_921"), "Data/Brek/Stage1.BREK_921");
+    // A missing name keeps what was asked for after the part that exists.
+    EXPECT_EQ(platform::NativePath("DATA\\new\\x.dat"), "Data/new/x.dat");
+    EXPECT_FALSE(platform::FileExists("data\\none"));
+}
+
+TEST(Files, AtomicWriteReplacesWholeOrNothing) {
+    TempDir dir;
+    testing_support::WriteBytes("a.dat", {9, 9});
+    const char data[] = "new";
+    ASSERT_TRUE(platform::WriteFileAtomic("a.dat", data, 3));
+    EXPECT_EQ(testing_support::ReadText("a.dat"), "new");
+    // A folder that does not exist: refused, nothing else touched.
+    EXPECT_FALSE(platform::WriteFileAtomic("missing/a.dat", data, 3));
+    EXPECT_FALSE(platform::WriteFileAtomic("", data, 3));
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::ListDirectory(".", names));
+    EXPECT_EQ(names, std::vector<std::string>{"a.dat"});
+}
+
+TEST(Clock, ManualClockMovesOnlyWhenTold) {
+    platform::SetManualClock(true, 1000);
+    EXPECT_EQ(timeGetTime(), 1000u);
+    Sleep(5);
+    EXPECT_EQ(timeGetTime(), 1005u);
+    platform::AdvanceClock(10);
+    EXPECT_EQ(timeGetTime(), 1015u);
+    platform::SetManualClock(false);
+    DWORD a = timeGetTime();
+    Sleep(3);
+    EXPECT_GE(timeGetTime() - a, 3u);
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/sys/clock.h"
+#include "platform/thread/thread.h"
+#include "platform/win/window_core.h"
+
+namespace {
+
+std::atomic<DWORD> g_procThread{0};
+
+LRESULT EchoProc(HWND, UINT msg, WPARAM w, LPARAM) {
+    g_procThread = GetCurrentThreadId();
+    return msg == WM_USER ? static_cast<LRESULT>(w * 2) : 0;
+}
+
+}  // namespace
+
+TEST(ThreadQueue, PostedMessagesArriveInOrderAndQuitEnds) {
+    std::vector<UINT> got;
+    std::atomic<bool> ready{false};
+    auto t = platform::StartThread([&] {
+        MSG m;
+        PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+        ready = true;
+        while (GetMessage(&m, nullptr, 0, 0)) got.push_back(m.message);
+    });
+    // Posting fails until the thread has a queue.
+    while (!PostThreadMessage(t.Id(), WM_APP, 0, 0)) Sleep(1);
+    PostThreadMessage(t.Id(), WM_USER + 1, 0, 0);
+    PostThreadMessage(t.Id(), WM_QUIT, 0, 0);
+    ASSERT_TRUE(t.Wait(5000));
+    t.Close();
+    EXPECT_EQ(got, (std::vector<UINT>{WM_APP, WM_USER + 1}));
+    // An ended thread takes no more messages.
+    EXPECT_FALSE(PostThreadMessage(t.Id(), WM_APP, 0, 0));
+}
+
+TEST(ThreadQueue, SentMessageRunsOnTheOwnerWhileItWaits) {
+    HWND wnd = platform::CreateBareWindow(&EchoProc);
+    std::atomic<LRESULT> result{0};
+    DWORD self = GetCurrentThreadId();
+    auto t = platform::StartThread([&] { result = SendMessage(wnd, WM_USER, 21, 0); });
+    // Serve until the sent message has run.
+    while (result == 0) {
+        MSG m;
+        MsgWaitForMessage(10);
+        PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);
+    }
+    t.Wait(5000);
+    t.Close();
+    EXPECT_EQ(result, 42);
+    EXPECT_EQ(g_procThread.load(), self);
+    DestroyWindow(wnd);
+}
+
+TEST(ThreadSuspend, SuspendReturnsOnceParkedAndResumeContinues) {
+    std::atomic<int> counter{0};
+    std::atomic<bool> stop{false};
+    auto t = platform::StartThread([&] {
+        while (!stop) {
+            ++counter;
+            Sleep(1);
+        }
+    });
+    while (counter < 3) Sleep(1);
+    EXPECT_EQ(SuspendThread(t), 0u);
+    int frozen = counter;
+    Sleep(30);
+    EXPECT_EQ(counter.load(), frozen);
+    EXPECT_EQ(ResumeThread(t), 1u);
+    while (counter < frozen + 3) Sleep(1);
+    stop = true;
+    ASSERT_TRUE(t.Wait(5000));
+    t.Close();
+}
