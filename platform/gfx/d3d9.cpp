@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/display.h"
+#include "platform/sys/clock.h"
 
 namespace {
 
@@ -254,7 +255,18 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND window, const v
     if (!backBuffer_) return D3DERR_INVALIDCALL;
     HWND target = window ? window : (params_.hDeviceWindow ? params_.hDeviceWindow : window_);
     platform::gfx::PresentFrame(target, backBuffer_->pixels_, nullptr, nullptr);
+    if (params_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) WaitForRefresh();
     return D3D_OK;
+}
+
+// Presentation with vertical sync returns at the display's next refresh.
+void IDirect3DDevice9::WaitForRefresh() {
+    const int rate = platform::gfx::Desktop().refreshRate > 0 ? platform::gfx::Desktop().refreshRate : 60;
+    const double period = 1000.0 / rate;
+    const double now = static_cast<double>(timeGetTime());
+    if (nextRefresh_ == 0.0 || now - nextRefresh_ > period) nextRefresh_ = now;
+    if (now < nextRefresh_) Sleep(static_cast<DWORD>(nextRefresh_ - now + 0.999));
+    nextRefresh_ += period;
 }
 
 HRESULT IDirect3DDevice9::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** s) {

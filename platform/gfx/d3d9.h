@@ -307,6 +307,7 @@ private:
     ~IDirect3DDevice9() override;
     bool CreateBackBuffer();
     HRESULT DrawQuadAt(const std::uint8_t* vertices);
+    void WaitForRefresh();
 
     HWND window_;
     DWORD behavior_;
@@ -327,6 +328,7 @@ private:
     int draws_ = 0;
     int defaultResources_ = 0;
     std::uint64_t videoUsed_ = 0;
+    double nextRefresh_ = 0.0;
 };
 
 class IDirect3D9 : public GfxUnknown {

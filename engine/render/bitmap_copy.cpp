@@ -1,0 +1,398 @@
+#include "engine/render/bitmap_copy.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/render/blit.h"
+#include "engine/render/pixel_access.h"
+#include "engine/render/renderer.h"
+#include "platform/gfx/bitmap_file.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+std::string Utf8(const char* cp932) { return platform::Cp932ToUtf8(cp932 ? cp932 : ""); }
+
+// Target column (or row) of a source column in mirrored cells; the same
+// index without cells.
+inline int Mirrored(int i, int cell) { return cell ? cell * (i / cell + 1) - (i % cell) - 1 : i; }
+
+// Per-channel lookup of c * maximum / 255 shifted into place.
+struct ChannelTables {
+    std::uint16_t r[256], g[256], b[256];
+    explicit ChannelTables(const CHANNELDATA& c) {
+        for (int v = 0; v < 256; ++v) {
+            r[v] = static_cast<std::uint16_t>((v * c.nRMax / 255) << c.nRShift);
+            g[v] = static_cast<std::uint16_t>((v * c.nGMax / 255) << c.nGShift);
+            b[v] = static_cast<std::uint16_t>((v * c.nBMax / 255) << c.nBShift);
+        }
+    }
+};
+
+// One row of 24- or 32-bit bitmap pixels as 16-bit pixels: the file transmit
+// colour becomes TransmitPixel, and any other colour that would land on it is
+// moved by one so that it stays visible.
+template <int Step>
+void ConvertRow16(std::uint16_t* dst, const std::uint8_t* src, int width, const ChannelTables& t, std::uint32_t key,
+                  std::uint16_t transmit, std::uint16_t blueMax, const int* columns, int surfaceWidth) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = src + x * Step;
+        std::uint32_t bgr = p[0] | p[1] << 8 | p[2] << 16;
+        std::uint16_t v;
+        if (bgr == key) {
+            v = transmit;
+        } else {
+            v = static_cast<std::uint16_t>(t.b[p[0]] | t.g[p[1]] | t.r[p[2]]);
+            if (v == transmit) v = static_cast<std::uint16_t>((v & blueMax) == blueMax ? v - 1 : v + 1);
+        }
+        if (!columns) {
+            dst[x] = v;
+            continue;
+        }
+        int tx = columns[x];
+        if (tx >= surfaceWidth) break;
+        dst[tx] = v;
+    }
+}
+
+// The pixel value that a GDI copy writes for a colour, by the surface's masks.
+struct GdiPacker {
+    DWORD masks[3];
+    int shifts[3], bits[3];
+    explicit GdiPacker(const DDPIXELFORMAT& pf) : masks{pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask} {
+        for (int i = 0; i < 3; ++i) {
+            shifts[i] = masks[i] ? __builtin_ctz(masks[i]) : 0;
+            bits[i] = __builtin_popcount(masks[i]);
+        }
+    }
+    std::uint32_t Pack(std::uint32_t r, std::uint32_t g, std::uint32_t b) const {
+        std::uint32_t c[3] = {r, g, b}, v = 0;
+        for (int i = 0; i < 3; ++i)
+            if (bits[i]) v |= ((c[i] >> (8 - std::min(bits[i], 8))) << shifts[i]) & masks[i];
+        return v;
+    }
+};
+
+// The GDI copy: the bitmap drawn whole, or cell by cell mirrored (cells that
+// do not fit completely are left out).
+void GdiCopy(const DDSURFACEDESC2& desc, std::uint8_t* bits, const platform::gfx::BitmapImage& img, int cw, int ch) {
+    const int bpp = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount);
+    const int sw = static_cast<int>(desc.dwWidth), sh = static_cast<int>(desc.dwHeight);
+    const GdiPacker pack(desc.ddpfPixelFormat);
+    auto put = [&](int x, int y, std::uint32_t v) {
+        if (x < 0 || y < 0 || x >= sw || y >= sh) return;
+        std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(y) * desc.lPitch + x * (bpp / 8);
+        if (bpp == 32) std::memcpy(p, &v, 4);
+        else if (bpp == 16) { std::uint16_t s = static_cast<std::uint16_t>(v); std::memcpy(p, &s, 2); }
+        else if (bpp == 24) { p[0] = v & 0xFF; p[1] = (v >> 8) & 0xFF; p[2] = (v >> 16) & 0xFF; }
+        else if (bpp == 8) p[0] = static_cast<std::uint8_t>(v);
+    };
+    const int cellW = cw ? cw : img.width, cellH = ch ? ch : img.height;
+    const int cellsX = img.width / cellW, cellsY = img.height / cellH;
+    const bool flipX = cw != 0, flipY = ch != 0;
+    if (bpp == 32 && !flipX && !flipY && img.bitsPerPixel != 8) {
+        // The common whole copy, row by row.
+        const int w = std::min(img.width, sw), h = std::min(img.height, sh), step = img.bitsPerPixel / 8;
+        for (int y = 0; y < h; ++y) {
+            const std::uint8_t* s = img.TopRow(y);
+            std::uint32_t* d = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * desc.lPitch);
+            const std::uint32_t sr = static_cast<std::uint32_t>(pack.shifts[0]);
+            const std::uint32_t sg = static_cast<std::uint32_t>(pack.shifts[1]);
+            const std::uint32_t sb = static_cast<std::uint32_t>(pack.shifts[2]);
+            for (int x = 0; x < w; ++x)
+                d[x] = static_cast<std::uint32_t>(s[x * step + 2]) << sr | static_cast<std::uint32_t>(s[x * step + 1]) << sg |
+                       static_cast<std::uint32_t>(s[x * step]) << sb;
+        }
+        return;
+    }
+    for (int cy = 0; cy < cellsY; ++cy) {
+        for (int cx = 0; cx < cellsX; ++cx) {
+            const int x0 = cx * cellW, y0 = cy * cellH;
+            for (int j = 0; j < cellH; ++j) {
+                for (int i = 0; i < cellW; ++i) {
+                    std::uint32_t c = img.Argb(x0 + i, y0 + j);
+                    std::uint32_t v = pack.Pack((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+                    put(x0 + (flipX ? cellW - 1 - i : i), y0 + (flipY ? cellH - 1 - j : j), v);
+                }
+            }
+        }
+    }
+}
+
+void CopyName(char (&dst)[260], const char* src) {
+    if (src == dst) return;
+    std::strncpy(dst, src ? src : "", sizeof dst - 1);
+    dst[sizeof dst - 1] = '\0';
+}
+
+}  // namespace
+
+bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, int mirrorWidth, int mirrorHeight) {
+    if (lpDTCon || !file || !file[0]) return true;
+    if (!sd || !sd->lpDD) return false;
+    platform::gfx::BitmapImage img;
+    if (!platform::gfx::LoadBitmapFile(file, img)) return false;
+    DDSURFACEDESC2 desc;
+    void* bits = nullptr;
+    if (depth == 8) {
+        if (DDLock(sd, &desc, &bits, depth)) {
+            if (sd->nWidth != img.width || sd->nHeight != img.height) {
+                EcLogF("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", Utf8(file).c_str(), sd->nWidth, sd->nHeight,
+                       img.width, img.height);
+            } else {
+                std::uint8_t* out = static_cast<std::uint8_t*>(bits);
+                const int w = std::min(img.width, img.stride);
+                for (int y = 0; y < img.height; ++y) {
+                    int ty = Mirrored(y, mirrorHeight);
+                    if (ty >= sd->nHeight) break;
+                    const std::uint8_t* src = img.TopRow(y);
+                    for (int x = 0; x < w; ++x) {
+                        int tx = Mirrored(x, mirrorWidth);
+                        if (tx >= sd->nWidth) break;
+                        out[tx + ty * desc.lPitch] = src[x];
+                    }
+                }
+            }
+            sd->lpDD->lpSurface->Unlock(nullptr);
+        }
+    } else if (depth == 16 && (img.bitsPerPixel == 24 || img.bitsPerPixel == 32)) {
+        if (DDLock(sd, &desc, &bits, depth)) {
+            const ChannelTables tables(SurfaceChannels);
+            const RGBTRIPLE& ft = lpDDCon ? lpDDCon->FileTransmit : RGBTRIPLE{};
+            const std::uint32_t key = ft.rgbtBlue | ft.rgbtGreen << 8 | ft.rgbtRed << 16;
+            const std::uint16_t transmit = static_cast<std::uint16_t>(TransmitPixel);
+            const std::uint16_t blueMax = static_cast<std::uint16_t>(SurfaceChannels.nBMax << SurfaceChannels.nBShift);
+            const int pitch = desc.lPitch / 2;
+            const int sw = static_cast<int>(desc.dwWidth), sh = static_cast<int>(desc.dwHeight);
+            const int w = std::min(img.width, sw);
+            std::vector<int> columns;
+            if (mirrorWidth) {
+                columns.resize(img.width);
+                for (int x = 0; x < img.width; ++x) columns[x] = Mirrored(x, mirrorWidth);
+            }
+            for (int y = 0; y < img.height; ++y) {
+                int ty = Mirrored(y, mirrorHeight);
+                if (ty >= sh) break;
+                std::uint16_t* dst = static_cast<std::uint16_t*>(bits) + ty * pitch;
+                const int n = mirrorWidth ? img.width : w;
+                const int* cols = mirrorWidth ? columns.data() : nullptr;
+                if (img.bitsPerPixel == 24)
+                    ConvertRow16<3>(dst, img.TopRow(y), n, tables, key, transmit, blueMax, cols, sw);
+                else
+                    ConvertRow16<4>(dst, img.TopRow(y), n, tables, key, transmit, blueMax, cols, sw);
+            }
+            sd->lpDD->lpSurface->Unlock(nullptr);
+        }
+    } else {
+        IDirectDrawSurface7* surface = sd->lpDD->lpSurface;
+        if (surface && SUCCEEDED(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr))) {
+            GdiCopy(desc, static_cast<std::uint8_t*>(desc.lpSurface), img, mirrorWidth, mirrorHeight);
+            surface->Unlock(nullptr);
+        }
+    }
+    sd->nWidth = img.width;
+    sd->nHeight = img.height;
+    sd->nMirrorWidth = mirrorWidth;
+    sd->nMirrorHeight = mirrorHeight;
+    CopyName(sd->szFileName, file);
+    if (!indexMap || depth == 8) {
+        delete[] sd->lpDD->lpIndexMap;
+        sd->lpDD->lpIndexMap = nullptr;
+        return true;
+    }
+    return DDBuildIndexMap(&sd->lpDD->lpIndexMap, sd) != 0;
+}
+
+bool CreateMirror(DDSURFACEDATA* target, DDSURFACEDATA* source, int cellWidth, int cellHeight) {
+    if (!lpDTCon || cellWidth == 0 || cellHeight != 0) return true;
+    if (DDSetRenderTarget(0, target)) {
+        lpDevice->Clear(0, nullptr, D3DCLEAR_TARGET, static_cast<D3DCOLOR>(lpDTCon->nTextureClear), 1.0f, 0);
+        DDSetRenderTarget(0, lpDTCon->lpRestTarget);
+    }
+    for (int k = 0; k < source->nWidth / cellWidth; ++k)
+        DDStretchBlt(target, k * cellWidth, 0, cellWidth, source->nHeight, source, (k + 1) * cellWidth, 0, -cellWidth,
+                     source->nHeight, 0);
+    return true;
+}
+
+bool DDReloadBitmap(DDSURFACEDATA* sd, int depth) {
+    if (lpDTCon) return true;
+    const int hadMap = sd->lpDD && sd->lpDD->lpIndexMap ? 1 : 0;
+    return CopyBitmap(sd, sd->szFileName, depth, hadMap, sd->nMirrorWidth, sd->nMirrorHeight);
+}
+
+int DDBuildIndexMap(BYTE** map, DDSURFACEDATA* sd) {
+    cSurfaceLock lock;
+    if (!lock.Lock(sd)) {
+        MemoryErrorQuit();
+        return 0;
+    }
+    const DDSURFACEDATA* locked = lock.Surface();
+    const int pitch = lock.Pitch(), w = lock.Width(), h = lock.Height();
+    delete[] *map;
+    *map = new BYTE[static_cast<std::size_t>(std::max(locked->nHeight, h)) * pitch]();
+    BYTE* out = *map;
+    const CHANNELDATA& c = SurfaceChannels;
+    if (lock.Bpp() == 16) {
+        // Each pixel value is looked up once: -1 = no entry, -2 = not yet known.
+        std::vector<std::int16_t> known(65536, -2);
+        const bool keyed = lpDTCon && locked->lpDT && locked->lpDT->bColorKey;
+        for (int y = 0; y < h; ++y) {
+            const std::uint16_t* row = lock.Bits16() + y * pitch;
+            for (int x = 0; x < w; ++x) {
+                std::uint16_t p = row[x];
+                if (keyed && p == 0) {
+                    out[y * pitch + x] = 0;
+                    continue;
+                }
+                std::int16_t& k = known[p];
+                if (k == -2) {
+                    k = -1;
+                    for (int i = 0; i < 256; ++i) {
+                        const PALETTEENTRY& e = PaletteTable[i];
+                        bool match;
+                        if (lpDTCon) {
+                            match = e.peRed == ((p >> c.nRShift) & c.nRMax) * 255 / c.nRMax &&
+                                    e.peGreen == ((p >> c.nGShift) & c.nGMax) * 255 / c.nGMax &&
+                                    e.peBlue == ((p >> c.nBShift) & c.nBMax) * 255 / c.nBMax;
+                        } else {
+                            match = DDPalToRGB16(e) == p;
+                        }
+                        if (match) {
+                            k = static_cast<std::int16_t>(i);
+                            break;
+                        }
+                    }
+                }
+                if (k >= 0) out[y * pitch + x] = static_cast<BYTE>(k);
+            }
+        }
+    } else if (lock.Bpp() == 32) {
+        std::unordered_map<std::uint32_t, int> first;
+        for (int i = 255; i >= 0; --i) {
+            const PALETTEENTRY& e = PaletteTable[i];
+            first[static_cast<std::uint32_t>(e.peRed) << 16 | e.peGreen << 8 | e.peBlue] = i;
+        }
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t* row = lock.Bits32() + y * pitch;
+            for (int x = 0; x < w; ++x) {
+                auto it = first.find(row[x] & 0xFFFFFF);
+                if (it != first.end()) out[y * pitch + x] = static_cast<BYTE>(it->second);
+            }
+        }
+    }
+    return 1;
+}
+
+bool DDLoadPaletteFromFile(PALETTEENTRY* palette, const char* file, int) {
+    platform::gfx::BitmapImage img;
+    if (!platform::gfx::LoadBitmapFile(file ? file : "", img)) return false;
+    if (img.bitsPerPixel == 8 && (lpDTCon || DDSet.nBpp == 8)) {
+        for (int i = 0; i < 256; ++i) {
+            const RGBQUAD& q = img.colors[i];
+            BYTE flags = lpDTCon ? 255 : (i >= 10 && i <= 245 ? PC_RESERVED : PC_EXPLICIT);
+            palette[i] = PALETTEENTRY{q.rgbRed, q.rgbGreen, q.rgbBlue, flags};
+        }
+    }
+    if (DDSet.nBpp == 8) {
+        if (lpDDCon && lpDDPalette) lpDDPalette->SetEntries(0, 0, 256, palette);
+    } else if (DDSet.nBpp == 16 || DDSet.nBpp == 24 || DDSet.nBpp == 32) {
+        DDSURFACEDATA picture;
+        if (DDCreateSurfaceFromFile(&picture, file, 0, DDSet.nBpp, 1, 1, nullptr, 0, 0, 0, 0) == DDRESULT_OK)
+            DDSetPalette_UnPal(palette, &picture);
+        DDReleaseSurface(&picture);
+    }
+    return true;
+}
+
+int DDSetTransmit(const char* file) {
+    DDSURFACEDATA picture;
+    int code = DDCreateSurfaceFromFile(&picture, file, 0, DDSet.nBpp, 1, 1, nullptr, 0, 0, 0, 0);
+    if (!DDCheckError(code)) {
+        EcLogF("%s 作成失敗！", Utf8(file).c_str());
+        DDReleaseSurface(&picture);
+        return 0;
+    }
+    int result = 1;
+    {
+        cSurfaceLock lock;
+        if (!lock.Lock(&picture)) {
+            EcLog("Lock 失敗！");
+            DDReleaseSurface(&picture);
+            return 0;
+        }
+        const CHANNELDATA& c = SurfaceChannels;
+        if (lpDTCon && DDSet.nBpp == 16) {
+            std::uint16_t p = lock.Bits16()[0];
+            TransmitPixel = p;
+            platform::gfx::BitmapImage img;
+            if (!platform::gfx::LoadBitmapFile(file, img)) {
+                result = 0;
+            } else {
+                if (img.bitsPerPixel == 8)
+                    lpDTCon->FileTransmit = RGBTRIPLE{img.colors[0].rgbBlue, img.colors[0].rgbGreen,
+                                                      img.colors[0].rgbRed};
+                DDSetTransmit(static_cast<BYTE>((p >> c.nRShift) & c.nRMax), static_cast<BYTE>((p >> c.nGShift) & c.nGMax),
+                              static_cast<BYTE>((p >> c.nBShift) & c.nBMax));
+                EcLogF("SetTrans(filename) lpDTCon->wTransmit_16 = (%x)", lpDTCon->wTransmit_16);
+            }
+        } else if (lpDTCon && DDSet.nBpp == 32) {
+            std::uint32_t p = lock.Bits32()[0];
+            DDSetTransmit(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+        } else if (!lpDTCon) {
+            if (DDSet.nBpp == 8) {
+                TransmitPixel = lock.Bits8()[0];
+            } else if (DDSet.nBpp == 16) {
+                TransmitPixel = lock.Bits16()[0];
+            } else if (DDSet.nBpp == 32) {
+                std::uint32_t p = lock.Bits32()[0];
+                TransmitPixel = p;
+                if (lpDDCon)
+                    lpDDCon->Transmit = RGBTRIPLE{static_cast<BYTE>(p), static_cast<BYTE>(p >> 8),
+                                                  static_cast<BYTE>(p >> 16)};
+            }
+        }
+    }
+    DDReleaseSurface(&picture);
+    return result;
+}
+
+void DDSetTransmit(BYTE cbRed, BYTE cbGreen, BYTE cbBlue) {
+    const CHANNELDATA& c = SurfaceChannels;
+    if (lpDTCon) {
+        DTCONDATA& dt = *lpDTCon;
+        dt.rgbTransmit = RGBTRIPLE{cbBlue, cbGreen, cbRed};
+        EcLogF("SetTrans lpDTCon->rgbTransmit.rgbtRed = %d,lpDTCon->rgbTransmit.rgbtGreen = "
+               "%d,lpDTCon->rgbTransmit.rgbtBlue = %d",
+               cbRed, cbGreen, cbBlue);
+        if (DDSet.nBpp == 16) {
+            dt.nTextureClear = 0;
+            dt.nTransmitColor = static_cast<int>(D3DCOLOR_ARGB(255, cbRed, cbGreen, cbBlue));
+            dt.wClear_16 = 0;
+            dt.wTransmit_16 = static_cast<WORD>((cbBlue & c.nBMax) << c.nBShift | (cbGreen & c.nGMax) << c.nGShift |
+                                                (cbRed & c.nRMax) << c.nRShift | (c.nAMax & 1) << c.nAShift);
+        } else if (DDSet.nBpp == 32) {
+            dt.nTransmitColor = static_cast<int>(D3DCOLOR_ARGB(255, cbRed, cbGreen, cbBlue));
+            dt.nTextureClear = 0;
+            dt.wClear_16 = 0;
+            dt.wTransmit_16 = 0;
+            TransmitPixel = static_cast<std::uint32_t>(dt.nTextureClear);
+        }
+        return;
+    }
+    if (DDSet.nBpp == 16) {
+        TransmitPixel = ((cbGreen * c.nGMax / 255) << c.nGShift | (cbBlue * c.nBMax / 255) << c.nBShift |
+                         (cbRed * c.nRMax / 255) << c.nRShift) &
+                        0xFFFF;
+        EcLog("※16bit色で　DDSetTransmit(BYTE cbRed,BYTE cbGreen,BYTE cbBlue)　は未対応！");
+        auto back = [&](int shift, int max) { return max ? static_cast<int>((TransmitPixel >> shift) & max) * 255 / max : 0; };
+        DebugErrBoxF("Tr %d RGB32(%d,%d,%d) -> RGB16(%d,%d,%d)", static_cast<int>(TransmitPixel), cbRed, cbGreen,
+                     cbBlue, back(c.nRShift, c.nRMax), back(c.nGShift, c.nGMax), back(c.nBShift, c.nBMax));
+    } else if (DDSet.nBpp == 32) {
+        TransmitPixel = static_cast<std::uint32_t>(cbRed) * 65536 + cbGreen * 256 + cbBlue;
+        if (lpDDCon) lpDDCon->Transmit = RGBTRIPLE{cbBlue, cbGreen, cbRed};
+    }
+}
