@@ -29,6 +29,7 @@ HRESULT D3DXCheckTextureRequirements(IDirect3DDevice9* device, UINT* width, UINT
     if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) w = h = std::max(w, h);
     w = std::min<UINT>(w, caps.MaxTextureWidth);
     h = std::min<UINT>(h, caps.MaxTextureHeight);
+    if (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) w = h = std::min(w, h);
     if (width) *width = w;
     if (height) *height = h;
     if (levels) *levels = 1;
