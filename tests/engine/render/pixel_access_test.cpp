@@ -1,3 +1,4 @@
+#include "engine/render/display_report.h"
 #include "render_fixture.h"
 
 using namespace render_test;
@@ -139,6 +140,31 @@ TEST_F(RenderTest, IndexMapsNameTheFirstPaletteEntryOfEachColour) {
     EXPECT_EQ(sd.lpDT->lpIndexMap[0], 2);
     EXPECT_EQ(sd.lpDT->lpIndexMap[1], 4);
     DDReleaseSurface(&sd);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderTest, DisplayReportNamesWhatTheDevicesOffer) {
+    ASSERT_TRUE(Init(1, 32, 1));
+    ReportDisplayMode(1);
+    const std::string r = Report();
+    for (const char* line : {"Mode : Window\nBpp : 32\n", "---デバイス0\n", "TextureMaxSize : (16384,16384)\n",
+                             "D3DCAPS2_DYNAMICTEXTURES\n", "AU-SU× AU-TE× \n", "RE-SU○ RE-TE○ \n", "WR-SU？ WR-TE？ \n"})
+        EXPECT_NE(r.find(line), std::string::npos) << line;
+    DWORD total = 1, free = 1;
+    DDGetVideoMemory(&total, &free);
+    EXPECT_EQ(total, 0u);
+    DDRelease();
+    engine::ResetRendererForTest();
+    ASSERT_TRUE(Init(0, 32, 0));
+    EXPECT_EQ(ReportD3DCaps(1), 0);
+    ReportDisplayMode(1);
+    EXPECT_NE(Report().find("Mode : Fullscreen\nBpp : 32\nVRAM Total : 512.000MB\n"), std::string::npos);
+    DDGetVideoMemory(&total, &free);
+    EXPECT_EQ(total, 512u);
+    EXPECT_LE(free, 512u);
 }
 
 }  // namespace
