@@ -20,42 +20,43 @@ std::string Utf8(const char* cp932) { return platform::Cp932ToUtf8(cp932 ? cp932
 // index without cells.
 inline int Mirrored(int i, int cell) { return cell ? cell * (i / cell + 1) - (i % cell) - 1 : i; }
 
-// Per-channel lookup of c * maximum / 255 shifted into place.
-struct ChannelTables {
-    std::uint16_t r[256], g[256], b[256];
-    explicit ChannelTables(const CHANNELDATA& c) {
-        for (int v = 0; v < 256; ++v) {
-            r[v] = static_cast<std::uint16_t>((v * c.nRMax / 255) << c.nRShift);
-            g[v] = static_cast<std::uint16_t>((v * c.nGMax / 255) << c.nGShift);
-            b[v] = static_cast<std::uint16_t>((v * c.nBMax / 255) << c.nBShift);
-        }
-    }
-};
+// c * maximum / 255 for a byte c, without a division.
+inline std::uint32_t Scale(std::uint32_t c, std::uint32_t max) { return (c * max * 257 + 257) >> 16; }
 
 // One row of 24- or 32-bit bitmap pixels as 16-bit pixels: the file transmit
 // colour becomes TransmitPixel, and any other colour that would land on it is
-// moved by one so that it stays visible.
-template <int Step>
-void ConvertRow16(std::uint16_t* dst, const std::uint8_t* src, int width, const ChannelTables& t, std::uint32_t key,
-                  std::uint16_t transmit, std::uint16_t blueMax, const int* columns, int surfaceWidth) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = src + x * Step;
-        std::uint32_t bgr = p[0] | p[1] << 8 | p[2] << 16;
-        std::uint16_t v;
-        if (bgr == key) {
-            v = transmit;
-        } else {
-            v = static_cast<std::uint16_t>(t.b[p[0]] | t.g[p[1]] | t.r[p[2]]);
-            if (v == transmit) v = static_cast<std::uint16_t>((v & blueMax) == blueMax ? v - 1 : v + 1);
+// moved by one so that it stays visible. Branch-free so that it vectorises.
+struct Convert16 {
+    std::uint32_t rMax, gMax, bMax, rShift, gShift, bShift;
+    std::uint32_t key, transmit, blueMask;
+
+    // Mirrored columns: a column mapped outside the surface ends the row.
+    template <int Step>
+    void MirroredRow(std::uint16_t* dst, const std::uint8_t* src, int n, const int* columns, int surfaceWidth) const {
+        for (int x = 0; x < n; ++x) {
+            if (columns[x] >= surfaceWidth) break;
+            dst[columns[x]] = Pixel(src + x * Step);
         }
-        if (!columns) {
-            dst[x] = v;
-            continue;
-        }
-        int tx = columns[x];
-        if (tx >= surfaceWidth) break;
-        dst[tx] = v;
     }
+    std::uint16_t Pixel(const std::uint8_t* p) const {
+        const std::uint32_t b = p[0], g = p[1], r = p[2];
+        std::uint32_t v = Scale(b, bMax) << bShift | Scale(g, gMax) << gShift | Scale(r, rMax) << rShift;
+        const std::uint32_t nudged = (v & blueMask) == blueMask ? v - 1 : v + 1;
+        v = v == transmit ? nudged : v;
+        v = (b | g << 8 | r << 16) == key ? transmit : v;
+        return static_cast<std::uint16_t>(v);
+    }
+};
+
+// Whole rows, built for the machine's widest vectors where it has them.
+__attribute__((target_clones("avx2", "default"))) void ConvertRow24(const Convert16& c, std::uint16_t* __restrict dst,
+                                                                      const std::uint8_t* __restrict src, int n) {
+    for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * 3);
+}
+
+__attribute__((target_clones("avx2", "default"))) void ConvertRow32(const Convert16& c, std::uint16_t* __restrict dst,
+                                                                      const std::uint8_t* __restrict src, int n) {
+    for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * 4);
 }
 
 // The pixel value that a GDI copy writes for a colour, by the surface's masks.
@@ -76,6 +77,23 @@ struct GdiPacker {
     }
 };
 
+// Bitmap pixels (blue, green, red bytes) as 32-bit pixels of the surface.
+struct RowShifts {
+    std::uint32_t r, g, b;
+};
+
+__attribute__((target_clones("avx2", "default"))) void ExpandRow24(const RowShifts& s, std::uint32_t* __restrict dst,
+                                                                     const std::uint8_t* __restrict src, int n) {
+    for (int x = 0; x < n; ++x)
+        dst[x] = std::uint32_t{src[x * 3 + 2]} << s.r | std::uint32_t{src[x * 3 + 1]} << s.g | std::uint32_t{src[x * 3]} << s.b;
+}
+
+__attribute__((target_clones("avx2", "default"))) void ExpandRow32(const RowShifts& s, std::uint32_t* __restrict dst,
+                                                                     const std::uint8_t* __restrict src, int n) {
+    for (int x = 0; x < n; ++x)
+        dst[x] = std::uint32_t{src[x * 4 + 2]} << s.r | std::uint32_t{src[x * 4 + 1]} << s.g | std::uint32_t{src[x * 4]} << s.b;
+}
+
 // The GDI copy: the bitmap drawn whole, or cell by cell mirrored (cells that
 // do not fit completely are left out).
 void GdiCopy(const DDSURFACEDESC2& desc, std::uint8_t* bits, const platform::gfx::BitmapImage& img, int cw, int ch) {
@@ -95,16 +113,15 @@ void GdiCopy(const DDSURFACEDESC2& desc, std::uint8_t* bits, const platform::gfx
     const bool flipX = cw != 0, flipY = ch != 0;
     if (bpp == 32 && !flipX && !flipY && img.bitsPerPixel != 8) {
         // The common whole copy, row by row.
-        const int w = std::min(img.width, sw), h = std::min(img.height, sh), step = img.bitsPerPixel / 8;
+        const int w = std::min(img.width, sw), h = std::min(img.height, sh);
+        const RowShifts shifts{static_cast<std::uint32_t>(pack.shifts[0]), static_cast<std::uint32_t>(pack.shifts[1]),
+                               static_cast<std::uint32_t>(pack.shifts[2])};
         for (int y = 0; y < h; ++y) {
-            const std::uint8_t* s = img.TopRow(y);
-            std::uint32_t* d = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * desc.lPitch);
-            const std::uint32_t sr = static_cast<std::uint32_t>(pack.shifts[0]);
-            const std::uint32_t sg = static_cast<std::uint32_t>(pack.shifts[1]);
-            const std::uint32_t sb = static_cast<std::uint32_t>(pack.shifts[2]);
-            for (int x = 0; x < w; ++x)
-                d[x] = static_cast<std::uint32_t>(s[x * step + 2]) << sr | static_cast<std::uint32_t>(s[x * step + 1]) << sg |
-                       static_cast<std::uint32_t>(s[x * step]) << sb;
+            auto* d = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * desc.lPitch);
+            if (img.bitsPerPixel == 24)
+                ExpandRow24(shifts, d, img.TopRow(y), w);
+            else
+                ExpandRow32(shifts, d, img.TopRow(y), w);
         }
         return;
     }
@@ -135,6 +152,22 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, in
     if (!sd || !sd->lpDD) return false;
     platform::gfx::BitmapImage img;
     if (!platform::gfx::LoadBitmapFile(file, img)) return false;
+    CopyBitmapPixels(sd, img, file, depth, mirrorWidth, mirrorHeight);
+    sd->nWidth = img.width;
+    sd->nHeight = img.height;
+    sd->nMirrorWidth = mirrorWidth;
+    sd->nMirrorHeight = mirrorHeight;
+    CopyName(sd->szFileName, file);
+    if (!indexMap || depth == 8) {
+        delete[] sd->lpDD->lpIndexMap;
+        sd->lpDD->lpIndexMap = nullptr;
+        return true;
+    }
+    return DDBuildIndexMap(&sd->lpDD->lpIndexMap, sd) != 0;
+}
+
+void CopyBitmapPixels(DDSURFACEDATA* sd, const platform::gfx::BitmapImage& img, const char* file, int depth,
+                      int mirrorWidth, int mirrorHeight) {
     DDSURFACEDESC2 desc;
     void* bits = nullptr;
     if (depth == 8) {
@@ -160,11 +193,12 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, in
         }
     } else if (depth == 16 && (img.bitsPerPixel == 24 || img.bitsPerPixel == 32)) {
         if (DDLock(sd, &desc, &bits, depth)) {
-            const ChannelTables tables(SurfaceChannels);
+            const CHANNELDATA& c = SurfaceChannels;
             const RGBTRIPLE& ft = lpDDCon ? lpDDCon->FileTransmit : RGBTRIPLE{};
-            const std::uint32_t key = ft.rgbtBlue | ft.rgbtGreen << 8 | ft.rgbtRed << 16;
-            const std::uint16_t transmit = static_cast<std::uint16_t>(TransmitPixel);
-            const std::uint16_t blueMax = static_cast<std::uint16_t>(SurfaceChannels.nBMax << SurfaceChannels.nBShift);
+            auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+            const Convert16 convert{u(c.nRMax), u(c.nGMax), u(c.nBMax), u(c.nRShift), u(c.nGShift), u(c.nBShift),
+                                    u(ft.rgbtBlue | ft.rgbtGreen << 8 | ft.rgbtRed << 16), TransmitPixel & 0xFFFF,
+                                    u(c.nBMax << c.nBShift)};
             const int pitch = desc.lPitch / 2;
             const int sw = static_cast<int>(desc.dwWidth), sh = static_cast<int>(desc.dwHeight);
             const int w = std::min(img.width, sw);
@@ -177,12 +211,15 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, in
                 int ty = Mirrored(y, mirrorHeight);
                 if (ty >= sh) break;
                 std::uint16_t* dst = static_cast<std::uint16_t*>(bits) + ty * pitch;
-                const int n = mirrorWidth ? img.width : w;
-                const int* cols = mirrorWidth ? columns.data() : nullptr;
-                if (img.bitsPerPixel == 24)
-                    ConvertRow16<3>(dst, img.TopRow(y), n, tables, key, transmit, blueMax, cols, sw);
+                const std::uint8_t* src = img.TopRow(y);
+                if (mirrorWidth && img.bitsPerPixel == 24)
+                    convert.MirroredRow<3>(dst, src, img.width, columns.data(), sw);
+                else if (mirrorWidth)
+                    convert.MirroredRow<4>(dst, src, img.width, columns.data(), sw);
+                else if (img.bitsPerPixel == 24)
+                    ConvertRow24(convert, dst, src, w);
                 else
-                    ConvertRow16<4>(dst, img.TopRow(y), n, tables, key, transmit, blueMax, cols, sw);
+                    ConvertRow32(convert, dst, src, w);
             }
             sd->lpDD->lpSurface->Unlock(nullptr);
         }
@@ -193,17 +230,6 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, in
             surface->Unlock(nullptr);
         }
     }
-    sd->nWidth = img.width;
-    sd->nHeight = img.height;
-    sd->nMirrorWidth = mirrorWidth;
-    sd->nMirrorHeight = mirrorHeight;
-    CopyName(sd->szFileName, file);
-    if (!indexMap || depth == 8) {
-        delete[] sd->lpDD->lpIndexMap;
-        sd->lpDD->lpIndexMap = nullptr;
-        return true;
-    }
-    return DDBuildIndexMap(&sd->lpDD->lpIndexMap, sd) != 0;
 }
 
 bool CreateMirror(DDSURFACEDATA* target, DDSURFACEDATA* source, int cellWidth, int cellHeight) {

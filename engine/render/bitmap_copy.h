@@ -4,10 +4,14 @@
 #pragma once
 
 #include "engine/render/surface.h"
+#include "platform/gfx/bitmap_file.h"
 
 // DirectDraw: copies a bitmap file into the surface; true without doing
 // anything under Direct3D or for an empty name.
 bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, int mirrorWidth, int mirrorHeight);
+// Its pixel copy, of a bitmap already read (the file name is for the log).
+void CopyBitmapPixels(DDSURFACEDATA* sd, const platform::gfx::BitmapImage& img, const char* file, int depth,
+                      int mirrorWidth, int mirrorHeight);
 // Direct3D: draws the source's cells mirrored (horizontally) into the target.
 bool CreateMirror(DDSURFACEDATA* target, DDSURFACEDATA* source, int cellWidth, int cellHeight);
 bool DDReloadBitmap(DDSURFACEDATA* sd, int depth);
