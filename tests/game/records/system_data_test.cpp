@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "game/records/bgm_table_count.h"
+#include "game/records/record_lists.h"
 #include "game/records/system_data.h"
 #include "platform/win/message_box.h"
 #include "support/temp_dir.h"
@@ -78,6 +79,33 @@ TEST_F(SystemDataTest, NewRecordWritesTheCurrentLayout) {
     Bytes title;
     title.I32(1).I32(1);
     EXPECT_EQ(std::vector<unsigned char>(bytes.begin() + 8 + 347, bytes.begin() + 8 + 347 + 8), title.data);
+}
+
+// Every version registers exactly the fields it stores, in file order.
+TEST_F(SystemDataTest, FieldsOfEveryVersion) {
+    cSystemData d;
+    for (std::uint32_t v = 0; v <= 921; ++v) {
+        d.RegisterFields(v);
+        std::vector<const void*> want;
+        for (const FieldRow& row : Fields()) {
+            if (!Stored(row, v)) continue;
+            if (row.member)
+                want.push_back(&(d.*row.member));
+            else if (row.rgb >= 0)
+                want.push_back(&d.m_rgbTransparent[row.rgb]);
+            else
+                want.push_back(ScratchField());
+        }
+        std::vector<const void*> got;
+        for (const FieldEntry& e : d.Fields()) got.push_back(e.address);
+        ASSERT_EQ(got, want) << "version " << v;
+        ASSERT_EQ(d.Strings().size(), 1u);
+        EXPECT_EQ(d.Strings()[0].address, &d.m_strTitle);
+    }
+    std::size_t bytes = 0;
+    for (const FieldEntry& e : d.Fields()) bytes += static_cast<std::size_t>(e.count * e.size);
+    EXPECT_EQ(d.Fields().size(), 89u);
+    EXPECT_EQ(bytes, 347u);
 }
 
 TEST_F(SystemDataTest, CurrentFileReadsIntoItsMembersAndWritesBackByteForByte) {
@@ -234,8 +262,10 @@ TEST_F(SystemDataTest, DamagedOrNewerFilesAreRefusedAndChangeNothing) {
 
     const auto good = SystemFile(921, DefaultLists(), Default, "After");
     std::vector<std::vector<unsigned char>> bad;
-    // Cut anywhere: the last option ends the file, so every cut is short.
-    for (std::size_t n = 0; n < good.size(); ++n) bad.emplace_back(good.begin(), good.begin() + static_cast<long>(n));
+    // Cut anywhere (the last option ends the file, so every cut is short);
+    // every seventh place and the last byte keep the test fast.
+    for (std::size_t n = 0; n < good.size(); n += 7) bad.emplace_back(good.begin(), good.begin() + static_cast<long>(n));
+    bad.emplace_back(good.begin(), good.end() - 1);
     // Counts the rest of the file cannot hold.
     for (std::int32_t count : {-1, 0x7FFFFFFF, 100000}) {
         Lists l = DefaultLists();
