@@ -52,6 +52,14 @@ protected:
     std::map<std::uint32_t, cSystemData> cache_;
 };
 
+// A field's value after reading a file of a version (for the single-field
+// steps: the version is the threshold).
+struct FieldCase {
+    std::uint32_t version;
+    Member member;
+    std::int32_t value;
+};
+
 std::size_t RowOf(Member m) {
     for (std::size_t i = 0; i < Fields().size(); ++i)
         if (Fields()[i].member == m) return i;
@@ -65,11 +73,7 @@ std::size_t RowOf(Member m) {
 // gets the value; a file of the threshold version stores the field itself.
 TEST_F(SystemDataMigrationTest, FieldStepsApplyBelowTheirThreshold) {
     using S = cSystemData;
-    struct Step {
-        std::uint32_t below;
-        Member member;
-        std::int32_t value;
-    } steps[] = {
+    const FieldCase steps[] = {
         {113, &S::m_bTestFlowsAlways, 0},
         {157, &S::m_bTitlePicture, 0},
         {167, &S::m_bStoryHighScore, 1},
@@ -149,21 +153,17 @@ TEST_F(SystemDataMigrationTest, FieldStepsApplyBelowTheirThreshold) {
         {912, &S::m_bCompat911, 1},
         {913, &S::m_bCompat912, 1},
     };
-    for (const Step& s : steps) {
+    for (const FieldCase& s : steps) {
         std::size_t row = RowOf(s.member);
-        EXPECT_EQ(Get(Loaded(s.below - 1), Fields()[row]), s.value) << "below " << s.below << ", field " << row;
-        EXPECT_EQ(Get(Loaded(s.below), Fields()[row]), Stored(row)) << "at " << s.below << ", field " << row;
+        EXPECT_EQ(Get(Loaded(s.version - 1), Fields()[row]), s.value) << "below " << s.version << ", field " << row;
+        EXPECT_EQ(Get(Loaded(s.version), Fields()[row]), Stored(row)) << "at " << s.version << ", field " << row;
     }
 }
 
 // Steps that apply to part of their range, or depend on another value.
 TEST_F(SystemDataMigrationTest, RangesAndDependentValues) {
     using S = cSystemData;
-    struct Case {
-        std::uint32_t version;
-        Member member;
-        std::int32_t value;
-    } cases[] = {
+    const FieldCase cases[] = {
         {616, &S::m_bCompat616, 1},      {617, &S::m_bCompat616, 0},       {636, &S::m_bCompat616, 0},
         {655, &S::m_bCompat656To844, 0}, {655, &S::m_bCompat844a, 1},      {656, &S::m_bCompat656To844, 1},
         {844, &S::m_bCompat656To844, 1}, {816, &S::m_bCompat817To832, kBefore}, {817, &S::m_bCompat817To832, 1},
@@ -172,7 +172,7 @@ TEST_F(SystemDataMigrationTest, RangesAndDependentValues) {
         {893, &S::m_bCompat822To890, 1}, {889, &S::m_bCompat890b, kBefore},    {890, &S::m_bCompat890b, 1},
         {186, &S::m_bColorAnim8Bit, 1},  // the colour format was reset to 0 first
     };
-    for (const Case& c : cases)
+    for (const FieldCase& c : cases)
         EXPECT_EQ(Get(Loaded(c.version), Fields()[RowOf(c.member)]), c.value) << c.version << " field " << RowOf(c.member);
 
     // The transparent colour of files older than 187 is green 177.
