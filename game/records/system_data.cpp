@@ -4,7 +4,7 @@
 
 #include "engine/core/checked_access.h"
 #include "engine/core/sjis_text.h"
-#include "game/records/bgm_table_count.h"
+#include "game/records/database.h"
 #include "game/records/record_lists.h"
 
 cSystemData::cSystemData() {
@@ -170,7 +170,7 @@ void cSystemData::Write(DataFile* file) {
 }
 
 void cSystemData::Normalize() {
-    const std::size_t entries = BgmTableCount();
+    const std::size_t entries = Database.m_vBgm.size();
     for (std::size_t i = 0; i < m_vSysBgm.size(); ++i) {
         std::int32_t& bgm = VectorAt(m_vSysBgm, static_cast<long long>(i));
         if (static_cast<std::uint32_t>(bgm) >= entries) bgm = 0;

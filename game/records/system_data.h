@@ -15,8 +15,6 @@
 #include "engine/core/save_record.h"
 #include "game/records/system_sub_records.h"
 
-constexpr const char kSystemDataPath[] = "data\\System.dat";
-
 // Play modes, the index of the per-mode lists.
 enum PlayMode : int { kModeStory = 0, kModeChallenge = 1, kModeFree = 2, kModeReplay = 3 };
 
@@ -145,7 +143,8 @@ public:
 
     // The contents of a new project.
     void SetDefaults();
-    // Resets system music that the database's Bgm table does not have.
+    // Resets system music that the Bgm table of the game's database does not
+    // have.
     void Normalize();
 
     // Ranking items switched on for a play mode (0 when it has no ranking).
@@ -171,4 +170,4 @@ void WriteStringList(std::vector<std::string>& list, DataFile* file);
 // Loads the system data of a project. On failure (missing, unreadable,
 // damaged or newer file) the failure is reported with the file's name, the
 // record is left as it was and 0 is returned.
-int LoadSystemData(cSystemData& data, const char* path = kSystemDataPath);
+int LoadSystemData(cSystemData& data, const char* path);

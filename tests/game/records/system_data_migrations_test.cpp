@@ -3,7 +3,6 @@
 #include <map>
 
 #include "engine/core/log.h"
-#include "game/records/bgm_table_count.h"
 #include "game/records/system_data.h"
 #include "support/temp_dir.h"
 #include "system_data_fixture.h"
@@ -27,7 +26,6 @@ protected:
     void SetUp() override {
         StopFlag = 0;
         SetDataVersion(921, 1);
-        SetBgmTableCountSource(nullptr);
     }
 
     static void Prefill(cSystemData& d) {

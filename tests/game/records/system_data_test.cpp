@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/records/bgm_table_count.h"
+#include "game/records/database.h"
 #include "game/records/record_lists.h"
 #include "game/records/system_data.h"
 #include "platform/win/message_box.h"
@@ -19,10 +19,10 @@ protected:
     void SetUp() override {
         StopFlag = 0;
         SetDataVersion(921, 1);
-        SetBgmTableCountSource(nullptr);
         platform::ClearShownMessageBoxes();
+        bgm_ = Database.m_vBgm;
     }
-    void TearDown() override { SetBgmTableCountSource(nullptr); }
+    void TearDown() override { Database.m_vBgm = bgm_; }
 
     static std::vector<unsigned char> Written(cSystemData& d) {
         EXPECT_EQ(d.Save("out.dat"), 1);
@@ -31,6 +31,7 @@ protected:
     static std::int32_t Default(std::size_t row) { return Fields()[row].def; }
 
     TempDir dir;
+    std::vector<cEdBgm> bgm_;
 };
 
 void ExpectLists(const Lists& got, const Lists& want) {
@@ -195,7 +196,7 @@ TEST_F(SystemDataTest, NormalizeDropsMusicTheDatabaseDoesNotHave) {
         {1, {0, 1, 0, 0}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        SetBgmTableCountSource([n = c.entries] { return n; });
+        Database.m_vBgm.resize(c.entries);
         Lists l = DefaultLists();
         l.bgm = c.bgm;
         testing_support::WriteBytes("bgm.dat", SystemFile(921, l, Default));
