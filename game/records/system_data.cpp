@@ -127,8 +127,6 @@ void cSystemData::RegisterFields(std::uint32_t v) {
 void cSystemData::Read(DataFile* file) {
     cSaveRecord::Read(file);
     const std::uint32_t v = FileVersion;
-    // Each step reads nothing once the file is found damaged; a damaged file
-    // is refused by the caller, so it is neither migrated nor normalised.
     ReadFlagList(m_bbStock, file);
     if (v >= 501) ReadFlagList(m_bbStockReset, file);
     ReadRecordVector(m_vStatusItems, file);
@@ -144,6 +142,7 @@ void cSystemData::Read(DataFile* file) {
     ReadRecordVector(m_vOptionMenu, file);
     if (v >= 674) ReadStringList(m_vRankingKinds, file);
     ReadRecordVector(m_vIniOptions, file);
+    // A damaged file is refused by its loader: nothing more to do with it.
     if (file->Damaged()) return;
     if (v < kCurrentDataVersion) Migrate(v);
     Normalize();
