@@ -8,6 +8,8 @@
 
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
+#include "engine/core/save_record.h"
+#include "game/records/command_refs.h"
 #include "support/temp_dir.h"
 
 namespace records_test {
@@ -46,13 +48,38 @@ bool ReadRecordBytes(T& record, std::uint32_t version, const std::vector<unsigne
     return ok;
 }
 
+// A record's registered fields and strings as a file of the given version
+// stores them (for records without class data, or as the start of one).
+inline testing_support::Bytes StoredAs(cSaveRecord& record, std::uint32_t version) {
+    record.RegisterFields(version);
+    testing_support::Bytes b;
+    b.I32(static_cast<std::int32_t>(record.Fields().size()));
+    for (const FieldEntry& f : record.Fields()) {
+        const auto* p = static_cast<const unsigned char*>(f.address);
+        b.data.insert(b.data.end(), p, p + f.count * f.size);
+    }
+    b.I32(static_cast<std::int32_t>(record.Strings().size()));
+    for (const StringEntry& s : record.Strings()) b.Str(*s.address);
+    record.RegisterFields(DataVersion);
+    return b;
+}
+
 class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         StopFlag = 0;
         SetDataVersion(kCurrentDataVersion, 1);
     }
-    void TearDown() override { EXPECT_EQ(StopFlag.load(), 0) << "a bad index was reported"; }
+    void TearDown() override {
+        SetCommandRefSource({});
+        EXPECT_EQ(StopFlag.load(), 0) << "a bad index was reported";
+    }
+    // Database tables of the given sizes (others empty).
+    static void UseTables(std::function<int(DbTable)> sizes) {
+        CommandRefSource src = GetCommandRefSource();
+        src.tableSize = std::move(sizes);
+        SetCommandRefSource(src);
+    }
 };
 
 }  // namespace records_test
