@@ -2,8 +2,10 @@
 // sizes of the database tables, the times of the sword types, the sizes of
 // the palettes and the system data's switch for test-play flows.
 //
-// The program that owns these tables installs a source with
-// SetCommandRefSource; until then every table is empty and the switch off.
+// By default the database tables are those of the game's Database; the
+// palettes and the switch come from a source the program installs with
+// SetCommandRefSource (until then the palettes are empty and the switch is
+// off). Tests install tables of their own.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +31,10 @@ constexpr int kCommonPalette = 0;
 constexpr int kStagePalette = 1;
 
 struct CommandRefSource {
-    // Number of entries of a database table.
+    // Number of entries of a database table (default: Database).
     std::function<int(DbTable)> tableSize;
-    // The time of every position of a sword type (a valid index).
+    // The time of every position of a sword type, a valid index (default:
+    // Database).
     std::function<std::vector<std::int32_t>(int swordType)> swordTimes;
     // Number of entries of a list of the common or the stage palette.
     std::function<int(int palette, PaletteList list)> paletteSize;
@@ -39,7 +42,7 @@ struct CommandRefSource {
     std::function<bool()> testFlowsAlways;
 };
 
-// Installs a source; members left empty keep the empty defaults.
+// Installs a source; members left empty keep the defaults.
 void SetCommandRefSource(CommandRefSource source);
 const CommandRefSource& GetCommandRefSource();
 

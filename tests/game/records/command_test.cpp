@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/app_flags.h"
+#include "game/records/database.h"
 #include "game/records/flow.h"
 #include "game/records/record_io.h"
 
@@ -426,4 +427,26 @@ TEST_F(CommandTest, DirectionCodes) {
     for (const Case& c : cases)
         EXPECT_EQ(ToDirCode(c.choice, c.sw, c.right, c.replay), c.code)
             << c.choice << " " << c.sw << " " << c.right << " " << c.replay.value_or(0);
+}
+
+TEST_F(CommandTest, ValidationReadsTheGamesDatabaseByDefault) {
+    cDatabase saved = Database;
+    Database.m_vSound.resize(2);
+    Database.m_vSwordType.resize(1);
+    Database.m_vSwordType[0].m_vPos.resize(2);
+    Database.m_vSwordType[0].m_vPos[0].m_nTime = 12;
+    Database.m_vSwordType[0].m_vPos[1].m_nTime = 30;
+
+    cEdCmd c = Cmd(12);
+    c.CreateKindParts();
+    c.m_pShot->m_cMoveType = 1;
+    c.m_nSound = 2;
+    c.Validate();
+    EXPECT_EQ(c.m_nSound, 0);
+    EXPECT_EQ(c.m_pShot->m_cMoveType, 0);
+    EXPECT_EQ(c.m_nTime, 42);
+    c.m_nSound = 1;
+    c.Validate();
+    EXPECT_EQ(c.m_nSound, 1);
+    Database = saved;
 }
