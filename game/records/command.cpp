@@ -21,6 +21,22 @@ void CopyPart(std::shared_ptr<T>& target, const std::shared_ptr<T>& source) {
     *target = *source;
 }
 
+// Flows carry commands that carry flows: data of this system nests them a
+// level or two, so a file nested deeper than this is damaged, not read until
+// the stack runs out.
+constexpr int kMaxFlowNesting = 64;
+
+void ReadCarriedFlows(std::vector<cEdFlow>& flows, DataFile* file) {
+    static thread_local int depth = 0;
+    if (depth >= kMaxFlowNesting) {
+        file->MarkDamaged();
+        return;
+    }
+    ++depth;
+    ReadRecordVector(flows, file);
+    --depth;
+}
+
 }  // namespace
 
 cEdCmd::cEdCmd() { ResetCmd(); }
@@ -37,6 +53,19 @@ cEdCmd& cEdCmd::operator=(const cEdCmd& other) {
         cSaveRecord::operator=(other);
         SwapMembers(copy);
         RegisterFields(DataVersion);
+    }
+    return *this;
+}
+
+cEdCmd::cEdCmd(cEdCmd&& other) noexcept : cSaveRecord(other) {
+    SwapMembers(other);
+    RegisterFields(DataVersion);
+}
+
+cEdCmd& cEdCmd::operator=(cEdCmd&& other) noexcept {
+    if (this != &other) {
+        cEdCmd taken(std::move(other));
+        SwapMembers(taken);
     }
     return *this;
 }
@@ -103,7 +132,7 @@ void cEdCmd::Read(DataFile* file) {
     ReadOptionalPart(m_pMove, file);
     ReadOptionalPart(m_pShot, file);
     if (FileVersion >= 764) ReadOptionalPart(m_pCondList, file);
-    ReadRecordVector(m_vFlow, file);
+    ReadCarriedFlows(m_vFlow, file);
     ReadNumberList(m_vnParam, file);
     if (file->Damaged()) return;
     if (FileVersion < kCurrentDataVersion) {

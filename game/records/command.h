@@ -25,6 +25,8 @@ public:
     // Deep copies: the copy gets parts of its own.
     cEdCmd(const cEdCmd& other);
     cEdCmd& operator=(const cEdCmd& other);
+    cEdCmd(cEdCmd&& other) noexcept;
+    cEdCmd& operator=(cEdCmd&& other) noexcept;
     ~cEdCmd() override;
 
     // The command reset: record reset, parts released, m_cSoundOnScreen 1.

@@ -94,6 +94,19 @@ cEdFlow& cEdFlow::operator=(const cEdFlow& other) {
     return *this;
 }
 
+cEdFlow::cEdFlow(cEdFlow&& other) noexcept : cSaveRecord(other) {
+    SwapMembers(other);
+    RegisterFields(DataVersion);
+}
+
+cEdFlow& cEdFlow::operator=(cEdFlow&& other) noexcept {
+    if (this != &other) {
+        cEdFlow taken(std::move(other));
+        SwapMembers(taken);
+    }
+    return *this;
+}
+
 cEdFlow::~cEdFlow() = default;
 
 void cEdFlow::SwapMembers(cEdFlow& o) {

@@ -38,6 +38,8 @@ public:
     cEdFlow();
     cEdFlow(const cEdFlow& other);
     cEdFlow& operator=(const cEdFlow& other);
+    cEdFlow(cEdFlow&& other) noexcept;
+    cEdFlow& operator=(cEdFlow&& other) noexcept;
     ~cEdFlow() override;
 
     void RegisterFields(std::uint32_t version) override;

@@ -450,3 +450,39 @@ TEST_F(CommandTest, ValidationReadsTheGamesDatabaseByDefault) {
     EXPECT_EQ(c.m_nSound, 1);
     Database = saved;
 }
+
+TEST_F(CommandTest, FlowsNestedBeyondAnyRealDataAreRefused) {
+    // Each level: an item command carrying one flow that holds the next.
+    auto nested = [](int levels) {
+        cEdCmd c = Cmd(1, {0, 0}, true);
+        for (int i = 0; i < levels; ++i) {
+            cEdCmd outer = Cmd(1, {0, 0}, true);
+            outer.m_vFlow.resize(1);
+            outer.m_vFlow[0].m_vCmd.push_back(c);
+            c = outer;
+        }
+        return WriteRecordBytes(c);
+    };
+    cEdCmd r;
+    EXPECT_TRUE(ReadRecordBytes(r, 921, nested(10)));
+    EXPECT_FALSE(ReadRecordBytes(r, 921, nested(200)));
+}
+
+TEST_F(CommandTest, MovesKeepThePartsAndRegisterOnTheTarget) {
+    cEdCmd src = Cmd(11);
+    src.CreateKindParts();
+    std::shared_ptr<cEdShot> part = src.m_pShot;
+    cEdCmd moved(std::move(src));
+    EXPECT_EQ(moved.m_pShot, part);
+    EXPECT_EQ(moved.Fields()[1].address, &moved.m_cCmdKind);
+
+    // Assigned from a command it carries.
+    cEdCmd outer = Cmd(1, {0, 0}, true);
+    outer.m_vFlow.resize(1);
+    outer.m_vFlow[0].m_vCmd.push_back(std::move(moved));
+    outer = std::move(outer.m_vFlow[0].m_vCmd[0]);
+    EXPECT_EQ(outer.m_cCmdKind, 11);
+    EXPECT_EQ(outer.m_pShot, part);
+    EXPECT_TRUE(outer.m_vFlow.empty());
+    EXPECT_EQ(outer.Fields()[1].address, &outer.m_cCmdKind);
+}
