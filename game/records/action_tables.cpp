@@ -8,7 +8,7 @@
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t", "u", "v", \
         "w", "x", "y", "z"
 
-const KindEntry CommandKindTable[kCommandKindCount] = {
+constexpr std::array<KindEntry, kCommandKindCount> CommandKindTable = {{
     {"", 0},
     {"ウエイト", 0},
     {"直線移動", 0},
@@ -49,35 +49,22 @@ const KindEntry CommandKindTable[kCommandKindCount] = {
     {"コードの実行", 0},
     {"アレンジ", 5},
     {"ループ", 2},
-};
+}};
 
-const KindEntry ItemCommandKindTable[kItemCommandKindCount] = {
-    {"", 0},
-    {"フローの変更", 2},
-    {"ステージクリア", 10},
-    {"ゲームウエイト", 1},
-    {"メッセージ", 19},
-    {"ワープ", 0},
-    {"ターゲットの設定", 16},
-    {"ステータスの操作", 22},
-    {"ステータスの操作2", 5},
-    {"消滅", 3},
-    {"アイテムの取得", 2},
-    {"グラフィックの変更", 3},
-    {"基本アニメセットの変更", 1},
-    {"アニメの実行", 2},
-    {"エフェクトの実行", 9},
-    {"キャラエフェクトの実行", 3},
-    {"画面エフェクトの実行", 3},
-    {"ピクチャーの表示", 16},
-    {"画面の色を変更", 8},
-    {"背景の変更", 2},
-    {"効果音の再生", 1},
-    {"BGMの再生", 2},
-    {"コードの実行", 0},
-    {"アレンジ", 5},
-    {"ループ", 2},
-};
+namespace {
+
+// Item kinds 2..24 are the character kinds 17..39.
+constexpr std::array<KindEntry, kItemCommandKindCount> MakeItemKinds() {
+    std::array<KindEntry, kItemCommandKindCount> kinds{};
+    kinds[0] = {"", 0};
+    kinds[1] = {"フローの変更", 2};
+    for (int k = 2; k < kItemCommandKindCount; ++k) kinds[k] = CommandKindTable[k + kItemKindOffset];
+    return kinds;
+}
+
+}  // namespace
+
+constexpr std::array<KindEntry, kItemCommandKindCount> ItemCommandKindTable = MakeItemKinds();
 
 const char* const FlowTriggerTable[kFlowTriggerCount + 1] = {
     "常時",

@@ -6,6 +6,7 @@
 // Name lists end with an empty string, which is not an option.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,8 +45,8 @@ constexpr int kFlowTriggerCount = 27;      // timings before the end mark
 // Item kinds 2..24 are character kinds 17..39.
 constexpr int kItemKindOffset = 15;
 
-extern const KindEntry CommandKindTable[kCommandKindCount];
-extern const KindEntry ItemCommandKindTable[kItemCommandKindCount];
+extern const std::array<KindEntry, kCommandKindCount> CommandKindTable;
+extern const std::array<KindEntry, kItemCommandKindCount> ItemCommandKindTable;
 extern const char* const FlowTriggerTable[kFlowTriggerCount + 1];
 
 extern const StatusEntry CharaStatusTable[17];

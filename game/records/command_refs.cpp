@@ -4,6 +4,7 @@
 
 #include "engine/core/checked_access.h"
 #include "game/records/database.h"
+#include "game/records/system_data.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ CommandRefSource& Source() {
     static CommandRefSource source;
     return source;
 }
+
+const cSystemData* FlowSystemData = nullptr;
 
 }  // namespace
 
@@ -60,4 +63,9 @@ bool ValidPaletteIndex(int palette, PaletteList list, long long index) {
     return index >= 0 && index < size;
 }
 
-bool TestFlowsAlways() { return Source().testFlowsAlways ? Source().testFlowsAlways() : false; }
+void SetFlowSystemData(const cSystemData* data) { FlowSystemData = data; }
+
+bool TestFlowsAlways() {
+    if (Source().testFlowsAlways) return Source().testFlowsAlways();
+    return FlowSystemData && FlowSystemData->m_bTestFlowsAlways != 0;
+}

@@ -2,10 +2,10 @@
 // sizes of the database tables, the times of the sword types, the sizes of
 // the palettes and the system data's switch for test-play flows.
 //
-// By default the database tables are those of the game's Database; the
-// palettes and the switch come from a source the program installs with
-// SetCommandRefSource (until then the palettes are empty and the switch is
-// off). Tests install tables of their own.
+// By default the database tables are those of the game's Database and the
+// switch is that of the system data given to SetFlowSystemData; the palettes
+// come from a source the program installs with SetCommandRefSource (until
+// then they are empty). Tests install tables of their own.
 #pragma once
 
 #include <cstdint>
@@ -38,13 +38,19 @@ struct CommandRefSource {
     std::function<std::vector<std::int32_t>(int swordType)> swordTimes;
     // Number of entries of a list of the common or the stage palette.
     std::function<int(int palette, PaletteList list)> paletteSize;
-    // The system data's switch that keeps test-play flows outside test play.
+    // The system data's switch that keeps test-play flows outside test play
+    // (default: that of SetFlowSystemData).
     std::function<bool()> testFlowsAlways;
 };
 
 // Installs a source; members left empty keep the defaults.
 void SetCommandRefSource(CommandRefSource source);
 const CommandRefSource& GetCommandRefSource();
+
+class cSystemData;
+// The system data whose switch m_bTestFlowsAlways keeps test-play flows
+// (null: the switch is off).
+void SetFlowSystemData(const cSystemData* data);
 
 int DbTableSize(DbTable table);
 bool ValidDbIndex(DbTable table, long long index);

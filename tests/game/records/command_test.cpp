@@ -8,6 +8,7 @@
 #include "game/records/database.h"
 #include "game/records/flow.h"
 #include "game/records/record_io.h"
+#include "game/records/system_data.h"
 
 using records_test::ReadRecordBytes;
 using records_test::StoredAs;
@@ -28,8 +29,7 @@ protected:
     // Database tables and palettes of the given sizes; sword type i has the
     // positions' times swords[i].
     static void UseRefs(std::map<DbTable, int> tables, std::map<PaletteList, int> common = {},
-                        std::map<PaletteList, int> stage = {}, std::vector<std::vector<std::int32_t>> swords = {},
-                        bool testFlowsAlways = false) {
+                        std::map<PaletteList, int> stage = {}, std::vector<std::vector<std::int32_t>> swords = {}) {
         CommandRefSource src;
         src.tableSize = [tables](DbTable t) {
             auto it = tables.find(t);
@@ -41,7 +41,6 @@ protected:
             return it == m.end() ? 0 : it->second;
         };
         src.swordTimes = [swords](int i) { return swords.at(static_cast<std::size_t>(i)); };
-        src.testFlowsAlways = [testFlowsAlways] { return testFlowsAlways; };
         SetCommandRefSource(src);
     }
 };
@@ -398,17 +397,20 @@ TEST_F(CommandTest, TestPlayFlowsOfCarriedFlows) {
         {"game player in test play", 1, 1, false, 3},
         {"game player with the system switch", 1, 0, true, 3},
     };
+    cSystemData sys;
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         GamePlayerFlag = t.gamePlayer;
         TestPlayFlag = t.testPlay;
-        UseRefs({}, {}, {}, {}, t.always);
+        sys.m_bTestFlowsAlways = t.always ? 1 : 0;
+        SetFlowSystemData(&sys);
         cEdCmd r;
         ASSERT_TRUE(ReadRecordBytes(r, 921, bytes));
         ASSERT_EQ(r.m_vFlow.size(), t.kept);
         EXPECT_EQ(r.m_vFlow[t.kept - 2].m_cFlowId, 2);
         EXPECT_EQ(r.m_vFlow[t.kept - 1].m_cFlowId, 3);
     }
+    SetFlowSystemData(nullptr);
 }
 
 TEST_F(CommandTest, DirectionCodes) {
