@@ -147,7 +147,7 @@ const char* const FlowIdNames[] = {"-", UPPER_LETTERS, ""};
 const char* const FlowIdAllNames[] = {"全て", UPPER_LETTERS, ""};
 const char* const FlowGroupNames[] = {"-", LOWER_LETTERS, ""};
 const char* const WhoNames[] = {"自分", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
-const char* const WhoNames2[] = {"自分", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
+const char* const* const WhoNames2 = WhoNames;
 const char* const WhoSystemNames[] = {"自分", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", "システム", ""};
 const char* const PlayerTargetNames[] = {"主人公", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
 const char* const PlayerTargetSystemNames[] = {"主人公",      "ターゲット1", "ターゲット2", "ターゲット3",
@@ -213,7 +213,7 @@ const char* const EffectPosNames[] = {"画面中央に表示",
                                       "ステージ座標で指定（左上を指定）",
                                       "ステージ座標で指定（中心を指定）",
                                       ""};
-const char* const EffectDurationNames[] = {"進行キーが押されるまで表示", "ステージ終了まで表示", "時間で指定", ""};
+const char* const* const EffectDurationNames = MessageDurationNames;
 const char* const RunDirectionNames[] = {"通常実行", "反転実行", "往復実行", ""};
 const char* const ShowNames[] = {"表示", "非表示", "反転(表示⇔非表示)", ""};
 const char* const MoveDirModeNames[] = {"方向で指定", "目標座標で指定", ""};
@@ -228,7 +228,7 @@ const char* const DirectionNames[] = {"前",   "後",   "左",   "右",   "前Y"
                                       "下",   "左上", "左下", "右上", "右下", "入力方向", ""};
 const char* const MoveTargetCoordNames[] = {"配置位置からの相対座標", "相対座標", "絶対座標", "画面座標", ""};
 const char* const BlockDotNames[] = {"(bl)で指定", "(dot)で指定", ""};
-const char* const WarpCoordNames[] = {"相対座標", "絶対座標", "画面座標", ""};
+const char* const* const WarpCoordNames = CoordTypeNames;
 const char* const GiantPosNames[] = {"キャラの中心", "キャラの中央下", "歩行なら中央下、飛行なら中心", ""};
 const char* const TargetNames[] = {"ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
 const char* const TurnDirectionNames[] = {"右回り", "左回り", "左向きなら右回り、右向きなら左回り",

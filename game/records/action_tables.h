@@ -62,7 +62,7 @@ extern const char* const FlowIdNames[];
 extern const char* const FlowIdAllNames[];
 extern const char* const FlowGroupNames[];
 extern const char* const WhoNames[];
-extern const char* const WhoNames2[];
+extern const char* const* const WhoNames2;  // the same list as WhoNames
 extern const char* const WhoSystemNames[];
 extern const char* const PlayerTargetNames[];
 extern const char* const PlayerTargetSystemNames[];
@@ -90,7 +90,7 @@ extern const char* const VanishRangeNames[];
 extern const char* const PaletteNames[];
 extern const char* const CommonPaletteNames[];
 extern const char* const EffectPosNames[];
-extern const char* const EffectDurationNames[];
+extern const char* const* const EffectDurationNames;  // as MessageDurationNames
 extern const char* const RunDirectionNames[];
 extern const char* const ShowNames[];
 extern const char* const MoveDirModeNames[];
@@ -98,7 +98,7 @@ extern const char* const WarpDirModeNames[];
 extern const char* const DirectionNames[];
 extern const char* const MoveTargetCoordNames[];
 extern const char* const BlockDotNames[];
-extern const char* const WarpCoordNames[];
+extern const char* const* const WarpCoordNames;  // as CoordTypeNames
 extern const char* const GiantPosNames[];
 extern const char* const TargetNames[];
 extern const char* const TurnDirectionNames[];

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "game/records/action_tables.h"
 #include "game/records/record_lists.h"
 
 cCond& cCond::operator=(const cCond& other) {
@@ -169,7 +170,7 @@ bool CompareHolds(int code, std::int32_t value, std::int32_t constant) {
 const char* const CondKindNames[] = {"",         "コモン変数条件", "ステージ変数条件", "キャラ変数条件", "ステータス条件",
                                      "ステータス条件2", "ステータス条件3", "距離条件", ""};
 const char* const CondLogicNames[] = {"全ての条件が真なら成立", "1つ以上の条件が真なら成立", ""};
-const char* const DistanceTargetNames[] = {"主人公", "ターゲット1", "ターゲット2", "ターゲット3", "ターゲット4", ""};
+const char* const* const DistanceTargetNames = PlayerTargetNames;
 const char* const DistanceShapeNames[] = {"横", "前", "後", "縦", "前Y", "後Y", "円", ""};
 const char* const DistanceSideNames[] = {"以内", "外", ""};
 const char* const RangeDisplayNames[] = {"表示しない", "表示する", "テストプレイ時のみ表示", ""};

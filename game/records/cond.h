@@ -90,7 +90,7 @@ bool CompareHolds(int code, std::int32_t value, std::int32_t constant);
 // Vocabularies (UTF-8; each ends with an empty string).
 extern const char* const CondKindNames[];  // index 0 is the empty string
 extern const char* const CondLogicNames[];
-extern const char* const DistanceTargetNames[];
+extern const char* const* const DistanceTargetNames;  // as PlayerTargetNames
 extern const char* const DistanceShapeNames[];
 extern const char* const DistanceSideNames[];
 extern const char* const RangeDisplayNames[];

@@ -29,18 +29,17 @@ TEST_F(CommandPartsTest, FieldCountsAndSizesPerVersion) {
                           {767, 33, 53}, {891, 34, 54}, {892, 35, 55}, {921, 35, 55}};
     const Size shots[] = {{157, 52, 83}, {158, 53, 84}, {197, 54, 85}, {211, 55, 86}, {213, 58, 91},
                           {636, 59, 92}, {671, 60, 93}, {762, 62, 95}, {767, 64, 97}, {921, 64, 97}};
+    auto check = [](cSaveRecord& r, const auto& sizes) {
+        for (const Size& s : sizes) {
+            r.RegisterFields(s.version);
+            EXPECT_EQ(static_cast<int>(r.Fields().size()), s.fields) << s.version;
+            EXPECT_EQ(StoredBytes(r), s.bytes) << s.version;
+        }
+    };
     cEdMove m;
-    for (const Size& s : moves) {
-        m.RegisterFields(s.version);
-        EXPECT_EQ(static_cast<int>(m.Fields().size()), s.fields) << s.version;
-        EXPECT_EQ(StoredBytes(m), s.bytes) << s.version;
-    }
+    check(m, moves);
     cEdShot sh;
-    for (const Size& s : shots) {
-        sh.RegisterFields(s.version);
-        EXPECT_EQ(static_cast<int>(sh.Fields().size()), s.fields) << s.version;
-        EXPECT_EQ(StoredBytes(sh), s.bytes) << s.version;
-    }
+    check(sh, shots);
     // The places where the stored order differs from the memory order.
     EXPECT_EQ(sh.Fields()[36].address, &sh.m_nRange);
     EXPECT_EQ(sh.Fields()[37].address, &sh.m_cRangeOn);

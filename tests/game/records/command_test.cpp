@@ -21,11 +21,6 @@ using Params = std::vector<std::int32_t>;
 
 class CommandTest : public records_test::RecordTest {
 protected:
-    void TearDown() override {
-        GamePlayerFlag = 0;
-        TestPlayFlag = 0;
-        RecordTest::TearDown();
-    }
     // Database tables and palettes of the given sizes; sword type i has the
     // positions' times swords[i].
     static void UseRefs(std::map<DbTable, int> tables, std::map<PaletteList, int> common = {},

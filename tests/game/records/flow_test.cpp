@@ -12,14 +12,7 @@ using testing_support::Bytes;
 
 namespace {
 
-class FlowTest : public records_test::RecordTest {
-protected:
-    void TearDown() override {
-        GamePlayerFlag = 0;
-        TestPlayFlag = 0;
-        RecordTest::TearDown();
-    }
-};
+class FlowTest : public records_test::RecordTest {};
 
 // A flow with empty lists as a file of the given version stores it.
 Bytes EmptyFlowBytes(cEdFlow& f, std::uint32_t v) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/app_flags.h"
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/save_record.h"
@@ -71,6 +72,8 @@ protected:
         SetDataVersion(kCurrentDataVersion, 1);
     }
     void TearDown() override {
+        GamePlayerFlag = 0;
+        TestPlayFlag = 0;
         SetCommandRefSource({});
         EXPECT_EQ(StopFlag.load(), 0) << "a bad index was reported";
     }
