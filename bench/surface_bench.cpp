@@ -96,3 +96,4 @@ void LockReadWrite(benchmark::State& state) {
 BENCHMARK(Memcpy)->Arg(16)->Arg(32);
 BENCHMARK(BitmapCopy)->Arg(16)->Arg(32);
 BENCHMARK(LockReadWrite)->Arg(16)->Arg(32);
+BENCHMARK_MAIN();
