@@ -323,18 +323,17 @@ int DDBltClip(DDSURFACEDATA* dst, int& x, int& y, int& w, int& h, DDSURFACEDATA*
     if (sw == w && sh == h) {
         int L = std::max(sx, 0), T = std::max(sy, 0);
         int R = std::min(sx + sw, srcW), B = std::min(sy + sh, srcH);
+        // A rectangle that sticks out on both sides is cut on both.
         if (x < 0) {
             L -= x;
             x = 0;
-        } else if (dstW < R + x - L) {
-            R = L + dstW - x;
         }
+        if (dstW < R + x - L) R = L + dstW - x;
         if (y < 0) {
             T -= y;
             y = 0;
-        } else if (dstH < B + y - T) {
-            B = T + dstH - y;
         }
+        if (dstH < B + y - T) B = T + dstH - y;
         sx = L;
         sy = T;
         sw = w = R - L;
