@@ -36,19 +36,25 @@ bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int t
     s.count = b - a;
     s.texel.resize(s.count);
     const double scale = (t1 - t0) / (p1 - p0);
-    for (int i = 0; i < s.count; ++i) {
+    auto texel = [&](int i) {
         double t = (t0 + (a + i - p0) * scale) * texSize;
-        int k = static_cast<int>(std::floor(t + 1e-9));
-        if (texSize > 0) {
-            if (wrap) {
-                k %= texSize;
-                if (k < 0) k += texSize;
-            } else {
-                k = std::clamp(k, 0, texSize - 1);
-            }
-        }
-        s.texel[i] = k;
+        return static_cast<int>(std::floor(t + 1e-9));
+    };
+    auto wrapped = [&](int k) {
+        if (texSize <= 0) return k;
+        if (!wrap) return std::clamp(k, 0, texSize - 1);
+        k %= texSize;
+        return k < 0 ? k + texSize : k;
+    };
+    // A side drawn texel by texel (the unscaled copy) is filled as a run.
+    const int first = texel(0), last = texel(s.count - 1);
+    const int step = last >= first ? 1 : -1;
+    if (texSize > 0 && std::abs(last - first) == s.count - 1 && first >= 0 && first < texSize && last >= 0 &&
+        last < texSize && std::fabs(std::fabs(scale * texSize) - 1.0) < 1e-6) {
+        for (int i = 0; i < s.count; ++i) s.texel[i] = first + step * i;
+        return true;
     }
+    for (int i = 0; i < s.count; ++i) s.texel[i] = wrapped(texel(i));
     return true;
 }
 
@@ -95,11 +101,35 @@ inline std::uint32_t AlphaOf(typename Fmt<S>::T p) {
 
 // Texture colour straight onto the target: with keyed set, texels of alpha 0
 // are skipped, opaque ones stored and the rest blended by their alpha.
+// One row of texels over the target by their alpha: opaque texels are
+// stored and transparent ones skipped in a first, branch-free pass; texels of
+// partial alpha are blended in a second pass where there are any.
+template <D3DFORMAT S, D3DFORMAT D>
+void KeyedRow(typename Fmt<D>::T* __restrict dst, const typename Fmt<S>::T* __restrict src, int n) {
+    std::uint32_t partial = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = AlphaOf<S>(src[i]);
+        const typename Fmt<D>::T c = Convert<S, D>(src[i]);
+        dst[i] = a == 255 ? c : dst[i];
+        partial |= static_cast<std::uint32_t>(a - 1u < 254u);
+    }
+    if (!partial) return;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = AlphaOf<S>(src[i]);
+        if (a == 0 || a == 255) continue;
+        std::uint32_t s = ToArgb(S, src[i]), d = ToArgb(D, dst[i]), out = 0;
+        for (int sh = 0; sh < 32; sh += 8) out |= Div255(Channel(s, sh) * a + Channel(d, sh) * (255 - a)) << sh;
+        dst[i] = static_cast<typename Fmt<D>::T>(FromArgb(D, out));
+    }
+}
+
 template <D3DFORMAT S, D3DFORMAT D>
 void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
     using ST = typename Fmt<S>::T;
     using DT = typename Fmt<D>::T;
     const bool contiguous = Contiguous(cols);
+    thread_local std::vector<ST> row;
+    if (!contiguous) row.resize(cols.count);
     for (int j = 0; j < rows.count; ++j) {
         const ST* src = reinterpret_cast<const ST*>(tex.Row(rows.texel[j]));
         DT* dst = reinterpret_cast<DT*>(target.Row(rows.first + j)) + cols.first;
@@ -116,18 +146,11 @@ void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols,
             }
             continue;
         }
-        for (int i = 0; i < cols.count; ++i) {
-            ST p = contiguous ? src[cols.texel[0] + i] : src[cols.texel[i]];
-            std::uint32_t a = AlphaOf<S>(p);
-            if (a == 0) continue;
-            if (a == 255) {
-                dst[i] = Convert<S, D>(p);
-                continue;
-            }
-            std::uint32_t s = ToArgb(S, p), d = ToArgb(D, dst[i]);
-            std::uint32_t out = 0;
-            for (int sh = 0; sh < 32; sh += 8) out |= Div255(Channel(s, sh) * a + Channel(d, sh) * (255 - a)) << sh;
-            dst[i] = static_cast<DT>(FromArgb(D, out));
+        if (contiguous) {
+            KeyedRow<S, D>(dst, src + cols.texel[0], cols.count);
+        } else {
+            for (int i = 0; i < cols.count; ++i) row[i] = src[cols.texel[i]];
+            KeyedRow<S, D>(dst, row.data(), cols.count);
         }
     }
 }
@@ -246,7 +269,7 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
     const D3DCOLOR diffuse = v[0].diffuse;
     const bool useTexture = texture && texture->Bits() && UsesTexture(p);
     const int tw = useTexture ? texture->Width() : 0, th = useTexture ? texture->Height() : 0;
-    Span cols, rows;
+    thread_local Span cols, rows;
     if (!BuildSpan(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), tw, p.wrapU, cols)) return true;
     if (!BuildSpan(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), th, p.wrapV, rows)) return true;
 
