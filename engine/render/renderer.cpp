@@ -64,6 +64,9 @@ bool RouteFullscreenBox(const char* text, const char* caption, UINT type, int* r
 
 bool Direct3DInUse() { return lpDTCon != nullptr; }
 
+// The frame pacer's FPS text, from the character sheet of 8 by 16 cells.
+void DrawFpsText(DDSURFACEDATA* sheet, const char* text) { DDSheetText(&BackBuffer, 0, 16, 8, 16, sheet, text); }
+
 }  // namespace
 
 namespace engine {
@@ -74,6 +77,7 @@ void InstallRendererHooks() {
     SetFullscreenBoxRouter(&RouteFullscreenBox);
     FrameReadyHooks hooks;
     hooks.direct3DInUse = &Direct3DInUse;
+    hooks.drawFpsText = &DrawFpsText;
     SetFrameReadyHooks(hooks);
 }
 
