@@ -23,7 +23,10 @@ inline std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) &
 // Returns false when the side covers no pixel of the target.
 struct Span {
     int first = 0, count = 0;
+    bool linear = false;  // texels start, start + step, ... (step 1 or -1)
+    int start = 0, step = 1;
     std::vector<int> texel;
+    int At(int i) const { return linear ? start + step * i : texel[static_cast<std::size_t>(i)]; }
 };
 
 bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int texSize, bool wrap, Span& s) {
@@ -34,7 +37,7 @@ bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int t
     if (a >= b || p0 == p1) return false;
     s.first = a;
     s.count = b - a;
-    s.texel.resize(s.count);
+    s.linear = false;
     const double scale = (t1 - t0) / (p1 - p0);
     auto texel = [&](int i) {
         double t = (t0 + (a + i - p0) * scale) * texSize;
@@ -51,14 +54,18 @@ bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int t
     const int step = last >= first ? 1 : -1;
     if (texSize > 0 && std::abs(last - first) == s.count - 1 && first >= 0 && first < texSize && last >= 0 &&
         last < texSize && std::fabs(std::fabs(scale * texSize) - 1.0) < 1e-6) {
-        for (int i = 0; i < s.count; ++i) s.texel[i] = first + step * i;
+        s.linear = true;
+        s.start = first;
+        s.step = step;
         return true;
     }
+    s.texel.resize(static_cast<std::size_t>(s.count));
     for (int i = 0; i < s.count; ++i) s.texel[i] = wrapped(texel(i));
     return true;
 }
 
 inline bool Contiguous(const Span& s) {
+    if (s.linear) return s.step == 1 || s.count == 1;
     for (int i = 1; i < s.count; ++i)
         if (s.texel[i] != s.texel[0] + i) return false;
     return true;
@@ -131,25 +138,25 @@ void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols,
     thread_local std::vector<ST> row;
     if (!contiguous) row.resize(cols.count);
     for (int j = 0; j < rows.count; ++j) {
-        const ST* src = reinterpret_cast<const ST*>(tex.Row(rows.texel[j]));
+        const ST* src = reinterpret_cast<const ST*>(tex.Row(rows.At(j)));
         DT* dst = reinterpret_cast<DT*>(target.Row(rows.first + j)) + cols.first;
         if (!keyed) {
             if (contiguous) {
-                const ST* s = src + cols.texel[0];
+                const ST* s = src + cols.At(0);
                 if constexpr (S == D) {
                     std::memcpy(dst, s, sizeof(DT) * cols.count);
                 } else {
                     for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(s[i]);
                 }
             } else {
-                for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(src[cols.texel[i]]);
+                for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(src[cols.At(i)]);
             }
             continue;
         }
         if (contiguous) {
-            KeyedRow<S, D>(dst, src + cols.texel[0], cols.count);
+            KeyedRow<S, D>(dst, src + cols.At(0), cols.count);
         } else {
-            for (int i = 0; i < cols.count; ++i) row[i] = src[cols.texel[i]];
+            for (int i = 0; i < cols.count; ++i) row[i] = src[cols.At(i)];
             KeyedRow<S, D>(dst, row.data(), cols.count);
         }
     }
@@ -290,7 +297,7 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
         const int y = rows.first + j;
         for (int i = 0; i < cols.count; ++i) {
             const int x = cols.first + i;
-            std::uint32_t texel = useTexture ? ToArgb(tf, texture->Get(cols.texel[i], rows.texel[j])) : 0xFFFFFFFFu;
+            std::uint32_t texel = useTexture ? ToArgb(tf, texture->Get(cols.At(i), rows.At(j))) : 0xFFFFFFFFu;
             std::uint32_t c1 = Arg(p.colorArg1, texel, diffuse, p.textureFactor);
             std::uint32_t c2 = Arg(p.colorArg2, texel, diffuse, p.textureFactor);
             std::uint32_t a1 = Arg(p.alphaArg1, texel, diffuse, p.textureFactor);
