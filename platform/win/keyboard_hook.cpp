@@ -8,6 +8,7 @@
 
 #include "platform/input/keyboard_state.h"
 #include "platform/thread/thread.h"
+#include "platform/win/ime.h"
 
 struct HookTag {
     HOOKPROC proc = nullptr;
@@ -91,7 +92,11 @@ void DeliverKey(int vk, bool down) {
     if (RunKeyboardHooks(vk, down, flags)) return;
     HWND target = GetFocus();
     if (!target) target = GetActiveWindow();
-    if (target) PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), flags);
+    if (!target) return;
+    // While a composition is open the input method takes the key.
+    char composing = 0;
+    if (down && ImmGetCompositionStringA(ImmGetContext(target), GCS_COMPSTR, &composing, 1) > 0) vk = VK_PROCESSKEY;
+    PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), flags);
 }
 
 void SetHookInstallFails(bool fails) { g_installFails = fails; }
