@@ -256,27 +256,31 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
-    if (!msg || !IsWindow(dialog) || msg->message != WM_KEYDOWN || !IsChild(dialog, msg->hwnd)) return FALSE;
-    switch (static_cast<int>(msg->wParam)) {
+bool platform::HandleDialogKey(HWND dialog, int vk) {
+    switch (vk) {
         case VK_ESCAPE:
             SendCommand(dialog, IDCANCEL);
-            return TRUE;
+            return true;
         case VK_RETURN: {
             HWND focus = GetFocus();
-            if (KindOf(focus) == ControlKind::Edit && (focus->style & ES_WANTRETURN)) return FALSE;
+            if (KindOf(focus) == ControlKind::Edit && (focus->style & ES_WANTRETURN)) return false;
             HWND button = DefaultButton(dialog);
             SendCommand(dialog, button ? GetDlgCtrlID(button) : IDOK);
-            return TRUE;
+            return true;
         }
         case VK_TAB: {
             HWND next = NextTabStop(dialog, GetFocus(), (GetKeyState(VK_SHIFT) & 0x8000) != 0);
             if (next) SetFocus(next);
-            return TRUE;
+            return true;
         }
         default:
-            return FALSE;
+            return false;
     }
+}
+
+BOOL IsDialogMessageA(HWND dialog, MSG* msg) {
+    if (!msg || !IsWindow(dialog) || msg->message != WM_KEYDOWN || !IsChild(dialog, msg->hwnd)) return FALSE;
+    return HandleDialogKey(dialog, static_cast<int>(msg->wParam)) ? TRUE : FALSE;
 }
 
 HWND GetDlgItem(HWND dialog, int id) {

@@ -41,6 +41,11 @@ SIZE DialogBaseUnits();
 void AddDialogScript(std::function<void(HWND dialog)> script);
 void ClearDialogScripts();
 
+// The dialog's own keys: Escape cancels, Enter presses the default button
+// (unless an edit that wants Enter has the focus), Tab moves the focus.
+// True when the key was taken.
+bool HandleDialogKey(HWND dialog, int vk);
+
 }  // namespace platform
 
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<const char*>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))

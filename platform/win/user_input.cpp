@@ -1,7 +1,6 @@
 #include "platform/win/user_input.h"
 
 #include "platform/input/keyboard_state.h"
-#include "platform/win/keyboard_hook.h"
 #include "platform/win/window_backend.h"
 
 namespace platform {
@@ -17,8 +16,8 @@ void UserKey(int vk) {
     UserKeyUp(vk);
 }
 
-void UserKeyDown(int vk) { DeliverKey(vk, true); }
-void UserKeyUp(int vk) { DeliverKey(vk, false); }
+void UserKeyDown(int vk) { Backend().UserKeyEvent(vk, true); }
+void UserKeyUp(int vk) { Backend().UserKeyEvent(vk, false); }
 void UserMouseButton(int vk, bool down) { SetKeyDown(vk, down); }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/win/builtin_controls.h"
 #include "platform/win/common_dialogs.h"
+#include "platform/win/keyboard_hook.h"
 
 namespace platform {
 namespace {
@@ -25,6 +26,7 @@ void WindowBackend::UserClick(HWND button) { ClickButton(button); }
 void WindowBackend::UserSelect(HWND list, int index) { SelectItem(list, index); }
 void WindowBackend::UserScroll(HWND bar, int code, int pos) { ScrollBy(bar, code, pos); }
 void WindowBackend::UserFocus(HWND hwnd) { SetFocus(hwnd); }
+void WindowBackend::UserKeyEvent(int vk, bool down) { DeliverKey(vk, down); }
 
 WindowBackend& Backend() {
     WindowBackend* b = g_backend.load();

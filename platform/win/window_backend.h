@@ -46,6 +46,7 @@ public:
     virtual void UserSelect(HWND list, int index);
     virtual void UserScroll(HWND bar, int code, int pos);
     virtual void UserFocus(HWND hwnd);
+    virtual void UserKeyEvent(int vk, bool down);
 };
 
 WindowBackend& Backend();
