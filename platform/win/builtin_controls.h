@@ -15,7 +15,7 @@ void NotifyParent(HWND control, WORD code);
 enum class ControlKind { None, Static, Button, Edit, ComboBox, ListBox, ScrollBar, Dialog };
 ControlKind KindOf(HWND hwnd);
 
-// The user's part on the built-in controls, done on the window state: the
+// The user's actions on the built-in controls, done on the window state: the
 // headless back end's actions, and the real back end's answer to the
 // toolkit's signals.
 void TypeIntoEdit(HWND edit, const std::string& cp932);

@@ -1,6 +1,6 @@
 // The user's actions on windows, as tests and the screenshot tool script
 // them. They go through the back end, so with the real one the toolkit's own
-// widgets and signals take part.
+// widgets and signals are used.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // The back end that shows windows on a real screen. The window system calls
 // it after every change of a window's state; without one (headless runs,
-// tests) windows are plain objects and the user's part comes from a script.
+// tests) windows are plain objects and the user's actions come from a script.
 #pragma once
 
 #include <string>
