@@ -17,7 +17,8 @@ ImeContextTag g_context;
 
 HIMC ImmGetContext(HWND hwnd) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!IsWindow(hwnd) || g_unavailable) return nullptr;
+    // A null window stands for a window of the toolkit's own (a message box).
+    if (g_unavailable || (hwnd && !IsWindow(hwnd))) return nullptr;
     return &g_context;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/win/window_core.h"
 
+// A null window is the toolkit's own active window (a message box).
 HIMC ImmGetContext(HWND hwnd);
 BOOL ImmReleaseContext(HWND hwnd, HIMC context);
 // Bytes of the composition string (GCS_COMPSTR); with a buffer, copies it.

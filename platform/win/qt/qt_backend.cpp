@@ -315,8 +315,7 @@ public:
         w->setEnabled(!(hwnd->style & WS_DISABLED));
         bool visible = (hwnd->style & WS_VISIBLE) != 0;
         if (visible && IsTopLevel(hwnd)) TrackingSizes(hwnd, w);
-        if (w->isVisibleTo(w->parentWidget()) != visible || (IsTopLevel(hwnd) && w->isVisible() != visible))
-            w->setVisible(visible);
+        if (w->isHidden() == visible) w->setVisible(visible);
     }
 
     void Moved(HWND hwnd) override {
@@ -347,7 +346,6 @@ public:
             list->setCurrentRow(c.curSel);
             if (c.topIndex >= 0 && c.topIndex < list->count())
                 list->scrollToItem(list->item(c.topIndex), QAbstractItemView::PositionAtTop);
-            list->setUpdatesEnabled(c.redraw);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (button->isCheckable()) button->setChecked(c.check != 0);
         } else if (auto* bar = qobject_cast<QScrollBar*>(w)) {

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "platform/sys/text.h"
 #include "platform/win/user_input.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -354,6 +355,24 @@ TEST_F(DialogTest, EscapeIsSwallowedForWindowsWithoutHookObject) {
     platform::UserKey('A');
     EXPECT_TRUE(PeekMessage(&m, main_, WM_KEYDOWN, WM_KEYUP, PM_REMOVE));
     Pump();
+    // A composition open in that window lets Escape through to the input method.
+    platform::SetImeComposition("a");
+    platform::UserKey(VK_ESCAPE);
+    EXPECT_TRUE(PeekMessage(&m, main_, WM_KEYDOWN, WM_KEYUP, PM_REMOVE));
+    platform::SetImeComposition("");
+    Pump();
+    // Without an input method context the key counts as uncomposed, and the
+    // debug log's error box says so.
+    testing_support::TempDir dir;
+    EcLogInit(1, "ec.txt");
+    platform::SetImeUnavailable(true);
+    platform::UserKey(VK_ESCAPE);
+    platform::SetImeUnavailable(false);
+    engine::ResetLogsForTest();
+    EXPECT_FALSE(PeekMessage(&m, main_, WM_KEYDOWN, WM_KEYUP, PM_REMOVE));
+    auto boxes = platform::ShownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].text, "Err ImmGetContext");
     // Installing again keeps the one hook.
     HHOOK first = KeyboardHookHandle;
     cHook second;

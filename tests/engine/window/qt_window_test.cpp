@@ -71,6 +71,11 @@ TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
     EXPECT_EQ(platform::qt::PixelAt(h, 600, 100), 0x00FF00u);
     EXPECT_EQ(platform::qt::PixelAt(h, 639, 479), 0x0000FFu);
     EXPECT_GT(game.paints, 0);
+    // Scaled by 2 with nearest neighbours the window shows the top-left quarter.
+    platform::SetFrameScale(h, 2);
+    EXPECT_EQ(platform::qt::PixelAt(h, 639, 479), 0xFF0000u);
+    EXPECT_EQ(platform::qt::PixelAt(h, 641 - 2, 1), 0xFF0000u);
+    platform::SetFrameScale(h, 1);
 
     fixtures::TestDialog dlg;
     dlg.Setup(fixtures::kDialogId, &game, 1, nullptr);
