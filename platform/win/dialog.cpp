@@ -167,13 +167,15 @@ HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND paren
     if (!dlg) return nullptr;
     dlg->isDialog = true;
     dlg->dlgProc = proc;
-    for (const auto& item : t.items) {
+    for (std::size_t i = 0; i < t.items.size(); ++i) {
+        const auto& item = t.items[i];
         RECT ir{item.x, item.y, item.x + item.cx, item.y + item.cy};
         MapDialogRect(dlg, &ir);
         std::string text = Utf8ToCp932(item.text);
-        CreateWindowExA(0, item.className.c_str(), text.c_str(), item.style | WS_CHILD | WS_VISIBLE, ir.left, ir.top,
-                        ir.right - ir.left, ir.bottom - ir.top, dlg,
-                        reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance, nullptr);
+        HWND control = CreateWindowExA(0, item.className.c_str(), text.c_str(), item.style | WS_CHILD | WS_VISIBLE,
+                                       ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top, dlg,
+                                       reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)), instance, nullptr);
+        if (control) control->autoPlaced = found->items[i].cx == 0;
     }
     Backend().DialogBuilt(dlg);
     HWND first = NextTabStop(dlg, nullptr, false);

@@ -27,7 +27,9 @@ public:
     virtual void FocusChanged(HWND) {}
     virtual void Activated(HWND) {}
     virtual void Invalidated(HWND) {}
-    // A dialog has made all its controls (before WM_INITDIALOG).
+    // A dialog has made all its controls (before WM_INITDIALOG). The back
+    // end may place the controls whose template left their places open
+    // (through SetWindowPos, so the window state follows).
     virtual void DialogBuilt(HWND) {}
 
     virtual RECT Screen() const;

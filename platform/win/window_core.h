@@ -67,6 +67,8 @@ struct WindowObject {
     bool dialogEnded = false;
     INT_PTR dialogResult = 0;
     HFONT font = nullptr;
+    // A dialog control whose template left its place open.
+    bool autoPlaced = false;
 
     // The back end's own object for this window.
     void* peer = nullptr;

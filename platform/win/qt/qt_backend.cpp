@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QBoxLayout>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -271,6 +272,41 @@ public:
         TextChanged(hwnd);
         ControlChanged(hwnd);
         StyleChanged(hwnd);
+    }
+
+    // Controls left open by the template are laid out once by Qt, in tab
+    // order at the dialog's font: one row each, the push buttons side by side
+    // at the bottom. The places found go back into the window state, which
+    // stays in charge of them afterwards.
+    void DialogBuilt(HWND dlg) override {
+        QWidget* dw = WidgetOf(dlg);
+        if (!dw || dlg->children.empty()) return;
+        for (HWND c : dlg->children)
+            if (!c->autoPlaced || !WidgetOf(c)) return;
+        auto* rows = new QVBoxLayout(dw);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        for (HWND c : dlg->children) {
+            bool push = KindOf(c) == ControlKind::Button && (c->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
+            if (push)
+                buttons->addWidget(WidgetOf(c));
+            else
+                rows->addWidget(WidgetOf(c));
+        }
+        rows->addLayout(buttons);
+        QSize size = rows->sizeHint().expandedTo(ClientSize(dlg));
+        {
+            Syncing s;
+            dw->resize(size);
+            rows->setGeometry(QRect(QPoint(0, 0), size));
+        }
+        std::vector<std::pair<HWND, QRect>> places;
+        for (HWND c : dlg->children) places.emplace_back(c, WidgetOf(c)->geometry());
+        delete rows;
+        RECT in = FrameInsets(dlg->style, dlg->hasMenu, true);
+        SetWindowPos(dlg, nullptr, 0, 0, size.width() + in.left + in.right, size.height() + in.top + in.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        for (const auto& [c, g] : places) SetWindowPos(c, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER);
     }
 
     void Destroying(HWND hwnd) override {

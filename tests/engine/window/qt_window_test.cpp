@@ -74,7 +74,7 @@ TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
     // Scaled by 2 with nearest neighbours the window shows the top-left quarter.
     platform::SetFrameScale(h, 2);
     EXPECT_EQ(platform::qt::PixelAt(h, 639, 479), 0xFF0000u);
-    EXPECT_EQ(platform::qt::PixelAt(h, 641 - 2, 1), 0xFF0000u);
+    EXPECT_EQ(platform::qt::PixelAt(h, 639, 0), 0xFF0000u);
     platform::SetFrameScale(h, 1);
 
     fixtures::TestDialog dlg;
@@ -94,6 +94,31 @@ TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
     // Typed keys reach the dialog through the hook too.
     EXPECT_EQ(dlg.keys, (std::vector<int>{'Q', 'T', '9', VK_LEFT}));
     EXPECT_TRUE(IsWindowEnabled(h));
+
+    // Controls left open by a template are laid out by Qt: rows in tab order,
+    // the buttons below them, all inside the dialog, kept in the window state.
+    platform::DialogTemplate open;
+    open.id = 301;
+    open.caption = "Open";
+    open.items = {{"STATIC", "Name", 11, 0}, {"EDIT", "", 12, WS_TABSTOP}, {"LISTBOX", "", 13, WS_TABSTOP},
+                  {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON}, {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP}};
+    platform::RegisterDialogTemplate(open);
+    HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(301), h, +[](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+    ASSERT_NE(d, nullptr);
+    RECT client, r;
+    GetClientRect(d, &client);
+    POINT origin{0, 0};
+    ClientToScreen(d, &origin);
+    int below = 0;
+    for (int id : {11, 12, 13, IDOK}) {
+        GetWindowRect(GetDlgItem(d, id), &r);
+        EXPECT_GE(r.top - origin.y, below) << id;
+        EXPECT_GT(r.bottom, r.top) << id;
+        EXPECT_LE(r.right - origin.x, client.right) << id;
+        EXPECT_LE(r.bottom - origin.y, client.bottom) << id;
+        below = r.bottom - origin.y;
+    }
+    DestroyWindow(d);
 
     MainWindow = nullptr;
     DestroyWindow(h);
