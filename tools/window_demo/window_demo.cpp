@@ -9,10 +9,10 @@
 #include "engine/core/log.h"
 #include "engine/window/dialog.h"
 #include "engine/window/window_system.h"
+#include "platform/gfx/display.h"
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/dialog.h"
-#include "platform/win/frame_view.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/user_input.h"
 
@@ -57,16 +57,14 @@ public:
     cCtrlText edit;
 };
 
-std::shared_ptr<platform::Frame> TestFrame() {
-    auto f = std::make_shared<platform::Frame>();
-    f->width = 640;
-    f->height = 480;
-    f->pixels.resize(640 * 480);
+// A back buffer as the renderer hands it over: colour bars over a checker.
+void PresentTestFrame(HWND h) {
+    platform::gfx::PixelBuffer back(640, 480, D3DFMT_X8R8G8B8);
     const std::uint32_t bars[] = {0xFFFFFF, 0xFFFF00, 0x00FFFF, 0x00FF00, 0xFF00FF, 0xFF0000, 0x0000FF, 0x000000};
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            f->pixels[y * 640 + x] = y < 320 ? bars[x / 80] : (((x / 40) + (y / 40)) % 2 ? 0x303030 : 0xC0C0C0);
-    return f;
+            back.Set(x, y, y < 320 ? bars[x / 80] : (((x / 40) + (y / 40)) % 2 ? 0x303030 : 0xC0C0C0));
+    platform::gfx::PresentFrame(h, back, nullptr, nullptr);
 }
 
 }  // namespace
@@ -100,7 +98,7 @@ int main(int argc, char** argv) {
     MainWindow = h;
     main.Init(0, nullptr, nullptr);
     main.Resize(640, 480);
-    auto presenter = platform::StartThread([h] { platform::PresentFrame(h, TestFrame()); });
+    auto presenter = platform::StartThread([h] { PresentTestFrame(h); });
     presenter.Wait(5000);
     presenter.Close();
 

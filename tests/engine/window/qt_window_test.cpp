@@ -5,6 +5,7 @@
 
 #include "engine/window/window_system.h"
 #include "fixtures.h"
+#include "platform/gfx/display.h"
 #include "platform/win/frame_view.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/user_input.h"
@@ -57,13 +58,13 @@ TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
     EXPECT_EQ(game.view.width, 640);
     EXPECT_EQ(game.view.height, 480);
 
-    auto frame = std::make_shared<platform::Frame>();
-    frame->width = 640;
-    frame->height = 480;
-    frame->pixels.resize(640 * 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) frame->pixels[y * 640 + x] = x < 320 ? 0xFF0000u : (y < 240 ? 0x00FF00u : 0x0000FFu);
-    auto presenter = platform::StartThread([&] { platform::PresentFrame(h, frame); });
+    // The game-loop thread hands a finished back buffer over.
+    auto presenter = platform::StartThread([&] {
+        platform::gfx::PixelBuffer back(640, 480, D3DFMT_X8R8G8B8);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) back.Set(x, y, x < 320 ? 0xFF0000u : (y < 240 ? 0x00FF00u : 0x0000FFu));
+        platform::gfx::PresentFrame(h, back, nullptr, nullptr);
+    });
     presenter.Wait(5000);
     presenter.Close();
     PumpUntil([&] { return platform::PresentedFrameCount(h) == 1; });
