@@ -1,6 +1,7 @@
 #include "platform/midi/midi_stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -22,6 +23,7 @@ struct MidiStreamObject {
     std::deque<MIDIHDR*> queue;
     DWORD offset = 0;     // of the next event in the first queued buffer
     double waited = 0;    // samples since the last event played
+    std::atomic<std::uint64_t> posted{0};
 };
 
 namespace {
@@ -29,6 +31,12 @@ namespace {
 using platform::audio::MixMutex;
 
 constexpr DWORD kEventHeader = 12;
+
+// The owner of a header may look at its flags from another thread.
+void MarkDone(MIDIHDR* h) {
+    std::atomic_ref<DWORD> flags(h->dwFlags);
+    flags.store((flags.load() & ~MHDR_INQUEUE) | MHDR_DONE);
+}
 
 // The one MIDI device: the synthesiser and the open streams. What the mixer
 // reads is guarded by MixMutex; opening and closing by openMutex.
@@ -62,7 +70,7 @@ public:
         s->running = false;
         if (synth) synth->SoundsOff();
         for (MIDIHDR* h : s->queue) {
-            h->dwFlags = (h->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+            MarkDone(h);
             Post(s, MM_MOM_DONE, h);
         }
         s->queue.clear();
@@ -72,8 +80,9 @@ public:
 
 private:
     static void Post(MidiStreamObject* s, UINT msg, MIDIHDR* h) {
-        if (s->callbackThread)
-            PostThreadMessage(s->callbackThread, msg, reinterpret_cast<WPARAM>(s), reinterpret_cast<LPARAM>(h));
+        if (s->callbackThread &&
+            PostThreadMessage(s->callbackThread, msg, reinterpret_cast<WPARAM>(s), reinterpret_cast<LPARAM>(h)))
+            ++s->posted;
     }
 
     static double SamplesPerTick(const MidiStreamObject* s, int rate) {
@@ -104,7 +113,7 @@ private:
         MIDIHDR* h = s->queue.front();
         s->queue.pop_front();
         s->offset = 0;
-        h->dwFlags = (h->dwFlags & ~MHDR_INQUEUE) | MHDR_DONE;
+        MarkDone(h);
         if (s->queue.empty()) s->waited = 0;
     }
 
@@ -341,6 +350,11 @@ BOOL mciGetErrorStringA(DWORD error, char* text, UINT size) {
 }
 
 namespace platform::midi {
+
+std::uint64_t PostedCallbacks(HMIDISTRM stream) {
+    std::lock_guard<std::mutex> lock(MixMutex());
+    return Dev().Known(stream) ? stream->posted.load() : 0;
+}
 
 void SetSynthObserver(SynthObserver observer) {
     std::lock_guard<std::mutex> lock(MixMutex());

@@ -114,6 +114,10 @@ namespace platform::midi {
 using SynthObserver = std::function<void(std::uint64_t frame, const std::uint8_t* bytes, std::size_t size)>;
 void SetSynthObserver(SynthObserver observer);
 
+// How many callback messages the stream has posted so far (tests use it to
+// wait until the callback thread has caught up).
+std::uint64_t PostedCallbacks(HMIDISTRM stream);
+
 // The soundfont in use: FluidR3 when installed, else TimGM6mb; empty when
 // none is found.
 const char* SoundFontPath();
