@@ -79,14 +79,21 @@ protected:
         AddRaw(member, count, 1);
     }
     void AddDouble(double* member, std::int32_t count = 1) { AddRaw(member, count, 8); }
-    void AddString(std::string* member) { strings_.push_back({this, member}); }
+    void AddString(std::string* member) {
+        if (strings_.capacity() == 0) strings_.reserve(kStringsReserve);
+        strings_.push_back({this, member});
+    }
     // For a field registered at a location outside the record (the scratch
     // field of obsolete members).
     void AddRaw(void* address, std::int32_t count, std::int8_t size) {
+        // A fresh copy has no room yet: one allocation, not one per doubling.
+        if (fields_.capacity() == 0) fields_.reserve(kFieldsReserve);
         fields_.push_back({this, address, count, size});
     }
 
 private:
+    static constexpr std::size_t kFieldsReserve = 8;
+    static constexpr std::size_t kStringsReserve = 4;
     std::vector<FieldEntry> fields_;
     std::vector<StringEntry> strings_;
 };
