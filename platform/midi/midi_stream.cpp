@@ -183,6 +183,15 @@ Device& Dev() {
     return *device;
 }
 
+// Runs a call on a known stream with the mix lock held.
+template <class Call>
+MMRESULT OnStream(HMIDISTRM stream, Call call) {
+    std::lock_guard<std::mutex> lock(MixMutex());
+    Device& d = Dev();
+    if (!d.Known(stream)) return MMSYSERR_INVALHANDLE;
+    return call(d);
+}
+
 }  // namespace
 
 MMRESULT midiStreamOpen(HMIDISTRM* stream, UINT* deviceId, DWORD streams, DWORD_PTR callback, DWORD_PTR,
@@ -241,90 +250,83 @@ MMRESULT midiStreamClose(HMIDISTRM stream) {
 }
 
 MMRESULT midiStreamProperty(HMIDISTRM stream, BYTE* data, DWORD property) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    if (!Dev().Known(stream)) return MMSYSERR_INVALHANDLE;
-    if (!data || !(property & (MIDIPROP_SET | MIDIPROP_GET))) return MMSYSERR_INVALPARAM;
-    const bool set = (property & MIDIPROP_SET) != 0;
-    DWORD* value;
-    if (property & MIDIPROP_TIMEDIV) {
-        auto* p = reinterpret_cast<MIDIPROPTIMEDIV*>(data);
-        if (p->cbStruct < sizeof *p) return MMSYSERR_INVALPARAM;
-        value = &stream->timeDiv;
-        if (set) *value = p->dwTimeDiv; else p->dwTimeDiv = *value;
-    } else if (property & MIDIPROP_TEMPO) {
-        auto* p = reinterpret_cast<MIDIPROPTEMPO*>(data);
-        if (p->cbStruct < sizeof *p) return MMSYSERR_INVALPARAM;
-        value = &stream->tempo;
-        if (set) *value = p->dwTempo; else p->dwTempo = *value;
-    } else {
-        return MMSYSERR_INVALPARAM;
-    }
-    return MMSYSERR_NOERROR;
+    return OnStream(stream, [&](Device&) -> MMRESULT {
+        if (!data || !(property & (MIDIPROP_SET | MIDIPROP_GET))) return MMSYSERR_INVALPARAM;
+        // Both property blocks are a size and one value.
+        DWORD* value = property & MIDIPROP_TIMEDIV ? &stream->timeDiv
+                       : property & MIDIPROP_TEMPO ? &stream->tempo
+                                                   : nullptr;
+        DWORD size = 0;
+        std::memcpy(&size, data, sizeof size);
+        if (!value || size < 2 * sizeof(DWORD)) return MMSYSERR_INVALPARAM;
+        if (property & MIDIPROP_SET)
+            std::memcpy(value, data + sizeof(DWORD), sizeof(DWORD));
+        else
+            std::memcpy(data + sizeof(DWORD), value, sizeof(DWORD));
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiOutPrepareHeader(HMIDIOUT out, MIDIHDR* header, UINT size) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    if (!Dev().Known(out)) return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(MIDIHDR) || !header->lpData || header->dwBufferLength == 0)
-        return MMSYSERR_INVALPARAM;
-    header->dwFlags |= MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return OnStream(out, [&](Device&) -> MMRESULT {
+        if (!header || size < sizeof(MIDIHDR) || !header->lpData || header->dwBufferLength == 0)
+            return MMSYSERR_INVALPARAM;
+        header->dwFlags |= MHDR_PREPARED;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiOutUnprepareHeader(HMIDIOUT out, MIDIHDR* header, UINT size) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    if (!Dev().Known(out)) return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
-    if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-    header->dwFlags &= ~MHDR_PREPARED;
-    return MMSYSERR_NOERROR;
+    return OnStream(out, [&](Device&) -> MMRESULT {
+        if (!header || size < sizeof(MIDIHDR)) return MMSYSERR_INVALPARAM;
+        if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+        header->dwFlags &= ~MHDR_PREPARED;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamOut(HMIDISTRM stream, MIDIHDR* header, UINT size) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    if (!Dev().Known(stream)) return MMSYSERR_INVALHANDLE;
-    if (!header || size < sizeof(MIDIHDR) || !header->lpData) return MMSYSERR_INVALPARAM;
-    if (!(header->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
-    if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
-    if (header->dwBytesRecorded > header->dwBufferLength || header->dwBytesRecorded % 4 != 0)
-        return MMSYSERR_INVALPARAM;
-    header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE | MHDR_ISSTRM;
-    header->dwOffset = 0;
-    stream->queue.push_back(header);
-    return MMSYSERR_NOERROR;
+    return OnStream(stream, [&](Device&) -> MMRESULT {
+        if (!header || size < sizeof(MIDIHDR) || !header->lpData) return MMSYSERR_INVALPARAM;
+        if (!(header->dwFlags & MHDR_PREPARED)) return MIDIERR_UNPREPARED;
+        if (header->dwFlags & MHDR_INQUEUE) return MIDIERR_STILLPLAYING;
+        if (header->dwBytesRecorded > header->dwBufferLength || header->dwBytesRecorded % 4 != 0)
+            return MMSYSERR_INVALPARAM;
+        header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE | MHDR_ISSTRM;
+        header->dwOffset = 0;
+        stream->queue.push_back(header);
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamRestart(HMIDISTRM stream) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    if (!Dev().Known(stream)) return MMSYSERR_INVALHANDLE;
-    stream->running = true;
-    return MMSYSERR_NOERROR;
+    return OnStream(stream, [&](Device&) -> MMRESULT {
+        stream->running = true;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamPause(HMIDISTRM stream) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    Device& d = Dev();
-    if (!d.Known(stream)) return MMSYSERR_INVALHANDLE;
-    if (stream->running && d.synth) d.synth->NotesOff();
-    stream->running = false;
-    return MMSYSERR_NOERROR;
+    return OnStream(stream, [&](Device& d) -> MMRESULT {
+        if (stream->running && d.synth) d.synth->NotesOff();
+        stream->running = false;
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiStreamStop(HMIDISTRM stream) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    Device& d = Dev();
-    if (!d.Known(stream)) return MMSYSERR_INVALHANDLE;
-    d.StopStream(stream);
-    return MMSYSERR_NOERROR;
+    return OnStream(stream, [&](Device& d) -> MMRESULT {
+        d.StopStream(stream);
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT midiOutReset(HMIDIOUT out) {
-    std::lock_guard<std::mutex> lock(MixMutex());
-    Device& d = Dev();
-    if (!d.Known(out)) return MMSYSERR_INVALHANDLE;
-    d.StopStream(out);
-    if (d.synth) d.synth->Reset();
-    return MMSYSERR_NOERROR;
+    return OnStream(out, [&](Device& d) -> MMRESULT {
+        d.StopStream(out);
+        if (d.synth) d.synth->Reset();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 BOOL mciGetErrorStringA(DWORD error, char* text, UINT size) {
