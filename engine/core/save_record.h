@@ -33,7 +33,10 @@ public:
     cSaveRecord() = default;
     // The registration lists describe the record's own members, so a copy
     // starts without them; they are rebuilt by every operation that uses them.
-    cSaveRecord(const cSaveRecord&) {}
+    cSaveRecord(const cSaveRecord& other) {
+        fields_.reserve(other.fields_.size());
+        strings_.reserve(other.strings_.size());
+    }
     cSaveRecord& operator=(const cSaveRecord& other) {
         if (this != &other) other.RegisterFieldsConst(DataVersion);
         return *this;
