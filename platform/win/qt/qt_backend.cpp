@@ -51,6 +51,8 @@ QTimer* g_waitTimer = nullptr;
 QHash<QWidget*, HWND> g_hwndOf;
 // Above 0 while the program's state is pushed into the widgets.
 int g_syncing = 0;
+// Above 0 while Qt delivers an event (our code may run inside a handler).
+int g_delivering = 0;
 
 struct Syncing {
     Syncing() { ++g_syncing; }
@@ -721,11 +723,18 @@ public:
             default:
                 break;
         }
-        return QApplication::notify(receiver, e);
+        ++g_delivering;
+        bool result = QApplication::notify(receiver, e);
+        --g_delivering;
+        return result;
     }
 };
 
-void PumpQt() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void PumpQt() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Widgets of destroyed windows go once no handler of theirs can be running.
+    if (g_delivering == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void WaitQt(DWORD timeoutMs, bool userInput) {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
