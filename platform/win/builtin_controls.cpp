@@ -289,12 +289,12 @@ void TypeIntoEdit(HWND edit, const std::string& cp932) {
             n = 0;
         else if (IsLead(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size())
             n = 2;
-        std::string piece = n == 0 ? std::string("\r\n") : cp932.substr(i, n);
+        std::string chunk = n == 0 ? std::string("\r\n") : cp932.substr(i, n);
         if (n == 0 && !(edit->style & ES_MULTILINE)) {
             ++i;
             continue;
         }
-        SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(piece.c_str()));
+        SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(chunk.c_str()));
         i += n == 0 ? 1 : n;
     }
 }

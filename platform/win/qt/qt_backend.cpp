@@ -444,19 +444,19 @@ public:
         UserFocus(edit);
         for (std::size_t i = 0; i < cp932.size();) {
             std::size_t n = IsLead(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
-            std::string piece = cp932.substr(i, n);
+            std::string chunk = cp932.substr(i, n);
             i += n;
             int key = Qt::Key_unknown;
-            QString text = ToQt(piece);
-            if (piece == "\b") {
+            QString text = ToQt(chunk);
+            if (chunk == "\b") {
                 key = Qt::Key_Backspace;
                 text.clear();
-            } else if (piece == "\n") {
+            } else if (chunk == "\n") {
                 key = Qt::Key_Return;
                 text = QStringLiteral("\r");
-            } else if (piece.size() == 1 && std::isalnum(static_cast<unsigned char>(piece[0]))) {
-                key = QtFromVk(std::toupper(static_cast<unsigned char>(piece[0])));
-            } else if (piece == " ") {
+            } else if (chunk.size() == 1 && std::isalnum(static_cast<unsigned char>(chunk[0]))) {
+                key = QtFromVk(std::toupper(static_cast<unsigned char>(chunk[0])));
+            } else if (chunk == " ") {
                 key = Qt::Key_Space;
             }
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
