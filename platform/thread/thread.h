@@ -54,6 +54,19 @@ bool PostToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 using DispatchHook = LRESULT (*)(const MSG&);
 void SetDispatchHook(DispatchHook hook);
 
+// A toolkit's event loop that a thread waits in instead of its own condition
+// (the window thread of the real window system). pump handles the pending
+// events; wait blocks until an event comes, wake is called or timeoutMs passes
+// (0xFFFFFFFF: no limit), leaving input events alone when userInput is false;
+// wake may be called from any thread.
+struct EventSource {
+    void (*pump)();
+    void (*wait)(DWORD timeoutMs, bool userInput);
+    void (*wake)();
+};
+// Sets the calling thread's event source; null goes back to the plain wait.
+void SetThreadEventSource(const EventSource* source);
+
 // True while the calling thread has a message queue.
 bool HasMessageQueue();
 // Gives the calling thread its message queue (a thread that makes a window
