@@ -2,6 +2,8 @@
 // memcpy of the bytes the blits write.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstring>
 #include <vector>
 
@@ -15,25 +17,14 @@ namespace {
 
 constexpr int kSprites = 2000, kSide = 32;
 
-void SpriteMemcpy(benchmark::State& state) {
-    const std::size_t bytes = static_cast<std::size_t>(kSprites) * kSide * kSide * state.range(0) / 8;
-    std::vector<std::uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-}
+void SpriteMemcpy(benchmark::State& state) { MemcpyBaseline(state, static_cast<std::size_t>(kSprites) * kSide * kSide * state.range(0) / 8); }
 
 // Sprites from a 256 x 256 sheet (a quarter of each cell transparent) all
 // over a 640 x 480 back buffer, in one sorted batch as the game draws them.
 void Sprites(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
     const int useD3D = static_cast<int>(state.range(1));
-    platform::gfx::ResetDevices();
-    engine::ResetRendererForTest();
-    platform::gfx::Options().desktop.depth = depth;
-    DDInit(useD3D, nullptr, 640, 480, depth, 0, 1, 1, 60, 0, nullptr, nullptr, 0, 0);
+    StartRenderer(useD3D, depth);
     DDSURFACEDATA sheet;
     DDCreateSurface(&sheet, 256, 256, 1, 0, 0, nullptr, 0);
     DDSetTransmit(255, 0, 255);

@@ -2,6 +2,8 @@
 // memcpy of the screen's bytes.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,23 +16,12 @@
 
 namespace {
 
-void ScreenMemcpy(benchmark::State& state) {
-    const std::size_t bytes = static_cast<std::size_t>(640) * 480 * state.range(0) / 8;
-    std::vector<std::uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-}
+void ScreenMemcpy(benchmark::State& state) { MemcpyBaseline(state, static_cast<std::size_t>(640) * 480 * state.range(0) / 8); }
 
 void ScreenOfText(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));
     const int useD3D = static_cast<int>(state.range(1));
-    platform::gfx::ResetDevices();
-    engine::ResetRendererForTest();
-    platform::gfx::Options().desktop.depth = depth;
-    DDInit(useD3D, nullptr, 640, 480, depth, 0, 1, 1, 60, 0, nullptr, nullptr, 0, 0);
+    StartRenderer(useD3D, depth);
     PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
     {
         const std::string face = platform::Utf8ToCp932("ＭＳ ゴシック");

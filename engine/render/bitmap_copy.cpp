@@ -139,12 +139,6 @@ void GdiCopy(const DDSURFACEDESC2& desc, std::uint8_t* bits, const platform::gfx
     }
 }
 
-void CopyName(char (&dst)[260], const char* src) {
-    if (src == dst) return;
-    std::strncpy(dst, src ? src : "", sizeof dst - 1);
-    dst[sizeof dst - 1] = '\0';
-}
-
 }  // namespace
 
 bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, int mirrorWidth, int mirrorHeight) {
@@ -157,7 +151,7 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, in
     sd->nHeight = img.height;
     sd->nMirrorWidth = mirrorWidth;
     sd->nMirrorHeight = mirrorHeight;
-    CopyName(sd->szFileName, file);
+    DDCopyName(sd->szFileName, file);
     if (!indexMap || depth == 8) {
         delete[] sd->lpDD->lpIndexMap;
         sd->lpDD->lpIndexMap = nullptr;
