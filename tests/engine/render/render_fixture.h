@@ -33,7 +33,7 @@ struct Picture {
 inline Picture Gradient(int w, int h) {
     Picture p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.At(x, y) = static_cast<std::uint32_t>((40 + 8 * x) << 16 | (16 * y) << 8 | (200 - 4 * x));
+        for (int x = 0; x < w; ++x) p.At(x, y) = static_cast<std::uint32_t>(((40 + 8 * x) & 0xFF) << 16 | ((16 * y) & 0xFF) << 8 | ((200 - 4 * x) & 0xFF));
     return p;
 }
 
