@@ -240,6 +240,12 @@ void ParkIfSuspended() {
     WaitPoint(s, lock, [] { return true; }, 0, false);
 }
 
+void SleepServingSent(DWORD ms) {
+    ThreadState& s = Self();
+    std::unique_lock<std::mutex> lock(s.m);
+    WaitPoint(s, lock, [] { return false; }, ms, true, false);
+}
+
 LRESULT SendToThread(DWORD threadId, const std::function<LRESULT()>& call) {
     ThreadState& self = Self();
     if (threadId == self.id) return call();

@@ -40,6 +40,10 @@ ThreadHandle StartThread(std::function<void()> body);
 // Parks the calling thread while another thread has it suspended.
 void ParkIfSuspended();
 
+// Sleeps, serving the calls other threads send to this one meanwhile (a thread
+// that waits for another must not keep that one waiting on it).
+void SleepServingSent(DWORD ms);
+
 // Runs a call on another thread's message loop and waits for its result. The
 // caller keeps serving calls sent to itself meanwhile. On its own thread the
 // call runs at once. A thread that has ended, or never had a message queue,
