@@ -135,8 +135,8 @@ void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols,
     using ST = typename Fmt<S>::T;
     using DT = typename Fmt<D>::T;
     const bool contiguous = Contiguous(cols);
-    thread_local std::vector<ST> row;
-    if (!contiguous) row.resize(cols.count);
+    std::vector<ST> row;
+    if (!contiguous) row.resize(static_cast<std::size_t>(cols.count));
     for (int j = 0; j < rows.count; ++j) {
         const ST* src = reinterpret_cast<const ST*>(tex.Row(rows.At(j)));
         DT* dst = reinterpret_cast<DT*>(target.Row(rows.first + j)) + cols.first;
@@ -276,7 +276,7 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
     const D3DCOLOR diffuse = v[0].diffuse;
     const bool useTexture = texture && texture->Bits() && UsesTexture(p);
     const int tw = useTexture ? texture->Width() : 0, th = useTexture ? texture->Height() : 0;
-    thread_local Span cols, rows;
+    Span cols, rows;
     if (!BuildSpan(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), tw, p.wrapU, cols)) return true;
     if (!BuildSpan(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), th, p.wrapV, rows)) return true;
 
