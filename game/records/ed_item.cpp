@@ -1,0 +1,75 @@
+#include "game/records/ed_item.h"
+
+#include "game/records/palette_refs.h"
+#include "game/records/record_lists.h"
+
+cEdItem::cEdItem() {
+    ResetItem();
+}
+
+void cEdItem::RegisterFields(std::uint32_t) {
+    ClearFields();
+    AddChar(&m_cInheritPalette);
+    AddShort(&m_nInheritNo);
+    AddString(&m_strName);
+    AddChar(&m_cCondType);
+    AddChar(&m_cCondOnce);
+    AddShort(&m_nOffsetX);
+    AddShort(&m_nOffsetY);
+    AddShort(&m_nGraphicNo);
+    AddChar(&m_cGraphicSrc);
+    AddShort(&m_nFrame);
+    AddChar(&m_cDepth);
+    AddChar(&m_cTransparent);
+    AddChar(&m_cMarkDisp);
+    AddShort(&m_nMarkNo);
+    // Above head is stored before take type.
+    AddChar(&m_cAboveHead);
+    AddChar(&m_cTakeType);
+    AddChar(&m_cScale);
+    AddShort(&m_nSound);
+}
+
+void cEdItem::ResetItem() {
+    Reset();
+    m_bbInherit.assign(kInheritGroups, 0);
+    m_cGraphicSrc = 2;
+    m_nGraphicNo = 0;
+    m_cAboveHead = 1;
+    m_cScale = 1;
+    m_cDepth = 6;
+}
+
+void cEdItem::Read(DataFile* file) {
+    cSaveRecord::Read(file);
+    m_nCellX = file->ReadValue<std::int16_t>();
+    m_nCellY = file->ReadValue<std::int16_t>();
+    ReadFlagList(m_bbInherit, file);
+    if (FileVersion < 219) MigrateShotGraphic(m_nGraphicNo, m_cGraphicSrc);
+    ApplyInherit();
+    Validate();
+    ReleaseFields();
+}
+
+void cEdItem::Write(DataFile* file) {
+    Validate();
+    cSaveRecord::Write(file);
+    file->WriteValue(m_nCellX);
+    file->WriteValue(m_nCellY);
+    WriteFlagList(m_bbInherit, file);
+    ReleaseFields();
+}
+
+void cEdItem::Validate() {
+    ClampPaletteRef(m_cInheritPalette, m_nInheritNo, ItemPalette(m_cInheritPalette));
+    if (m_cScale <= 0) m_cScale = 1;
+}
+
+void cEdItem::ValidateCommands() {
+}
+
+cEdItem* GetPaletteItem(int palette, int number) {
+    std::vector<cEdItem>* list = ItemPalette(palette);
+    if (!list || static_cast<unsigned>(number) >= list->size()) return nullptr;
+    return &VectorAt(*list, number);
+}
