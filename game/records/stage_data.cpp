@@ -9,8 +9,12 @@ std::atomic<bool> StageReadCancel{false};
 void cEdVanishRange::RegisterFields(std::uint32_t version) {
     ClearFields();
     AddInt(&m_bOn[0]);
-    if (version >= 125) AddInt(&m_bOn[1], 3);
-    AddInt(&m_nDistance[0], 4);
+    if (version >= 125) {
+        AddInt(&m_bOn[1]);
+        AddInt(&m_bOn[2]);
+        AddInt(&m_bOn[3]);
+    }
+    for (auto& d : m_nDistance) AddInt(&d);
 }
 
 void cEdBackground::RegisterFields(std::uint32_t version) {
@@ -26,7 +30,8 @@ void cEdBackground::RegisterFields(std::uint32_t version) {
         AddInt(&m_bAutoScrollY);
     } else {
         // Whole-number ratios of the oldest files are dropped.
-        AddRaw(ScratchField(), 2, 4);
+        AddRaw(ScratchField(), 1, 4);
+        AddRaw(ScratchField(), 1, 4);
     }
     if (version >= 876) {
         AddDouble(&m_dAutoSpeedX);
@@ -37,7 +42,8 @@ void cEdBackground::RegisterFields(std::uint32_t version) {
         AddDouble(&m_dAutoOffsetX);
         AddDouble(&m_dAutoOffsetY);
     } else if (version == 61) {
-        AddRaw(ScratchField(), 2, 4);
+        AddRaw(ScratchField(), 1, 4);
+        AddRaw(ScratchField(), 1, 4);
     }
 }
 
@@ -69,8 +75,8 @@ void cStageData::RegisterFields(std::uint32_t version) {
     AddInt(&m_nPitch);
     AddInt(&m_nPitchShift);
     AddInt(&m_nHeight);
-    AddInt(&m_bScrollLimit[0], 4);
-    AddInt(&m_nScrollLimit[0], 4);
+    for (auto& on : m_bScrollLimit) AddInt(&on);
+    for (auto& limit : m_nScrollLimit) AddInt(&limit);
     AddInt(&m_nFrameRate);
     AddInt(&m_bTimeLimit);
     AddInt(&m_nTimeLimit);
@@ -95,13 +101,13 @@ void cStageData::RegisterFields(std::uint32_t version) {
     AddInt(&m_bBannerClear);
     AddInt(&m_bBannerGameOver);
     if (version >= 200) {
-        AddInt(&m_PlayerWalkBlock.w, 2);
-        AddInt(&m_PlayerFlyBlock.w, 2);
+        AddSize(m_PlayerWalkBlock);
+        AddSize(m_PlayerFlyBlock);
     }
-    AddInt(&m_PlayerWalkChara.w, 2);
-    if (version >= 155) AddInt(&m_PlayerFlyChara.w, 2);
-    AddInt(&m_PlayerShot.w, 2);
-    AddInt(&m_PlayerItem.w, 2);
+    AddSize(m_PlayerWalkChara);
+    if (version >= 155) AddSize(m_PlayerFlyChara);
+    AddSize(m_PlayerShot);
+    AddSize(m_PlayerItem);
     if (version >= 200) {
         AddInt(&m_nPosPlayerWalkBlock);
         AddInt(&m_nPosPlayerFlyBlock);
@@ -111,16 +117,20 @@ void cStageData::RegisterFields(std::uint32_t version) {
         AddInt(&m_nPosPlayerFlyChara);
     }
     if (version >= 200) AddInt(&m_nHitDisplay[0]);
-    AddInt(&m_nHitDisplay[1], 3);
+    AddInt(&m_nHitDisplay[1]);
+    AddInt(&m_nHitDisplay[2]);
+    AddInt(&m_nHitDisplay[3]);
     if (version >= 200) AddInt(&m_nHitColour[0]);
-    AddInt(&m_nHitColour[1], 3);
+    AddInt(&m_nHitColour[1]);
+    AddInt(&m_nHitColour[2]);
+    AddInt(&m_nHitColour[3]);
     if (version >= 200) {
-        AddInt(&m_EnemyWalkBlock.w, 2);
-        AddInt(&m_EnemyFlyBlock.w, 2);
+        AddSize(m_EnemyWalkBlock);
+        AddSize(m_EnemyFlyBlock);
     }
-    AddInt(&m_EnemyWalkChara.w, 2);
-    if (version >= 155) AddInt(&m_EnemyFlyChara.w, 2);
-    AddInt(&m_EnemyShot.w, 2);
+    AddSize(m_EnemyWalkChara);
+    if (version >= 155) AddSize(m_EnemyFlyChara);
+    AddSize(m_EnemyShot);
     if (version >= 200) {
         AddInt(&m_nPosEnemyWalkBlock);
         AddInt(&m_nPosEnemyFlyBlock);
@@ -129,11 +139,11 @@ void cStageData::RegisterFields(std::uint32_t version) {
         AddInt(&m_nPosEnemyWalkChara);
         AddInt(&m_nPosEnemyFlyChara);
     }
-    AddInt(&m_ItemChara.w, 2);
-    AddInt(&m_PlayerShotChara.w, 2);
-    AddInt(&m_PlayerShotShot.w, 2);
-    AddInt(&m_EnemyShotChara.w, 2);
-    AddInt(&m_EnemyShotShot.w, 2);
+    AddSize(m_ItemChara);
+    AddSize(m_PlayerShotChara);
+    AddSize(m_PlayerShotShot);
+    AddSize(m_EnemyShotChara);
+    AddSize(m_EnemyShotShot);
     AddInt(&m_nUndoDepth);
     AddInt(&m_nScrollExtraX);
     AddInt(&m_nScrollExtraY);

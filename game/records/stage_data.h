@@ -186,6 +186,10 @@ public:
     std::vector<cEdValInfo> m_vValInfo;
 
 private:
+    void AddSize(HitSize& size) {
+        AddInt(&size.w);
+        AddInt(&size.h);
+    }
     void ReadLayers(DataFile* file);
     void WriteBody(DataFile* file, cStageData& settings);
 };
