@@ -1,0 +1,52 @@
+// Animation sets, animations and animation patterns of the database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/save_record.h"
+
+// One step of an animation: a cell, its display time and the flag
+// "コマンドを実行する".
+class cEdAnimePattern : public cSaveRecord {
+public:
+    std::int32_t m_nCell = 0;
+    std::int32_t m_nTime = 1;     // tenths of a second
+    std::int32_t m_nExecCmd = 0;
+
+    cEdAnimePattern();
+    void RegisterFields(std::uint32_t version) override;
+};
+
+class cEdAnime : public cSaveRecord {
+public:
+    std::string m_strName;
+    std::vector<cEdAnimePattern> m_vPattern;
+    std::int16_t m_nSampleNo = 0;
+    std::uint8_t m_cSampleKind = 1;   // 0 block, 1 chara, 2 item, 3 shot, 4 own bitmap
+    std::int16_t m_nSampleCell = 0;
+
+    cEdAnime();
+    void RegisterFields(std::uint32_t version) override;
+    void Read(DataFile* file) override;
+    void Write(DataFile* file) override;
+    void SetDefaults();
+};
+
+constexpr int kBaseAnimeCount = 4;
+
+class cEdAnimeSet : public cSaveRecord {
+public:
+    std::string m_strName;
+    std::int32_t m_nShiftInvincible = 0;
+    std::int32_t m_nShiftBlock = 0;
+    std::int32_t m_nShiftFly = 0;
+    std::vector<cEdAnime> m_vAnime;  // entries 0 to 3: the four base animations
+
+    cEdAnimeSet();
+    void RegisterFields(std::uint32_t version) override;
+    void Read(DataFile* file) override;
+    void Write(DataFile* file) override;
+    void SetDefaults();
+};

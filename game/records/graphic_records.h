@@ -1,0 +1,86 @@
+// Database records of graphics kept in bitmap files: a character's own
+// bitmap, sword types with their positions, and effect animations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/save_record.h"
+
+// The flag "ファイル名と同じ" did not survive files older than this version.
+constexpr std::uint32_t kNameFlagKeptFrom = 153;
+
+class cEdCharaExcBmp : public cSaveRecord {
+public:
+    std::string m_strName;
+    std::int32_t m_nNameFromFile = 0;
+    std::string m_strFile;
+    std::int32_t m_nGiant = 0;
+    std::int32_t m_nGiantSize = 2;  // n: the giant is n x n blocks
+
+    cEdCharaExcBmp();
+    void RegisterFields(std::uint32_t version) override;
+    void Read(DataFile* file) override;
+};
+
+class cEdSwordPos : public cSaveRecord {
+public:
+    std::int32_t m_nOffsetX = 0;
+    std::int32_t m_nOffsetY = 0;
+    std::int32_t m_nFlipX = 1;
+    std::int32_t m_nFlipY = 0;
+    std::int32_t m_nDir = 0;  // 0 front, 1 back, 2 up, 3 down
+    std::int32_t m_nSrcX = 0;
+    std::int32_t m_nSrcY = 0;
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    std::int32_t m_nTime = 0;  // tenths of a second
+
+    cEdSwordPos();
+    void RegisterFields(std::uint32_t version) override;
+};
+
+// Names of the sword directions, ended by "".
+extern const char* const SwordDirNames[];
+
+class cEdSwordType : public cSaveRecord {
+public:
+    std::string m_strName;
+    std::int32_t m_nNameFromFile = 0;
+    std::string m_strBmpLeft;
+    std::string m_strBmpRight;
+    std::vector<cEdSwordPos> m_vPos;
+
+    cEdSwordType();
+    void RegisterFields(std::uint32_t version) override;
+    void Read(DataFile* file) override;
+    void Write(DataFile* file) override;
+    void SetDefaults();
+};
+
+class cEdEffectFrame : public cSaveRecord {
+public:
+    std::int32_t m_nCell = 0;
+    std::int32_t m_nTime = 1;  // tenths of a second
+
+    cEdEffectFrame();
+    void RegisterFields(std::uint32_t version) override;
+};
+
+class cEdEffect : public cSaveRecord {
+public:
+    std::string m_strName;
+    std::int32_t m_nNameFromFile = 0;
+    std::string m_strFile;
+    std::int32_t m_nWidth = 32;
+    std::int32_t m_nHeight = 32;
+    std::int32_t m_nAllowGiant = 0;
+    std::vector<cEdEffectFrame> m_vFrame;
+
+    cEdEffect();
+    void RegisterFields(std::uint32_t version) override;
+    void Read(DataFile* file) override;
+    void Write(DataFile* file) override;
+    void SetDefaults();
+};
