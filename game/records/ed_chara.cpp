@@ -1,5 +1,6 @@
 #include "game/records/ed_chara.h"
 
+#include "game/records/database.h"
 #include "game/records/palette_refs.h"
 #include "game/records/record_lists.h"
 
@@ -139,7 +140,12 @@ void cEdChara::Write(DataFile* file) {
 
 void cEdChara::Validate() {
     ClampPaletteRef(m_cInheritPalette, m_nInheritNo, CharaPalette(m_cInheritPalette));
+    if (m_cGraphicSrc == 4 && IndexBeyond(m_nGraphicNo, Database.m_vCharaExcBmp.size())) m_nGraphicNo = 1;
     if (m_cScale <= 0) m_cScale = 1;
+    if (IndexBeyond(m_nAnimeSet, Database.m_vAnimeSet.size())) m_nAnimeSet = 0;
+    if (IndexBeyond(m_nStartEffect, Database.m_vCharaEffect.size())) m_nStartEffect = 0;
+    if (IndexBeyond(m_nDeathEffect, Database.m_vCharaEffect.size())) m_nDeathEffect = 0;
+    if (IndexBeyond(m_nBodyEffect, Database.m_vEffect.size())) m_nBodyEffect = 0;
     if (m_cControl == 0) {
         m_cBlock = 0;
         m_cClones = 0;

@@ -1,5 +1,6 @@
 #include "game/records/ed_item.h"
 
+#include "game/records/database.h"
 #include "game/records/palette_refs.h"
 #include "game/records/record_lists.h"
 
@@ -63,6 +64,7 @@ void cEdItem::Write(DataFile* file) {
 void cEdItem::Validate() {
     ClampPaletteRef(m_cInheritPalette, m_nInheritNo, ItemPalette(m_cInheritPalette));
     if (m_cScale <= 0) m_cScale = 1;
+    if (IndexBeyond(m_nSound, Database.m_vSound.size())) m_nSound = 0;
 }
 
 void cEdItem::ValidateCommands() {

@@ -32,5 +32,11 @@ void ClampPaletteRef(std::int8_t& palette, std::int16_t& number, const std::vect
     }
 }
 
+// True when an index into a table of n entries is not valid (negative
+// indices count as beyond).
+inline bool IndexBeyond(long long index, std::size_t n) {
+    return index < 0 || static_cast<unsigned long long>(index) >= n;
+}
+
 // Files before 219 counted shot graphics from 0.
 void MigrateShotGraphic(std::int16_t& number, std::int8_t source);

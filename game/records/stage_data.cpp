@@ -1,6 +1,8 @@
 #include "game/records/stage_data.h"
 
+#include "game/records/database.h"
 #include "game/records/palette_data.h"
+#include "game/records/palette_refs.h"
 #include "game/records/record_lists.h"
 
 cStageData CurrentStage;
@@ -373,6 +375,7 @@ void cStageData::Normalize() {
     lower(m_nScrollLimit[2], m_nHeight - 15);
     lower(m_nScrollLimit[3], m_nHeight - 1);
     UpdateSubSteps(m_nCollisionLevel);
+    if (IndexBeyond(m_nBgm, Database.m_vBgm.size())) m_nBgm = 0;
     NormalizePaletteLists(m_vPaletteBlock, m_vPaletteChara, m_vPaletteItem);
     ValidateDefinitions(m_vBlock, m_vChara, m_vItem);
 }

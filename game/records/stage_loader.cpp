@@ -5,6 +5,7 @@
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "game/records/project_paths.h"
 #include "game/records/record_lists.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
@@ -13,8 +14,6 @@
 cThread thLoad;
 
 namespace {
-
-constexpr const char* kStageExt = "brek";
 
 std::string Shown(const std::string& path) {
     return platform::Cp932ToUtf8(path);
@@ -78,7 +77,7 @@ int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* 
     std::string path = name ? name : "";
     if (search) {
         std::string found;
-        if (!FindVersionedFile(found, path, kStageExt)) return 0;
+        if (!FindVersionedFile(found, path, FileExtTable[kExtStage])) return 0;
         path = found;
     }
     ToRelativePath(path);

@@ -10,6 +10,7 @@
 
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
+#include "game/records/database.h"
 #include "game/records/palette_data.h"
 #include "game/records/stage_data.h"
 #include "platform/win/message_box.h"
@@ -23,6 +24,7 @@ protected:
         platform::ClearShownMessageBoxes();
         CommonPalette = cPaletteData();
         CurrentStage.Clear();
+        Database.SetDefaults();
     }
     void TearDown() override {
         SetDataVersion(921, 1);

@@ -121,6 +121,31 @@ TEST_F(CharaTest, PlayerDefinitionsHaveNoClonesAndAreNoBlocks) {
     EXPECT_EQ(r.m_cBlock, 1);
 }
 
+TEST_F(CharaTest, DatabaseReferencesBeyondTheirTablesAreRepaired) {
+    Database.m_vCharaExcBmp.resize(3);
+    Database.m_vAnimeSet.resize(2);
+    Database.m_vCharaEffect.resize(4);
+    Database.m_vEffect.resize(5);
+    cEdChara ch;
+    ch.m_cGraphicSrc = 4;
+    ch.m_nGraphicNo = 3;
+    ch.m_nAnimeSet = 2;
+    ch.m_nStartEffect = 3;
+    ch.m_nDeathEffect = 4;
+    ch.m_nBodyEffect = -2;
+    ch.Validate();
+    EXPECT_EQ(ch.m_nGraphicNo, 1);
+    EXPECT_EQ(ch.m_nAnimeSet, 0);
+    EXPECT_EQ(ch.m_nStartEffect, 3);
+    EXPECT_EQ(ch.m_nDeathEffect, 0);
+    EXPECT_EQ(ch.m_nBodyEffect, 0);
+    // Graphic numbers of other sources are not bitmap indices.
+    ch.m_cGraphicSrc = 1;
+    ch.m_nGraphicNo = 30;
+    ch.Validate();
+    EXPECT_EQ(ch.m_nGraphicNo, 30);
+}
+
 TEST_F(CharaTest, CloneOffsetsFlipWhenFacingRight) {
     cEdChara ch;
     ch.m_nOffsetX = 10;

@@ -66,6 +66,22 @@ TEST_F(ItemTest, ReadFixesOldShotGraphicsAndScale) {
     }
 }
 
+TEST_F(ItemTest, SoundsBeyondTheDatabaseAreCleared) {
+    Database.m_vSound.resize(4);
+    cEdItem item;
+    for (std::int16_t sound : {3, 4, -1}) {
+        item.m_nSound = sound;
+        std::vector<std::uint8_t> bytes = WriteAs(item, 921);
+        EXPECT_EQ(item.m_nSound, sound == 3 ? 3 : 0);
+        // As stored by a program with more sounds.
+        bytes[8 + 22] = static_cast<std::uint8_t>(sound & 0xFF);
+        bytes[8 + 23] = static_cast<std::uint8_t>((sound >> 8) & 0xFF);
+        cEdItem r;
+        ASSERT_TRUE(ReadFrom(r, bytes));
+        EXPECT_EQ(r.m_nSound, sound == 3 ? 3 : 0) << sound;
+    }
+}
+
 TEST_F(ItemTest, GetPaletteItemFindsOnlyEntriesOfItsPalette) {
     CommonPalette.m_vItem.resize(3);
     CommonPalette.m_vItem[2].m_strName = "common";

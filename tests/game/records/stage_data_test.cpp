@@ -207,6 +207,13 @@ TEST_F(StageDataTest, NormalizeLimitsScrollingAndDerivesSubSteps) {
     EXPECT_EQ(s.m_nScrollLimit[1], 29);
     EXPECT_EQ(s.m_nScrollLimit[2], 0);
     EXPECT_EQ(s.m_nScrollLimit[3], 14);
+    Database.m_vBgm.resize(3);
+    s.m_nBgm = 3;
+    s.Normalize();
+    EXPECT_EQ(s.m_nBgm, 0);
+    s.m_nBgm = 2;
+    s.Normalize();
+    EXPECT_EQ(s.m_nBgm, 2);
 
     struct Case {
         int level, steps;
