@@ -44,10 +44,10 @@ void cEdBlock::Read(DataFile* file) {
     m_nCellX = file->ReadValue<std::int16_t>();
     m_nCellY = file->ReadValue<std::int16_t>();
     ReadFlagList(m_bbInherit, file);
+    ReadRecordVector(m_vCond, file);
     if (FileVersion < 219) MigrateShotGraphic(m_nGraphicNo, m_cGraphicSrc);
     ApplyInherit();
     Validate();
-    ReleaseFields();
 }
 
 void cEdBlock::Write(DataFile* file) {
@@ -56,7 +56,7 @@ void cEdBlock::Write(DataFile* file) {
     file->WriteValue(m_nCellX);
     file->WriteValue(m_nCellY);
     WriteFlagList(m_bbInherit, file);
-    ReleaseFields();
+    WriteRecordVector(m_vCond, file);
 }
 
 void cEdBlock::Validate() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "game/records/cond.h"
 
 class cEdBlock : public cSaveRecord {
 public:
@@ -33,6 +34,7 @@ public:
     std::int16_t m_nInheritNo = 0;
     std::vector<std::uint8_t> m_bbInherit;
     std::string m_strName;
+    std::vector<cCond> m_vCond;    // appearance conditions
     std::int8_t m_cCondType = 0;   // 0 all conditions, 1 any condition
     std::int8_t m_cCondOnce = 0;   // once true, true from then on
     std::int16_t m_nGraphicNo = 0; // 0 marks an empty cell

@@ -1,5 +1,7 @@
 #include "game/records/ed_chara.h"
 
+#include <algorithm>
+
 #include "game/records/database.h"
 #include "game/records/palette_refs.h"
 #include "game/records/record_lists.h"
@@ -102,6 +104,9 @@ void cEdChara::Read(DataFile* file) {
     m_nCellY = file->ReadValue<std::int16_t>();
     m_nCarriedItem = file->ReadInt32();
     ReadFlagList(m_bbInherit, file);
+    ReadRecordVector(m_vCond, file);
+    ReadRecordVector(m_vFlow, file);
+    if (DropsTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
     if (FileVersion < 921) {
         if (FileVersion < 168) {
             m_nDefence = 0;
@@ -125,7 +130,6 @@ void cEdChara::Read(DataFile* file) {
     }
     ApplyInherit();
     Validate();
-    ReleaseFields();
 }
 
 void cEdChara::Write(DataFile* file) {
@@ -135,7 +139,8 @@ void cEdChara::Write(DataFile* file) {
     file->WriteValue(m_nCellY);
     file->WriteInt32(m_nCarriedItem);
     WriteFlagList(m_bbInherit, file);
-    ReleaseFields();
+    WriteRecordVector(m_vCond, file);
+    WriteRecordVector(m_vFlow, file);
 }
 
 void cEdChara::Validate() {
@@ -150,9 +155,18 @@ void cEdChara::Validate() {
         m_cBlock = 0;
         m_cClones = 0;
     }
+    for (auto& flow : m_vFlow) flow.Validate();
+    // Flows that hold nothing at all go.
+    m_vFlow.erase(std::remove_if(m_vFlow.begin(), m_vFlow.end(),
+                                 [](const cEdFlow& f) {
+                                     return f.m_cFlowId == 0 && f.m_cGroup == 0 && f.m_cTrigger == 0 && f.m_vCond.empty() &&
+                                            f.m_vKeyCond.empty() && f.m_vCmd.empty();
+                                 }),
+                  m_vFlow.end());
 }
 
 void cEdChara::NormalizeFlows() {
+    for (auto& flow : m_vFlow) flow.ValidateCmdRefs();
 }
 
 int cEdChara::ScaledX(int clone, int facing) const {

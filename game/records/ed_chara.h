@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "game/records/cond.h"
+#include "game/records/flow.h"
 
 class cEdChara : public cSaveRecord {
 public:
@@ -35,6 +37,7 @@ public:
     std::int16_t m_nInheritNo = 0;
     std::vector<std::uint8_t> m_bbInherit;
     std::string m_strName;
+    std::vector<cCond> m_vCond;  // appearance conditions
     std::int8_t m_cCondType = 0;
     std::int8_t m_cCondOnce = 0;
     std::int8_t m_cFacingRight = 0;
@@ -86,4 +89,5 @@ public:
     std::int16_t m_nGroupNo = 0;
     std::int8_t m_cActionRange = 0;
     std::int8_t m_cActionCond = 0;
+    std::vector<cEdFlow> m_vFlow;  // behaviour
 };

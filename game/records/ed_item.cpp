@@ -1,6 +1,7 @@
 #include "game/records/ed_item.h"
 
 #include "game/records/database.h"
+#include "game/records/flow.h"
 #include "game/records/palette_refs.h"
 #include "game/records/record_lists.h"
 
@@ -46,10 +47,11 @@ void cEdItem::Read(DataFile* file) {
     m_nCellX = file->ReadValue<std::int16_t>();
     m_nCellY = file->ReadValue<std::int16_t>();
     ReadFlagList(m_bbInherit, file);
+    ReadRecordVector(m_vCond, file);
+    ReadRecordVector(m_vCmd, file);
     if (FileVersion < 219) MigrateShotGraphic(m_nGraphicNo, m_cGraphicSrc);
     ApplyInherit();
     Validate();
-    ReleaseFields();
 }
 
 void cEdItem::Write(DataFile* file) {
@@ -58,16 +60,19 @@ void cEdItem::Write(DataFile* file) {
     file->WriteValue(m_nCellX);
     file->WriteValue(m_nCellY);
     WriteFlagList(m_bbInherit, file);
-    ReleaseFields();
+    WriteRecordVector(m_vCond, file);
+    WriteRecordVector(m_vCmd, file);
 }
 
 void cEdItem::Validate() {
     ClampPaletteRef(m_cInheritPalette, m_nInheritNo, ItemPalette(m_cInheritPalette));
     if (m_cScale <= 0) m_cScale = 1;
     if (IndexBeyond(m_nSound, Database.m_vSound.size())) m_nSound = 0;
+    for (auto& cmd : m_vCmd) cmd.Validate();
 }
 
 void cEdItem::ValidateCommands() {
+    for (auto& cmd : m_vCmd) cmd.ValidateRefs();
 }
 
 cEdItem* GetPaletteItem(int palette, int number) {

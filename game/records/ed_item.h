@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "game/records/command.h"
+#include "game/records/cond.h"
 
 class cEdItem : public cSaveRecord {
 public:
@@ -30,6 +32,7 @@ public:
     std::int16_t m_nInheritNo = 0;
     std::vector<std::uint8_t> m_bbInherit;
     std::string m_strName;
+    std::vector<cCond> m_vCond;  // appearance conditions
     std::int8_t m_cCondType = 0;
     std::int8_t m_cCondOnce = 0;
     std::int16_t m_nOffsetX = 0;
@@ -45,6 +48,7 @@ public:
     std::int8_t m_cAboveHead = 1;  // shown above the taker's head
     std::int8_t m_cScale = 1;
     std::int16_t m_nSound = 0;
+    std::vector<cEdCmd> m_vCmd;  // item commands run when taken
 };
 
 // The item definition at number in the common palette (1) or the current

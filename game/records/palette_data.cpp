@@ -1,10 +1,34 @@
 #include "game/records/palette_data.h"
 
+#include "game/records/command_refs.h"
 #include "game/records/palette_refs.h"
 #include "game/records/record_lists.h"
 #include "game/records/stage_data.h"
 
 cPaletteData CommonPalette;
+
+namespace {
+
+// Commands number the palettes 0 (common) and 1 (stage).
+int DefinitionPaletteSize(int palette, PaletteList list) {
+    int number = palette == kCommonPalette ? 1 : palette == kStagePalette ? 2 : 0;
+    switch (list) {
+        case PaletteList::Block: return static_cast<int>(PaletteLength(BlockPalette(number)));
+        case PaletteList::Chara: return static_cast<int>(PaletteLength(CharaPalette(number)));
+        case PaletteList::Item: return static_cast<int>(PaletteLength(ItemPalette(number)));
+    }
+    return 0;
+}
+
+// The command validation sees the palettes of this program.
+const bool PaletteSourceInstalled = [] {
+    CommandRefSource source = GetCommandRefSource();
+    if (!source.paletteSize) source.paletteSize = DefinitionPaletteSize;
+    SetCommandRefSource(std::move(source));
+    return true;
+}();
+
+}  // namespace
 
 cPaletteData::cPaletteData() {
     Reset();

@@ -13,7 +13,8 @@ namespace {
 template <class T>
 using Copier = void (*)(T& to, const T& from);
 
-// The name and condition copiers are shared by blocks and items.
+// The name copier is shared by blocks and items, the condition copier by
+// all three types.
 template <class T>
 void CopyName(T& to, const T& from) {
     to.m_strName = from.m_strName;
@@ -21,6 +22,7 @@ void CopyName(T& to, const T& from) {
 
 template <class T>
 void CopyConditions(T& to, const T& from) {
+    CopyRecordVector(to.m_vCond, from.m_vCond);
     to.m_cCondType = from.m_cCondType;
     to.m_cCondOnce = from.m_cCondOnce;
 }
@@ -72,7 +74,7 @@ const std::array<Copier<cEdItem>, cEdItem::kInheritGroups> kItemGroups = {
     [](cEdItem& to, const cEdItem& from) { to.m_cTakeType = from.m_cTakeType; },
     [](cEdItem& to, const cEdItem& from) { to.m_cAboveHead = from.m_cAboveHead; },
     [](cEdItem& to, const cEdItem& from) { to.m_nSound = from.m_nSound; },
-    [](cEdItem&, const cEdItem&) {},
+    [](cEdItem& to, const cEdItem& from) { CopyRecordVector(to.m_vCmd, from.m_vCmd); },
 };
 
 const std::array<Copier<cEdChara>, cEdChara::kInheritGroups> kCharaGroups = {
@@ -83,10 +85,7 @@ const std::array<Copier<cEdChara>, cEdChara::kInheritGroups> kCharaGroups = {
     },
     [](cEdChara& to, const cEdChara& from) { to.m_cForce = from.m_cForce; },
     [](cEdChara& to, const cEdChara& from) { to.m_cCharaId = from.m_cCharaId; },
-    [](cEdChara& to, const cEdChara& from) {
-        to.m_cCondType = from.m_cCondType;
-        to.m_cCondOnce = from.m_cCondOnce;
-    },
+    CopyConditions<cEdChara>,
     [](cEdChara& to, const cEdChara& from) { to.m_cFacingRight = from.m_cFacingRight; },
     [](cEdChara& to, const cEdChara& from) { to.m_cClones = from.m_cClones; },
     [](cEdChara& to, const cEdChara& from) {
@@ -152,7 +151,7 @@ const std::array<Copier<cEdChara>, cEdChara::kInheritGroups> kCharaGroups = {
     },
     [](cEdChara& to, const cEdChara& from) { to.m_nScore = from.m_nScore; },
     [](cEdChara& to, const cEdChara& from) { to.m_cCarriesItem = from.m_cCarriesItem; },
-    [](cEdChara&, const cEdChara&) {},
+    [](cEdChara& to, const cEdChara& from) { CopyRecordVector(to.m_vFlow, from.m_vFlow); },
 };
 
 template <class T, std::size_t N>

@@ -233,23 +233,32 @@ bool GridConsistent(const cStageData& s) {
 
 template <class T>
 void ReadLayer(std::vector<T>& layer, std::size_t cells, DataFile* file) {
-    layer.clear();
     std::int32_t n = file->ReadCount(4 + kMinRecordBytes);
-    if (file->Damaged()) return;
     // Every cell of the grid is stored, or the stage is damaged.
-    if (static_cast<std::size_t>(n) != cells) {
-        file->MarkDamaged();
+    if (!file->Damaged() && static_cast<std::size_t>(n) != cells) file->MarkDamaged();
+    if (file->Damaged() || n == 0) {
+        layer.clear();
         return;
     }
-    if (n == 0) return;
     T def = MakeDefaultRecord<T>();
-    layer.assign(cells, def);
+    // Copies of a record without registration lists take no room for them.
+    def.ReleaseFields();
+    // The records of the layer held before are reused: every cell is
+    // assigned below.
+    layer.resize(cells, def);
+    // Each cell is read into one record that keeps its registration lists,
+    // starting from the defaults, then assigned to its place.
+    T reader = def;
     for (auto& cell : layer) {
         if (StageReadCancel.load(std::memory_order_relaxed)) file->MarkDamaged();
-        if (file->Damaged()) return;
         file->ReadInt32();
-        cell.Read(file);
+        if (file->Damaged()) break;
+        reader = def;
+        reader.Read(file);
+        cell = reader;
     }
+    // A layer read only in part is not kept.
+    if (file->Damaged()) layer.clear();
 }
 
 template <class T>
@@ -258,6 +267,7 @@ void WriteLayer(std::vector<T>& layer, DataFile* file) {
     for (auto& cell : layer) {
         file->WriteInt32(0);
         cell.Write(file);
+        cell.ReleaseFields();
     }
 }
 

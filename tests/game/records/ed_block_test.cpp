@@ -36,6 +36,7 @@ TEST_F(BlockTest, WritesTheStoredLayoutAndReadsItBack) {
     expect.I32(1).Str("ab").I16(5).I16(6).I32(11);
     for (int i = 0; i < 10; ++i) expect.U8(0);
     expect.U8(1);
+    expect.I32(0);  // no conditions
     std::vector<std::uint8_t> bytes = WriteAs(b, 921);
     EXPECT_EQ(bytes, expect.data);
 
@@ -44,6 +45,24 @@ TEST_F(BlockTest, WritesTheStoredLayoutAndReadsItBack) {
     EXPECT_EQ(WriteAs(r, 921), bytes);
     EXPECT_EQ(r.m_nActionX, -999);
     EXPECT_EQ(r.m_cIgnoreForce, 3);
+}
+
+TEST_F(BlockTest, ConditionsFollowTheFlags) {
+    cEdBlock b;
+    b.m_nGraphicNo = 2;
+    b.m_vCond.resize(2);
+    b.m_vCond[0].m_cKind = kCondCommonVar;
+    b.m_vCond[0].m_nValue = 5;
+    b.m_vCond[1].m_cKind = kCondStageVar;
+    b.m_bbInherit[4] = 1;
+    std::vector<std::uint8_t> bytes = WriteAs(b, 921);
+    cEdBlock r;
+    ASSERT_TRUE(ReadFrom(r, bytes));
+    ASSERT_EQ(r.m_vCond.size(), 2u);
+    EXPECT_EQ(r.m_vCond[0].m_nValue, 5);
+    EXPECT_EQ(r.m_vCond[1].m_cKind, kCondStageVar);
+    EXPECT_EQ(r.m_bbInherit[4], 1);
+    EXPECT_EQ(WriteAs(r, 921), bytes);
 }
 
 TEST_F(BlockTest, ShotGraphicsOfOldFilesMoveUpOne) {

@@ -1,6 +1,7 @@
 #include "game/records/ed_chara.h"
 
 #include "definition_fixture.h"
+#include "engine/core/app_flags.h"
 
 namespace {
 
@@ -144,6 +145,55 @@ TEST_F(CharaTest, DatabaseReferencesBeyondTheirTablesAreRepaired) {
     ch.m_nGraphicNo = 30;
     ch.Validate();
     EXPECT_EQ(ch.m_nGraphicNo, 30);
+}
+
+cEdFlow WaitFlow(std::int8_t id, std::int8_t testOnly = 0) {
+    cEdFlow flow;
+    flow.m_cFlowId = id;
+    flow.m_cTestPlayOnly = testOnly;
+    flow.m_vCmd.resize(1);
+    flow.m_vCmd[0].m_cCmdKind = 1;
+    return flow;
+}
+
+TEST_F(CharaTest, EmptyFlowsDisappearAndTestPlayFlowsOnlyInTheGamePlayer) {
+    cEdChara ch;
+    ch.m_vFlow = {WaitFlow(1), cEdFlow(), WaitFlow(2, 1), WaitFlow(0)};
+    std::vector<std::uint8_t> bytes = WriteAs(ch, 921);
+    ASSERT_EQ(ch.m_vFlow.size(), 3u);  // validated before writing
+
+    struct Case {
+        int gamePlayer, testPlay;
+        std::size_t flows;
+    } cases[] = {{0, 0, 3}, {1, 0, 2}, {1, 1, 3}};
+    for (const Case& c : cases) {
+        GamePlayerFlag = c.gamePlayer;
+        TestPlayFlag = c.testPlay;
+        cEdChara r;
+        ASSERT_TRUE(ReadFrom(r, bytes));
+        EXPECT_EQ(r.m_vFlow.size(), c.flows) << c.gamePlayer << c.testPlay;
+        EXPECT_EQ(r.m_vFlow.back().m_vCmd.size(), 1u);
+    }
+    GamePlayerFlag = 0;
+    TestPlayFlag = 0;
+}
+
+TEST_F(CharaTest, InheritedFlowsAreCopiesOfTheirOwn) {
+    CommonPalette.m_vChara.resize(2);
+    CommonPalette.m_vChara[1].m_vFlow = {WaitFlow(5)};
+    CommonPalette.m_vChara[1].m_vCond.resize(2);
+    cEdChara ch;
+    ch.m_cInheritPalette = 1;
+    ch.m_nInheritNo = 1;
+    ch.m_bbInherit[36] = 1;
+    ch.m_bbInherit[4] = 1;
+    ch.ApplyInherit();
+    ASSERT_EQ(ch.m_vFlow.size(), 1u);
+    EXPECT_EQ(ch.m_vCond.size(), 2u);
+    ch.m_vFlow[0].m_vCmd[0].m_nTime = 30;
+    ch.m_vFlow[0].m_cFlowId = 9;
+    EXPECT_EQ(CommonPalette.m_vChara[1].m_vFlow[0].m_vCmd[0].m_nTime, 0);
+    EXPECT_EQ(CommonPalette.m_vChara[1].m_vFlow[0].m_cFlowId, 5);
 }
 
 TEST_F(CharaTest, CloneOffsetsFlipWhenFacingRight) {

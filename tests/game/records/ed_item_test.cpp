@@ -30,6 +30,7 @@ TEST_F(ItemTest, AboveHeadIsStoredBeforeTakeType) {
     expect.U8(9).U8(0).U8(1).I16(119).U8(0).U8(2).U8(10).I16(0);
     expect.I32(1).Str("coin").I16(1).I16(2).I32(13);
     for (int i = 0; i < 13; ++i) expect.U8(0);
+    expect.I32(0).I32(0);  // no conditions, no commands
     std::vector<std::uint8_t> bytes = WriteAs(item, 921);
     EXPECT_EQ(bytes, expect.data);
 
@@ -38,6 +39,38 @@ TEST_F(ItemTest, AboveHeadIsStoredBeforeTakeType) {
     EXPECT_EQ(r.m_cTakeType, 2);
     EXPECT_EQ(r.m_cAboveHead, 0);
     EXPECT_EQ(WriteAs(r, 921), bytes);
+}
+
+// An item command taking an item (item kind 10) from palette 0 (common).
+cEdCmd TakeItem(std::int32_t number) {
+    cEdCmd cmd;
+    cmd.m_cItemCmd = 1;
+    cmd.m_cCmdKind = 10;
+    cmd.Validate();
+    cmd.m_vnParam = {0, number};
+    return cmd;
+}
+
+TEST_F(ItemTest, CommandsRoundTripAndTheirPaletteReferencesAreRepaired) {
+    CommonPalette.m_vItem.resize(3);
+    cEdItem item;
+    item.m_vCmd = {TakeItem(2), TakeItem(3)};
+    item.m_vCmd[0].m_sText = "first";
+    item.m_vCond.resize(1);
+    item.m_vCond[0].m_cKind = kCondCommonVar;
+    std::vector<std::uint8_t> bytes = WriteAs(item, 921);
+    cEdItem r;
+    ASSERT_TRUE(ReadFrom(r, bytes));
+    ASSERT_EQ(r.m_vCmd.size(), 2u);
+    EXPECT_EQ(r.m_vCmd[0].m_sText, "first");
+    EXPECT_EQ(r.m_vCond.size(), 1u);
+    EXPECT_EQ(WriteAs(r, 921), bytes);
+
+    // Palette references are checked once the palettes are there.
+    EXPECT_EQ(r.m_vCmd[1].m_vnParam[1], 3);
+    r.ValidateCommands();
+    EXPECT_EQ(r.m_vCmd[0].m_vnParam[1], 2);
+    EXPECT_EQ(r.m_vCmd[1].m_vnParam[1], 1);
 }
 
 TEST_F(ItemTest, ReadFixesOldShotGraphicsAndScale) {
