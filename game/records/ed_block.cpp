@@ -1,7 +1,7 @@
 #include "game/records/ed_block.h"
 
 #include "game/records/ed_item.h"
-#include "game/records/palette_refs.h"
+#include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
 
 cEdBlock::cEdBlock() {
@@ -41,10 +41,8 @@ void cEdBlock::ResetBlock() {
 
 void cEdBlock::Read(DataFile* file) {
     cSaveRecord::Read(file);
-    m_nCellX = file->ReadValue<std::int16_t>();
-    m_nCellY = file->ReadValue<std::int16_t>();
-    ReadFlagList(m_bbInherit, file);
-    ReadRecordVector(m_vCond, file);
+    ReadCell(*this, file);
+    ReadFlagsAndConds(*this, file);
     if (FileVersion < 219) MigrateShotGraphic(m_nGraphicNo, m_cGraphicSrc);
     ApplyInherit();
     Validate();
@@ -53,10 +51,8 @@ void cEdBlock::Read(DataFile* file) {
 void cEdBlock::Write(DataFile* file) {
     Validate();
     cSaveRecord::Write(file);
-    file->WriteValue(m_nCellX);
-    file->WriteValue(m_nCellY);
-    WriteFlagList(m_bbInherit, file);
-    WriteRecordVector(m_vCond, file);
+    WriteCell(*this, file);
+    WriteFlagsAndConds(*this, file);
 }
 
 void cEdBlock::Validate() {

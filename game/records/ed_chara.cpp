@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/records/database.h"
-#include "game/records/palette_refs.h"
+#include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
 
 namespace {
@@ -100,11 +100,9 @@ void cEdChara::SetDefaults() {
 
 void cEdChara::Read(DataFile* file) {
     cSaveRecord::Read(file);
-    m_nCellX = file->ReadValue<std::int16_t>();
-    m_nCellY = file->ReadValue<std::int16_t>();
+    ReadCell(*this, file);
     m_nCarriedItem = file->ReadInt32();
-    ReadFlagList(m_bbInherit, file);
-    ReadRecordVector(m_vCond, file);
+    ReadFlagsAndConds(*this, file);
     ReadRecordVector(m_vFlow, file);
     if (DropsTestPlayFlows()) RemoveTestPlayFlows(m_vFlow);
     if (FileVersion < 921) {
@@ -135,11 +133,9 @@ void cEdChara::Read(DataFile* file) {
 void cEdChara::Write(DataFile* file) {
     Validate();
     cSaveRecord::Write(file);
-    file->WriteValue(m_nCellX);
-    file->WriteValue(m_nCellY);
+    WriteCell(*this, file);
     file->WriteInt32(m_nCarriedItem);
-    WriteFlagList(m_bbInherit, file);
-    WriteRecordVector(m_vCond, file);
+    WriteFlagsAndConds(*this, file);
     WriteRecordVector(m_vFlow, file);
 }
 

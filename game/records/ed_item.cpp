@@ -2,7 +2,7 @@
 
 #include "game/records/database.h"
 #include "game/records/flow.h"
-#include "game/records/palette_refs.h"
+#include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
 
 cEdItem::cEdItem() {
@@ -44,10 +44,8 @@ void cEdItem::ResetItem() {
 
 void cEdItem::Read(DataFile* file) {
     cSaveRecord::Read(file);
-    m_nCellX = file->ReadValue<std::int16_t>();
-    m_nCellY = file->ReadValue<std::int16_t>();
-    ReadFlagList(m_bbInherit, file);
-    ReadRecordVector(m_vCond, file);
+    ReadCell(*this, file);
+    ReadFlagsAndConds(*this, file);
     ReadRecordVector(m_vCmd, file);
     if (FileVersion < 219) MigrateShotGraphic(m_nGraphicNo, m_cGraphicSrc);
     ApplyInherit();
@@ -57,10 +55,8 @@ void cEdItem::Read(DataFile* file) {
 void cEdItem::Write(DataFile* file) {
     Validate();
     cSaveRecord::Write(file);
-    file->WriteValue(m_nCellX);
-    file->WriteValue(m_nCellY);
-    WriteFlagList(m_bbInherit, file);
-    WriteRecordVector(m_vCond, file);
+    WriteCell(*this, file);
+    WriteFlagsAndConds(*this, file);
     WriteRecordVector(m_vCmd, file);
 }
 

@@ -1,7 +1,7 @@
 #include "game/records/palette_data.h"
 
 #include "game/records/command_refs.h"
-#include "game/records/palette_refs.h"
+#include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
 #include "game/records/stage_data.h"
 

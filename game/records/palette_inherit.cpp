@@ -5,7 +5,7 @@
 #include "game/records/ed_block.h"
 #include "game/records/ed_chara.h"
 #include "game/records/ed_item.h"
-#include "game/records/palette_refs.h"
+#include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "game/records/database.h"
 #include "game/records/palette_data.h"
-#include "game/records/palette_refs.h"
+#include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
 
 cStageData CurrentStage;

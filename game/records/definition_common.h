@@ -1,10 +1,13 @@
-// Where block, character and item definitions look up the palettes they refer
-// to: palette 1 is the common palette, palette 2 the current stage's palette
-// of the same type. Shared helpers of the three definition types.
+// What block, character and item definitions share: the palettes they refer
+// to (palette 1 is the common palette, palette 2 the current stage's palette
+// of the same type), reference checks and the class data they all store.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "engine/core/data_file.h"
+#include "game/records/record_lists.h"
 
 class cEdBlock;
 class cEdChara;
@@ -40,3 +43,29 @@ inline bool IndexBeyond(long long index, std::size_t n) {
 
 // Files before 219 counted shot graphics from 0.
 void MigrateShotGraphic(std::int16_t& number, std::int8_t source);
+
+// The cell a placed definition occupies.
+template <class T>
+void ReadCell(T& d, DataFile* file) {
+    d.m_nCellX = file->ReadValue<std::int16_t>();
+    d.m_nCellY = file->ReadValue<std::int16_t>();
+}
+
+template <class T>
+void WriteCell(T& d, DataFile* file) {
+    file->WriteValue(d.m_nCellX);
+    file->WriteValue(d.m_nCellY);
+}
+
+// The inheritance flags and the appearance conditions.
+template <class T>
+void ReadFlagsAndConds(T& d, DataFile* file) {
+    ReadFlagList(d.m_bbInherit, file);
+    ReadRecordVector(d.m_vCond, file);
+}
+
+template <class T>
+void WriteFlagsAndConds(T& d, DataFile* file) {
+    WriteFlagList(d.m_bbInherit, file);
+    WriteRecordVector(d.m_vCond, file);
+}
