@@ -178,6 +178,23 @@ TEST_F(CharaTest, EmptyFlowsDisappearAndTestPlayFlowsOnlyInTheGamePlayer) {
     TestPlayFlag = 0;
 }
 
+TEST_F(CharaTest, CopiesWriteTheSameBytes) {
+    cEdChara ch;
+    ch.m_strName = "c";
+    ch.m_nCarriedItem = 4;
+    ch.m_vFlow = {WaitFlow(1), WaitFlow(3)};
+    ch.m_vCond.resize(1);
+    ch.m_bbInherit[30] = 1;
+    cEdChara copy(ch);
+    cEdChara assigned;
+    assigned = ch;
+    std::vector<std::uint8_t> bytes = WriteAs(ch, 921);
+    EXPECT_EQ(WriteAs(copy, 921), bytes);
+    EXPECT_EQ(WriteAs(assigned, 921), bytes);
+    assigned = assigned;
+    EXPECT_EQ(WriteAs(assigned, 921), bytes);
+}
+
 TEST_F(CharaTest, InheritedFlowsAreCopiesOfTheirOwn) {
     CommonPalette.m_vChara.resize(2);
     CommonPalette.m_vChara[1].m_vFlow = {WaitFlow(5)};

@@ -133,6 +133,51 @@ TEST_F(InheritTest, ItemGroupsFollowTheirTable) {
     EXPECT_EQ(item.m_nSound, 3);
 }
 
+// Inheritance in its three places: entries of the common palette (from the
+// palette being read), stage palette entries (from the common palette) and
+// placed objects (from the stage palette of the same file).
+TEST_F(InheritTest, AppliedInTheCommonPaletteTheStagePaletteAndThePlacedLayer) {
+    CommonPalette.m_vItem.resize(3);
+    CommonPalette.m_vItem[1].m_nSound = 1;
+    CommonPalette.m_vItem[1].m_cTakeType = 1;
+    CommonPalette.m_vItem[2].m_cInheritPalette = 1;
+    CommonPalette.m_vItem[2].m_nInheritNo = 1;
+    CommonPalette.m_vItem[2].m_bbInherit[9] = 1;
+    ASSERT_EQ(CommonPalette.Save("CommonPalette.vazed"), 1);
+    CommonPalette = cPaletteData();
+    ASSERT_EQ(CommonPalette.Load("CommonPalette.vazed"), 1);
+    EXPECT_EQ(CommonPalette.m_vItem[2].m_cTakeType, 1);
+    EXPECT_EQ(CommonPalette.m_vItem[2].m_bbInherit[9], 0);
+
+    cStageData& s = CurrentStage;
+    s.m_nWidth = 20;
+    s.m_nPitch = 32;
+    s.m_nPitchShift = 5;
+    s.m_nHeight = 15;
+    s.m_vPaletteItem.resize(2);
+    s.m_vPaletteItem[1].m_cInheritPalette = 1;
+    s.m_vPaletteItem[1].m_nInheritNo = 2;
+    s.m_vPaletteItem[1].m_bbInherit[9] = 1;
+    s.m_vPaletteItem[1].m_bbInherit[11] = 1;
+    s.m_vBlock.assign(s.CellCount(), cEdBlock());
+    s.m_vChara.assign(s.CellCount(), cEdChara());
+    s.m_vItem.assign(s.CellCount(), cEdItem());
+    cEdItem& placed = s.m_vItem[40];
+    placed.m_nGraphicNo = 1;
+    placed.m_cInheritPalette = 2;
+    placed.m_nInheritNo = 1;
+    placed.m_bbInherit[9] = 1;
+    std::vector<std::uint8_t> bytes = WriteAs(s, 921);
+    // The stored values differ from what inheritance gives.
+    CommonPalette.m_vItem[2].m_cTakeType = 2;
+    s.Clear();
+    ASSERT_TRUE(ReadFrom(s, bytes));
+    EXPECT_EQ(s.m_vPaletteItem[1].m_cTakeType, 2);
+    EXPECT_EQ(s.m_vPaletteItem[1].m_nSound, 0);  // the common entry 2 has sound 0
+    EXPECT_EQ(s.m_vPaletteItem[1].m_bbInherit[9], 1);
+    EXPECT_EQ(s.m_vItem[40].m_cTakeType, 2);
+}
+
 TEST_F(InheritTest, LongFlagListsActOnTheTypesGroupsOnly) {
     CommonPalette.m_vItem.resize(2);
     CommonPalette.m_vItem[1].m_strName = "x";
