@@ -89,6 +89,13 @@ void BM_LoadStageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadStageFile)->Unit(benchmark::kMillisecond);
 
+// The same read without the worker thread and the message pump.
+void BM_LoadDirect(benchmark::State& state) {
+    const std::string& path = StagePath();
+    for (auto _ : state) CurrentStage.Load(path.c_str());
+}
+BENCHMARK(BM_LoadDirect)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
