@@ -80,6 +80,14 @@ TEST_F(StageLoaderTest, SearchReadsTheNewestVersionOfTheName) {
     CloseDataFile(file);
 }
 
+TEST_F(StageLoaderTest, StageNamesAreOnlyEverOpened) {
+    for (const char* name : {"x;touch ran", "$(touch ran)", "`touch ran`|touch ran"}) {
+        EXPECT_EQ(LoadStageFile(name, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(LoadStageFile(name, 0, nullptr, nullptr), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists("ran"));
+}
+
 TEST_F(StageLoaderTest, EndMarkerIsCheckedFromVersion174) {
     cStageData s;
     Make(s, "a", 20, 5, 15);
