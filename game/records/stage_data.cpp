@@ -315,8 +315,8 @@ void cStageData::Read(DataFile* file) {
         if (FileVersion < 166) m_bBgmLoop = 1;
         if (FileVersion < 181) {
             m_vRanking.resize(5, 0);
-            m_vRanking[3] = 0;
-            m_vRanking[4] = 0;
+            VectorAt(m_vRanking, 3) = 0;
+            VectorAt(m_vRanking, 4) = 0;
         }
         if (FileVersion < 183) m_bStatusWindow = 1;
         if (FileVersion < 184) m_bNoClearWait = 0;
@@ -407,7 +407,7 @@ void cStageData::UpdateSubSteps(std::int32_t level) {
 
 int cStageData::FindPlayer() const {
     for (std::size_t i = 0; i < m_vChara.size(); ++i) {
-        const cEdChara& c = m_vChara[i];
+        const cEdChara& c = VectorAt(m_vChara, static_cast<long long>(i));
         if (c.m_nGraphicNo != 0 && c.m_cControl == 0) return static_cast<int>(i);
     }
     return -1;

@@ -46,23 +46,18 @@ int CheckStageEnd(const char* path) {
     // Only the version and the last four bytes are looked at.
     std::FILE* fp = platform::OpenFile(path ? path : "", "rb");
     if (!fp) return 1;
-    std::uint8_t head[4] = {};
-    std::uint8_t tail[4] = {};
-    bool ok = std::fread(head, 1, 4, fp) == 4;
-    std::uint32_t version = static_cast<std::uint32_t>(head[0]) | (static_cast<std::uint32_t>(head[1]) << 8) |
-                            (static_cast<std::uint32_t>(head[2]) << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
+    std::uint32_t version = 0;
+    std::int32_t marker = 0;
+    bool ok = std::fread(&version, 4, 1, fp) == 1;
+    version = DataFile::FromLittle(version);
     // Unreadable or newer files fail at the read itself, which reports them.
     if (!ok || version > DataVersion || version < 174) {
         std::fclose(fp);
         return 1;
     }
-    ok = std::fseek(fp, -4, SEEK_END) == 0 && std::fread(tail, 1, 4, fp) == 4;
+    ok = std::fseek(fp, -4, SEEK_END) == 0 && std::fread(&marker, 4, 1, fp) == 1;
     std::fclose(fp);
-    std::int32_t marker = ok ? static_cast<std::int32_t>(static_cast<std::uint32_t>(tail[0]) |
-                                                         (static_cast<std::uint32_t>(tail[1]) << 8) |
-                                                         (static_cast<std::uint32_t>(tail[2]) << 16) |
-                                                         (static_cast<std::uint32_t>(tail[3]) << 24))
-                             : 0;
+    marker = ok ? DataFile::FromLittle(marker) : 0;
     if (marker != kStageEndMarker) {
         ErrBoxF("ステージファイル %s が破損しています！", Shown(path).c_str());
         FatalStop();
