@@ -56,6 +56,21 @@ int& NextFontNumber() {
 }
 
 // Kerned brackets of the proportional face.
+// Whether the work surface's fill (colour 0) is its own transparent colour,
+// so that a keyed copy of a filled part copies nothing.
+bool WorkFillIsTransparent(DDSURFACEDATA& work) {
+    IDirectDrawSurface7* s = work.lpDD ? work.lpDD->lpSurface : nullptr;
+    DDCOLORKEY key;
+    if (!s || FAILED(s->GetColorKey(DDCKEY_SRCBLT, &key))) return false;
+    const std::uint32_t fill = PalNumToRGB(0);
+    switch (s->Pixels().Bpp()) {
+    case 1: return static_cast<std::uint8_t>(fill) == static_cast<std::uint8_t>(key.dwColorSpaceLowValue);
+    case 2: return static_cast<std::uint16_t>(fill) == static_cast<std::uint16_t>(key.dwColorSpaceLowValue);
+    case 4: return fill == key.dwColorSpaceLowValue;
+    default: return false;
+    }
+}
+
 bool KernedFace(const char* face) {
     static const std::string pgothic = platform::Utf8ToCp932("ＭＳ Ｐゴシック");
     return face && pgothic == face;
@@ -80,6 +95,7 @@ bool cGlyphCache::Create(int index, int cellWidth, int cellHeight, int columns, 
     m_nCapacity = columns * rows;
     m_nCount = 0;
     m_Entries.clear();
+    m_Index.clear();
     DDReleaseSurface(&m_Sheet);
     return DDCreateSurface(&m_Sheet, columns * cellWidth, rows * cellHeight, 1, 0, 0, nullptr, 0);
 }
@@ -93,8 +109,14 @@ int cGlyphCache::Add(const unsigned char* ch) {
     e.x = (m_nCount % m_nColumns) * m_nCellWidth;
     e.y = (m_nCount / m_nColumns) * m_nCellHeight;
     m_Entries.push_back(e);
+    m_Index.emplace(static_cast<std::uint16_t>(e.ch[0] | e.ch[1] << 8), &m_Entries.back());
     ++m_nCount;
     return 1;
+}
+
+const cGlyphCache::Entry* cGlyphCache::Find(const unsigned char* ch) const {
+    auto it = m_Index.find(static_cast<std::uint16_t>(ch[0] | ch[1] << 8));
+    return it == m_Index.end() ? nullptr : it->second;
 }
 
 void cGlyphCache::DrawCell(DDSURFACEDATA* dst, int x, int y, int code, int flag) {
@@ -104,12 +126,10 @@ void cGlyphCache::DrawCell(DDSURFACEDATA* dst, int x, int y, int code, int flag)
 }
 
 int cGlyphCache::DrawChar(DDSURFACEDATA* dst, int x, int y, const unsigned char* ch, int flag) {
-    for (const Entry& e : m_Entries) {
-        if (e.ch[0] != ch[0] || e.ch[1] != ch[1]) continue;
-        DDBlt(dst, x, y, m_nCellWidth, m_nCellHeight, &m_Sheet, e.x, e.y, flag);
-        return 1;
-    }
-    return 0;
+    const Entry* e = Find(ch);
+    if (!e) return 0;
+    DDBlt(dst, x, y, m_nCellWidth, m_nCellHeight, &m_Sheet, e->x, e->y, flag);
+    return 1;
 }
 
 // ---- fonts ----------------------------------------------------------------
@@ -397,6 +417,18 @@ void Font::Draw(DDSURFACEDATA* dst, int x, int y, const char* text) {
         return;
     }
     if (!m_Work.lpDD) return;
+    // Text the caches hold entirely leaves the work surface as filled; when
+    // the fill is its transparent colour, the fill and the copy change nothing.
+    if (!DrawsIntoWork(text) && WorkFillIsTransparent(m_Work)) {
+        {
+            platform::gfx::SurfaceText dc(m_Work.lpDD->lpSurface);
+            dc.SelectFont(m_GdiFont);
+            dc.SetTextColor(m_dwColor);
+            DrawChars(&m_Work, &dc, 0, 0, dst, x, y, text);
+        }
+        DrawPictureLetters(dst, x, y, text);
+        return;
+    }
     int w = 0, h = 0;
     TextSize(text, &w, &h);
     DDFillRect(&m_Work, 0, 0, w, h, 0);
@@ -417,6 +449,24 @@ void Font::DrawF(DDSURFACEDATA* dst, int x, int y, const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     Draw(dst, x, y, text);
+}
+
+// Whether DirectDraw text puts anything on the work surface: characters
+// without a cache cell are drawn there.
+bool Font::DrawsIntoWork(const char* text) const {
+    if (!m_bCache || m_nPitchX == 0) return true;
+    const bool letters = m_bLetter && m_lpLetterPic && (m_lpLetterPic->lpDT || m_lpLetterPic->lpDD);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; p += CharLength(p)) {
+        if (CharLength(p) == 2) {
+            if (p[0] == 0x81 && p[1] == 0x40) continue;
+            if (!m_lpFastFont_Full || !m_lpFastFont_Full->Find(p)) return true;
+            continue;
+        }
+        const unsigned char c = p[0];
+        if (c == '\n' || c == ' ' || (letters && c >= 'a' && c <= 'z')) continue;
+        if (!m_lpFastFont_Half) return true;
+    }
+    return false;
 }
 
 int Font::Kerning(const unsigned char* bytes, int n) const {

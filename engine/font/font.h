@@ -3,8 +3,10 @@
 // pictures.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/render/surface.h"
 
@@ -48,6 +50,8 @@ public:
 
     bool Create(int index, int cellWidth, int cellHeight, int columns, int rows);
     int Add(const unsigned char* ch);
+    // The first entry of a character, or none.
+    const Entry* Find(const unsigned char* ch) const;
     void DrawCell(DDSURFACEDATA* dst, int x, int y, int code, int flag);
     int DrawChar(DDSURFACEDATA* dst, int x, int y, const unsigned char* ch, int flag);
 
@@ -57,6 +61,9 @@ public:
     int m_nCapacity = 0, m_nCount = 0;
     DDSURFACEDATA m_Sheet;
     std::list<Entry> m_Entries;
+
+private:
+    std::unordered_map<std::uint16_t, const Entry*> m_Index;  // character -> first entry
 };
 
 class Font {
@@ -114,6 +121,7 @@ private:
     void DrawWithoutCaches(DDSURFACEDATA* sheet, const char* text);
     void TextSize(const char* text, int* width, int* height);
     int Kerning(const unsigned char* bytes, int n) const;
+    bool DrawsIntoWork(const char* text) const;
 };
 
 // Creates the fonts of a parameter table; picture numbers index the

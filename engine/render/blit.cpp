@@ -141,6 +141,34 @@ void AddEntry(DrawBatch& b, DDSURFACEDATA* dst, DDSURFACEDATA* src, int x, int y
     b.Entries.push_back(e);
 }
 
+// Entry storage left by the last batch, reused by the next.
+std::vector<DrawEntry> g_spareEntries;
+
+// Orders a batch by its keys; the second keys are distinct, so the order is
+// the one a stable sort gives. Keys and positions are sorted, not entries.
+void SortEntries(std::vector<DrawEntry>& entries) {
+    auto before = [](const DrawEntry& a, const DrawEntry& b) {
+        return a.nFirstKey != b.nFirstKey ? a.nFirstKey < b.nFirstKey : a.nSecondKey < b.nSecondKey;
+    };
+    if (std::is_sorted(entries.begin(), entries.end(), before)) return;
+    struct Key {
+        int first, second;
+        std::uint32_t at;
+    };
+    static std::vector<Key> keys;
+    static std::vector<DrawEntry> sorted;
+    keys.clear();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys.push_back(Key{entries[i].nFirstKey, entries[i].nSecondKey, static_cast<std::uint32_t>(i)});
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.first != b.first ? a.first < b.first : a.second < b.second;
+    });
+    sorted.clear();
+    sorted.reserve(entries.size());
+    for (const Key& k : keys) sorted.push_back(entries[k.at]);
+    entries.swap(sorted);
+}
+
 bool SameRun(const DrawEntry& a, const DrawEntry& b) {
     return a.lpSrc == b.lpSrc && a.lpDst == b.lpDst && a.Diffuse == b.Diffuse && a.nFlag == b.nFlag &&
            a.ColorOp == b.ColorOp && a.AlphaOp == b.AlphaOp && a.nReserved == b.nReserved;
@@ -499,6 +527,7 @@ void DDBeginBatch(int sort) {
     if (!lpDTCon || g_batches.size() >= kMaxBatches) return;
     g_batches.emplace_back();
     g_batches.back().bSort = sort;
+    g_batches.back().Entries.swap(g_spareEntries);
     g_current = &ListAt(g_batches, static_cast<long long>(g_batches.size()) - 1);
 }
 
@@ -506,10 +535,7 @@ void DDEndBatch() {
     if (StopFlag.load()) return;
     if (lpDTCon && lpDevice && g_current && !g_current->Entries.empty()) {
         std::vector<DrawEntry>& entries = g_current->Entries;
-        if (g_current->bSort)
-            std::stable_sort(entries.begin(), entries.end(), [](const DrawEntry& a, const DrawEntry& b) {
-                return a.nFirstKey != b.nFirstKey ? a.nFirstKey < b.nFirstKey : a.nSecondKey < b.nSecondKey;
-            });
+        if (g_current->bSort) SortEntries(entries);
         std::size_t i = 0;
         while (i < entries.size()) {
             std::size_t j = i + 1;
@@ -518,7 +544,14 @@ void DDEndBatch() {
             i = j;
         }
     }
-    if (!g_batches.empty()) g_batches.pop_back();
+    if (!g_batches.empty()) {
+        // The entry storage serves the next batch.
+        if (g_batches.back().Entries.capacity() > g_spareEntries.capacity()) {
+            g_spareEntries.swap(g_batches.back().Entries);
+            g_spareEntries.clear();
+        }
+        g_batches.pop_back();
+    }
     g_current = g_batches.empty() ? nullptr : &g_batches.back();
 }
 

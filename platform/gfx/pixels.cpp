@@ -104,14 +104,27 @@ void CopyKeyed(std::uint8_t* d, const std::uint8_t* s, int n, T key) {
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void CopyKeyed16(std::uint8_t* d, const std::uint8_t* s, int n,
-                                                                     std::uint16_t key) {
-    CopyKeyed<std::uint16_t>(d, s, n, key);
+// Keyed copies of whole rectangles (rows bottom up when asked), one
+// processor dispatch per rectangle.
+template <typename T>
+void CopyKeyedRows(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w,
+                   int h, bool bottomUp, T key) {
+    for (int j = 0; j < h; ++j) {
+        const int row = bottomUp ? h - 1 - j : j;
+        CopyKeyed<T>(d + row * dPitch, s + row * sPitch, w, key);
+    }
 }
 
-__attribute__((target_clones("avx2", "default"))) void CopyKeyed32(std::uint8_t* d, const std::uint8_t* s, int n,
-                                                                     std::uint32_t key) {
-    CopyKeyed<std::uint32_t>(d, s, n, key);
+__attribute__((target_clones("avx2", "default"))) void CopyKeyed16(std::uint8_t* d, std::ptrdiff_t dPitch,
+                                                                     const std::uint8_t* s, std::ptrdiff_t sPitch,
+                                                                     int w, int h, bool bottomUp, std::uint16_t key) {
+    CopyKeyedRows<std::uint16_t>(d, dPitch, s, sPitch, w, h, bottomUp, key);
+}
+
+__attribute__((target_clones("avx2", "default"))) void CopyKeyed32(std::uint8_t* d, std::ptrdiff_t dPitch,
+                                                                     const std::uint8_t* s, std::ptrdiff_t sPitch,
+                                                                     int w, int h, bool bottomUp, std::uint32_t key) {
+    CopyKeyedRows<std::uint32_t>(d, dPitch, s, sPitch, w, h, bottomUp, key);
 }
 
 template <typename T>
@@ -128,6 +141,15 @@ void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RE
     const int w = sr.right - sr.left, h = sr.bottom - sr.top;
     if (w <= 0 || h <= 0 || bpp != dst.Bpp()) return;
     const bool overlap = &dst == &src && dy > sr.top;
+    if (keyed && (bpp == 2 || bpp == 4)) {
+        std::uint8_t* d = dst.Row(dy) + dx * bpp;
+        const std::uint8_t* s = src.Row(sr.top) + sr.left * bpp;
+        if (bpp == 2)
+            CopyKeyed16(d, dst.Pitch(), s, src.Pitch(), w, h, overlap, static_cast<std::uint16_t>(key));
+        else
+            CopyKeyed32(d, dst.Pitch(), s, src.Pitch(), w, h, overlap, key);
+        return;
+    }
     for (int j = 0; j < h; ++j) {
         int row = overlap ? h - 1 - j : j;
         std::uint8_t* d = dst.Row(dy + row) + dx * bpp;
@@ -138,8 +160,6 @@ void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RE
         }
         switch (bpp) {
         case 1: CopyKeyed<std::uint8_t>(d, s, w, static_cast<std::uint8_t>(key)); break;
-        case 2: CopyKeyed16(d, s, w, static_cast<std::uint16_t>(key)); break;
-        case 4: CopyKeyed32(d, s, w, key); break;
         default:
             for (int i = 0; i < w; ++i) {
                 std::uint32_t v = src.Get(sr.left + i, sr.top + row);

@@ -19,6 +19,20 @@ inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
 inline std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFF; }
 
+// std::ceil and std::floor to int without the library calls; exact for
+// values inside the int range, the library's result elsewhere.
+inline int CeilToInt(double v) {
+    if (!(v > -2e9 && v < 2e9)) return static_cast<int>(std::ceil(v));
+    const int i = static_cast<int>(v);
+    return static_cast<double>(i) < v ? i + 1 : i;
+}
+
+inline int FloorToInt(double v) {
+    if (!(v > -2e9 && v < 2e9)) return static_cast<int>(std::floor(v));
+    const int i = static_cast<int>(v);
+    return static_cast<double>(i) > v ? i - 1 : i;
+}
+
 // Texel or pixel indices for each target column (or row) of a quad side.
 // Returns false when the side covers no pixel of the target.
 struct Span {
@@ -31,7 +45,7 @@ struct Span {
 
 bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int texSize, bool wrap, Span& s) {
     double lo = std::min(p0, p1), hi = std::max(p0, p1);
-    int a = static_cast<int>(std::ceil(lo)), b = static_cast<int>(std::ceil(hi));
+    int a = CeilToInt(lo), b = CeilToInt(hi);
     a = std::max(a, 0);
     b = std::min(b, targetSize);
     if (a >= b || p0 == p1) return false;
@@ -41,7 +55,7 @@ bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int t
     const double scale = (t1 - t0) / (p1 - p0);
     auto texel = [&](int i) {
         double t = (t0 + (a + i - p0) * scale) * texSize;
-        return static_cast<int>(std::floor(t + 1e-9));
+        return FloorToInt(t + 1e-9);
     };
     auto wrapped = [&](int k) {
         if (texSize <= 0) return k;
