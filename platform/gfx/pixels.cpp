@@ -105,26 +105,61 @@ void CopyKeyed(std::uint8_t* d, const std::uint8_t* s, int n, T key) {
 }
 
 // Keyed copies of whole rectangles (rows bottom up when asked), one
-// processor dispatch per rectangle.
+// processor dispatch per rectangle. Rows of different buffers go 32 and 16
+// bytes at a time; rows of one buffer may overlap and go pixel by pixel in
+// order.
+template <typename T, int Bytes>
+__attribute__((always_inline)) inline void KeyedChunk(std::uint8_t* d, const std::uint8_t* s, T key) {
+    typedef T V __attribute__((vector_size(Bytes)));
+    V v, o;
+    std::memcpy(&v, s, Bytes);
+    std::memcpy(&o, d, Bytes);
+    const V keep = v == key;
+    o = (o & keep) | (v & ~keep);
+    std::memcpy(d, &o, Bytes);
+}
+
 template <typename T>
-void CopyKeyedRows(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w,
-                   int h, bool bottomUp, T key) {
+__attribute__((always_inline)) inline void CopyKeyedApart(std::uint8_t* d, const std::uint8_t* s, int n, T key) {
+    std::size_t bytes = static_cast<std::size_t>(n) * sizeof(T), i = 0;
+    for (; i + 32 <= bytes; i += 32) KeyedChunk<T, 32>(d + i, s + i, key);
+    if (i + 16 <= bytes) {
+        KeyedChunk<T, 16>(d + i, s + i, key);
+        i += 16;
+    }
+    for (; i < bytes; i += sizeof(T)) {
+        T v, o;
+        std::memcpy(&v, s + i, sizeof(T));
+        std::memcpy(&o, d + i, sizeof(T));
+        o = v == key ? o : v;
+        std::memcpy(d + i, &o, sizeof(T));
+    }
+}
+
+template <typename T>
+__attribute__((always_inline)) inline void CopyKeyedRows(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w,
+                   int h, bool sameBuffer, bool bottomUp, T key) {
     for (int j = 0; j < h; ++j) {
         const int row = bottomUp ? h - 1 - j : j;
-        CopyKeyed<T>(d + row * dPitch, s + row * sPitch, w, key);
+        if (sameBuffer)
+            CopyKeyed<T>(d + row * dPitch, s + row * sPitch, w, key);
+        else
+            CopyKeyedApart<T>(d + row * dPitch, s + row * sPitch, w, key);
     }
 }
 
 __attribute__((target_clones("avx2", "default"))) void CopyKeyed16(std::uint8_t* d, std::ptrdiff_t dPitch,
                                                                      const std::uint8_t* s, std::ptrdiff_t sPitch,
-                                                                     int w, int h, bool bottomUp, std::uint16_t key) {
-    CopyKeyedRows<std::uint16_t>(d, dPitch, s, sPitch, w, h, bottomUp, key);
+                                                                     int w, int h, bool sameBuffer, bool bottomUp,
+                                                                     std::uint16_t key) {
+    CopyKeyedRows<std::uint16_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 }
 
 __attribute__((target_clones("avx2", "default"))) void CopyKeyed32(std::uint8_t* d, std::ptrdiff_t dPitch,
                                                                      const std::uint8_t* s, std::ptrdiff_t sPitch,
-                                                                     int w, int h, bool bottomUp, std::uint32_t key) {
-    CopyKeyedRows<std::uint32_t>(d, dPitch, s, sPitch, w, h, bottomUp, key);
+                                                                     int w, int h, bool sameBuffer, bool bottomUp,
+                                                                     std::uint32_t key) {
+    CopyKeyedRows<std::uint32_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 }
 
 template <typename T>
@@ -145,9 +180,9 @@ void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RE
         std::uint8_t* d = dst.Row(dy) + dx * bpp;
         const std::uint8_t* s = src.Row(sr.top) + sr.left * bpp;
         if (bpp == 2)
-            CopyKeyed16(d, dst.Pitch(), s, src.Pitch(), w, h, overlap, static_cast<std::uint16_t>(key));
+            CopyKeyed16(d, dst.Pitch(), s, src.Pitch(), w, h, &dst == &src, overlap, static_cast<std::uint16_t>(key));
         else
-            CopyKeyed32(d, dst.Pitch(), s, src.Pitch(), w, h, overlap, key);
+            CopyKeyed32(d, dst.Pitch(), s, src.Pitch(), w, h, &dst == &src, overlap, key);
         return;
     }
     for (int j = 0; j < h; ++j) {
