@@ -148,17 +148,37 @@ __attribute__((always_inline)) inline void CopyKeyedRows(std::uint8_t* d, std::p
     }
 }
 
-__attribute__((target_clones("avx2", "default"))) void CopyKeyed16(std::uint8_t* d, std::ptrdiff_t dPitch,
-                                                                     const std::uint8_t* s, std::ptrdiff_t sPitch,
-                                                                     int w, int h, bool sameBuffer, bool bottomUp,
-                                                                     std::uint16_t key) {
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void CopyKeyedRows16Avx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                         std::ptrdiff_t sPitch, int w, int h, bool sameBuffer,
+                                                         bool bottomUp, std::uint16_t key) {
     CopyKeyedRows<std::uint16_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 }
 
-__attribute__((target_clones("avx2", "default"))) void CopyKeyed32(std::uint8_t* d, std::ptrdiff_t dPitch,
-                                                                     const std::uint8_t* s, std::ptrdiff_t sPitch,
-                                                                     int w, int h, bool sameBuffer, bool bottomUp,
-                                                                     std::uint32_t key) {
+__attribute__((target("avx2"))) void CopyKeyedRows32Avx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                         std::ptrdiff_t sPitch, int w, int h, bool sameBuffer,
+                                                         bool bottomUp, std::uint32_t key) {
+    CopyKeyedRows<std::uint32_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
+}
+
+bool g_wideVectors = __builtin_cpu_supports("avx2");
+#else
+bool g_wideVectors = false;
+#endif
+
+void CopyKeyed16(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h,
+                 bool sameBuffer, bool bottomUp, std::uint16_t key) {
+#if defined(__x86_64__)
+    if (g_wideVectors) return CopyKeyedRows16Avx2(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
+#endif
+    CopyKeyedRows<std::uint16_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
+}
+
+void CopyKeyed32(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h,
+                 bool sameBuffer, bool bottomUp, std::uint32_t key) {
+#if defined(__x86_64__)
+    if (g_wideVectors) return CopyKeyedRows32Avx2(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
+#endif
     CopyKeyedRows<std::uint32_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 }
 
@@ -169,6 +189,15 @@ void FillRow(std::uint8_t* d, int n, T v) {
 }
 
 }  // namespace
+
+bool UseWideVectors(bool on) {
+#if defined(__x86_64__)
+    g_wideVectors = on && __builtin_cpu_supports("avx2");
+#else
+    (void)on;
+#endif
+    return g_wideVectors;
+}
 
 void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RECT& sr, bool keyed,
               std::uint32_t key) {

@@ -298,3 +298,42 @@ TEST_F(GfxTest, DirectDrawBlitsWithTheSourceKeyFlipsAndLosesSurfaces) {
 }
 
 }  // namespace
+
+// Keyed copies of every width from 1 to 70 (whole vectors, halves and tails),
+// between buffers and inside one, give the pixel-by-pixel result with and
+// without the wide vectors.
+TEST(PixelCopyTest, KeyedCopiesMatchThePixelRuleWithEitherVectorWidth) {
+    for (D3DFORMAT format : {D3DFMT_R5G6B5, D3DFMT_X8R8G8B8}) {
+        const std::uint32_t key = format == D3DFMT_R5G6B5 ? 0xF81Fu : 0x00FF00FFu;
+        PixelBuffer src(80, 6, format), base(90, 8, format);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 80; ++x) src.Set(x, y, (x * 7 + y) % 3 == 0 ? key : static_cast<std::uint32_t>(x * 131 + y * 17));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 90; ++x) base.Set(x, y, static_cast<std::uint32_t>(0x1234 + x * 3 + y));
+        for (int w = 1; w <= 70; ++w) {
+            PixelBuffer want(90, 8, format);
+            std::memcpy(want.Bits(), base.Bits(), base.Bytes());
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < w; ++x)
+                    if (src.Get(3 + x, 1 + y) != key) want.Set(5 + x, 2 + y, src.Get(3 + x, 1 + y));
+            for (bool wide : {false, true}) {
+                const bool inForce = UseWideVectors(wide);
+                PixelBuffer got(90, 8, format);
+                std::memcpy(got.Bits(), base.Bits(), base.Bytes());
+                CopyRect(got, 5, 2, src, RECT{3, 1, 3 + w, 6}, true, key);
+                EXPECT_EQ(std::memcmp(got.Bits(), want.Bits(), want.Bytes()), 0) << format << " " << w << " " << inForce;
+                // Inside one buffer, a copy one row down reads rows not yet written.
+                PixelBuffer one(90, 8, format);
+                std::memcpy(one.Bits(), base.Bits(), base.Bytes());
+                PixelBuffer ref(90, 8, format);
+                std::memcpy(ref.Bits(), base.Bits(), base.Bytes());
+                for (int y = 4; y >= 0; --y)
+                    for (int x = 0; x < w; ++x)
+                        if (ref.Get(2 + x, y) != key) ref.Set(2 + x, y + 1, ref.Get(2 + x, y));
+                CopyRect(one, 2, 1, one, RECT{2, 0, 2 + w, 5}, true, key);
+                EXPECT_EQ(std::memcmp(one.Bits(), ref.Bits(), ref.Bytes()), 0) << format << " " << w << " " << inForce;
+            }
+        }
+    }
+    UseWideVectors(true);
+}
