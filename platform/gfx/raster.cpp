@@ -43,7 +43,7 @@ struct Span {
     int At(int i) const { return linear ? start + step * i : texel[static_cast<std::size_t>(i)]; }
 };
 
-bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int texSize, bool wrap, Span& s) {
+__attribute__((always_inline)) inline bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int texSize, bool wrap, Span& s) {
     double lo = std::min(p0, p1), hi = std::max(p0, p1);
     int a = CeilToInt(lo), b = CeilToInt(hi);
     a = std::max(a, 0);
@@ -126,7 +126,7 @@ inline std::uint32_t AlphaOf(typename Fmt<S>::T p) {
 // stored and transparent ones skipped in a first, branch-free pass; texels of
 // partial alpha are blended in a second pass where there are any.
 template <D3DFORMAT S, D3DFORMAT D>
-void KeyedRow(typename Fmt<D>::T* __restrict dst, const typename Fmt<S>::T* __restrict src, int n) {
+__attribute__((always_inline)) inline void KeyedRow(typename Fmt<D>::T* __restrict dst, const typename Fmt<S>::T* __restrict src, int n) {
     std::uint32_t partial = 0;
     for (int i = 0; i < n; ++i) {
         const std::uint32_t a = AlphaOf<S>(src[i]);
