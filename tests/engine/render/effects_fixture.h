@@ -2,6 +2,7 @@
 // pixel values and read them back.
 #pragma once
 
+#include <deque>
 #include <functional>
 
 #include "render_fixture.h"
@@ -20,7 +21,7 @@ inline void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 class EffectsTest : public RenderTest {
 protected:
     void TearDown() override {
-        for (DDSURFACEDATA* sd : made) DDReleaseSurface(sd);
+        for (DDSURFACEDATA& sd : made) DDReleaseSurface(&sd);
         RenderTest::TearDown();
     }
 
@@ -30,10 +31,10 @@ protected:
         return Init(b.useD3D, b.bpp, windowMode);
     }
 
-    DDSURFACEDATA* Make(DDSURFACEDATA& sd, int w, int h) {
-        EXPECT_TRUE(DDCreateSurface(&sd, w, h, 0, 1, backend.memoryKind, nullptr, 0));
-        made.push_back(&sd);
-        return &sd;
+    DDSURFACEDATA* Make(int w, int h) {
+        made.emplace_back();
+        EXPECT_TRUE(DDCreateSurface(&made.back(), w, h, 0, 1, backend.memoryKind, nullptr, 0));
+        return &made.back();
     }
 
     // Writes raw pixel values of the current depth.
@@ -69,7 +70,7 @@ protected:
     }
 
     Backend backend{};
-    std::vector<DDSURFACEDATA*> made;
+    std::deque<DDSURFACEDATA> made;
 };
 
 }  // namespace render_test

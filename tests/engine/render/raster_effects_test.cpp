@@ -18,17 +18,17 @@ protected:
     void SetUp() override {
         EffectsTest::SetUp();
         ASSERT_TRUE(Start(GetParam()));
-        Make(src, 10, 10);
-        Make(srcB, 10, 10);
-        Make(dst, 12, 12);
-        Fill(&src, [](int x, int y) { return Colour(x, y, 0x40); });
-        Fill(&srcB, [](int x, int y) { return Colour(x, y, 0x80); });
+        src = Make(10, 10);
+        srcB = Make(10, 10);
+        dst = Make(12, 12);
+        Fill(src, [](int x, int y) { return Colour(x, y, 0x40); });
+        Fill(srcB, [](int x, int y) { return Colour(x, y, 0x80); });
         Clear();
     }
     static std::uint32_t Colour(int x, int y, int tag) {
         return 0xFF000000u | static_cast<std::uint32_t>((x + 1) << 16 | (y + 1) << 8 | tag);
     }
-    void Clear() { Fill(&dst, [](int, int) { return 0xFF000000u; }); }
+    void Clear() { Fill(dst, [](int, int) { return 0xFF000000u; }); }
     // Target pixels as RGB next to what the pieces (drawn in order) give.
     void Expect(const std::vector<Piece>& pieces, int tag = 0x40) {
         std::vector<std::uint32_t> want(12 * 12, 0);
@@ -39,40 +39,40 @@ protected:
                     if (x >= 0 && y >= 0 && x < 12 && y < 12)
                         want[static_cast<std::size_t>(y * 12 + x)] = Colour(p.sx + i, p.sy + j, tag) & 0xFFFFFF;
                 }
-        std::vector<std::uint32_t> got = Pixels(&dst);
+        std::vector<std::uint32_t> got = Pixels(dst);
         for (auto& p : got) p &= 0xFFFFFF;
         EXPECT_EQ(got, want);
         EXPECT_EQ(engine::OpenBatchCount(), 0);
         Clear();
     }
-    DDSURFACEDATA src, srcB, dst;
+    DDSURFACEDATA *src = nullptr, *srcB = nullptr, *dst = nullptr;
 };
 
 TEST_P(PieceEffectsTest, WaveShiftsEachStripByTheSineOneStepAhead) {
     // 8 columns in strips of 2: steps of 90 degrees starting at 90, so the
     // offsets are 2, 0 (a tiny sine truncates to 0), -2, 0.
-    DDBltWave(&dst, 1, 3, 8, 6, 1, 2.0, 0, 2, &src, 0, 0, 0, 1);
+    DDBltWave(dst, 1, 3, 8, 6, 1, 2.0, 0, 2, src, 0, 0, 0, 1);
     Expect({{1, 5, 2, 6, 0, 0}, {3, 3, 2, 6, 2, 0}, {5, 1, 2, 6, 4, 0}, {7, 3, 2, 6, 6, 0}});
     // Rows, phase 90, steps of 120: 2.5 x sin of 210, 330, 450 truncate
     // towards zero to -1, -1, 2.
-    DDBltWave(&dst, 3, 1, 6, 9, 1, 2.5, 90, 3, &src, 0, 0, 0, 0);
+    DDBltWave(dst, 3, 1, 6, 9, 1, 2.5, 90, 3, src, 0, 0, 0, 0);
     Expect({{2, 1, 6, 3, 0, 0}, {2, 4, 6, 3, 0, 3}, {5, 7, 6, 3, 0, 6}});
     // A last strip narrower than the others; nothing beyond w.
-    DDBltWave(&dst, 0, 0, 7, 4, 3, 0.0, 0, 3, &src, 1, 1, 0, 1);
+    DDBltWave(dst, 0, 0, 7, 4, 3, 0.0, 0, 3, src, 1, 1, 0, 1);
     Expect({{0, 0, 7, 4, 1, 1}});
     for (int strip : {0, -1}) {
-        DDBltWave(&dst, 0, 0, 7, 4, 3, 5.0, 0, strip, &src, 1, 1, 0, 1);
+        DDBltWave(dst, 0, 0, 7, 4, 3, 5.0, 0, strip, src, 1, 1, 0, 1);
         Expect({});
     }
 }
 
 TEST_P(PieceEffectsTest, SplitMovesOddAndEvenStripsApartAndDropsTheRest) {
     // 7 columns in strips of 3: two strips, column 6 undrawn.
-    DDBltSplit(&dst, 2, 2, 7, 5, 3, 1, &src, 0, 0, 0, 1);
+    DDBltSplit(dst, 2, 2, 7, 5, 3, 1, src, 0, 0, 0, 1);
     Expect({{2, 3, 3, 5, 0, 0}, {5, 1, 3, 5, 3, 0}});
-    DDBltSplit(&dst, 2, 2, 5, 8, 4, 2, &src, 1, 0, 0, 0);
+    DDBltSplit(dst, 2, 2, 5, 8, 4, 2, src, 1, 0, 0, 0);
     Expect({{4, 2, 5, 4, 1, 0}, {0, 6, 5, 4, 1, 4}});
-    DDBltSplit(&dst, 2, 2, 5, 3, 0, 2, &src, 1, 0, 0, 0);
+    DDBltSplit(dst, 2, 2, 5, 3, 0, 2, src, 1, 0, 0, 0);
     Expect({{2, 2, 5, 3, 1, 0}});
 }
 
@@ -83,8 +83,8 @@ TEST_P(PieceEffectsTest, FlipNarrowsTowardsTheCentreAndChangesSourceAtTheNarrowe
     for (Case c : {Case{0, 0, 8, 0x40}, Case{3, 3, 2, 0x40}, Case{4, 3, 2, 0x80}, Case{7, 0, 8, 0x80},
                    Case{12, 3, 2, 0x40}}) {
         SCOPED_TRACE(c.counter);
-        DDBltFlip(&dst, 1, 1, 8, 4, &src, 0, 0, &srcB, 0, 0, 8, 4, 0, c.counter, 0);
-        const std::vector<std::uint32_t> got = Pixels(&dst);
+        DDBltFlip(dst, 1, 1, 8, 4, src, 0, 0, srcB, 0, 0, 8, 4, 0, c.counter, 0);
+        const std::vector<std::uint32_t> got = Pixels(dst);
         for (int x = 0; x < 12; ++x) {
             const std::uint32_t p = got[static_cast<std::size_t>(2 * 12 + x)] & 0xFFFFFF;
             const bool inside = x >= 1 + c.left && x < 1 + c.left + c.width;
@@ -96,8 +96,8 @@ TEST_P(PieceEffectsTest, FlipNarrowsTowardsTheCentreAndChangesSourceAtTheNarrowe
         Clear();
     }
     // Vertical squash: rows 2 and 3 of source A.
-    DDBltFlip(&dst, 0, 0, 4, 6, &src, 0, 0, &srcB, 0, 0, 4, 6, 0, 2, 1);
-    const std::vector<std::uint32_t> got = Pixels(&dst);
+    DDBltFlip(dst, 0, 0, 4, 6, src, 0, 0, srcB, 0, 0, 4, 6, 0, 2, 1);
+    const std::vector<std::uint32_t> got = Pixels(dst);
     for (int y = 0; y < 12; ++y) {
         const std::uint32_t p = got[static_cast<std::size_t>(y * 12 + 1)] & 0xFFFFFF;
         EXPECT_EQ(p != 0, y == 2 || y == 3) << y;
@@ -107,13 +107,13 @@ TEST_P(PieceEffectsTest, FlipNarrowsTowardsTheCentreAndChangesSourceAtTheNarrowe
     }
     Clear();
     // Sizes that would divide by zero, and other modes, draw nothing.
-    DDBltFlip(&dst, 0, 0, 1, 1, &src, 0, 0, &srcB, 0, 0, 1, 1, 0, 5, 0);
-    DDBltFlip(&dst, 0, 0, 4, 4, &src, 0, 0, &srcB, 0, 0, 4, 4, 0, 0, 2);
+    DDBltFlip(dst, 0, 0, 1, 1, src, 0, 0, srcB, 0, 0, 1, 1, 0, 5, 0);
+    DDBltFlip(dst, 0, 0, 4, 4, src, 0, 0, srcB, 0, 0, 4, 4, 0, 0, 2);
     Expect({});
 }
 
 TEST_P(PieceEffectsTest, BurstMovesTheQuartersApart) {
-    DDBltBurst(&dst, 3, 3, 7, 4, &src, 1, 2, 2, 0);
+    DDBltBurst(dst, 3, 3, 7, 4, src, 1, 2, 2, 0);
     Expect({{1, 1, 3, 2, 1, 2}, {8, 1, 3, 2, 4, 2}, {1, 7, 3, 2, 1, 4}, {8, 7, 3, 2, 4, 4}});
 }
 
@@ -127,11 +127,11 @@ TEST_P(PieceEffectsTest, CircleDrawsTheRowsOfTheDiscInsideTheRectangle) {
     for (Case c : {Case{1, 4, 4, -2, 2, -2, 1}, Case{2, 4, 4, -3, 2, -2, 1}, Case{2, 4, 1, -1, 0, -2, 1},
                    Case{1, 1, 4, -2, 2, -1, 0}, Case{1, 4, 1, -1, 0, -2, 1}}) {
         SCOPED_TRACE(testing::Message() << c.strip << " " << c.hw << " " << c.hh);
-        DDBltCircle(&dst, 6, 6, c.hw, c.hh, 3, c.strip, &src, 5, 4, 0);
+        DDBltCircle(dst, 6, 6, c.hw, c.hh, 3, c.strip, src, 5, 4, 0);
         Expect({{6 + c.left, 6 + c.top, c.right - c.left + 1, c.bottom - c.top + 1, 5 + c.left, 4 + c.top}});
     }
-    DDBltCircle(&dst, 6, 6, 4, 4, 0, 1, &src, 5, 4, 0);
-    DDBltCircle(&dst, 6, 6, 4, 4, 3, 0, &src, 5, 4, 0);
+    DDBltCircle(dst, 6, 6, 4, 4, 0, 1, src, 5, 4, 0);
+    DDBltCircle(dst, 6, 6, 4, 4, 3, 0, src, 5, 4, 0);
     Expect({});
 }
 
