@@ -37,7 +37,7 @@ struct Ranges {
 };
 
 template <typename T>
-void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, int y, int w, int h, int rx,
+void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int rx,
                 int ry, int sx, int sy, bool skip) {
     const Ranges cols(x, sx, w, dl.Width(), sl.Width()), rows(y, sy, h, dl.Height(), sl.Height());
     if (cols.writeFirst >= cols.writeLast || rows.writeFirst >= rows.writeLast) return;
@@ -102,14 +102,14 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
 // Under Direct3D and DirectDraw 8 bits each block takes its top-left source
 // pixel; DirectDraw 16 and 32 bits average the block.
 template <typename T>
-void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, int y, int w, int h, int size,
+void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int size,
                   int sx, int sy, bool skip) {
     const Ranges cols(x, sx, w, dl.Width(), sl.Width()), rows(y, sy, h, dl.Height(), sl.Height());
     const T* src = static_cast<const T*>(sl.Bits()) + static_cast<std::ptrdiff_t>(sy) * sl.Pitch() + sx;
     T* dst = static_cast<T*>(dl.Bits()) + static_cast<std::ptrdiff_t>(y) * dl.Pitch() + x;
     const int sp = sl.Pitch(), dp = dl.Pitch();
     const bool average = !px.D3D() && sizeof(T) > 1;
-    const CHANNELDATA& c = px.Channels();
+    const engine::ChannelScale scale(px);
     const std::uint32_t transmit = TransmitPixel;
     for (int j0 = 0; j0 < h; j0 += size) {
         const int j1 = std::min(j0 + size, h);
@@ -138,9 +138,7 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, in
                     if (skip && p == transmit) continue;
                     int r, g, b;
                     px.Split(p, r, g, b);
-                    if constexpr (sizeof(T) == 2) {
-                        r = r * 255 / c.nRMax, g = g * 255 / c.nGMax, b = b * 255 / c.nBMax;
-                    }
+                    r = scale.Wide(0, r), g = scale.Wide(1, g), b = scale.Wide(2, b);
                     sr += static_cast<std::uint32_t>(r), sg += static_cast<std::uint32_t>(g);
                     sb += static_cast<std::uint32_t>(b), ++n;
                 }
@@ -148,7 +146,7 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, in
             if (n == 0) continue;
             int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
             if constexpr (sizeof(T) == 2) {
-                r = r * c.nRMax / 255, g = g * c.nGMax / 255, b = b * c.nBMax / 255;
+                r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
                 const std::uint32_t value = px.Pack(r, g, b, 0);
                 if (skip && value == transmit) continue;
                 WriteBlock<T>(dst, dp, wi0, wi1, wj0, wj1, static_cast<T>(value));
@@ -164,14 +162,25 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, in
     }
 }
 
+// trunc(u * distance / q + 0.5) as extended precision gives it: computed in
+// double, and again in long double only where the double result lies next to
+// a whole number.
+inline int LensOffset(int u, int distance, double q, long long q2) {
+    const double t = static_cast<double>(u) * distance / q + 0.5;
+    const int k = static_cast<int>(t);
+    const double frac = std::fabs(t - k);
+    if (frac > 1e-9 && frac < 1.0 - 1e-9) return k;
+    const long double ql = std::sqrt(static_cast<long double>(q2));
+    return static_cast<int>(static_cast<long double>(u) * distance / ql + 0.5L);
+}
+
 template <typename T>
-void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int cx, int cy, int radius,
+void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int cx, int cy, int radius,
                 int distance, int L, int scx, int scy, bool skip, bool clear) {
     T* dst = static_cast<T*>(dl.Bits());
     const T* src = static_cast<const T*>(sl.Bits());
     const int dp = dl.Pitch(), sp = sl.Pitch(), dw = dl.Width(), dh = dl.Height(), sw = sl.Width(), sh = sl.Height();
     const long long r2 = static_cast<long long>(radius) * radius, l2 = static_cast<long long>(L) * L;
-    const long double d = distance;
     const bool d3d = px.D3D();
     for (int v = -radius; v <= radius; ++v) {
         const int ty = cy + v;
@@ -186,11 +195,11 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int 
                 if (clear) drow[tx] = 0;
                 continue;
             }
-            const long double q = std::sqrt(static_cast<long double>(l2 - e2));
             int su = u, sv = v;
-            if (q != 0) {
-                su = static_cast<int>(u * d / q + 0.5L);
-                sv = static_cast<int>(v * d / q + 0.5L);
+            if (l2 != e2) {
+                const double q = std::sqrt(static_cast<double>(l2 - e2));
+                su = LensOffset(u, distance, q, l2 - e2);
+                sv = LensOffset(v, distance, q, l2 - e2);
             }
             const int fx = scx + su, fy = scy + sv;
             if (fx < 0 || fx >= sw || fy < 0 || fy >= sh) {

@@ -71,67 +71,83 @@ void ForEachPixel(cSurfaceLock& dl, cSurfaceLock& sl, int x, int y, int w, int h
     }
 }
 
+// What a channel value becomes, per channel (0 red, 1 green, 2 blue), as a
+// table over the values 0..255.
+struct ChannelMap {
+    std::uint8_t out[3][256];
+};
+
 // Direct3D software colour change at 16 and 32 bits.
 template <typename T>
-void ColourD3D(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, int y, int w, int h, int sx,
+void ColourD3D(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx,
                int sy, bool skip, const PALETTEENTRY& c, int level) {
     static constexpr int kFactor[5] = {0, 128, 64, 32, 16};
     const int f = level >= 1 && level <= 4 ? kFactor[level] : 0;
     const float k = static_cast<float>(f) * 0.003921569f;
-    const int cr = c.peRed * px.MaxR() / 255, cg = c.peGreen * px.MaxG() / 255, cb = c.peBlue * px.MaxB() / 255;
-    const float kr = (1.0f - k) * static_cast<float>(cr), kg = (1.0f - k) * static_cast<float>(cg),
-                kb = (1.0f - k) * static_cast<float>(cb);
-    const CHANNELDATA& ch = px.Channels();
-    const CHANNELDATA& back = BackChannels;
+    const int colour[3] = {c.peRed * px.MaxR() / 255, c.peGreen * px.MaxG() / 255, c.peBlue * px.MaxB() / 255};
+    // Tinted channel value -> result; green2: green as the fullscreen back buffer takes it.
+    ChannelMap map;
+    int green2[256];
+    for (int ch = 0; ch < 3; ++ch) {
+        const float rest = (1.0f - k) * static_cast<float>(colour[ch]);
+        for (int v = 0; v < 256; ++v) {
+            const int o = level == 1 ? (v + colour[ch]) >> 1 : static_cast<int>(static_cast<float>(v) * k + rest);
+            map.out[ch][v] = static_cast<std::uint8_t>(o);
+            if (ch == 1) green2[v] = level == 1 ? v + colour[1] : o * 2;
+        }
+    }
+    const CHANNELDATA& cd = px.Channels();
+    const CHANNELDATA back = BackChannels;
     const bool full = px.FullscreenBack();
     ForEachPixel<T>(dl, sl, x, y, w, h, sx, sy, [&](T& d, T s) {
         if (skip && px.Transparent(s)) return;
         int r, g, b;
         px.Split(s, r, g, b);
         px.Tint(r, g, b);
-        int green2;  // green as the fullscreen back buffer takes it
-        if (level == 1) {
-            green2 = g + cg;
-            r = (r + cr) >> 1, g = (g + cg) >> 1, b = (b + cb) >> 1;
-        } else {
-            r = static_cast<int>(static_cast<float>(r) * k + kr);
-            g = static_cast<int>(static_cast<float>(g) * k + kg);
-            b = static_cast<int>(static_cast<float>(b) * k + kb);
-            green2 = g * 2;
-        }
         if constexpr (sizeof(T) == 2) {
             if (full) {
-                d = static_cast<T>(r << back.nRShift | green2 << back.nGShift | b << back.nBShift);
+                d = static_cast<T>(map.out[0][r] << back.nRShift | green2[g] << back.nGShift |
+                                   map.out[2][b] << back.nBShift);
                 return;
             }
-            d = static_cast<T>((r & ch.nRMax) << ch.nRShift | (g & ch.nGMax) << ch.nGShift |
-                               (b & ch.nBMax) << ch.nBShift | (ch.nAMax & 1) << ch.nAShift);
+            d = static_cast<T>((map.out[0][r] & cd.nRMax) << cd.nRShift | (map.out[1][g] & cd.nGMax) << cd.nGShift |
+                               (map.out[2][b] & cd.nBMax) << cd.nBShift | (cd.nAMax & 1) << cd.nAShift);
         } else {
-            d = 0xFF000000u | static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+            d = 0xFF000000u | static_cast<std::uint32_t>(map.out[0][r] << 16 | map.out[1][g] << 8 | map.out[2][b]);
         }
     });
 }
 
 // DirectDraw colour change at 16 and 32 bits: level halvings towards the colour.
 template <typename T>
-void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, int y, int w, int h, int sx,
+void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx,
               int sy, bool skip, const PALETTEENTRY& c, int level) {
     const std::uint32_t transmit = TransmitPixel;
-    const int mr = px.MaxR(), mg = px.MaxG(), mb = px.MaxB();
-    const int cr = c.peRed * 255 / mr, cg = c.peGreen * 255 / mg, cb = c.peBlue * 255 / mb;
+    const engine::ChannelScale scale(px);
+    const int colour[3] = {c.peRed * 255 / px.MaxR(), c.peGreen * 255 / px.MaxG(), c.peBlue * 255 / px.MaxB()};
+    ChannelMap map;
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v) {
+            int o = scale.Wide(ch, v);
+            // The halvings settle after a few steps.
+            for (int n = 0; n < level; ++n) {
+                const int next = (o + colour[ch]) >> 1;
+                if (next == o) break;
+                o = next;
+            }
+            map.out[ch][v] = static_cast<std::uint8_t>(scale.Narrow(ch, o));
+        }
     ForEachPixel<T>(dl, sl, x, y, w, h, sx, sy, [&](T& d, T s) {
         if (skip && s == transmit) return;
         int r, g, b;
         px.Split(s, r, g, b);
-        r = r * 255 / mr, g = g * 255 / mg, b = b * 255 / mb;
-        for (int n = 0; n < level; ++n) r = (r + cr) >> 1, g = (g + cg) >> 1, b = (b + cb) >> 1;
-        d = static_cast<T>(px.Pack(r * mr / 255, g * mg / 255, b * mb / 255, d));
+        d = static_cast<T>(px.Pack(map.out[0][r], map.out[1][g], map.out[2][b], d));
     });
 }
 
 // Direct3D software translucency: half and half.
 template <typename T>
-void HalfD3D(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, int y, int w, int h, int sx, int sy,
+void HalfD3D(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx, int sy,
              bool skip) {
     const CHANNELDATA& back = BackChannels;
     const bool full = px.FullscreenBack();
@@ -160,10 +176,10 @@ void HalfD3D(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, 
 // DirectDraw translucency at 16 and 32 bits; a destination of the transmit
 // colour takes the source.
 template <typename T>
-void HalfDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, int y, int w, int h, int sx, int sy,
+void HalfDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx, int sy,
             bool skip) {
     const std::uint32_t transmit = TransmitPixel;
-    const int mr = px.MaxR(), mg = px.MaxG(), mb = px.MaxB();
+    const engine::ChannelScale scale(px);
     ForEachPixel<T>(dl, sl, x, y, w, h, sx, sy, [&](T& d, T s) {
         if (skip && s == transmit) return;
         if constexpr (sizeof(T) == 4) {
@@ -181,9 +197,9 @@ void HalfDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels& px, int x, i
             int r, g, b, dr, dg, db;
             px.Split(s, r, g, b);
             px.Split(d, dr, dg, db);
-            r = ((r * 255 / mr + dr * 255 / mr) >> 1) * mr / 255;
-            g = ((g * 255 / mg + dg * 255 / mg) >> 1) * mg / 255;
-            b = ((b * 255 / mb + db * 255 / mb) >> 1) * mb / 255;
+            r = scale.Narrow(0, (scale.Wide(0, r) + scale.Wide(0, dr)) >> 1);
+            g = scale.Narrow(1, (scale.Wide(1, g) + scale.Wide(1, dg)) >> 1);
+            b = scale.Narrow(2, (scale.Wide(2, b) + scale.Wide(2, db)) >> 1);
             d = static_cast<T>(px.Pack(r, g, b, d));
         }
     });

@@ -116,6 +116,31 @@ private:
     int m_TintR = 0, m_TintG = 0, m_TintB = 0;
 };
 
+// Channel values of a 16-bit layout widened to 0..255 (c * 255 / maximum)
+// and narrowed back (v * 255 / maximum), by table; 32-bit bytes pass as they are.
+class ChannelScale {
+public:
+    explicit ChannelScale(const EffectPixels& px) : m_bIdentity(px.Bpp() != 16) {
+        if (m_bIdentity) return;
+        const int max[3] = {px.MaxR(), px.MaxG(), px.MaxB()};
+        for (int c = 0; c < 3; ++c) {
+            const int m = std::clamp(max[c], 1, 255);
+            for (int v = 0; v < 256; ++v) {
+                m_Wide[c][v] = static_cast<std::uint8_t>(std::min(v, m) * 255 / m);
+                m_Narrow[c][v] = static_cast<std::uint8_t>(v * m / 255);
+            }
+        }
+    }
+    // c: 0 red, 1 green, 2 blue.
+    int Wide(int c, int v) const { return m_bIdentity ? v : m_Wide[c][v & 0xFF]; }
+    int Narrow(int c, int v) const { return m_bIdentity ? v : m_Narrow[c][v & 0xFF]; }
+
+private:
+    bool m_bIdentity;
+    std::uint8_t m_Wide[3][256] = {};
+    std::uint8_t m_Narrow[3][256] = {};
+};
+
 // Locks the destination, then the source; false when either fails.
 inline bool LockPair(cSurfaceLock& dl, DDSURFACEDATA* dst, cSurfaceLock& sl, DDSURFACEDATA* src) {
     if (!dl.Lock(dst)) return false;
