@@ -315,14 +315,7 @@ bool DDBltAlpha(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* s
             QuadVertex quad[4];
             PlainQuad(quad, qs, x, y, w, h, sx, sy, sw, sh,
                       static_cast<D3DCOLOR>(255 - level) << 24 | 0xFFFFFFu);
-            DrawQuad(qd, qs, quad, [] {
-                lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-                lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-                lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-                lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-                lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-                lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-            });
+            DrawQuad(qd, qs, quad, [] { engine::SetStage(D3DTOP_MODULATE, D3DTOP_MODULATE); });
             lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
             lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
             return true;
@@ -378,14 +371,7 @@ bool DDBltRotate(DDSURFACEDATA* dst, int X, int Y, int w, int h, int px, int py,
                 quad[k].x = ox + u * cs - v * sn;
                 quad[k].y = oy + u * sn + v * cs;
             }
-            DrawQuad(qd, qs, quad, [] {
-                lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, lpDTCon->ColorOp);
-                lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-                lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-                lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, lpDTCon->AlphaOp);
-                lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-                lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-            });
+            DrawQuad(qd, qs, quad, [] { engine::SetStage(lpDTCon->ColorOp, lpDTCon->AlphaOp); });
             return true;
         }
     }

@@ -226,46 +226,41 @@ void DDRotatePalette(PALETTEENTRY* out, int first, int last, int n, int directio
         std::rotate(begin, begin + n, end);
 }
 
-bool DDFadeOut(PALETTEENTRY* work, int first, int last, BYTE red, BYTE green, BYTE blue, double speed,
-               const PALETTEENTRY* source, bool finish) {
+namespace {
+
+// One fade step from start towards end (degrees) on the angle of the back end.
+bool FadeStep(double& d3dAngle, double& ddAngle, double start, double end, PALETTEENTRY* work, int first, int last,
+              BYTE red, BYTE green, BYTE blue, double speed, const PALETTEENTRY* source, bool finish) {
     double* angle;
     if (lpDTCon) {
-        angle = &g_fade.d3dOut;
-        if (finish) *angle = 0.0;
+        angle = &d3dAngle;
+        if (finish) *angle = end;
         if (!DrawFadeCover(*angle)) return false;
     } else {
-        angle = &g_fade.ddOut;
-        if (*angle == 90.0) SaveFadePicture();
-        if (finish) *angle = 0.0;
+        angle = &ddAngle;
+        if (*angle == start) SaveFadePicture();
+        if (finish) *angle = end;
         DrawFadeDirectDraw(*angle, work, first, last, red, green, blue, source);
     }
-    if (*angle > 0.0) {
-        *angle -= speed;
-        if (*angle < 0.0) *angle = 0.0;
+    const bool down = end < start;
+    if (down ? *angle > end : *angle < end) {
+        *angle = down ? std::max(*angle - speed, end) : std::min(*angle + speed, end);
         return false;
     }
-    *angle = 90.0;
+    *angle = start;
     return true;
+}
+
+}  // namespace
+
+bool DDFadeOut(PALETTEENTRY* work, int first, int last, BYTE red, BYTE green, BYTE blue, double speed,
+               const PALETTEENTRY* source, bool finish) {
+    return FadeStep(g_fade.d3dOut, g_fade.ddOut, 90.0, 0.0, work, first, last, red, green, blue, speed, source,
+                    finish);
 }
 
 bool DDFadeIn(PALETTEENTRY* work, int first, int last, BYTE red, BYTE green, BYTE blue, double speed,
               const PALETTEENTRY* source, bool finish) {
-    double* angle;
-    if (lpDTCon) {
-        angle = &g_fade.d3dIn;
-        if (finish) *angle = 90.0;
-        if (!DrawFadeCover(*angle)) return false;
-    } else {
-        angle = &g_fade.ddIn;
-        if (*angle == 0.0) SaveFadePicture();
-        if (finish) *angle = 90.0;
-        DrawFadeDirectDraw(*angle, work, first, last, red, green, blue, source);
-    }
-    if (*angle < 90.0) {
-        *angle += speed;
-        if (*angle > 90.0) *angle = 90.0;
-        return false;
-    }
-    *angle = 0.0;
-    return true;
+    return FadeStep(g_fade.d3dIn, g_fade.ddIn, 0.0, 90.0, work, first, last, red, green, blue, speed, source,
+                    finish);
 }

@@ -48,10 +48,7 @@ TEST_F(ColourBlitTest, ColourChangeStrengthsPerPath) {
         EXPECT_EQ(Only(dst), c.want);
         EXPECT_TRUE(DDBltColor(dst, 0, 0, 1, 1, src, 0, 0, 0, palette, ColorTable, 7, 0));
         EXPECT_EQ(Only(dst), c.want) << "level 0 draws nothing";
-        for (DDSURFACEDATA& sd : made) DDReleaseSurface(&sd);
-        made.clear();
-        DDRelease();
-        engine::ResetRendererForTest();
+        Stop();
     }
 }
 
@@ -135,10 +132,7 @@ TEST_F(ColourBlitTest, TranslucencyMixesHalfAndHalfInSoftware) {
             EXPECT_TRUE(DDBltAlpha(dst, 0, 0, 1, 1, src, 0, 0, 0, ColorTable, level));
             EXPECT_EQ(Only(dst), c.want) << level;
         }
-        for (DDSURFACEDATA& sd : made) DDReleaseSurface(&sd);
-        made.clear();
-        DDRelease();
-        engine::ResetRendererForTest();
+        Stop();
     }
 }
 

@@ -31,6 +31,14 @@ protected:
         return Init(b.useD3D, b.bpp, windowMode);
     }
 
+    // Releases the surfaces and the renderer, for a test that starts again.
+    void Stop() {
+        for (DDSURFACEDATA& sd : made) DDReleaseSurface(&sd);
+        made.clear();
+        DDRelease();
+        engine::ResetRendererForTest();
+    }
+
     DDSURFACEDATA* Make(int w, int h) {
         made.emplace_back();
         EXPECT_TRUE(DDCreateSurface(&made.back(), w, h, 0, 1, backend.memoryKind, nullptr, 0));
