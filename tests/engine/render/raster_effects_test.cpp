@@ -10,9 +10,9 @@ namespace {
 
 // Blit-composed effects at 32 bits on both back ends: every test lists the
 // rectangles the effect must have copied and compares the whole target.
-class PieceEffectsTest : public EffectsTest, public ::testing::WithParamInterface<Backend> {
+class StripEffectsTest : public EffectsTest, public ::testing::WithParamInterface<Backend> {
 protected:
-    struct Piece {
+    struct Copied {
         int x, y, w, h, sx, sy;
     };
     void SetUp() override {
@@ -29,10 +29,10 @@ protected:
         return 0xFF000000u | static_cast<std::uint32_t>((x + 1) << 16 | (y + 1) << 8 | tag);
     }
     void Clear() { Fill(dst, [](int, int) { return 0xFF000000u; }); }
-    // Target pixels as RGB next to what the pieces (drawn in order) give.
-    void Expect(const std::vector<Piece>& pieces, int tag = 0x40) {
+    // Target pixels as RGB next to what the copies (in order) give.
+    void Expect(const std::vector<Copied>& copies, int tag = 0x40) {
         std::vector<std::uint32_t> want(12 * 12, 0);
-        for (const Piece& p : pieces)
+        for (const Copied& p : copies)
             for (int j = 0; j < p.h; ++j)
                 for (int i = 0; i < p.w; ++i) {
                     const int x = p.x + i, y = p.y + j;
@@ -48,7 +48,7 @@ protected:
     DDSURFACEDATA *src = nullptr, *srcB = nullptr, *dst = nullptr;
 };
 
-TEST_P(PieceEffectsTest, WaveShiftsEachStripByTheSineOneStepAhead) {
+TEST_P(StripEffectsTest, WaveShiftsEachStripByTheSineOneStepAhead) {
     // 8 columns in strips of 2: steps of 90 degrees starting at 90, so the
     // offsets are 2, 0 (a tiny sine truncates to 0), -2, 0.
     DDBltWave(dst, 1, 3, 8, 6, 1, 2.0, 0, 2, src, 0, 0, 0, 1);
@@ -66,7 +66,7 @@ TEST_P(PieceEffectsTest, WaveShiftsEachStripByTheSineOneStepAhead) {
     }
 }
 
-TEST_P(PieceEffectsTest, SplitMovesOddAndEvenStripsApartAndDropsTheRest) {
+TEST_P(StripEffectsTest, SplitMovesOddAndEvenStripsApartAndDropsTheRest) {
     // 7 columns in strips of 3: two strips, column 6 undrawn.
     DDBltSplit(dst, 2, 2, 7, 5, 3, 1, src, 0, 0, 0, 1);
     Expect({{2, 3, 3, 5, 0, 0}, {5, 1, 3, 5, 3, 0}});
@@ -76,7 +76,7 @@ TEST_P(PieceEffectsTest, SplitMovesOddAndEvenStripsApartAndDropsTheRest) {
     Expect({{2, 2, 5, 3, 1, 0}});
 }
 
-TEST_P(PieceEffectsTest, FlipNarrowsTowardsTheCentreAndChangesSourceAtTheNarrowestPoint) {
+TEST_P(StripEffectsTest, FlipNarrowsTowardsTheCentreAndChangesSourceAtTheNarrowestPoint) {
     struct Case {
         int counter, left, width, tag;
     };
@@ -112,12 +112,12 @@ TEST_P(PieceEffectsTest, FlipNarrowsTowardsTheCentreAndChangesSourceAtTheNarrowe
     Expect({});
 }
 
-TEST_P(PieceEffectsTest, BurstMovesTheQuartersApart) {
+TEST_P(StripEffectsTest, BurstMovesTheQuartersApart) {
     DDBltBurst(dst, 3, 3, 7, 4, src, 1, 2, 2, 0);
     Expect({{1, 1, 3, 2, 1, 2}, {8, 1, 3, 2, 4, 2}, {1, 7, 3, 2, 1, 4}, {8, 7, 3, 2, 4, 4}});
 }
 
-TEST_P(PieceEffectsTest, CircleDrawsTheRowsOfTheDiscInsideTheRectangle) {
+TEST_P(StripEffectsTest, CircleDrawsTheRowsOfTheDiscInsideTheRectangle) {
     struct Case {
         int strip, hw, hh;
         int top, bottom;        // rows drawn, relative to the centre
@@ -135,7 +135,7 @@ TEST_P(PieceEffectsTest, CircleDrawsTheRowsOfTheDiscInsideTheRectangle) {
     Expect({});
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PieceEffectsTest,
+INSTANTIATE_TEST_SUITE_P(Backends, StripEffectsTest,
                          ::testing::Values(Backend{"DirectDraw", 0, 32, 0}, Backend{"Direct3D", 1, 32, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
