@@ -73,6 +73,15 @@ TEST_F(ColourBlitTest, ColourChangeSixteenBits) {
     DDSURFACEDATA* dst = One(0);
     EXPECT_TRUE(DDBltColor(dst, 0, 0, 1, 1, src, 0, 0, 0, palette, ColorTable, 7, 2));
     EXPECT_EQ(Only(dst), 7u << 11 | 47u << 5);
+    // Translucency widens too: red (255 + 0) / 2 = 127 -> 15; a destination of
+    // the transmit colour takes the source.
+    DDSetTransmit(255, 0, 255);
+    DDSURFACEDATA* two = Make(2, 1);
+    Fill(two, [](int x, int) { return x == 0 ? 0u : TransmitPixel; });
+    Fill(src, [](int, int) { return 31u << 11 | 9u; });
+    EXPECT_TRUE(DDBltHalf(two, 0, 0, 1, 1, src, 0, 0, 0, ColorTable));
+    EXPECT_TRUE(DDBltHalf(two, 1, 0, 1, 1, src, 0, 0, 0, ColorTable));
+    EXPECT_EQ(Pixels(two), (std::vector<std::uint32_t>{15u << 11 | 4u, 31u << 11 | 9u}));
 }
 
 TEST_F(ColourBlitTest, FullscreenBackBufferTakesTheSixtyFiveThousandColourLayout) {

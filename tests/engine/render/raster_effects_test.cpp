@@ -273,6 +273,10 @@ TEST_F(FadeTest, Direct3DFadeCoversTheBackBufferWithBlack) {
     Paint(0xFF804020);
     EXPECT_TRUE(DDFadeIn(work, 0, 255, 0, 0, 0, 45.0, source, true));
     EXPECT_EQ(Back(), 0x804020u);
+    // A render target that cannot be set leaves the angle where it was.
+    platform::gfx::Options().failCalls.push_back("SetRenderTarget");
+    EXPECT_FALSE(out());
+    EXPECT_EQ(CallsUntilDone(out), 3) << "90 and 45 drawn, then 0 completes";
 }
 
 }  // namespace
