@@ -47,7 +47,7 @@ void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x
     const std::uint32_t maxWindow = static_cast<std::uint32_t>(std::min<long long>(4LL * rx * ry, 0x7FFFFFFF));
     const bool fastDivide = maxWindow <= 65536;
     // Column sums over the window's rows, and their prefix sums along the row.
-    std::vector<Sums> column(static_cast<std::size_t>(w)), prefix(static_cast<std::size_t>(w) + 1);
+    std::vector<Sums> column(static_cast<std::size_t>(cols.readLast)), prefix(static_cast<std::size_t>(cols.readLast) + 1);
     auto addRow = [&](int j, int sign) {
         const T* row = src + static_cast<std::ptrdiff_t>(j) * sp;
         for (int i = cols.readFirst; i < cols.readLast; ++i) {
@@ -111,10 +111,12 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int
     const bool average = !px.D3D() && sizeof(T) > 1;
     const engine::ChannelScale scale(px);
     const std::uint32_t transmit = TransmitPixel;
-    for (int j0 = 0; j0 < h; j0 += size) {
+    // Only the blocks that reach into the destination.
+    const int jEnd = std::min(h, dl.Height() - y), iEnd = std::min(w, dl.Width() - x);
+    for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
         const int j1 = std::min(j0 + size, h);
         const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);
-        for (int i0 = 0; i0 < w; i0 += size) {
+        for (int i0 = std::max(0, -x) / size * size; i0 < iEnd; i0 += size) {
             const int i1 = std::min(i0 + size, w);
             const int wi0 = std::max(i0, std::max(0, -x)), wi1 = std::min(i1, dl.Width() - x);
             if (wi0 >= wi1 || wj0 >= wj1) continue;
@@ -182,14 +184,17 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
     const int dp = dl.Pitch(), sp = sl.Pitch(), dw = dl.Width(), dh = dl.Height(), sw = sl.Width(), sh = sl.Height();
     const long long r2 = static_cast<long long>(radius) * radius, l2 = static_cast<long long>(L) * L;
     const bool d3d = px.D3D();
-    for (int v = -radius; v <= radius; ++v) {
+    // Offsets whose destination lies inside dst.
+    const int v0 = static_cast<int>(std::max<long long>(-radius, -static_cast<long long>(cy)));
+    const int v1 = static_cast<int>(std::min<long long>(radius, static_cast<long long>(dh) - 1 - cy));
+    const int u0 = static_cast<int>(std::max<long long>(-radius, -static_cast<long long>(cx)));
+    const int u1 = static_cast<int>(std::min<long long>(radius, static_cast<long long>(dw) - 1 - cx));
+    for (int v = v0; v <= v1; ++v) {
         const int ty = cy + v;
-        if (ty < 0 || ty >= dh) continue;
         T* drow = dst + static_cast<std::ptrdiff_t>(ty) * dp;
         const long long v2 = static_cast<long long>(v) * v;
-        for (int u = -radius; u <= radius; ++u) {
+        for (int u = u0; u <= u1; ++u) {
             const int tx = cx + u;
-            if (tx < 0 || tx >= dw) continue;
             const long long e2 = v2 + static_cast<long long>(u) * u;
             if (e2 > r2) {
                 if (clear) drow[tx] = 0;

@@ -210,10 +210,10 @@ void RotatePixels(cSurfaceLock& dl, cSurfaceLock& sl, int X, int Y, int w, int h
                   int sx, int sy, bool skip) {
     const int S = static_cast<int>(std::sin(angle * kRotationDegree) * 1024);
     const int C = static_cast<int>(std::cos(angle * kRotationDegree) * 1024);
-    int xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    const int cu[4] = {-px, w - px - 1, -px, w - px - 1}, cv[4] = {-py, -py, h - py - 1, h - py - 1};
+    long long xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    const long long cu[4] = {-px, w - px - 1LL, -px, w - px - 1LL}, cv[4] = {-py, -py, h - py - 1LL, h - py - 1LL};
     for (int k = 0; k < 4; ++k) {
-        const int tx = px + ((cu[k] * C - cv[k] * S) >> 10), ty = py + ((cu[k] * S + cv[k] * C) >> 10);
+        const long long tx = px + ((cu[k] * C - cv[k] * S) >> 10), ty = py + ((cu[k] * S + cv[k] * C) >> 10);
         if (k == 0 || tx < xmin) xmin = tx;
         if (k == 0 || tx > xmax) xmax = tx;
         if (k == 0 || ty < ymin) ymin = ty;
@@ -225,13 +225,15 @@ void RotatePixels(cSurfaceLock& dl, cSurfaceLock& sl, int X, int Y, int w, int h
     T* dst = static_cast<T*>(dl.Bits());
     const T* src = static_cast<const T*>(sl.Bits());
     const int dp = dl.Pitch(), sp = sl.Pitch();
-    // Box columns whose destination lies inside dst.
-    const int rx0 = std::max(xmin - 2, -X + px), rx1 = std::min(xmax + 1, dl.Width() - 1 - X + px);
+    // The box's rows and columns whose destination lies inside dst.
+    const int rx0 = static_cast<int>(std::max<long long>(xmin - 2, -static_cast<long long>(X) + px));
+    const int rx1 = static_cast<int>(std::min<long long>(xmax + 1, dl.Width() - 1LL - X + px));
+    const int ry0 = static_cast<int>(std::max<long long>(ymin - 2, -static_cast<long long>(Y) + py));
+    const int ry1 = static_cast<int>(std::min<long long>(ymax + 1, dl.Height() - 1LL - Y + py));
     const int su0 = std::max(0, -sx), su1 = std::min(w, sl.Width() - sx);
     const int sv0 = std::max(0, -sy), sv1 = std::min(h, sl.Height() - sy);
-    for (int ry = ymin - 2; ry <= ymax + 1; ++ry) {
+    for (int ry = ry0; ry <= ry1; ++ry) {
         const int dy = ry - py, ty = Y + dy;
-        if (ty < 0 || ty >= dl.Height()) continue;
         T* drow = dst + static_cast<std::ptrdiff_t>(ty) * dp;
         int dx = rx0 - px;
         int a = dx * C2 - dy * S2, b = dx * S2 + dy * C2;

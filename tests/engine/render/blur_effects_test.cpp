@@ -212,3 +212,20 @@ TEST_F(DepthEffectsTest, DirectDrawEightBitsCopiesIndicesAndSkipsTheTransmitInde
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DepthEffectsTest, HugeRectanglesOnlyVisitTheSurfaces) {
+    ASSERT_TRUE(Start(Backend{"DirectDraw", 0, 32, 0}));
+    DDSURFACEDATA* src = Make(6, 6);
+    DDSURFACEDATA* dst = Make(6, 6);
+    Fill(src, [](int x, int y) { return static_cast<std::uint32_t>(x << 16 | y << 8 | 1); });
+    const int big = 2000000000;
+    EXPECT_TRUE(DDBltMosaic(dst, -big / 2, 0, big, big, 1, src, 1 - big / 2, 0, 0));
+    EXPECT_EQ(Pixels(dst)[0], 0x010001u);
+    EXPECT_TRUE(DDBltBlur(dst, 0, 0, big, big, 1, 1, src, 0, 0, 0));
+    EXPECT_TRUE(DDBltLens(dst, 3, 3, 1000000, 5, src, 3, 3, 0, 0));
+    EXPECT_EQ(Pixels(dst)[3 * 6 + 3], 0x030301u);
+}
+
+}  // namespace
