@@ -127,9 +127,15 @@ int ToAbsolutePath(std::string& path) {
     if (IsAbsolute(path)) return 1;
     std::string cwd = platform::CurrentFolder();
     if (cwd.empty()) return 0;
-    auto parts = Normalise(SplitPath(cwd + "/" + path));
+    std::string joined = cwd;
+    joined += '/';
+    joined += path;
+    auto parts = Normalise(SplitPath(joined));
     std::string out;
-    for (const auto& p : parts) out += "/" + p;
+    for (const auto& p : parts) {
+        out += '/';
+        out += p;
+    }
     if (out.empty()) out = "/";
     path = out;
     return 1;

@@ -33,7 +33,10 @@ public:
     cSaveRecord() = default;
     // The registration lists describe the record's own members, so a copy
     // starts without them; they are rebuilt by every operation that uses them.
-    cSaveRecord(const cSaveRecord&) {}
+    cSaveRecord(const cSaveRecord& other) {
+        fields_.reserve(other.fields_.size());
+        strings_.reserve(other.strings_.size());
+    }
     cSaveRecord& operator=(const cSaveRecord& other) {
         if (this != &other) other.RegisterFieldsConst(DataVersion);
         return *this;
@@ -79,14 +82,21 @@ protected:
         AddRaw(member, count, 1);
     }
     void AddDouble(double* member, std::int32_t count = 1) { AddRaw(member, count, 8); }
-    void AddString(std::string* member) { strings_.push_back({this, member}); }
+    void AddString(std::string* member) {
+        if (strings_.capacity() == 0) strings_.reserve(kStringsReserve);
+        strings_.push_back({this, member});
+    }
     // For a field registered at a location outside the record (the scratch
     // field of obsolete members).
     void AddRaw(void* address, std::int32_t count, std::int8_t size) {
+        // A fresh copy has no room yet: one allocation, not one per doubling.
+        if (fields_.capacity() == 0) fields_.reserve(kFieldsReserve);
         fields_.push_back({this, address, count, size});
     }
 
 private:
+    static constexpr std::size_t kFieldsReserve = 8;
+    static constexpr std::size_t kStringsReserve = 4;
     std::vector<FieldEntry> fields_;
     std::vector<StringEntry> strings_;
 };

@@ -27,7 +27,8 @@ void cEdAnime::RegisterFields(std::uint32_t version) {
 
 void cEdAnime::SetDefaults() {
     Reset();
-    m_vPattern.assign(1, MakeDefaultRecord<cEdAnimePattern>());
+    m_vPattern.clear();
+    m_vPattern.emplace_back();
     m_cSampleKind = 1;
 }
 

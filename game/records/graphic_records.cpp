@@ -58,8 +58,8 @@ void cEdSwordType::RegisterFields(std::uint32_t version) {
 
 void cEdSwordType::SetDefaults() {
     Reset();
-    m_vPos.assign(1, MakeDefaultRecord<cEdSwordPos>());
-    m_vPos[0].m_nTime = 1;
+    m_vPos.clear();
+    m_vPos.emplace_back().m_nTime = 1;
 }
 
 void cEdSwordType::Read(DataFile* file) {
@@ -98,7 +98,8 @@ void cEdEffect::SetDefaults() {
     m_nWidth = 32;
     m_nHeight = 32;
     m_nAllowGiant = 0;
-    m_vFrame.assign(1, MakeDefaultRecord<cEdEffectFrame>());
+    m_vFrame.clear();
+    m_vFrame.emplace_back();
 }
 
 void cEdEffect::Read(DataFile* file) {

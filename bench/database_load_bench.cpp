@@ -1,0 +1,123 @@
+// Loading a database of 1,000 records in each table, beside reading the same
+// files with one fread each.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/records/database.h"
+#include "game/records/project_paths.h"
+
+namespace {
+
+constexpr std::size_t kRecords = 1000;
+
+std::string NativePath(int index) {
+    std::string p = ProjectPathTable[index];
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+// A project folder with a full database, made once.
+struct Project {
+    std::filesystem::path root;
+    Project() {
+        root = std::filesystem::temp_directory_path() / ("tessaly_bench_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "data" / "database");
+        std::filesystem::current_path(root);
+        SetDataVersion(921, 1);
+        cDatabase db;
+        db.m_vAnimeSet.resize(kRecords);
+        db.m_vAnime.resize(kRecords);
+        for (auto& a : db.m_vAnime) a.m_vPattern.resize(4);
+        db.m_vCharaExcBmp.resize(kRecords);
+        db.m_vSwordType.resize(kRecords);
+        for (auto& s : db.m_vSwordType) s.m_vPos.resize(4);
+        db.m_vEffect.resize(kRecords);
+        for (auto& e : db.m_vEffect) e.m_vFrame.resize(4);
+        db.m_vCharaEffect.resize(kRecords);
+        db.m_vScrEffect.resize(kRecords);
+        db.m_vPicture.resize(kRecords);
+        db.m_vSound.resize(kRecords);
+        db.m_vBgm.resize(kRecords);
+        for (std::size_t i = 0; i < kRecords; ++i) {
+            db.m_vAnime[i].m_strName = "anime" + std::to_string(i);
+            db.m_vPicture[i].m_strFile = "bmp\\picture\\p" + std::to_string(i) + ".bmp";
+            db.m_vSound[i].m_strFile = "wave\\s" + std::to_string(i) + ".wav";
+            db.m_vBgm[i].m_strFile = "bgm\\b" + std::to_string(i) + ".ogg";
+        }
+        bool ok = WriteTableFile(db.m_vAnimeSet, ProjectPathTable[kPathAnimeSet]) &&
+                  WriteTableFile(db.m_vAnime, ProjectPathTable[kPathAnime]) &&
+                  WriteTableFile(db.m_vCharaExcBmp, ProjectPathTable[kPathBmpCharaExc]) &&
+                  WriteTableFile(db.m_vSwordType, ProjectPathTable[kPathSwordType]) &&
+                  WriteTableFile(db.m_vEffect, ProjectPathTable[kPathEffect]) &&
+                  WriteTableFile(db.m_vCharaEffect, ProjectPathTable[kPathCharaEffect]) &&
+                  WriteTableFile(db.m_vScrEffect, ProjectPathTable[kPathScrEffect]) &&
+                  WriteTableFile(db.m_vPicture, ProjectPathTable[kPathPicture]) &&
+                  WriteTableFile(db.m_vSound, ProjectPathTable[kPathSound]) &&
+                  WriteTableFile(db.m_vBgm, ProjectPathTable[kPathBgm]);
+        if (!ok) std::abort();
+    }
+    ~Project() {
+        std::error_code ec;
+        std::filesystem::current_path("/", ec);
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+Project& TheProject() {
+    static Project project;
+    return project;
+}
+
+void BM_DatabaseLoad(benchmark::State& state) {
+    TheProject();
+    for (auto _ : state) {
+        // Only the load is timed: not the factory database, nor freeing it.
+        state.PauseTiming();
+        auto* db = new cDatabase;
+        state.ResumeTiming();
+        if (!db->Load()) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(db->m_vBgm.data());
+        state.PauseTiming();
+        delete db;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond);
+
+// The same bytes, one fread per file.
+void BM_FreadSameFiles(benchmark::State& state) {
+    TheProject();
+    std::vector<char> buf;
+    std::size_t total = 0;
+    for (auto _ : state) {
+        total = 0;
+        for (int i = kPathAnimeSet; i <= kPathBgm; i += 2) {
+            std::FILE* f = std::fopen(NativePath(i).c_str(), "rb");
+            if (!f) {
+                state.SkipWithError("open failed");
+                break;
+            }
+            std::fseek(f, 0, SEEK_END);
+            long size = std::ftell(f);
+            std::fseek(f, 0, SEEK_SET);
+            buf.resize(static_cast<std::size_t>(size));
+            total += std::fread(buf.data(), 1, buf.size(), f);
+            std::fclose(f);
+            benchmark::DoNotOptimize(buf.data());
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(total);
+}
+BENCHMARK(BM_FreadSameFiles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+#include "game/records/command_refs.h"
+
+#include <utility>
+
+#include "engine/core/checked_access.h"
+#include "game/records/database.h"
+#include "game/records/system_data.h"
+
+namespace {
+
+CommandRefSource& Source() {
+    static CommandRefSource source;
+    return source;
+}
+
+const cSystemData* FlowSystemData = nullptr;
+
+}  // namespace
+
+void SetCommandRefSource(CommandRefSource source) { Source() = std::move(source); }
+
+const CommandRefSource& GetCommandRefSource() { return Source(); }
+
+namespace {
+
+int DatabaseTableSize(DbTable table) {
+    const cDatabase& db = Database;
+    switch (table) {
+        case DbTable::Anime: return static_cast<int>(db.m_vAnime.size());
+        case DbTable::Sound: return static_cast<int>(db.m_vSound.size());
+        case DbTable::Effect: return static_cast<int>(db.m_vEffect.size());
+        case DbTable::CharaEffect: return static_cast<int>(db.m_vCharaEffect.size());
+        case DbTable::ScreenEffect: return static_cast<int>(db.m_vScrEffect.size());
+        case DbTable::Picture: return static_cast<int>(db.m_vPicture.size());
+        case DbTable::Bgm: return static_cast<int>(db.m_vBgm.size());
+        case DbTable::CharaBitmap: return static_cast<int>(db.m_vCharaExcBmp.size());
+        case DbTable::AnimeSet: return static_cast<int>(db.m_vAnimeSet.size());
+        case DbTable::SwordType: return static_cast<int>(db.m_vSwordType.size());
+    }
+    return 0;
+}
+
+std::vector<std::int32_t> DatabaseSwordTimes(int swordType) {
+    std::vector<std::int32_t> times;
+    if (swordType < 0 || static_cast<std::size_t>(swordType) >= Database.m_vSwordType.size()) return times;
+    for (const cEdSwordPos& pos : VectorAt(Database.m_vSwordType, swordType).m_vPos) times.push_back(pos.m_nTime);
+    return times;
+}
+
+}  // namespace
+
+int DbTableSize(DbTable table) { return Source().tableSize ? Source().tableSize(table) : DatabaseTableSize(table); }
+
+bool ValidDbIndex(DbTable table, long long index) { return index >= 0 && index < DbTableSize(table); }
+
+std::vector<std::int32_t> SwordTypeTimes(int swordType) {
+    if (!ValidDbIndex(DbTable::SwordType, swordType)) return {};
+    return Source().swordTimes ? Source().swordTimes(swordType) : DatabaseSwordTimes(swordType);
+}
+
+bool ValidPaletteIndex(int palette, PaletteList list, long long index) {
+    int size = Source().paletteSize ? Source().paletteSize(palette, list) : 0;
+    return index >= 0 && index < size;
+}
+
+void SetFlowSystemData(const cSystemData* data) { FlowSystemData = data; }
+
+bool TestFlowsAlways() {
+    if (Source().testFlowsAlways) return Source().testFlowsAlways();
+    return FlowSystemData && FlowSystemData->m_bTestFlowsAlways != 0;
+}

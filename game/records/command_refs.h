@@ -1,0 +1,59 @@
+// What the validation of commands and shot parts looks up outside them: the
+// sizes of the database tables, the times of the sword types, the sizes of
+// the palettes and the system data's switch for test-play flows.
+//
+// By default the database tables are those of the game's Database and the
+// switch is that of the system data given to SetFlowSystemData; the palettes
+// come from a source the program installs with SetCommandRefSource (until
+// then they are empty). Tests install tables of their own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+enum class DbTable {
+    Anime,
+    Sound,
+    Effect,
+    CharaEffect,
+    ScreenEffect,
+    Picture,
+    Bgm,
+    CharaBitmap,
+    AnimeSet,
+    SwordType,
+};
+
+enum class PaletteList { Block, Chara, Item };
+// Palettes by the numbering of the summon part: 0 common, 1 stage.
+constexpr int kCommonPalette = 0;
+constexpr int kStagePalette = 1;
+
+struct CommandRefSource {
+    // Number of entries of a database table (default: Database).
+    std::function<int(DbTable)> tableSize;
+    // The time of every position of a sword type, a valid index (default:
+    // Database).
+    std::function<std::vector<std::int32_t>(int swordType)> swordTimes;
+    // Number of entries of a list of the common or the stage palette.
+    std::function<int(int palette, PaletteList list)> paletteSize;
+    // The system data's switch that keeps test-play flows outside test play
+    // (default: that of SetFlowSystemData).
+    std::function<bool()> testFlowsAlways;
+};
+
+// Installs a source; members left empty keep the defaults.
+void SetCommandRefSource(CommandRefSource source);
+const CommandRefSource& GetCommandRefSource();
+
+class cSystemData;
+// The system data whose switch m_bTestFlowsAlways keeps test-play flows
+// (null: the switch is off).
+void SetFlowSystemData(const cSystemData* data);
+
+int DbTableSize(DbTable table);
+bool ValidDbIndex(DbTable table, long long index);
+std::vector<std::int32_t> SwordTypeTimes(int swordType);
+bool ValidPaletteIndex(int palette, PaletteList list, long long index);
+bool TestFlowsAlways();
