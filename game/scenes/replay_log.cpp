@@ -2,6 +2,9 @@
 
 #include "engine/core/checked_access.h"
 
+cReplayLog ReplayLog;
+cReplayLog PrevReplayLog;
+
 namespace {
 
 void Append(std::vector<std::int16_t>& values, std::vector<std::int32_t>& runs, std::int16_t value) {

@@ -29,3 +29,7 @@ public:
     // The next frame's input words; 1 (and both words 0) at the end of the log.
     int Play(std::int16_t& dir, std::int16_t& buttons);
 };
+
+// The input logs of the current attempt and of the one before it.
+extern cReplayLog ReplayLog;
+extern cReplayLog PrevReplayLog;

@@ -11,38 +11,38 @@ using testing_support::TempDir;
 
 namespace {
 
-struct ChipSpec {
+struct ChipLayout {
     std::int32_t number, impassable, graphic;
     std::string name, text;
 };
 
-struct PageSpec {
+struct PageLayout {
     std::vector<std::int32_t> fields;  // as many as the file's version stores
     std::string worldName, startStage;
 };
 
-struct EventSpec {
+struct EventLayout {
     std::int32_t x, y;
     std::string name;
-    std::vector<PageSpec> pages;
+    std::vector<PageLayout> pages;
 };
 
-struct MapSpec {
+struct MapLayout {
     std::uint32_t version = 921;
     // width, height, pitch, pitch shift, start X, start Y, colour, image on
     std::vector<std::int32_t> fields{20, 15, 32, 5, 9, 7, 16, 0};
     std::string name, image;
-    std::vector<ChipSpec> chips;
+    std::vector<ChipLayout> chips;
     std::vector<std::int32_t> cells = std::vector<std::int32_t>(480, 0);
-    std::vector<EventSpec> events, templates;
+    std::vector<EventLayout> events, templates;
 };
 
-void AddEvents(Bytes& b, const std::vector<EventSpec>& events) {
+void AddEvents(Bytes& b, const std::vector<EventLayout>& events) {
     b.I32(static_cast<std::int32_t>(events.size()));
-    for (const EventSpec& e : events) {
+    for (const EventLayout& e : events) {
         b.I32(2).I32(e.x).I32(e.y).I32(1).Str(e.name);
         b.I32(static_cast<std::int32_t>(e.pages.size()));
-        for (const PageSpec& p : e.pages) {
+        for (const PageLayout& p : e.pages) {
             b.I32(static_cast<std::int32_t>(p.fields.size()));
             for (std::int32_t v : p.fields) b.I32(v);
             b.I32(2).Str(p.worldName).Str(p.startStage);
@@ -50,14 +50,14 @@ void AddEvents(Bytes& b, const std::vector<EventSpec>& events) {
     }
 }
 
-std::vector<unsigned char> MapFile(const MapSpec& m) {
+std::vector<unsigned char> MapFile(const MapLayout& m) {
     Bytes b;
     b.I32(static_cast<std::int32_t>(m.version));
     b.I32(static_cast<std::int32_t>(m.fields.size()));
     for (std::int32_t v : m.fields) b.I32(v);
     b.I32(2).Str(m.name).Str(m.image);
     b.I32(static_cast<std::int32_t>(m.chips.size()));
-    for (const ChipSpec& c : m.chips) b.I32(3).I32(c.number).I32(c.impassable).I32(c.graphic).I32(2).Str(c.name).Str(c.text);
+    for (const ChipLayout& c : m.chips) b.I32(3).I32(c.number).I32(c.impassable).I32(c.graphic).I32(2).Str(c.name).Str(c.text);
     b.I32(static_cast<std::int32_t>(m.cells.size()));
     for (std::int32_t v : m.cells) b.I32(v);
     AddEvents(b, m.events);
@@ -65,8 +65,8 @@ std::vector<unsigned char> MapFile(const MapSpec& m) {
     return b.data;
 }
 
-PageSpec NewPage(std::size_t fields = 14) {
-    PageSpec p;
+PageLayout NewPage(std::size_t fields = 14) {
+    PageLayout p;
     p.fields.assign(fields, 0);
     if (fields == 14) p.fields[12] = 1;
     return p;
@@ -98,16 +98,16 @@ protected:
 
 TEST_F(WorldMapTest, DefaultMapIsWrittenInTheFileLayout) {
     cWorldMapData map;
-    MapSpec want;
+    MapLayout want;
     want.name = SystemText("ワールド");
-    EventSpec def{0, 0, SystemText("デフォルト"), {NewPage()}};
+    EventLayout def{0, 0, SystemText("デフォルト"), {NewPage()}};
     want.templates = {def};
     EXPECT_EQ(Written(map), MapFile(want));
     EXPECT_TRUE(map.m_vChips.empty());
 }
 
 TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
-    MapSpec m;
+    MapLayout m;
     m.fields = {33, 3, 64, 6, 4, 2, 207, 1};
     m.name = "Map";
     m.image = "bmp\\Back.bmp";
@@ -116,8 +116,8 @@ TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 33; ++x) m.cells[x + (y << 6)] = (x + y) % 3;
     m.cells[40] = -5;  // a spare cell keeps any value
-    PageSpec road{{1, 2, 3, 1, 0, 2, 4, 5, 6, 7, 8, 1, 9, 10}, "W", "brek\\w1-1.brek"};
-    PageSpec world{{0, 1, 12, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0}, "", "w2.brek"};
+    PageLayout road{{1, 2, 3, 1, 0, 2, 4, 5, 6, 7, 8, 1, 9, 10}, "W", "brek\\w1-1.brek"};
+    PageLayout world{{0, 1, 12, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0}, "", "w2.brek"};
     m.events = {{32, 2, "last cell", {road, world}}, {-1, 0, "off the left", {world}}};
     m.templates = {{0, 0, "t", {world}}, {99, 99, "far", {road}}};
     const auto bytes = MapFile(m);
@@ -132,7 +132,7 @@ TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
 }
 
 TEST_F(WorldMapTest, FilesBeforeVersion812GetTenFixedChips) {
-    MapSpec m;
+    MapLayout m;
     m.version = 800;
     m.chips = {{7, 0, 30, "a", "x"}, {8, 0, 31, "b", "y"}, {9, 1, 32, "c", "z"}};
     m.cells[0] = 9;   // a chip index that exists only after the migration
@@ -163,9 +163,9 @@ TEST_F(WorldMapTest, OlderPagesReadTheirFieldsAndKeepNewDefaults) {
         std::int32_t score;
     };
     for (const Case& c : {Case{200, 10, 0}, Case{209, 11, 80}, Case{757, 11, 80}, Case{758, 14, 80}}) {
-        MapSpec m;
+        MapLayout m;
         m.version = c.version;
-        PageSpec p;
+        PageLayout p;
         for (std::size_t i = 0; i < c.fields; ++i) p.fields.push_back(static_cast<std::int32_t>(i) + 70);
         p.worldName = "name";
         p.startStage = "s.brek";
@@ -181,16 +181,16 @@ TEST_F(WorldMapTest, OlderPagesReadTheirFieldsAndKeepNewDefaults) {
 }
 
 TEST_F(WorldMapTest, NormalizeBringsCellsEventsAndStartOntoTheMap) {
-    MapSpec m;
-    m.chips.assign(5, ChipSpec{0, 0, 0, "", ""});
+    MapLayout m;
+    m.chips.assign(5, ChipLayout{0, 0, 0, "", ""});
     m.cells[3] = 7;                // chip index past the five chips
     m.cells[4] = -1;               // negative
     m.cells[5] = 4;                // the last chip: kept
     m.cells[20 + (2 << 5)] = 123;  // spare cell: kept as it is
-    EventSpec atWidth{20, 0, "w", {NewPage()}};
-    EventSpec atHeight{0, 15, "h", {NewPage()}};
-    EventSpec left{-1, 0, "l", {NewPage()}};
-    EventSpec inside{19, 14, "i", {NewPage()}};
+    EventLayout atWidth{20, 0, "w", {NewPage()}};
+    EventLayout atHeight{0, 15, "h", {NewPage()}};
+    EventLayout left{-1, 0, "l", {NewPage()}};
+    EventLayout inside{19, 14, "i", {NewPage()}};
     m.events = {atWidth, atHeight, left, inside};
     m.templates = {atWidth};
 
@@ -345,7 +345,7 @@ TEST_F(WorldMapTest, WorldStartStageMatchesTheStageKeyAndVariation) {
 TEST_F(WorldMapTest, DamagedFilesAreRefusedAndChangeNothing) {
     ReportInit("report.txt");
     // A small map keeps the file short enough to cut at every third byte.
-    MapSpec good;
+    MapLayout good;
     good.fields = {3, 2, 4, 2, 0, 0, 16, 0};
     good.cells.assign(8, 0);
     good.chips = {{0, 1, 2, "c", "t"}};
@@ -358,18 +358,18 @@ TEST_F(WorldMapTest, DamagedFilesAreRefusedAndChangeNothing) {
     bad.emplace_back(goodBytes.begin(), goodBytes.end() - 1);
     // Grids that do not fit the map's size, and sizes that do not fit together.
     auto variant = [&](auto change) {
-        MapSpec m = good;
+        MapLayout m = good;
         change(m);
         bad.push_back(MapFile(m));
     };
-    variant([](MapSpec& m) { m.cells.resize(7); });
-    variant([](MapSpec& m) { m.cells.resize(9); });
-    variant([](MapSpec& m) { m.cells.clear(); });  // keeps the 20 x 15 grid of the map read into
-    variant([](MapSpec& m) { m.fields[0] = 5; });  // wider than the pitch
-    variant([](MapSpec& m) { m.fields[2] = 8; });  // pitch and shift disagree
-    variant([](MapSpec& m) { m.fields[3] = 40; });   // shift out of range
-    variant([](MapSpec& m) { m.fields[0] = 0; });
-    variant([](MapSpec& m) { m.fields[1] = -15; });
+    variant([](MapLayout& m) { m.cells.resize(7); });
+    variant([](MapLayout& m) { m.cells.resize(9); });
+    variant([](MapLayout& m) { m.cells.clear(); });  // keeps the 20 x 15 grid of the map read into
+    variant([](MapLayout& m) { m.fields[0] = 5; });  // wider than the pitch
+    variant([](MapLayout& m) { m.fields[2] = 8; });  // pitch and shift disagree
+    variant([](MapLayout& m) { m.fields[3] = 40; });   // shift out of range
+    variant([](MapLayout& m) { m.fields[0] = 0; });
+    variant([](MapLayout& m) { m.fields[1] = -15; });
     // Counts the rest of the file cannot hold, and too many fields.
     for (std::int32_t count : {-1, 0x7FFFFFFF}) {
         auto b = goodBytes;
