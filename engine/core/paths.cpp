@@ -136,7 +136,7 @@ int ToAbsolutePath(std::string& path) {
         out += '/';
         out += p;
     }
-    if (out.empty()) out = "/";
+    if (out.empty()) out.assign(1, '/');
     path = out;
     return 1;
 }

@@ -1,0 +1,37 @@
+// Our reader of Windows bitmap files (8, 24 and 32 bits per pixel), in place
+// of the system's image loader. A bitmap is kept as a device-independent
+// section would hold it: rows bottom-up, each padded to 4 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/gfx_types.h"
+
+namespace platform::gfx {
+
+struct BitmapImage {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int stride = 0;                  // bytes per row
+    std::vector<std::uint8_t> bits;  // row 0 is the bottom row of the picture
+    std::vector<RGBQUAD> colors;     // 256 entries for 8-bit pictures, else empty
+
+    // Row y of the picture counted from the top.
+    const std::uint8_t* TopRow(int y) const { return bits.data() + static_cast<std::size_t>(height - 1 - y) * stride; }
+    // The pixel (x, y from the top) as 0xFFRRGGBB.
+    std::uint32_t Argb(int x, int y) const;
+};
+
+// False for a missing, unreadable, damaged or truncated file and for a kind
+// of bitmap we do not read; never reads outside the data.
+bool LoadBitmapFile(std::string_view path, BitmapImage& out);
+bool ParseBitmap(const std::uint8_t* data, std::size_t size, BitmapImage& out);
+
+// The bytes of a bottom-up bitmap file of 8, 24 or 32 bits (for tests and tools).
+std::vector<std::uint8_t> EncodeBitmap(const BitmapImage& image);
+
+}  // namespace platform::gfx

@@ -1,0 +1,184 @@
+#include "platform/gfx/pixels.h"
+
+#include <algorithm>
+#include <new>
+
+namespace platform::gfx {
+
+int BytesPerPixel(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8: return 4;
+    case D3DFMT_R8G8B8: return 3;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5: return 2;
+    case D3DFMT_P8: return 1;
+    default: return 0;
+    }
+}
+
+bool HasAlpha(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5; }
+
+ChannelMasks MasksOf(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_A8R8G8B8: return {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8: return {0xFF0000, 0xFF00, 0xFF, 0};
+    case D3DFMT_R5G6B5: return {0xF800, 0x07E0, 0x001F, 0};
+    case D3DFMT_X1R5G5B5: return {0x7C00, 0x03E0, 0x001F, 0};
+    case D3DFMT_A1R5G5B5: return {0x7C00, 0x03E0, 0x001F, 0x8000};
+    default: return {};
+    }
+}
+
+D3DFORMAT FormatFromMasks(int bits, const ChannelMasks& m) {
+    if (bits == 8) return D3DFMT_P8;
+    for (D3DFORMAT f : {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_R8G8B8, D3DFMT_X8R8G8B8,
+                        D3DFMT_A8R8G8B8}) {
+        ChannelMasks k = MasksOf(f);
+        if (BytesPerPixel(f) * 8 == bits && k.red == m.red && k.green == m.green && k.blue == m.blue) return f;
+    }
+    return D3DFMT_UNKNOWN;
+}
+
+bool PixelBuffer::Allocate(int width, int height, D3DFORMAT format) {
+    int bpp = BytesPerPixel(format);
+    if (width <= 0 || height <= 0 || bpp == 0 || width > 16384 || height > 16384) return false;
+    int pitch = (width * bpp + 3) & ~3;
+    std::size_t bytes = static_cast<std::size_t>(pitch) * height;
+    std::unique_ptr<std::uint8_t[]> bits(new (std::nothrow) std::uint8_t[bytes]());
+    if (!bits) return false;
+    bits_ = std::move(bits);
+    width_ = width;
+    height_ = height;
+    pitch_ = pitch;
+    bpp_ = bpp;
+    format_ = format;
+    return true;
+}
+
+std::uint32_t PixelBuffer::Get(int x, int y) const {
+    const std::uint8_t* p = Row(y) + x * bpp_;
+    switch (bpp_) {
+    case 1: return p[0];
+    case 2: { std::uint16_t v; std::memcpy(&v, p, 2); return v; }
+    case 3: return p[0] | p[1] << 8 | p[2] << 16;
+    default: { std::uint32_t v; std::memcpy(&v, p, 4); return v; }
+    }
+}
+
+void PixelBuffer::Set(int x, int y, std::uint32_t pixel) {
+    std::uint8_t* p = Row(y) + x * bpp_;
+    switch (bpp_) {
+    case 1: p[0] = static_cast<std::uint8_t>(pixel); break;
+    case 2: { std::uint16_t v = static_cast<std::uint16_t>(pixel); std::memcpy(p, &v, 2); break; }
+    case 3: p[0] = pixel & 0xFF; p[1] = (pixel >> 8) & 0xFF; p[2] = (pixel >> 16) & 0xFF; break;
+    default: std::memcpy(p, &pixel, 4); break;
+    }
+}
+
+void PixelBuffer::Fill(std::uint32_t pixel) {
+    RECT r{0, 0, width_, height_};
+    FillRect(*this, r, pixel);
+}
+
+bool ClipToBuffer(const PixelBuffer& buffer, RECT& r) {
+    r.left = std::max<LONG>(r.left, 0);
+    r.top = std::max<LONG>(r.top, 0);
+    r.right = std::min<LONG>(r.right, buffer.Width());
+    r.bottom = std::min<LONG>(r.bottom, buffer.Height());
+    return r.left < r.right && r.top < r.bottom;
+}
+
+namespace {
+
+template <typename T>
+void CopyKeyed(std::uint8_t* d, const std::uint8_t* s, int n, T key) {
+    T* dp = reinterpret_cast<T*>(d);
+    const T* sp = reinterpret_cast<const T*>(s);
+    for (int i = 0; i < n; ++i) {
+        T v = sp[i];
+        if (v != key) dp[i] = v;
+    }
+}
+
+template <typename T>
+void FillRow(std::uint8_t* d, int n, T v) {
+    T* dp = reinterpret_cast<T*>(d);
+    std::fill(dp, dp + n, v);
+}
+
+}  // namespace
+
+void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RECT& sr, bool keyed,
+              std::uint32_t key) {
+    const int bpp = src.Bpp();
+    const int w = sr.right - sr.left, h = sr.bottom - sr.top;
+    if (w <= 0 || h <= 0 || bpp != dst.Bpp()) return;
+    const bool overlap = &dst == &src && dy > sr.top;
+    for (int j = 0; j < h; ++j) {
+        int row = overlap ? h - 1 - j : j;
+        std::uint8_t* d = dst.Row(dy + row) + dx * bpp;
+        const std::uint8_t* s = src.Row(sr.top + row) + sr.left * bpp;
+        if (!keyed) {
+            std::memmove(d, s, static_cast<std::size_t>(w) * bpp);
+            continue;
+        }
+        switch (bpp) {
+        case 1: CopyKeyed<std::uint8_t>(d, s, w, static_cast<std::uint8_t>(key)); break;
+        case 2: CopyKeyed<std::uint16_t>(d, s, w, static_cast<std::uint16_t>(key)); break;
+        case 4: CopyKeyed<std::uint32_t>(d, s, w, key); break;
+        default:
+            for (int i = 0; i < w; ++i) {
+                std::uint32_t v = src.Get(sr.left + i, sr.top + row);
+                if (v != (key & 0xFFFFFF)) dst.Set(dx + i, dy + row, v);
+            }
+        }
+    }
+}
+
+void StretchRect(PixelBuffer& dst, const RECT& dr, const PixelBuffer& src, const RECT& sr, bool keyed,
+                 std::uint32_t key) {
+    const int dw = std::abs(dr.right - dr.left), dh = std::abs(dr.bottom - dr.top);
+    const int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0) return;
+    const int dx0 = std::min(dr.left, dr.right), dy0 = std::min(dr.top, dr.bottom);
+    const bool flipX = (dr.right < dr.left) != (sw < 0), flipY = (dr.bottom < dr.top) != (sh < 0);
+    const int sx0 = std::min(sr.left, sr.right), sy0 = std::min(sr.top, sr.bottom);
+    const int asw = std::abs(sw), ash = std::abs(sh);
+    for (int j = 0; j < dh; ++j) {
+        int y = dy0 + j;
+        if (y < 0 || y >= dst.Height()) continue;
+        int sj = static_cast<int>(static_cast<long long>(j) * ash / dh);
+        int syy = sy0 + (flipY ? ash - 1 - sj : sj);
+        if (syy < 0 || syy >= src.Height()) continue;
+        for (int i = 0; i < dw; ++i) {
+            int x = dx0 + i;
+            if (x < 0 || x >= dst.Width()) continue;
+            int si = static_cast<int>(static_cast<long long>(i) * asw / dw);
+            int sxx = sx0 + (flipX ? asw - 1 - si : si);
+            if (sxx < 0 || sxx >= src.Width()) continue;
+            std::uint32_t v = src.Get(sxx, syy);
+            if (keyed && v == key) continue;
+            dst.Set(x, y, v);
+        }
+    }
+}
+
+void FillRect(PixelBuffer& dst, RECT r, std::uint32_t pixel) {
+    if (!ClipToBuffer(dst, r)) return;
+    const int w = r.right - r.left;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint8_t* d = dst.Row(y) + r.left * dst.Bpp();
+        switch (dst.Bpp()) {
+        case 1: std::memset(d, static_cast<int>(pixel & 0xFF), w); break;
+        case 2: FillRow<std::uint16_t>(d, w, static_cast<std::uint16_t>(pixel)); break;
+        case 4: FillRow<std::uint32_t>(d, w, pixel); break;
+        default:
+            for (int i = 0; i < w; ++i) dst.Set(r.left + i, y, pixel);
+        }
+    }
+}
+
+}  // namespace platform::gfx

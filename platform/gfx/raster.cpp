@@ -1,0 +1,297 @@
+#include "platform/gfx/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform::gfx {
+
+namespace {
+
+constexpr std::uint32_t kOpDisable = 1, kOpSelect1 = 2, kOpSelect2 = 3, kOpModulate = 4, kOpModulate2x = 5,
+                        kOpModulate4x = 6, kOpAdd = 7, kOpAddSigned = 8, kOpSubtract = 10;
+constexpr std::uint32_t kArgDiffuse = 0, kArgCurrent = 1, kArgTexture = 2, kArgFactor = 3;
+constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
+                        kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7, kBlendInvDestAlpha = 8,
+                        kBlendDestColor = 9, kBlendInvDestColor = 10;
+
+inline std::uint32_t Div255(std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+inline std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) & 0xFF; }
+
+// Texel or pixel indices for each target column (or row) of a quad side.
+// Returns false when the side covers no pixel of the target.
+struct Span {
+    int first = 0, count = 0;
+    std::vector<int> texel;
+};
+
+bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int texSize, bool wrap, Span& s) {
+    double lo = std::min(p0, p1), hi = std::max(p0, p1);
+    int a = static_cast<int>(std::ceil(lo)), b = static_cast<int>(std::ceil(hi));
+    a = std::max(a, 0);
+    b = std::min(b, targetSize);
+    if (a >= b || p0 == p1) return false;
+    s.first = a;
+    s.count = b - a;
+    s.texel.resize(s.count);
+    const double scale = (t1 - t0) / (p1 - p0);
+    for (int i = 0; i < s.count; ++i) {
+        double t = (t0 + (a + i - p0) * scale) * texSize;
+        int k = static_cast<int>(std::floor(t + 1e-9));
+        if (texSize > 0) {
+            if (wrap) {
+                k %= texSize;
+                if (k < 0) k += texSize;
+            } else {
+                k = std::clamp(k, 0, texSize - 1);
+            }
+        }
+        s.texel[i] = k;
+    }
+    return true;
+}
+
+inline bool Contiguous(const Span& s) {
+    for (int i = 1; i < s.count; ++i)
+        if (s.texel[i] != s.texel[0] + i) return false;
+    return true;
+}
+
+template <D3DFORMAT F>
+struct Fmt;
+template <>
+struct Fmt<D3DFMT_A8R8G8B8> { using T = std::uint32_t; };
+template <>
+struct Fmt<D3DFMT_X8R8G8B8> { using T = std::uint32_t; };
+template <>
+struct Fmt<D3DFMT_R5G6B5> { using T = std::uint16_t; };
+template <>
+struct Fmt<D3DFMT_X1R5G5B5> { using T = std::uint16_t; };
+template <>
+struct Fmt<D3DFMT_A1R5G5B5> { using T = std::uint16_t; };
+
+template <D3DFORMAT S, D3DFORMAT D>
+inline typename Fmt<D>::T Convert(typename Fmt<S>::T p) {
+    if constexpr (S == D) {
+        return p;
+    } else if constexpr (S == D3DFMT_A1R5G5B5 && D == D3DFMT_X1R5G5B5) {
+        return p & 0x7FFF;
+    } else if constexpr ((S == D3DFMT_A1R5G5B5 || S == D3DFMT_X1R5G5B5) && D == D3DFMT_R5G6B5) {
+        return static_cast<std::uint16_t>((p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20));
+    } else if constexpr (S == D3DFMT_A8R8G8B8 && D == D3DFMT_X8R8G8B8) {
+        return p | 0xFF000000u;
+    } else {
+        return static_cast<typename Fmt<D>::T>(FromArgb(D, ToArgb(S, p)));
+    }
+}
+
+template <D3DFORMAT S>
+inline std::uint32_t AlphaOf(typename Fmt<S>::T p) {
+    if constexpr (S == D3DFMT_A8R8G8B8) return p >> 24;
+    else if constexpr (S == D3DFMT_A1R5G5B5) return (p & 0x8000) ? 255 : 0;
+    else return 255;
+}
+
+// Texture colour straight onto the target: with keyed set, texels of alpha 0
+// are skipped, opaque ones stored and the rest blended by their alpha.
+template <D3DFORMAT S, D3DFORMAT D>
+void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    const bool contiguous = Contiguous(cols);
+    for (int j = 0; j < rows.count; ++j) {
+        const ST* src = reinterpret_cast<const ST*>(tex.Row(rows.texel[j]));
+        DT* dst = reinterpret_cast<DT*>(target.Row(rows.first + j)) + cols.first;
+        if (!keyed) {
+            if (contiguous) {
+                const ST* s = src + cols.texel[0];
+                if constexpr (S == D) {
+                    std::memcpy(dst, s, sizeof(DT) * cols.count);
+                } else {
+                    for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(s[i]);
+                }
+            } else {
+                for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(src[cols.texel[i]]);
+            }
+            continue;
+        }
+        for (int i = 0; i < cols.count; ++i) {
+            ST p = contiguous ? src[cols.texel[0] + i] : src[cols.texel[i]];
+            std::uint32_t a = AlphaOf<S>(p);
+            if (a == 0) continue;
+            if (a == 255) {
+                dst[i] = Convert<S, D>(p);
+                continue;
+            }
+            std::uint32_t s = ToArgb(S, p), d = ToArgb(D, dst[i]);
+            std::uint32_t out = 0;
+            for (int sh = 0; sh < 32; sh += 8) out |= Div255(Channel(s, sh) * a + Channel(d, sh) * (255 - a)) << sh;
+            dst[i] = static_cast<DT>(FromArgb(D, out));
+        }
+    }
+}
+
+template <D3DFORMAT S>
+bool TexturedBySource(D3DFORMAT d, PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool k) {
+    switch (d) {
+    case D3DFMT_A8R8G8B8: TexturedRows<S, D3DFMT_A8R8G8B8>(t, tex, c, r, k); return true;
+    case D3DFMT_X8R8G8B8: TexturedRows<S, D3DFMT_X8R8G8B8>(t, tex, c, r, k); return true;
+    case D3DFMT_R5G6B5: TexturedRows<S, D3DFMT_R5G6B5>(t, tex, c, r, k); return true;
+    case D3DFMT_X1R5G5B5: TexturedRows<S, D3DFMT_X1R5G5B5>(t, tex, c, r, k); return true;
+    case D3DFMT_A1R5G5B5: TexturedRows<S, D3DFMT_A1R5G5B5>(t, tex, c, r, k); return true;
+    default: return false;
+    }
+}
+
+bool Textured(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool keyed) {
+    switch (tex.Format()) {
+    case D3DFMT_A8R8G8B8: return TexturedBySource<D3DFMT_A8R8G8B8>(t.Format(), t, tex, c, r, keyed);
+    case D3DFMT_X8R8G8B8: return TexturedBySource<D3DFMT_X8R8G8B8>(t.Format(), t, tex, c, r, keyed);
+    case D3DFMT_R5G6B5: return TexturedBySource<D3DFMT_R5G6B5>(t.Format(), t, tex, c, r, keyed);
+    case D3DFMT_X1R5G5B5: return TexturedBySource<D3DFMT_X1R5G5B5>(t.Format(), t, tex, c, r, keyed);
+    case D3DFMT_A1R5G5B5: return TexturedBySource<D3DFMT_A1R5G5B5>(t.Format(), t, tex, c, r, keyed);
+    default: return false;
+    }
+}
+
+std::uint32_t Arg(std::uint32_t arg, std::uint32_t texel, D3DCOLOR diffuse, D3DCOLOR factor) {
+    switch (arg & 0xF) {
+    case kArgTexture: return texel;
+    case kArgFactor: return factor;
+    case kArgDiffuse:
+    case kArgCurrent:
+    default: return diffuse;
+    }
+}
+
+std::uint32_t Combine(std::uint32_t op, std::uint32_t a1, std::uint32_t a2, std::uint32_t disabled, int shift) {
+    std::uint32_t x = Channel(a1, shift), y = Channel(a2, shift);
+    int v;
+    switch (op) {
+    case kOpSelect1: v = static_cast<int>(x); break;
+    case kOpSelect2: v = static_cast<int>(y); break;
+    case kOpModulate: v = static_cast<int>(Div255(x * y)); break;
+    case kOpModulate2x: v = static_cast<int>(Div255(x * y) * 2); break;
+    case kOpModulate4x: v = static_cast<int>(Div255(x * y) * 4); break;
+    case kOpAdd: v = static_cast<int>(x + y); break;
+    case kOpAddSigned: v = static_cast<int>(x + y) - 128; break;
+    case kOpSubtract: v = static_cast<int>(x) - static_cast<int>(y); break;
+    case kOpDisable:
+    default: v = static_cast<int>(Channel(disabled, shift)); break;
+    }
+    return static_cast<std::uint32_t>(std::clamp(v, 0, 255));
+}
+
+std::uint32_t Factor(std::uint32_t f, std::uint32_t src, std::uint32_t dst, int shift) {
+    std::uint32_t sa = src >> 24, da = dst >> 24;
+    switch (f) {
+    case kBlendZero: return 0;
+    case kBlendOne: return 255;
+    case kBlendSrcColor: return Channel(src, shift);
+    case kBlendInvSrcColor: return 255 - Channel(src, shift);
+    case kBlendSrcAlpha: return sa;
+    case kBlendInvSrcAlpha: return 255 - sa;
+    case kBlendDestAlpha: return da;
+    case kBlendInvDestAlpha: return 255 - da;
+    case kBlendDestColor: return Channel(dst, shift);
+    case kBlendInvDestColor: return 255 - Channel(dst, shift);
+    default: return 255;
+    }
+}
+
+bool UsesTexture(const PixelPipeline& p) {
+    auto tex = [](std::uint32_t a) { return (a & 0xF) == kArgTexture; };
+    bool colour = (p.colorOp == kOpSelect1 && tex(p.colorArg1)) || (p.colorOp == kOpSelect2 && tex(p.colorArg2)) ||
+                  (p.colorOp > kOpSelect2 && (tex(p.colorArg1) || tex(p.colorArg2)));
+    bool alpha = (p.alphaOp == kOpSelect1 && tex(p.alphaArg1)) || (p.alphaOp == kOpSelect2 && tex(p.alphaArg2)) ||
+                 (p.alphaOp > kOpSelect2 && (tex(p.alphaArg1) || tex(p.alphaArg2)));
+    return colour || alpha;
+}
+
+// What stage 0 makes of one channel group when the texture passes unchanged:
+// 1 = the texture, 2 = a constant 255 (alpha only), 0 = something else.
+int ColourIsTexture(const PixelPipeline& p, D3DCOLOR diffuse) {
+    auto tex = [](std::uint32_t a) { return (a & 0xF) == kArgTexture; };
+    auto dif = [](std::uint32_t a) { return (a & 0xF) == kArgDiffuse || (a & 0xF) == kArgCurrent; };
+    if (p.colorOp == kOpSelect1 && tex(p.colorArg1)) return 1;
+    if (p.colorOp == kOpSelect2 && tex(p.colorArg2)) return 1;
+    if (p.colorOp == kOpModulate && (diffuse & 0xFFFFFF) == 0xFFFFFF &&
+        ((tex(p.colorArg1) && dif(p.colorArg2)) || (tex(p.colorArg2) && dif(p.colorArg1))))
+        return 1;
+    return 0;
+}
+
+int AlphaIsTexture(const PixelPipeline& p, D3DCOLOR diffuse) {
+    auto tex = [](std::uint32_t a) { return (a & 0xF) == kArgTexture; };
+    auto dif = [](std::uint32_t a) { return (a & 0xF) == kArgDiffuse || (a & 0xF) == kArgCurrent; };
+    const bool opaque = (diffuse >> 24) == 255;
+    if (p.alphaOp == kOpSelect1 && tex(p.alphaArg1)) return 1;
+    if (p.alphaOp == kOpSelect2 && tex(p.alphaArg2)) return 1;
+    if (p.alphaOp == kOpModulate && opaque &&
+        ((tex(p.alphaArg1) && dif(p.alphaArg2)) || (tex(p.alphaArg2) && dif(p.alphaArg1))))
+        return 1;
+    if (opaque && (p.alphaOp == kOpDisable || (p.alphaOp == kOpSelect1 && dif(p.alphaArg1)) ||
+                   (p.alphaOp == kOpSelect2 && dif(p.alphaArg2))))
+        return 2;
+    return 0;
+}
+
+}  // namespace
+
+bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p) {
+    // Strip order: 0 top left, 1 bottom left, 2 top right, 3 bottom right.
+    if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y) return false;
+    if (v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v || v[1].v != v[3].v) return false;
+    const D3DCOLOR diffuse = v[0].diffuse;
+    const bool useTexture = texture && texture->Bits() && UsesTexture(p);
+    const int tw = useTexture ? texture->Width() : 0, th = useTexture ? texture->Height() : 0;
+    Span cols, rows;
+    if (!BuildSpan(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), tw, p.wrapU, cols)) return true;
+    if (!BuildSpan(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), th, p.wrapV, rows)) return true;
+
+    if (useTexture && ColourIsTexture(p, diffuse) == 1) {
+        int alpha = AlphaIsTexture(p, diffuse);
+        bool srcAlphaBlend = p.blend && p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha;
+        bool plain = !p.blend || (alpha == 2 && srcAlphaBlend) ||
+                     (p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
+        if (alpha == 2 && plain && (!HasAlpha(texture->Format()) || !HasAlpha(target.Format()))) alpha = 1;
+        if (alpha == 1 && plain && Textured(target, *texture, cols, rows, false)) return true;
+        if (alpha == 1 && srcAlphaBlend && Textured(target, *texture, cols, rows, true)) return true;
+    }
+
+    // Every other combination, pixel by pixel.
+    const D3DFORMAT tf = useTexture ? texture->Format() : D3DFMT_UNKNOWN;
+    const D3DFORMAT df = target.Format();
+    for (int j = 0; j < rows.count; ++j) {
+        const int y = rows.first + j;
+        for (int i = 0; i < cols.count; ++i) {
+            const int x = cols.first + i;
+            std::uint32_t texel = useTexture ? ToArgb(tf, texture->Get(cols.texel[i], rows.texel[j])) : 0xFFFFFFFFu;
+            std::uint32_t c1 = Arg(p.colorArg1, texel, diffuse, p.textureFactor);
+            std::uint32_t c2 = Arg(p.colorArg2, texel, diffuse, p.textureFactor);
+            std::uint32_t a1 = Arg(p.alphaArg1, texel, diffuse, p.textureFactor);
+            std::uint32_t a2 = Arg(p.alphaArg2, texel, diffuse, p.textureFactor);
+            std::uint32_t src = Combine(p.alphaOp, a1, a2, diffuse, 24) << 24;
+            for (int sh = 0; sh < 24; sh += 8) src |= Combine(p.colorOp, c1, c2, diffuse, sh) << sh;
+            std::uint32_t out = src;
+            if (p.blend) {
+                std::uint32_t dst = ToArgb(df, target.Get(x, y));
+                out = 0;
+                for (int sh = 0; sh < 32; sh += 8) {
+                    std::uint32_t fs = Factor(p.srcBlend, src, dst, sh), fd = Factor(p.destBlend, src, dst, sh);
+                    std::uint32_t c = Div255(Channel(src, sh) * fs) + Div255(Channel(dst, sh) * fd);
+                    out |= std::min<std::uint32_t>(c, 255) << sh;
+                }
+            }
+            target.Set(x, y, FromArgb(df, out));
+        }
+    }
+    return true;
+}
+
+void ClearRect(PixelBuffer& target, RECT r, D3DCOLOR color) {
+    FillRect(target, r, FromArgb(target.Format(), color));
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,40 @@
+// The software rasteriser of the Direct3D-like device: textured, axis-aligned
+// quads given as four pre-transformed vertices, with texture stage 0 and
+// source-alpha blending.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gfx/pixels.h"
+
+namespace platform::gfx {
+
+// One vertex of the format XYZRHW | DIFFUSE | TEX1 (28 bytes).
+struct QuadVertex {
+    float x, y, z, rhw;
+    D3DCOLOR diffuse;
+    float u, v;
+};
+static_assert(sizeof(QuadVertex) == 28);
+
+// Texture stage 0 and the blend settings that a draw uses.
+struct PixelPipeline {
+    std::uint32_t colorOp = 4, colorArg1 = 2, colorArg2 = 1;
+    std::uint32_t alphaOp = 2, alphaArg1 = 2, alphaArg2 = 1;
+    D3DCOLOR textureFactor = 0xFFFFFFFFu;
+    bool blend = false;
+    std::uint32_t srcBlend = 2, destBlend = 1;
+    bool wrapU = true, wrapV = true;
+};
+
+// Draws a quad whose vertices are in strip order (top left, bottom left, top
+// right, bottom right, or the same rectangle mirrored). Pixels whose centre
+// lies inside are drawn (top-left rule). False when the quad is not an
+// axis-aligned rectangle.
+bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p);
+
+// Fills a rectangle with a colour given as 0xAARRGGBB (converted to the
+// buffer's format).
+void ClearRect(PixelBuffer& target, RECT r, D3DCOLOR color);
+
+}  // namespace platform::gfx

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/gfx/bitmap_file.h"
+#include "platform/gfx/d3d9.h"
+#include "platform/gfx/d3dx9.h"
+#include "platform/gfx/ddraw.h"
+#include "platform/gfx/display.h"
+#include "support/temp_dir.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+// A picture of w x h pixels whose colour is a function of the position.
+BitmapImage MakeImage(int w, int h, int bpp) {
+    BitmapImage img;
+    img.width = w;
+    img.height = h;
+    img.bitsPerPixel = bpp;
+    img.stride = ((w * bpp + 31) / 32) * 4;
+    img.bits.assign(static_cast<std::size_t>(img.stride) * h, 0xEE);  // padding bytes are never read
+    if (bpp == 8) {
+        img.colors.resize(256);
+        for (int i = 0; i < 256; ++i) img.colors[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 7, 0};
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = img.bits.data() + static_cast<std::size_t>(h - 1 - y) * img.stride;
+        for (int x = 0; x < w; ++x) {
+            if (bpp == 8) {
+                row[x] = static_cast<std::uint8_t>(x + 16 * y);
+            } else {
+                std::uint8_t* p = row + x * (bpp / 8);
+                p[0] = static_cast<std::uint8_t>(x * 10);
+                p[1] = static_cast<std::uint8_t>(y * 20);
+                p[2] = static_cast<std::uint8_t>(100 + x + y);
+                if (bpp == 32) p[3] = 0;
+            }
+        }
+    }
+    return img;
+}
+
+class GfxTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetDevices(); }
+    void TearDown() override { ResetDevices(); }
+};
+
+TEST_F(GfxTest, BitmapRowsArePaddedAndEitherRowOrderReadsTheSame) {
+    for (int bpp : {8, 24, 32}) {
+        BitmapImage img = MakeImage(10, 3, bpp);
+        std::vector<std::uint8_t> file = EncodeBitmap(img);
+        BitmapImage back;
+        ASSERT_TRUE(ParseBitmap(file.data(), file.size(), back)) << bpp;
+        // The same picture stored top-down: negative height, rows reversed.
+        std::vector<std::uint8_t> topDown = file;
+        std::int32_t negative = -3;
+        std::memcpy(topDown.data() + 22, &negative, 4);
+        const std::size_t off = file.size() - img.bits.size();
+        for (int y = 0; y < 3; ++y)
+            std::memcpy(topDown.data() + off + y * img.stride, file.data() + off + (2 - y) * img.stride, img.stride);
+        BitmapImage flipped;
+        ASSERT_TRUE(ParseBitmap(topDown.data(), topDown.size(), flipped)) << bpp;
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 10; ++x) {
+                EXPECT_EQ(back.Argb(x, y), flipped.Argb(x, y)) << bpp << " " << x << "," << y;
+                if (bpp != 8) {
+                    EXPECT_EQ(back.Argb(x, y), 0xFF000000u | (100u + x + y) << 16 | (y * 20u) << 8 | (x * 10u));
+                }
+            }
+        }
+        if (bpp == 8) {
+            EXPECT_EQ(back.Argb(3, 2), 0xFF000000u | 7u << 16 | (255u - 35) << 8 | 35u);
+        }
+    }
+}
+
+TEST_F(GfxTest, DamagedBitmapsAreRefused) {
+    const std::vector<std::uint8_t> good = EncodeBitmap(MakeImage(10, 3, 24));
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::vector<std::uint8_t> bytes;
+        std::size_t keep;
+    };
+    const std::vector<Case> cases = {
+        {"truncated pixels", 0, {}, good.size() - 1},
+        {"truncated header", 0, {}, 30},
+        {"not a bitmap", 0, {'X', 'M'}, good.size()},
+        {"16 bits per pixel", 28, {16, 0}, good.size()},
+        {"compressed", 30, {1, 0, 0, 0}, good.size()},
+        {"pixels beyond the file", 10, {0xF0, 0xFF, 0xFF, 0x7F}, good.size()},
+        {"huge width", 18, {0xFF, 0xFF, 0xFF, 0x7F}, good.size()},
+        {"zero height", 22, {0, 0, 0, 0}, good.size()},
+        {"header size beyond the file", 14, {0xFF, 0xFF, 0, 0}, good.size()},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bad(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(c.keep));
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) bad[c.at + i] = c.bytes[i];
+        BitmapImage img;
+        EXPECT_FALSE(ParseBitmap(bad.data(), bad.size(), img)) << c.what;
+    }
+    testing_support::TempDir dir;
+    BitmapImage img;
+    EXPECT_FALSE(LoadBitmapFile("missing.bmp", img));
+}
+
+class DeviceTest : public GfxTest {
+protected:
+    void SetUp() override {
+        GfxTest::SetUp();
+        d3d = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d, nullptr);
+        D3DPRESENT_PARAMETERS pp;
+        pp.BackBufferWidth = 8;
+        pp.BackBufferHeight = 4;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.Windowed = TRUE;
+        pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        params = pp;
+        ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &pp, &device),
+                  D3D_OK);
+    }
+    void TearDown() override {
+        if (device) {
+            EXPECT_EQ(device->Release(), 0u);
+        }
+        d3d->Release();
+        GfxTest::TearDown();
+    }
+    std::uint32_t BackPixel(int x, int y) {
+        IDirect3DSurface9* back = nullptr;
+        device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+        std::uint32_t p = back->Pixels().Get(x, y);
+        back->Release();
+        return p;
+    }
+    IDirect3D9* d3d = nullptr;
+    IDirect3DDevice9* device = nullptr;
+    D3DPRESENT_PARAMETERS params;
+};
+
+TEST_F(DeviceTest, MirroredQuadWithSourceAlphaDrawsOpaqueTexelsAndSkipsTransparentOnes) {
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    auto& px = tex->Level0()->Pixels();
+    px.Set(0, 0, 0xFF110000);
+    px.Set(1, 0, 0x00220000);  // transparent
+    px.Set(2, 0, 0xFF330000);
+    px.Set(3, 0, 0x80FF0000);  // half
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    back->Pixels().Fill(0xFF0000FF);
+    back->Release();
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    // Texels 3 down to 0 onto columns 2..5 of row 1.
+    platform::gfx::QuadVertex v[4] = {{1.5f, 0.5f, 0, 1, 0xFFFFFFFF, 1.0f, 0},
+                                      {1.5f, 1.5f, 0, 1, 0xFFFFFFFF, 1.0f, 1},
+                                      {5.5f, 0.5f, 0, 1, 0xFFFFFFFF, 0.0f, 0},
+                                      {5.5f, 1.5f, 0, 1, 0xFFFFFFFF, 0.0f, 1}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    device->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    device->SetTexture(0, tex);
+    device->SetStreamSource(0, vb, 0, 28);
+    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL) << "outside a scene";
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    device->EndScene();
+    EXPECT_EQ(BackPixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(BackPixel(2, 1), 0xFF80007Fu);  // half red over blue
+    EXPECT_EQ(BackPixel(3, 1), 0xFF330000u);
+    EXPECT_EQ(BackPixel(4, 1), 0xFF0000FFu);  // transparent texel
+    EXPECT_EQ(BackPixel(5, 1), 0xFF110000u);
+    EXPECT_EQ(BackPixel(6, 1), 0xFF0000FFu);
+    EXPECT_EQ(BackPixel(2, 0), 0xFF0000FFu);
+    vb->Release();
+    tex->Release();
+}
+
+TEST_F(DeviceTest, ResetNeedsEveryDefaultPoolResourceReleased) {
+    IDirect3DTexture9* rt = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT lock;
+    EXPECT_EQ(rt->LockRect(0, &lock, nullptr, 0), D3DERR_INVALIDCALL) << "render targets are not lockable";
+    device->ForceLoss();
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+    Options().direct3DResetBlocked = true;
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    Options().direct3DResetBlocked = false;
+    EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+    D3DPRESENT_PARAMETERS pp = params;
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL);
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    rt->Release();
+    EXPECT_EQ(device->Reset(&pp), D3DERR_INVALIDCALL) << "the back buffer is still held";
+    back->Release();
+    EXPECT_EQ(device->Reset(&pp), D3D_OK);
+    EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(LastFrame().width, 8);
+}
+
+TEST_F(DeviceTest, TextureFromFileKeysItsTransmitColourAndSizesByTheCaps) {
+    testing_support::TempDir dir;
+    BitmapImage img = MakeImage(3, 2, 24);
+    std::uint8_t* p = img.bits.data() + img.stride;  // top row, first pixel
+    p[0] = 0xFF, p[1] = 0, p[2] = 0xFF;
+    std::vector<std::uint8_t> bytes = EncodeBitmap(img);
+    testing_support::WriteBytes("pic.bmp", std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    Options().textureCaps = D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_SQUAREONLY;
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileExA(device, "pic.bmp", D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_A1R5G5B5,
+                                           D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT, 0xFFFF00FF, nullptr,
+                                           nullptr, &tex),
+              D3D_OK);
+    D3DSURFACE_DESC d;
+    tex->GetLevelDesc(0, &d);
+    EXPECT_EQ(d.Width, 4u);
+    EXPECT_EQ(d.Height, 4u);
+    auto& px = tex->Level0()->Pixels();
+    EXPECT_EQ(px.Get(0, 0), 0u);                          // keyed: transparent black
+    EXPECT_EQ(px.Get(1, 0), 0x8000u | (101 >> 3) << 10 | (0 >> 3) << 5 | (10 >> 3));
+    EXPECT_EQ(px.Get(3, 3), 0u);                          // beyond the picture
+    tex->Release();
+    EXPECT_EQ(D3DXCreateTextureFromFileExA(device, "missing.bmp", 0, 0, 1, 0, D3DFMT_A1R5G5B5, D3DPOOL_MANAGED,
+                                           D3DX_FILTER_NONE, D3DX_DEFAULT, 0, nullptr, nullptr, &tex),
+              D3DXERR_INVALIDDATA);
+}
+
+TEST_F(GfxTest, DirectDrawBlitsWithTheSourceKeyFlipsAndLosesSurfaces) {
+    void* out = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, &out, IID_IDirectDraw7, nullptr), DD_OK);
+    auto* dd = static_cast<IDirectDraw7*>(out);
+    ASSERT_EQ(dd->SetCooperativeLevel(nullptr, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+    ASSERT_EQ(dd->SetDisplayMode(4, 2, 16, 60, 0), DD_OK);
+    EXPECT_EQ(Desktop().depth, 32) << "the desktop keeps its mode";
+    DDSURFACEDESC2 desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 2;
+    IDirectDrawSurface7* primary = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    DDSCAPS2 caps;
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    IDirectDrawSurface7* back = nullptr;
+    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    DDPIXELFORMAT pf;
+    back->GetPixelFormat(&pf);
+    EXPECT_EQ(pf.dwGBitMask, 0x07E0u);
+
+    DDSURFACEDESC2 off;
+    off.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    off.dwWidth = 3;
+    off.dwHeight = 1;
+    off.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+    IDirectDrawSurface7* sprite = nullptr;
+    ASSERT_EQ(dd->CreateSurface(&off, &sprite, nullptr), DD_OK);
+    sprite->Pixels().Set(0, 0, 0x1111);
+    sprite->Pixels().Set(1, 0, 0xF81F);  // key
+    sprite->Pixels().Set(2, 0, 0x3333);
+    DDCOLORKEY key;
+    key.dwColorSpaceLowValue = key.dwColorSpaceHighValue = 0xF81F;
+    sprite->SetColorKey(DDCKEY_SRCBLT, &key);
+    back->Pixels().Fill(0x0001);
+    RECT src{0, 0, 3, 1};
+    ASSERT_EQ(back->BltFast(1, 1, sprite, &src, DDBLTFAST_SRCCOLORKEY | DDBLTFAST_WAIT), DD_OK);
+    EXPECT_EQ(back->BltFast(2, 1, sprite, &src, DDBLTFAST_NOCOLORKEY), DDERR_INVALIDRECT) << "beyond the right edge";
+    EXPECT_EQ(back->Pixels().Get(1, 1), 0x1111u);
+    EXPECT_EQ(back->Pixels().Get(2, 1), 0x0001u);
+    EXPECT_EQ(back->Pixels().Get(3, 1), 0x3333u);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(LastFrame().At(1, 1), 0x10208Cu);
+    EXPECT_EQ(LastFrame().At(3, 1), 0x31659Cu);
+    EXPECT_EQ(LastFrame().At(2, 1), 0x000008u);
+
+    dd->LoseSurfaces();
+    EXPECT_EQ(sprite->IsLost(), DDERR_SURFACELOST);
+    EXPECT_EQ(back->BltFast(0, 0, sprite, &src, 0), DDERR_SURFACELOST);
+    EXPECT_EQ(sprite->Restore(), DD_OK);
+    EXPECT_EQ(sprite->Pixels().Get(0, 0), 0u) << "content is gone";
+    back->Release();
+    sprite->Release();
+    primary->Release();
+    EXPECT_EQ(dd->Release(), 0u);
+}
+
+}  // namespace
