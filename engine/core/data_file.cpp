@@ -3,14 +3,32 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 #include "platform/sys/files.h"
+#include "platform/thread/thread.h"
 
 std::uint32_t DataVersion = kCurrentDataVersion;
 std::uint32_t FileVersion = 0;
 int FileTooNew = 0;
 int StripCROnRead = 0;
+
+namespace {
+
+std::atomic<DWORD> g_reservedFor{0};
+
+// True when the calling thread may open a data file now.
+bool MayOpenDataFile(const std::string& name) {
+    DWORD owner = g_reservedFor.load();
+    if (owner == 0 || owner == GetCurrentThreadId()) return true;
+    EcLogF("data file %s refused: another file is being read", name.c_str());
+    return false;
+}
+
+}  // namespace
+
+void ReserveDataFiles(DWORD threadId) { g_reservedFor.store(threadId); }
 
 bool DataFile::ReadBytes(void* dst, std::size_t n) {
     if (n == 0) return true;
@@ -49,12 +67,14 @@ void DataFile::SwapElements(void* data, std::size_t count, std::size_t size) {
 
 DataFile* OpenDataFile(const char* path) {
     std::string name = (path && *path) ? path : "err";
+    if (!MayOpenDataFile(name)) return nullptr;
     std::vector<std::uint8_t> bytes;
     if (!platform::ReadWholeFile(name, bytes)) return nullptr;
     return OpenDataFileFromMemory(std::move(bytes), name.c_str());
 }
 
 DataFile* OpenDataFileFromMemory(std::vector<std::uint8_t> bytes, const char* name) {
+    if (!MayOpenDataFile(name ? name : "")) return nullptr;
     auto* file = new DataFile;
     file->data_ = std::move(bytes);
     file->path_ = name ? name : "";

@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/win/win_types.h"
+
 // The data version this program writes.
 extern std::uint32_t DataVersion;
 // The version of the file most recently opened by OpenDataFile.
@@ -95,3 +97,7 @@ DataFile* CreateDataFile(const char* path);
 // writing failed (the old file on disk is then untouched). Null is ignored.
 bool CloseDataFile(DataFile* file);
 void SetDataVersion(std::uint32_t version, int stripCR);
+// While a worker thread reads a data file that another thread waits for, only
+// that worker may open data files (FileVersion is program-wide); the others
+// are refused as if the file were missing. 0 lifts the reservation.
+void ReserveDataFiles(DWORD threadId);

@@ -58,6 +58,14 @@ public:
     int Load(const char* path);
     int Save(const char* path);
 
+    // Frees the registration lists; every operation that needs them builds
+    // them again. Records held by the hundred thousand (stage layers) call it
+    // after reading and writing.
+    void ReleaseFields() {
+        std::vector<FieldEntry>().swap(fields_);
+        std::vector<StringEntry>().swap(strings_);
+    }
+
     const std::vector<FieldEntry>& Fields() const { return fields_; }
     const std::vector<StringEntry>& Strings() const { return strings_; }
 

@@ -17,12 +17,12 @@ int cThread::Start(std::function<void()> body) {
 }
 
 void cThread::WaitForQueue() {
-    while (handle_ && !handle_.Finished() && !PostThreadMessage(id_, WM_APP, 0, 0)) Sleep(1);
+    while (handle_ && !handle_.Finished() && !PostThreadMessage(id_, WM_APP, 0, 0)) platform::SleepServingSent(1);
 }
 
 void cThread::Join() {
     if (!handle_) return;
-    while (!handle_.Wait(0)) Sleep(1);
+    while (!handle_.Wait(0)) platform::SleepServingSent(1);
     handle_.Close();
 }
 
@@ -47,7 +47,7 @@ void cThread::Exit() {
     EcLog("Exit C");
     int polls = 0;
     while (!handle_.Wait(0)) {
-        Sleep(1);
+        platform::SleepServingSent(1);
         PostThreadMessage(id_, WM_QUIT, 0, 0);
         if (++polls >= 200) {
             // A thread cannot be killed safely here: it is left to end on its own.

@@ -52,8 +52,8 @@ void cCond::RegisterFields(std::uint32_t version) {
 void cCond::Read(DataFile* file) {
     cSaveRecord::Read(file);
     if (file->Damaged()) return;
+    // A kind outside the table is kept as stored; such a condition never holds.
     if (FileVersion < kCurrentDataVersion) Migrate(FileVersion);
-    if (m_cKind < 0 || m_cKind > kCondKindMax) file->MarkDamaged();
 }
 
 namespace {

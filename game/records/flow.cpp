@@ -163,10 +163,7 @@ void cEdFlow::Read(DataFile* file) {
             if (t >= 23) t += 1;
         }
     }
-    if (m_cTrigger < 0 || m_cTrigger >= kFlowTriggerCount) {
-        file->MarkDamaged();
-        return;
-    }
+    // A trigger outside the table is kept as stored.
     if (GamePlayerFlag) m_sMemo.clear();
     Validate();
 }

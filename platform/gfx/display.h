@@ -37,12 +37,7 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 // The mouse cursor's display count (shown while not negative).
 int ShowCursor(BOOL show);
 
-constexpr LONG GWL_STYLE = -16;
-constexpr LONG GWL_EXSTYLE = -20;
-constexpr DWORD WS_POPUP = 0x80000000u;
-constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
+// GWL_STYLE, WS_POPUP, SW_HIDE and the like come from the window system.
 constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int BITSPIXEL = 12;
 

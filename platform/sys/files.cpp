@@ -150,6 +150,15 @@ bool ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& out) {
     std::FILE* f = OpenFile(path, "rb");
     if (!f) return false;
     bool ok = true;
+    // One read of the size the file has now; the loop takes whatever follows.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        long size = std::ftell(f);
+        std::rewind(f);
+        if (size > 0) {
+            out.resize(static_cast<std::size_t>(size));
+            out.resize(std::fread(out.data(), 1, out.size(), f));
+        }
+    }
     std::uint8_t buf[65536];
     for (;;) {
         std::size_t n = std::fread(buf, 1, sizeof buf, f);

@@ -1,5 +1,6 @@
 #include "platform/thread/thread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -32,6 +33,13 @@ struct ThreadState {
     bool waiting = false;  // inside a wait point, will not run until resumed
     std::thread thread;
     bool abandoned = false;
+    std::atomic<const EventSource*> source{nullptr};
+
+    // Wakes the thread itself, in its condition or its event source.
+    void Wake() {
+        cv.notify_all();
+        if (auto src = source.load()) src->wake();
+    }
 
     ~ThreadState() {
         if (thread.joinable()) thread.detach();
@@ -87,7 +95,7 @@ void ServeSent(ThreadState& s, std::unique_lock<std::mutex>& lock) {
             item->result = r;
             item->done = true;
         }
-        item->sender->cv.notify_all();
+        item->sender->Wake();
         lock.lock();
     }
 }
@@ -95,7 +103,8 @@ void ServeSent(ThreadState& s, std::unique_lock<std::mutex>& lock) {
 // Waits on the thread's own condition until pred holds or the deadline
 // passes. While suspended the thread stays parked here.
 template <class Pred>
-bool WaitPoint(ThreadState& s, std::unique_lock<std::mutex>& lock, Pred pred, DWORD timeoutMs, bool serveSent) {
+bool WaitPoint(ThreadState& s, std::unique_lock<std::mutex>& lock, Pred pred, DWORD timeoutMs, bool serveSent,
+               bool userInput = true) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (serveSent) ServeSent(s, lock);
@@ -110,10 +119,20 @@ bool WaitPoint(ThreadState& s, std::unique_lock<std::mutex>& lock, Pred pred, DW
         if (timeoutMs != 0xFFFFFFFFu && std::chrono::steady_clock::now() >= deadline) return false;
         s.waiting = true;
         s.cvOthers.notify_all();
-        if (timeoutMs == 0xFFFFFFFFu)
+        if (auto src = s.source.load()) {
+            DWORD left = 0xFFFFFFFFu;
+            if (timeoutMs != 0xFFFFFFFFu) {
+                auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                left = static_cast<DWORD>(std::max<long long>(0, ms.count()) + 1);
+            }
+            lock.unlock();
+            src->wait(left, userInput);
+            lock.lock();
+        } else if (timeoutMs == 0xFFFFFFFFu) {
             s.cv.wait(lock);
-        else
+        } else {
             s.cv.wait_until(lock, deadline);
+        }
         s.waiting = false;
     }
 }
@@ -150,7 +169,7 @@ void Finish(ThreadState& s) {
             std::lock_guard<std::mutex> senderLock(item->sender->m);
             item->done = true;
         }
-        item->sender->cv.notify_all();
+        item->sender->Wake();
     }
     s.cvOthers.notify_all();
 }
@@ -221,6 +240,12 @@ void ParkIfSuspended() {
     WaitPoint(s, lock, [] { return true; }, 0, false);
 }
 
+void SleepServingSent(DWORD ms) {
+    ThreadState& s = Self();
+    std::unique_lock<std::mutex> lock(s.m);
+    WaitPoint(s, lock, [] { return false; }, ms, true, false);
+}
+
 LRESULT SendToThread(DWORD threadId, const std::function<LRESULT()>& call) {
     ThreadState& self = Self();
     if (threadId == self.id) return call();
@@ -234,9 +259,10 @@ LRESULT SendToThread(DWORD threadId, const std::function<LRESULT()>& call) {
         if (target->finished || !target->hasQueue) return 0;
         target->sent.push_back(item);
     }
-    target->cv.notify_all();
+    target->Wake();
     std::unique_lock<std::mutex> lock(self.m);
-    WaitPoint(self, lock, [&] { return item->done; }, 0xFFFFFFFFu, true);
+    // A thread waiting on a sent message serves calls, not input.
+    WaitPoint(self, lock, [&] { return item->done; }, 0xFFFFFFFFu, true, false);
     return item->result;
 }
 
@@ -254,11 +280,18 @@ bool PostToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
         m.time = timeGetTime();
         target->posted.push_back(m);
     }
-    target->cv.notify_all();
+    target->Wake();
     return true;
 }
 
 void SetDispatchHook(DispatchHook hook) { g_dispatch.store(hook); }
+
+void SetThreadEventSource(const EventSource* source) { Self().source.store(source); }
+
+// Lets the toolkit handle what is pending before the queue is looked at.
+void PumpEventSource() {
+    if (auto src = Self().source.load()) src->pump();
+}
 
 bool HasMessageQueue() {
     ThreadState& s = Self();
@@ -283,6 +316,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
+    platform::PumpEventSource();
     auto& s = Self();
     std::unique_lock<std::mutex> lock(s.m);
     s.hasQueue = true;
@@ -294,6 +328,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
 }
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    platform::PumpEventSource();
     auto& s = Self();
     std::unique_lock<std::mutex> lock(s.m);
     s.hasQueue = true;

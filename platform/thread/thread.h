@@ -40,6 +40,10 @@ ThreadHandle StartThread(std::function<void()> body);
 // Parks the calling thread while another thread has it suspended.
 void ParkIfSuspended();
 
+// Sleeps, serving the calls other threads send to this one meanwhile (a thread
+// that waits for another must not keep that one waiting on it).
+void SleepServingSent(DWORD ms);
+
 // Runs a call on another thread's message loop and waits for its result. The
 // caller keeps serving calls sent to itself meanwhile. On its own thread the
 // call runs at once. A thread that has ended, or never had a message queue,
@@ -53,6 +57,19 @@ bool PostToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
 // system; without it DispatchMessage does nothing.
 using DispatchHook = LRESULT (*)(const MSG&);
 void SetDispatchHook(DispatchHook hook);
+
+// A toolkit's event loop that a thread waits in instead of its own condition
+// (the window thread of the real window system). pump handles the pending
+// events; wait blocks until an event comes, wake is called or timeoutMs passes
+// (0xFFFFFFFF: no limit), leaving input events alone when userInput is false;
+// wake may be called from any thread.
+struct EventSource {
+    void (*pump)();
+    void (*wait)(DWORD timeoutMs, bool userInput);
+    void (*wake)();
+};
+// Sets the calling thread's event source; null goes back to the plain wait.
+void SetThreadEventSource(const EventSource* source);
 
 // True while the calling thread has a message queue.
 bool HasMessageQueue();

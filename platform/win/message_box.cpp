@@ -46,8 +46,6 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     return Headless(t, c, type);
 }
 
-HWND GetActiveWindow() { return nullptr; }
-
 namespace platform {
 
 void SetMessageBoxBackend(MessageBoxBackend backend) {

@@ -11,7 +11,6 @@
 #include "platform/win/win_types.h"
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
-HWND GetActiveWindow();
 
 namespace platform {
 

@@ -1,23 +1,87 @@
 #include "platform/win/window_core.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <deque>
 #include <mutex>
 #include <set>
 
 #include "platform/thread/thread.h"
+#include "platform/win/builtin_controls.h"
+#include "platform/win/frame_view.h"
+#include "platform/win/window_backend.h"
 
 namespace {
 
-std::mutex g_windowsMutex;
+std::recursive_mutex g_windowsMutex;
 std::set<HWND> g_windows;
+// Destroyed windows are freed late, so that a procedure still running for one
+// and a handle kept by mistake never meet a new window at the same address.
+std::deque<HWND> g_graveyard;
+constexpr std::size_t kGraveyardSize = 1024;
+
+std::atomic<HWND> g_focus{nullptr};
+std::atomic<HWND> g_active{nullptr};
+
+struct WindowClass {
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    std::string name;
+};
+std::mutex g_classMutex;
+std::map<std::string, WindowClass> g_classes;  // by upper-case name
+
+std::string Upper(const char* s) {
+    std::string u = s ? s : "";
+    for (auto& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u;
+}
+
+WNDPROC CurrentProc(HWND hwnd) {
+    std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+    return g_windows.count(hwnd) ? hwnd->proc : nullptr;
+}
 
 LRESULT DispatchToWindow(const MSG& m) {
-    if (!m.hwnd || !IsWindow(m.hwnd) || !m.hwnd->proc) return 0;
-    return m.hwnd->proc(m.hwnd, m.message, m.wParam, m.lParam);
+    WNDPROC proc = CurrentProc(m.hwnd);
+    if (!proc) return 0;
+    return proc(m.hwnd, m.message, m.wParam, m.lParam);
 }
 
 struct DispatchInstaller {
     DispatchInstaller() { platform::SetDispatchHook(&DispatchToWindow); }
 } g_dispatchInstaller;
+
+HWND Register(WindowObject* w) {
+    std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+    g_windows.insert(w);
+    return w;
+}
+
+bool IsTopLevel(HWND hwnd) { return !(hwnd->style & WS_CHILD); }
+
+RECT Insets(HWND hwnd) { return platform::FrameInsets(hwnd->style, hwnd->hasMenu, IsTopLevel(hwnd)); }
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+void SendSizeAndMove(HWND hwnd, bool moved, bool sized) {
+    if (moved) {
+        POINT origin;
+        ClientToScreen(hwnd, &origin);
+        if (!IsTopLevel(hwnd)) {
+            origin.x = hwnd->rect.left;
+            origin.y = hwnd->rect.top;
+        }
+        SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    }
+    if (sized) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        SendMessage(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+    }
+}
 
 }  // namespace
 
@@ -28,24 +92,167 @@ HWND CreateBareWindow(WNDPROC proc) {
     auto* w = new WindowObject;
     w->ownerThread = GetCurrentThreadId();
     w->proc = proc;
-    std::lock_guard<std::mutex> lock(g_windowsMutex);
-    g_windows.insert(w);
-    return w;
+    return Register(w);
+}
+
+RECT FrameInsets(DWORD style, bool hasMenu, bool topLevel) {
+    RECT r;
+    if (topLevel) {
+        if ((style & WS_CAPTION) == WS_CAPTION) r.top += GetSystemMetrics(SM_CYCAPTION);
+        if (style & WS_THICKFRAME) {
+            r.left = r.right = GetSystemMetrics(SM_CXFRAME);
+            r.top += GetSystemMetrics(SM_CYFRAME);
+            r.bottom = GetSystemMetrics(SM_CYFRAME);
+        } else if (style & (WS_DLGFRAME | DS_MODALFRAME)) {
+            r.left = r.right = GetSystemMetrics(SM_CXDLGFRAME);
+            r.top += GetSystemMetrics(SM_CYDLGFRAME);
+            r.bottom = GetSystemMetrics(SM_CYDLGFRAME);
+        } else if (style & WS_BORDER) {
+            r.left = r.right = r.bottom = 1;
+            r.top += 1;
+        }
+        if (hasMenu) r.top += GetSystemMetrics(SM_CYMENU);
+    } else if (style & WS_BORDER) {
+        r.left = r.right = r.top = r.bottom = 1;
+    }
+    if (style & WS_HSCROLL) r.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    if (style & WS_VSCROLL) r.right += GetSystemMetrics(SM_CXVSCROLL);
+    return r;
+}
+
+RECT ScreenRect() { return Backend().Screen(); }
+RECT WorkArea() { return Backend().WorkArea(); }
+
+std::vector<HWND> AllWindows() {
+    std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+    return std::vector<HWND>(g_windows.begin(), g_windows.end());
 }
 
 }  // namespace platform
 
+WORD RegisterClassExA(const WNDCLASSEXA* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
+    std::lock_guard<std::mutex> lock(g_classMutex);
+    auto key = Upper(wc->lpszClassName);
+    if (g_classes.count(key)) return 0;
+    g_classes[key] = WindowClass{wc->lpfnWndProc, wc->hInstance, wc->lpszClassName};
+    return static_cast<WORD>(g_classes.size());
+}
+
+BOOL UnregisterClassA(const char* className, HINSTANCE) {
+    std::lock_guard<std::mutex> lock(g_classMutex);
+    return g_classes.erase(Upper(className)) ? TRUE : FALSE;
+}
+
+BOOL GetClassInfoExA(HINSTANCE, const char* className, WNDCLASSEXA* wc) {
+    platform::RegisterBuiltinControls();
+    std::lock_guard<std::mutex> lock(g_classMutex);
+    auto it = g_classes.find(Upper(className));
+    if (it == g_classes.end()) return FALSE;
+    if (wc) {
+        wc->lpfnWndProc = it->second.proc;
+        wc->hInstance = it->second.instance;
+        wc->lpszClassName = it->second.name.c_str();
+    }
+    return TRUE;
+}
+
+HINSTANCE GetModuleHandleA(const char*) {
+    static int module;
+    return reinterpret_cast<HINSTANCE>(&module);
+}
+
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param) {
+    platform::RegisterBuiltinControls();
+    WindowClass cls;
+    {
+        std::lock_guard<std::mutex> lock(g_classMutex);
+        auto it = g_classes.find(Upper(className));
+        if (it == g_classes.end()) return nullptr;
+        cls = it->second;
+    }
+    if ((style & WS_CHILD) && !IsWindow(parent)) return nullptr;
+    platform::EnsureMessageQueue();
+    auto* w = new WindowObject;
+    w->ownerThread = GetCurrentThreadId();
+    w->proc = cls.proc;
+    w->className = cls.name;
+    w->text = windowName ? windowName : "";
+    w->style = style;
+    w->exStyle = exStyle;
+    w->parent = parent;
+    w->instance = instance ? instance : GetModuleHandleA(nullptr);
+    if (style & WS_CHILD)
+        w->id = reinterpret_cast<LONG_PTR>(menu);
+    else
+        w->hasMenu = menu != nullptr;
+    if (x == CW_USEDEFAULT) x = y = 100;
+    if (width == CW_USEDEFAULT) {
+        width = 640;
+        height = 480;
+    }
+    w->rect = RECT{x, y, x + width, y + height};
+    for (auto& bar : w->bars) bar = SCROLLINFO{};
+    HWND hwnd = Register(w);
+    if (parent && (style & WS_CHILD)) parent->children.push_back(hwnd);
+    platform::Backend().Created(hwnd);
+
+    CREATESTRUCTA cs;
+    cs.lpCreateParams = param;
+    cs.hInstance = w->instance;
+    cs.hMenu = menu;
+    cs.hwndParent = parent;
+    cs.cx = width;
+    cs.cy = height;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    cs.dwExStyle = exStyle;
+    if (SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    if (!IsWindow(hwnd)) return nullptr;
+    SendSizeAndMove(hwnd, true, true);
+    if ((style & WS_VISIBLE) && IsTopLevel(hwnd)) SetActiveWindow(hwnd);
+    return hwnd;
+}
+
 BOOL IsWindow(HWND hwnd) {
     if (!hwnd) return FALSE;
-    std::lock_guard<std::mutex> lock(g_windowsMutex);
+    std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
     return g_windows.count(hwnd) ? TRUE : FALSE;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
     if (!IsWindow(hwnd)) return FALSE;
+    if (hwnd->destroying) return TRUE;
+    hwnd->destroying = true;
+    if (IsChild(hwnd, g_focus.load()) || g_focus.load() == hwnd) g_focus = nullptr;
+    if (g_active.load() == hwnd) {
+        g_active = nullptr;
+        if (IsWindow(hwnd->parent) && IsTopLevel(hwnd)) SetActiveWindow(hwnd->parent);
+    }
     SendMessage(hwnd, WM_DESTROY, 0, 0);
-    std::lock_guard<std::mutex> lock(g_windowsMutex);
-    if (g_windows.erase(hwnd)) delete hwnd;
+    auto children = hwnd->children;
+    for (HWND child : children) DestroyWindow(child);
+    platform::Backend().Destroying(hwnd);
+    platform::ForgetFrames(hwnd);
+    std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+    if (hwnd->parent && g_windows.count(hwnd->parent)) {
+        auto& siblings = hwnd->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
+    }
+    if (g_windows.erase(hwnd)) {
+        g_graveyard.push_back(hwnd);
+        if (g_graveyard.size() > kGraveyardSize) {
+            delete g_graveyard.front();
+            g_graveyard.pop_front();
+        }
+    }
     return TRUE;
 }
 
@@ -53,7 +260,7 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!hwnd) return PostThreadMessage(GetCurrentThreadId(), msg, wParam, lParam);
     DWORD owner;
     {
-        std::lock_guard<std::mutex> lock(g_windowsMutex);
+        std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
         if (!g_windows.count(hwnd)) return FALSE;
         owner = hwnd->ownerThread;
     }
@@ -62,23 +269,452 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DWORD owner;
-    WNDPROC proc;
     {
-        std::lock_guard<std::mutex> lock(g_windowsMutex);
-        if (!hwnd || !g_windows.count(hwnd)) return 0;
+        std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+        if (!hwnd || !g_windows.count(hwnd) || !hwnd->proc) return 0;
         owner = hwnd->ownerThread;
-        proc = hwnd->proc;
     }
-    if (!proc) return 0;
-    return platform::SendToThread(owner, [=] { return IsWindow(hwnd) ? proc(hwnd, msg, wParam, lParam) : 0; });
+    return platform::SendToThread(owner, [=]() -> LRESULT {
+        WNDPROC proc = CurrentProc(hwnd);
+        return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+    });
 }
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!IsWindow(hwnd)) return 0;
+    switch (msg) {
+        case WM_SETTEXT:
+            hwnd->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            platform::Backend().TextChanged(hwnd);
+            return TRUE;
+        case WM_GETTEXT: {
+            auto* buffer = reinterpret_cast<char*>(lParam);
+            if (!buffer || wParam == 0) return 0;
+            std::size_t n = std::min<std::size_t>(hwnd->text.size(), wParam - 1);
+            std::memcpy(buffer, hwnd->text.data(), n);
+            buffer[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(hwnd->text.size());
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_SETREDRAW:
+            hwnd->control.redraw = wParam != 0;
+            return 0;
+        case WM_SETFONT:
+            hwnd->font = reinterpret_cast<HFONT>(wParam);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(hwnd->font);
+        default:
+            return 0;
+    }
+}
+
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
     if (processId) *processId = 1;
     if (!IsWindow(hwnd)) return 0;
     return hwnd->ownerThread;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
+    if (!IsWindow(hwnd)) return 0;
+    switch (index) {
+        case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(CurrentProc(hwnd));
+        case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(hwnd->instance);
+        case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(hwnd->parent);
+        case GWLP_ID: return hwnd->id;
+        case GWL_STYLE: return static_cast<LONG_PTR>(hwnd->style);
+        case GWL_EXSTYLE: return static_cast<LONG_PTR>(hwnd->exStyle);
+        case GWLP_USERDATA: return reinterpret_cast<LONG_PTR>(hwnd->userData);
+        case DWLP_MSGRESULT: return hwnd->isDialog ? hwnd->dlgMsgResult : 0;
+        case DWLP_DLGPROC: return hwnd->isDialog ? reinterpret_cast<LONG_PTR>(hwnd->dlgProc) : 0;
+        case DWLP_USER: return hwnd->isDialog ? hwnd->dlgUser : 0;
+        default: return 0;
+    }
+}
+
+LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
+    if (!IsWindow(hwnd)) return 0;
+    LONG_PTR previous = GetWindowLongPtrA(hwnd, index);
+    switch (index) {
+        case GWLP_WNDPROC: {
+            std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+            hwnd->proc = reinterpret_cast<WNDPROC>(value);
+            break;
+        }
+        case GWLP_HINSTANCE: hwnd->instance = reinterpret_cast<HINSTANCE>(value); break;
+        case GWLP_HWNDPARENT: hwnd->parent = reinterpret_cast<HWND>(value); break;
+        case GWLP_ID: hwnd->id = value; break;
+        case GWL_STYLE:
+            hwnd->style = static_cast<DWORD>(value);
+            platform::Backend().StyleChanged(hwnd);
+            break;
+        case GWL_EXSTYLE: hwnd->exStyle = static_cast<DWORD>(value); break;
+        case GWLP_USERDATA: hwnd->userData = reinterpret_cast<void*>(value); break;
+        case DWLP_MSGRESULT: hwnd->dlgMsgResult = value; break;
+        case DWLP_DLGPROC: hwnd->dlgProc = reinterpret_cast<DLGPROC>(value); break;
+        case DWLP_USER: hwnd->dlgUser = value; break;
+        default: return 0;
+    }
+    return previous;
+}
+
+LONG GetWindowLongA(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtrA(hwnd, index)); }
+
+LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
+    if (index == GWL_STYLE || index == GWL_EXSTYLE)
+        return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, static_cast<LONG_PTR>(static_cast<DWORD>(value))));
+    return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
+}
+
+BOOL SetPropA(HWND hwnd, const char* name, void* data) {
+    if (!IsWindow(hwnd) || !name) return FALSE;
+    hwnd->props[name] = data;
+    return TRUE;
+}
+
+void* GetPropA(HWND hwnd, const char* name) {
+    if (!IsWindow(hwnd) || !name) return nullptr;
+    auto it = hwnd->props.find(name);
+    return it == hwnd->props.end() ? nullptr : it->second;
+}
+
+void* RemovePropA(HWND hwnd, const char* name) {
+    if (!IsWindow(hwnd) || !name) return nullptr;
+    auto it = hwnd->props.find(name);
+    if (it == hwnd->props.end()) return nullptr;
+    void* data = it->second;
+    hwnd->props.erase(it);
+    return data;
+}
+
+BOOL SetWindowTextA(HWND hwnd, const char* text) {
+    if (!IsWindow(hwnd)) return FALSE;
+    return SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")) ? TRUE : FALSE;
+}
+
+int GetWindowTextA(HWND hwnd, char* buffer, int size) {
+    if (buffer && size > 0) buffer[0] = '\0';
+    if (!IsWindow(hwnd) || !buffer || size <= 0) return 0;
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthA(HWND hwnd) { return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0)); }
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int cx, int cy, UINT flags) {
+    if (!IsWindow(hwnd)) return FALSE;
+    RECT r = hwnd->rect;
+    if (!(flags & SWP_NOMOVE)) {
+        r.right = x + Width(r);
+        r.bottom = y + Height(r);
+        r.left = x;
+        r.top = y;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        r.right = r.left + std::max(cx, 0);
+        r.bottom = r.top + std::max(cy, 0);
+    }
+    bool moved = r.left != hwnd->rect.left || r.top != hwnd->rect.top;
+    bool sized = Width(r) != Width(hwnd->rect) || Height(r) != Height(hwnd->rect);
+    hwnd->rect = r;
+    if (moved || sized || (flags & SWP_FRAMECHANGED)) platform::Backend().Moved(hwnd);
+    if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+    SendSizeAndMove(hwnd, moved, sized || (flags & SWP_FRAMECHANGED));
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER);
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    if (!rect) return FALSE;
+    if (hwnd == GetDesktopWindow()) {
+        *rect = platform::ScreenRect();
+        return TRUE;
+    }
+    if (!IsWindow(hwnd)) return FALSE;
+    *rect = hwnd->rect;
+    if (!IsTopLevel(hwnd) && IsWindow(hwnd->parent)) {
+        POINT origin;
+        ClientToScreen(hwnd->parent, &origin);
+        rect->left += origin.x;
+        rect->right += origin.x;
+        rect->top += origin.y;
+        rect->bottom += origin.y;
+    }
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    if (!rect) return FALSE;
+    *rect = RECT{};
+    if (hwnd == GetDesktopWindow()) {
+        RECT s = platform::ScreenRect();
+        rect->right = Width(s);
+        rect->bottom = Height(s);
+        return TRUE;
+    }
+    if (!IsWindow(hwnd)) return FALSE;
+    RECT in = Insets(hwnd);
+    rect->right = std::max(0, static_cast<int>(Width(hwnd->rect) - in.left - in.right));
+    rect->bottom = std::max(0, static_cast<int>(Height(hwnd->rect) - in.top - in.bottom));
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+    if (!point || !IsWindow(hwnd)) return FALSE;
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    RECT in = Insets(hwnd);
+    point->x += r.left + in.left;
+    point->y += r.top + in.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+    if (!point || !IsWindow(hwnd)) return FALSE;
+    POINT origin;
+    ClientToScreen(hwnd, &origin);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
+    if (!rect) return FALSE;
+    RECT in = platform::FrameInsets(style, menu != 0, true);
+    rect->left -= in.left;
+    rect->top -= in.top;
+    rect->right += in.right;
+    rect->bottom += in.bottom;
+    return TRUE;
+}
+
+HWND GetDesktopWindow() {
+    static WindowObject desktop;
+    return &desktop;
+}
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+    if (!IsWindow(hwnd)) return FALSE;
+    bool wasVisible = (hwnd->style & WS_VISIBLE) != 0;
+    bool show = cmd != SW_HIDE;
+    if (show)
+        hwnd->style |= WS_VISIBLE;
+    else
+        hwnd->style &= ~WS_VISIBLE;
+    if (show != wasVisible) {
+        platform::Backend().StyleChanged(hwnd);
+        SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    }
+    if (IsTopLevel(hwnd)) {
+        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
+            SetActiveWindow(hwnd);
+        else if (!show && g_active.load() == hwnd && IsWindow(hwnd->parent))
+            SetActiveWindow(hwnd->parent);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    for (HWND w = hwnd; IsWindow(w); w = w->parent) {
+        if (!(w->style & WS_VISIBLE)) return FALSE;
+        if (IsTopLevel(w)) return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    if (!IsWindow(hwnd)) return FALSE;
+    bool wasDisabled = (hwnd->style & WS_DISABLED) != 0;
+    if (enable)
+        hwnd->style &= ~WS_DISABLED;
+    else
+        hwnd->style |= WS_DISABLED;
+    if (wasDisabled == (enable != 0)) {
+        platform::Backend().StyleChanged(hwnd);
+        SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+    }
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) { return IsWindow(hwnd) && !(hwnd->style & WS_DISABLED) ? TRUE : FALSE; }
+
+HWND SetFocus(HWND hwnd) {
+    HWND old = g_focus.load();
+    if (hwnd && !IsWindow(hwnd)) return nullptr;
+    if (old == hwnd) return old;
+    g_focus = hwnd;
+    if (IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (hwnd && g_focus.load() == hwnd) {
+        SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        platform::Backend().FocusChanged(hwnd);
+    }
+    return IsWindow(old) ? old : nullptr;
+}
+
+HWND GetFocus() {
+    HWND f = g_focus.load();
+    return IsWindow(f) ? f : nullptr;
+}
+
+HWND GetActiveWindow() {
+    HWND a = g_active.load();
+    return IsWindow(a) ? a : nullptr;
+}
+
+HWND SetActiveWindow(HWND hwnd) {
+    HWND old = g_active.load();
+    if (hwnd && !IsWindow(hwnd)) return nullptr;
+    if (old == hwnd) return old;
+    g_active = hwnd;
+    if (IsWindow(old)) SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(hwnd));
+    if (hwnd) {
+        SendMessage(hwnd, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
+        platform::Backend().Activated(hwnd);
+    }
+    return IsWindow(old) ? old : nullptr;
+}
+
+HWND GetParent(HWND hwnd) {
+    if (!IsWindow(hwnd)) return nullptr;
+    return IsWindow(hwnd->parent) ? hwnd->parent : nullptr;
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    if (!IsWindow(parent) || !IsWindow(hwnd)) return FALSE;
+    for (HWND w = hwnd; IsWindow(w) && !IsTopLevel(w); w = w->parent)
+        if (w->parent == parent) return TRUE;
+    return FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd) {
+    if (!IsWindow(hwnd)) return FALSE;
+    SendMessage(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) {
+    if (!IsWindow(hwnd)) return FALSE;
+    platform::Backend().Invalidated(hwnd);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
+    if (paint) {
+        *paint = PAINTSTRUCT{};
+        GetClientRect(hwnd, &paint->rcPaint);
+    }
+    return nullptr;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT*) { return TRUE; }
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN: {
+            RECT s = platform::ScreenRect();
+            return Width(s);
+        }
+        case SM_CYSCREEN: {
+            RECT s = platform::ScreenRect();
+            return Height(s);
+        }
+        case SM_CXFULLSCREEN: {
+            RECT s = platform::WorkArea();
+            return Width(s);
+        }
+        case SM_CYFULLSCREEN: {
+            RECT s = platform::WorkArea();
+            return Height(s) - GetSystemMetrics(SM_CYCAPTION);
+        }
+        case SM_CXVSCROLL: return 17;
+        case SM_CYHSCROLL: return 17;
+        case SM_CYCAPTION: return 23;
+        case SM_CXBORDER:
+        case SM_CYBORDER: return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME: return 3;
+        case SM_CYMENU: return 20;
+        case SM_CXFRAME:
+        case SM_CYFRAME: return 4;
+        default: return 0;
+    }
+}
+
+BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
+    if (action == SPI_GETWORKAREA && data) {
+        *static_cast<RECT*>(data) = platform::WorkArea();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+
+SCROLLINFO* BarOf(HWND hwnd, int bar) {
+    if (!IsWindow(hwnd) || bar < SB_HORZ || bar > SB_CTL) return nullptr;
+    return &hwnd->bars[bar];
+}
+
+int MaxPos(const SCROLLINFO& si) {
+    int page = si.nPage > 0 ? static_cast<int>(si.nPage) - 1 : 0;
+    return std::max(si.nMin, si.nMax - page);
+}
+
+}  // namespace
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL) {
+    SCROLLINFO* si = BarOf(hwnd, bar);
+    if (!si || !info) return 0;
+    if (info->fMask & SIF_RANGE) {
+        si->nMin = info->nMin;
+        si->nMax = std::max(info->nMin, info->nMax);
+    }
+    if (info->fMask & SIF_PAGE) {
+        unsigned span = static_cast<unsigned>(si->nMax - si->nMin + 1);
+        si->nPage = std::min(info->nPage, span);
+    }
+    if (info->fMask & SIF_POS) si->nPos = info->nPos;
+    si->nPos = std::clamp(si->nPos, si->nMin, MaxPos(*si));
+    platform::Backend().ControlChanged(hwnd);
+    return si->nPos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
+    SCROLLINFO* si = BarOf(hwnd, bar);
+    if (!si || !info) return FALSE;
+    if (info->fMask & SIF_RANGE) {
+        info->nMin = si->nMin;
+        info->nMax = si->nMax;
+    }
+    if (info->fMask & SIF_PAGE) info->nPage = si->nPage;
+    if (info->fMask & SIF_POS) info->nPos = si->nPos;
+    if (info->fMask & SIF_TRACKPOS) info->nTrackPos = si->nTrackPos;
+    return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    SCROLLINFO* si = BarOf(hwnd, bar);
+    if (!si) return 0;
+    int previous = si->nPos;
+    SCROLLINFO in;
+    in.fMask = SIF_POS;
+    in.nPos = pos;
+    SetScrollInfo(hwnd, bar, &in, redraw);
+    return previous;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+    SCROLLINFO* si = BarOf(hwnd, bar);
+    return si ? si->nPos : 0;
 }

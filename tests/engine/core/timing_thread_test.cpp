@@ -160,3 +160,14 @@ TEST(CThread, AThreadThatIgnoresQuitIsGivenUp) {
     EXPECT_FALSE(th.Running());
     release = true;
 }
+
+TEST(CThread, JoinServesWhatTheThreadSendsMeanwhile) {
+    // The worker asks the joining thread for something before it ends.
+    DWORD joiner = GetCurrentThreadId();
+    platform::EnsureMessageQueue();
+    std::atomic<LRESULT> answer{0};
+    cThread th;
+    th.Start([&] { answer = platform::SendToThread(joiner, [] { return LRESULT{7}; }); });
+    th.Join();
+    EXPECT_EQ(answer.load(), 7);
+}

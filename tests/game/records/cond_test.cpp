@@ -131,19 +131,21 @@ TEST_F(CondTest, AVersion42ConditionReadsItsSixFieldsAndWritesTheCurrentLayout) 
     EXPECT_EQ(bytes[0], 21);
 }
 
-TEST_F(CondTest, KindsOutsideTheTableAreRefused) {
-    cCond c;
-    CondFields beyond;
-    beyond.m_cKind = 8;
-    EXPECT_FALSE(ReadRecordBytes(c, 921, CondBytes(921, beyond).data));
+TEST_F(CondTest, KindsOutsideTheTableAreKeptAsStored) {
+    for (std::int8_t kind : {std::int8_t{8}, std::int8_t{-1}, std::int8_t{100}}) {
+        CondFields f;
+        f.m_cKind = kind;
+        auto bytes = CondBytes(921, f).data;
+        cCond c;
+        ASSERT_TRUE(ReadRecordBytes(c, 921, bytes)) << int(kind);
+        EXPECT_EQ(c.m_cKind, kind);
+        EXPECT_EQ(WriteRecordBytes(c), bytes);
+    }
     CondFields old;
     old.m_cKind = 6;  // becomes 8 when the two status conditions are inserted
-    EXPECT_FALSE(ReadRecordBytes(c, 159, CondBytes(159, old).data));
-    CondFields negative;
-    negative.m_cKind = -1;
-    EXPECT_FALSE(ReadRecordBytes(c, 921, CondBytes(921, negative).data));
-    CondFields none;
-    EXPECT_TRUE(ReadRecordBytes(c, 921, CondBytes(921, none).data));
+    cCond c;
+    ASSERT_TRUE(ReadRecordBytes(c, 159, CondBytes(159, old).data));
+    EXPECT_EQ(c.m_cKind, 8);
 }
 
 TEST_F(CondTest, ListsReadTheirConditionsFrom766) {

@@ -105,16 +105,15 @@ TEST_F(FlowTest, TriggersOfOlderFilesMigrate) {
     }
 }
 
-TEST_F(FlowTest, TriggersOutsideTheTableAreRefused) {
-    struct Case {
-        std::uint32_t version;
-        std::int8_t trigger;
-    };
-    for (Case c : {Case{921, 27}, Case{921, -1}, Case{899, 25}, Case{131, -5}}) {
+TEST_F(FlowTest, TriggersOutsideTheTableAreKeptAndCountsPastTheEndRefused) {
+    for (std::int8_t trigger : {std::int8_t{27}, std::int8_t{-1}}) {
         cEdFlow src;
-        src.m_cTrigger = c.trigger;
+        src.m_cTrigger = trigger;
+        auto bytes = EmptyFlowBytes(src, 921).data;
         cEdFlow r;
-        EXPECT_FALSE(ReadRecordBytes(r, c.version, EmptyFlowBytes(src, c.version).data)) << c.version;
+        ASSERT_TRUE(ReadRecordBytes(r, 921, bytes)) << int(trigger);
+        EXPECT_EQ(r.m_cTrigger, trigger);
+        EXPECT_EQ(WriteRecordBytes(r), bytes);
     }
     // Lists whose counts run past the end.
     cEdFlow src;

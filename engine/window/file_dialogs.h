@@ -1,0 +1,34 @@
+// The common open and save dialogs, usable while the renderer holds a full
+// screen, and the quit confirmation.
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "platform/win/common_dialogs.h"
+
+// Clears the buffer and asks for a file; 1 when one was chosen. With a list,
+// the chosen paths are appended to it (a multiple selection as folder\name).
+int OpenFileDlg(HWND owner, char* buffer, int size, const char* folder, const char* title, const char* filter,
+                const char* ext, int multi, std::list<std::string>* files);
+// Asks for a name to save under, in a 260-byte buffer (cleared unless keep
+// is set); 1 when one was chosen. New names are accepted.
+int SaveFileDlg(HWND owner, char* buffer, const char* folder, const char* title, const char* filter,
+                const char* ext, int keep);
+// 1 when the user answers Yes to the quit question.
+int ConfirmQuit(HWND owner, int english);
+
+namespace engine {
+
+// What the file dialogs need of the renderer, set by the renderer: whether it
+// runs in full screen, and the palette entry 0 handling around the dialog
+// (before: set it to black; after: put it back from the work palette,
+// chosen tells whether a file was chosen).
+struct FileDialogRendererHooks {
+    bool (*fullScreen)() = nullptr;
+    void (*beforeDialog)() = nullptr;
+    void (*afterDialog)(bool chosen) = nullptr;
+};
+void SetFileDialogRendererHooks(const FileDialogRendererHooks& hooks);
+
+}  // namespace engine

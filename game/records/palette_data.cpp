@@ -1,0 +1,136 @@
+#include "game/records/palette_data.h"
+
+#include "game/records/command_refs.h"
+#include "game/records/definition_common.h"
+#include "game/records/record_lists.h"
+#include "game/records/stage_data.h"
+
+cPaletteData CommonPalette;
+
+namespace {
+
+// Commands number the palettes 0 (common) and 1 (stage).
+int DefinitionPaletteSize(int palette, PaletteList list) {
+    int number = palette == kCommonPalette ? 1 : palette == kStagePalette ? 2 : 0;
+    switch (list) {
+        case PaletteList::Block: return static_cast<int>(PaletteLength(BlockPalette(number)));
+        case PaletteList::Chara: return static_cast<int>(PaletteLength(CharaPalette(number)));
+        case PaletteList::Item: return static_cast<int>(PaletteLength(ItemPalette(number)));
+    }
+    return 0;
+}
+
+// The command validation sees the palettes of this program.
+const bool PaletteSourceInstalled = [] {
+    CommandRefSource source = GetCommandRefSource();
+    if (!source.paletteSize) source.paletteSize = DefinitionPaletteSize;
+    SetCommandRefSource(std::move(source));
+    return true;
+}();
+
+}  // namespace
+
+cPaletteData::cPaletteData() {
+    Reset();
+    m_vBlock.assign(1, cEdBlock());
+    m_vChara.assign(1, cEdChara());
+    m_vItem.assign(1, cEdItem());
+}
+
+void cPaletteData::RegisterFields(std::uint32_t) {
+    ClearFields();
+}
+
+void cPaletteData::Read(DataFile* file) {
+    cSaveRecord::Read(file);
+    ReadRecordVector(m_vBlock, file);
+    ReadRecordVector(m_vChara, file);
+    ReadRecordVector(m_vItem, file);
+    ResetReservedEntries(m_vBlock, m_vChara, m_vItem);
+    // Common palette entries never inherit.
+    for (auto& b : m_vBlock) FillFlags(b.m_bbInherit, 0);
+    for (auto& c : m_vChara) FillFlags(c.m_bbInherit, 0);
+    for (auto& i : m_vItem) FillFlags(i.m_bbInherit, 0);
+    Normalize();
+}
+
+void cPaletteData::Write(DataFile* file) {
+    Normalize();
+    cSaveRecord::Write(file);
+    WriteRecordVector(m_vBlock, file);
+    WriteRecordVector(m_vChara, file);
+    WriteRecordVector(m_vItem, file);
+}
+
+void cPaletteData::Normalize() {
+    NormalizePaletteLists(m_vBlock, m_vChara, m_vItem);
+}
+
+namespace {
+
+void ResetPaletteEntry(cEdBlock& block) {
+    block.ResetBlock();
+}
+
+void ResetPaletteEntry(cEdChara& chara) {
+    chara.SetDefaults();
+}
+
+void ResetPaletteEntry(cEdItem& item) {
+    item.ResetItem();
+}
+
+template <class T>
+void FillPaletteList(std::vector<T>& list) {
+    if (list.size() >= 2) return;
+    T def = MakeDefaultRecord<T>();
+    list.resize(2, def);
+}
+
+}  // namespace
+
+void ResetReservedEntries(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items) {
+    if (!blocks.empty()) ResetPaletteEntry(VectorAt(blocks, 0));
+    if (!charas.empty()) ResetPaletteEntry(VectorAt(charas, 0));
+    if (!items.empty()) ResetPaletteEntry(VectorAt(items, 0));
+}
+
+void NormalizePaletteLists(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items) {
+    FillPaletteList(blocks);
+    FillPaletteList(charas);
+    FillPaletteList(items);
+    ValidateDefinitions(blocks, charas, items);
+}
+
+void ValidateDefinitions(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items) {
+    for (auto& b : blocks) {
+        b.Validate();
+        b.ValidateItemRef();
+    }
+    for (auto& c : charas) {
+        c.Validate();
+        c.NormalizeFlows();
+    }
+    for (auto& i : items) {
+        i.Validate();
+        i.ValidateCommands();
+    }
+}
+
+std::vector<cEdBlock>* BlockPalette(int palette) {
+    if (palette == 1) return &CommonPalette.m_vBlock;
+    if (palette == 2) return &CurrentStage.m_vPaletteBlock;
+    return nullptr;
+}
+
+std::vector<cEdChara>* CharaPalette(int palette) {
+    if (palette == 1) return &CommonPalette.m_vChara;
+    if (palette == 2) return &CurrentStage.m_vPaletteChara;
+    return nullptr;
+}
+
+std::vector<cEdItem>* ItemPalette(int palette) {
+    if (palette == 1) return &CommonPalette.m_vItem;
+    if (palette == 2) return &CurrentStage.m_vPaletteItem;
+    return nullptr;
+}

@@ -1,0 +1,129 @@
+#include "game/records/stage_loader.h"
+
+#include <cstdio>
+
+#include "engine/core/data_file.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "game/records/project_paths.h"
+#include "game/records/record_lists.h"
+#include "platform/sys/files.h"
+#include "platform/sys/text.h"
+#include "platform/thread/thread.h"
+
+cThread thLoad;
+
+namespace {
+
+std::string Shown(const std::string& path) {
+    return platform::Cp932ToUtf8(path);
+}
+
+// Gives the settings copy the stage's settings and nothing of its layers.
+void CopySettings(cStageData& settings, cStageData& stage) {
+    settings.CopyFrom(stage);
+    CopyRecordVector(settings.m_vBackground, stage.m_vBackground);
+    CopyRecordVector(settings.m_vValInfo, stage.m_vValInfo);
+    settings.m_Vanish = stage.m_Vanish;
+    settings.m_vRanking = stage.m_vRanking;
+    settings.m_vPaletteBlock.clear();
+    settings.m_vPaletteChara.clear();
+    settings.m_vPaletteItem.clear();
+    settings.m_vBlock.clear();
+    settings.m_vChara.clear();
+    settings.m_vItem.clear();
+}
+
+}  // namespace
+
+unsigned StageLoadProc(void*) {
+    int result = CurrentStage.Load(CurrentStage.m_strPath.c_str());
+    if (result) CurrentStage.m_bReadOk = 1;
+    return static_cast<unsigned>(result);
+}
+
+int CheckStageEnd(const char* path) {
+    // Only the version and the last four bytes are looked at.
+    std::FILE* fp = platform::OpenFile(path ? path : "", "rb");
+    if (!fp) return 1;
+    std::uint32_t version = 0;
+    std::int32_t marker = 0;
+    bool ok = std::fread(&version, 4, 1, fp) == 1;
+    version = DataFile::FromLittle(version);
+    // Unreadable or newer files fail at the read itself, which reports them.
+    if (!ok || version > DataVersion || version < 174) {
+        std::fclose(fp);
+        return 1;
+    }
+    ok = std::fseek(fp, -4, SEEK_END) == 0 && std::fread(&marker, 4, 1, fp) == 1;
+    std::fclose(fp);
+    marker = ok ? DataFile::FromLittle(marker) : 0;
+    if (marker != kStageEndMarker) {
+        ErrBoxF("ステージファイル %s が破損しています！", Shown(path).c_str());
+        FatalStop();
+        return 0;
+    }
+    return 1;
+}
+
+int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* player) {
+    cStageData& stage = CurrentStage;
+    stage.m_nSearch = search;
+    std::string path = name ? name : "";
+    if (search) {
+        std::string found;
+        if (!FindVersionedFile(found, path, FileExtTable[kExtStage])) return 0;
+        path = found;
+    }
+    ToRelativePath(path);
+    stage.m_strPath = path;
+    if (!CheckStageEnd(path.c_str())) return 0;
+
+    stage.m_bReadOk = 0;
+    StageReadCancel.store(false);
+    if (!thLoad.Start(StageLoadProc, nullptr)) return 0;
+    // Only the worker opens data files until it has ended.
+    ReserveDataFiles(thLoad.Id());
+    bool quit = false;
+    WPARAM quitCode = 0;
+    while (!thLoad.Handle().Wait(0)) {
+        MSG msg;
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMessage(1);
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            EcLogF("msg.message == WM_QUIT");
+            quit = true;
+            quitCode = msg.wParam;
+            // The reader stops at its next cell; it is never left half-way.
+            StageReadCancel.store(true);
+            thLoad.Join();
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    thLoad.Exit();
+    ReserveDataFiles(0);
+    StageReadCancel.store(false);
+    if (quit) {
+        // A half-read stage is never kept, and the program still quits.
+        stage.Clear();
+        PostQuitMessage(static_cast<int>(quitCode));
+        return 0;
+    }
+    if (!stage.m_bReadOk) {
+        stage.Clear();
+        ErrBoxF("ステージファイル %s の読み込みに失敗しました！", Shown(stage.m_strPath).c_str());
+        return 0;
+    }
+    if (!stage.HasPlayer()) {
+        ErrBox("主人公が配置されていないのでプレイできません！");
+        FatalStop();
+        return 0;
+    }
+    if (settings) CopySettings(*settings, stage);
+    if (player) *player = VectorAt(stage.m_vChara, stage.FindPlayer());
+    return 1;
+}

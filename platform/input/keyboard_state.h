@@ -1,0 +1,33 @@
+// Keyboard and mouse-button state and the cursor position, as the window
+// system last saw them. The window system's back end feeds them; tests set
+// them directly.
+#pragma once
+
+#include <functional>
+
+#include "platform/win/win_types.h"
+
+// High bit set while the key (or mouse button) is down; bit 0 when it went down
+// since the previous call for that key.
+SHORT GetAsyncKeyState(int vk);
+SHORT GetKeyState(int vk);
+// 0 when the cursor position cannot be had.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+
+namespace platform {
+
+void SetKeyDown(int vk, bool down);
+bool IsKeyDown(int vk);
+// Every key and button up.
+void ReleaseAllKeys();
+
+// The source of the cursor position: the real back end reads the toolkit's
+// cursor; without one the position set here is used. A failing source makes
+// GetCursorPos fail.
+using CursorSource = std::function<bool(POINT*)>;
+void SetCursorSource(CursorSource source);
+void SetCursorScreenPos(int x, int y);
+void SetCursorFails(bool fails);
+
+}  // namespace platform

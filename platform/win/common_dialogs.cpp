@@ -1,0 +1,110 @@
+#include "platform/win/common_dialogs.h"
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "platform/sys/files.h"
+#include "platform/win/window_backend.h"
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+std::deque<std::vector<std::string>> g_answers;
+OpenFileRequest g_last;
+
+std::vector<std::pair<std::string, std::string>> ParseFilter(const char* filter) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (!filter) return out;
+    while (*filter) {
+        std::string label = filter;
+        filter += label.size() + 1;
+        if (!*filter) break;
+        std::string patterns = filter;
+        filter += patterns.size() + 1;
+        out.emplace_back(label, patterns);
+    }
+    return out;
+}
+
+std::size_t LastSeparator(const std::string& path) {
+    auto pos = path.find_last_of("\\/");
+    return pos == std::string::npos ? 0 : pos;
+}
+
+bool HasExtension(const std::string& path) {
+    auto dot = path.find_last_of('.');
+    return dot != std::string::npos && dot > LastSeparator(path);
+}
+
+// Writes the answer in the buffer the caller gave; false when it does not fit.
+bool WriteAnswer(OPENFILENAMEA* ofn, const std::vector<std::string>& files) {
+    std::string out;
+    if (files.size() == 1 || !(ofn->Flags & OFN_ALLOWMULTISELECT)) {
+        out = files.front();
+        out.push_back('\0');
+    } else {
+        std::size_t sep = LastSeparator(files.front());
+        out = files.front().substr(0, sep);
+        out.push_back('\0');
+        for (const auto& f : files) {
+            out += f.substr(LastSeparator(f) + 1);
+            out.push_back('\0');
+        }
+    }
+    out.push_back('\0');
+    if (!ofn->lpstrFile || out.size() > ofn->nMaxFile) return false;
+    std::memcpy(ofn->lpstrFile, out.data(), out.size());
+    ofn->nFileOffset = static_cast<WORD>(files.size() == 1 ? LastSeparator(files.front()) + 1 : std::strlen(ofn->lpstrFile) + 1);
+    return true;
+}
+
+BOOL Run(OPENFILENAMEA* ofn, bool save) {
+    if (!ofn) return FALSE;
+    OpenFileRequest request;
+    request.owner = ofn->hwndOwner;
+    request.save = save;
+    request.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
+    request.initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+    request.defaultExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    request.filters = ParseFilter(ofn->lpstrFilter);
+    request.flags = ofn->Flags;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_last = request;
+    }
+    std::vector<std::string> files;
+    if (!Backend().ChooseFiles(request, &files) || files.empty()) return FALSE;
+    for (auto& f : files) {
+        if (save && !request.defaultExt.empty() && !HasExtension(f)) f += "." + request.defaultExt;
+        // A dialog that wants existing files refuses any other.
+        if ((ofn->Flags & OFN_FILEMUSTEXIST) && !FileExists(f)) return FALSE;
+    }
+    return WriteAnswer(ofn, files) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void ScriptFileDialog(std::vector<std::string> files) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_answers.push_back(std::move(files));
+}
+
+OpenFileRequest LastFileDialogRequest() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_last;
+}
+
+bool NextScriptedFiles(const OpenFileRequest&, std::vector<std::string>* files) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_answers.empty()) return false;
+    *files = std::move(g_answers.front());
+    g_answers.pop_front();
+    return !files->empty();
+}
+
+}  // namespace platform
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return platform::Run(ofn, false); }
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return platform::Run(ofn, true); }

@@ -1,0 +1,86 @@
+#include "platform/win/gdi.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace {
+
+enum class Kind { Dc, Bitmap, Font, Pen, Brush };
+
+struct GdiObject {
+    Kind kind;
+    bool stock = false;
+    std::map<Kind, GdiObject*> selected;  // contexts only
+};
+
+std::mutex g_mutex;
+std::set<GdiObject*> g_live;
+
+GdiObject* Stock(Kind kind) {
+    static GdiObject stocks[] = {{Kind::Dc, true, {}},
+                                 {Kind::Bitmap, true, {}},
+                                 {Kind::Font, true, {}},
+                                 {Kind::Pen, true, {}},
+                                 {Kind::Brush, true, {}}};
+    return &stocks[static_cast<int>(kind)];
+}
+
+HGDIOBJ Make(Kind kind) {
+    auto* o = new GdiObject{kind, false, {}};
+    if (kind == Kind::Dc)
+        for (Kind k : {Kind::Bitmap, Kind::Font, Kind::Pen, Kind::Brush}) o->selected[k] = Stock(k);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_live.insert(o);
+    return reinterpret_cast<HGDIOBJ>(o);
+}
+
+GdiObject* Live(HGDIOBJ h) {
+    auto* o = reinterpret_cast<GdiObject*>(h);
+    if (!o) return nullptr;
+    if (o->stock) return o;
+    return g_live.count(o) ? o : nullptr;
+}
+
+BOOL Delete(HGDIOBJ h, bool dc) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    GdiObject* o = Live(h);
+    if (!o || o->stock || (o->kind == Kind::Dc) != dc) return FALSE;
+    g_live.erase(o);
+    delete o;
+    return TRUE;
+}
+
+}  // namespace
+
+HDC CreateCompatibleDC(HDC) { return Make(Kind::Dc); }
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+    return width > 0 && height > 0 ? Make(Kind::Bitmap) : nullptr;
+}
+HFONT CreateFontA(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, const char*) {
+    return Make(Kind::Font);
+}
+HPEN CreatePen(int, int, DWORD) { return Make(Kind::Pen); }
+HBRUSH CreateSolidBrush(DWORD) { return Make(Kind::Brush); }
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    GdiObject* d = Live(dc);
+    GdiObject* o = Live(object);
+    if (!d || d->kind != Kind::Dc || !o || o->kind == Kind::Dc) return nullptr;
+    GdiObject* previous = d->selected[o->kind];
+    d->selected[o->kind] = o;
+    return reinterpret_cast<HGDIOBJ>(previous);
+}
+
+BOOL DeleteObject(HGDIOBJ object) { return Delete(object, false); }
+BOOL DeleteDC(HDC dc) { return Delete(dc, true); }
+
+namespace platform {
+
+int LiveGdiObjects() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return static_cast<int>(g_live.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/win/keyboard_hook.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/input/keyboard_state.h"
+#include "platform/thread/thread.h"
+#include "platform/win/ime.h"
+
+struct HookTag {
+    HOOKPROC proc = nullptr;
+    DWORD thread = 0;
+};
+
+namespace {
+
+std::mutex g_mutex;
+// Per thread, the newest hook first.
+std::map<DWORD, std::vector<HHOOK>> g_chains;
+std::atomic<bool> g_installFails{false};
+
+std::vector<HHOOK> Chain(DWORD thread) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_chains.find(thread);
+    return it == g_chains.end() ? std::vector<HHOOK>{} : it->second;
+}
+
+bool StillHooked(HHOOK hook) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_chains.find(hook->thread);
+    return it != g_chains.end() && std::find(it->second.begin(), it->second.end(), hook) != it->second.end();
+}
+
+}  // namespace
+
+HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE, DWORD threadId) {
+    if (kind != WH_KEYBOARD || !proc || g_installFails.load()) return nullptr;
+    auto* hook = new HookTag{proc, threadId ? threadId : GetCurrentThreadId()};
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& chain = g_chains[hook->thread];
+    chain.insert(chain.begin(), hook);
+    return hook;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+    if (!hook) return FALSE;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto it = g_chains.find(hook->thread);
+        if (it == g_chains.end()) return FALSE;
+        auto& chain = it->second;
+        auto pos = std::find(chain.begin(), chain.end(), hook);
+        if (pos == chain.end()) return FALSE;
+        chain.erase(pos);
+    }
+    delete hook;
+    return TRUE;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    auto chain = Chain(GetCurrentThreadId());
+    auto pos = std::find(chain.begin(), chain.end(), hook);
+    if (pos == chain.end() || ++pos == chain.end()) return 0;
+    return (*pos)->proc(code, wParam, lParam);
+}
+
+namespace platform {
+
+LPARAM KeyFlags(int vk, bool down, bool repeat) {
+    // Repeat count 1, a scan code of our own, previous state and transition.
+    auto flags = static_cast<std::uint32_t>(1) | (static_cast<std::uint32_t>(vk & 0xFF) << 16);
+    if (repeat || !down) flags |= 1u << 30;
+    if (!down) flags |= 1u << 31;
+    return static_cast<LPARAM>(static_cast<std::int32_t>(flags));
+}
+
+bool RunKeyboardHooks(int vk, bool, LPARAM flags) {
+    auto chain = Chain(GetCurrentThreadId());
+    if (chain.empty()) return false;
+    HHOOK first = chain.front();
+    if (!StillHooked(first)) return false;
+    return first->proc(HC_ACTION, static_cast<WPARAM>(vk), flags) != 0;
+}
+
+void DeliverKey(int vk, bool down) {
+    bool repeat = down && IsKeyDown(vk);
+    SetKeyDown(vk, down);
+    LPARAM flags = KeyFlags(vk, down, repeat);
+    if (RunKeyboardHooks(vk, down, flags)) return;
+    HWND target = GetFocus();
+    if (!target) target = GetActiveWindow();
+    if (!target) return;
+    // While a composition is open the input method takes the key.
+    char composing = 0;
+    if (down && ImmGetCompositionStringA(ImmGetContext(target), GCS_COMPSTR, &composing, 1) > 0) vk = VK_PROCESSKEY;
+    PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), flags);
+}
+
+void SetHookInstallFails(bool fails) { g_installFails = fails; }
+
+}  // namespace platform

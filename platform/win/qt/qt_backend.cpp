@@ -1,0 +1,858 @@
+// The Qt back end: every window gets a widget that mirrors its state, and
+// the widgets' events and signals become the messages the window procedures
+// expect. Changes made by the program are pushed into the widgets with their
+// signals held back, so that only the user's changes notify.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QBoxLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+#include <atomic>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/input/keyboard_state.h"
+#include "platform/sys/text.h"
+#include "platform/thread/thread.h"
+#include "platform/win/builtin_controls.h"
+#include "platform/win/common_dialogs.h"
+#include "platform/win/dialog.h"
+#include "platform/win/frame_view.h"
+#include "platform/win/ime.h"
+#include "platform/win/keyboard_hook.h"
+#include "platform/win/qt/qt_internal.h"
+#include "platform/win/qt/qt_window_system.h"
+#include "platform/win/window_backend.h"
+
+namespace platform::qt {
+namespace {
+
+QApplication* g_app = nullptr;
+std::atomic<QAbstractEventDispatcher*> g_dispatcher{nullptr};
+QTimer* g_waitTimer = nullptr;
+QHash<QWidget*, HWND> g_hwndOf;
+// Above 0 while the program's state is pushed into the widgets.
+int g_syncing = 0;
+// Above 0 while Qt delivers an event (our code may run inside a handler).
+int g_delivering = 0;
+
+struct Syncing {
+    Syncing() { ++g_syncing; }
+    ~Syncing() { --g_syncing; }
+};
+
+HWND HwndOf(QObject* object) {
+    for (auto* w = qobject_cast<QWidget*>(object); w; w = w->parentWidget()) {
+        auto it = g_hwndOf.find(w);
+        if (it != g_hwndOf.end()) return it.value();
+    }
+    return nullptr;
+}
+
+int VkFromQt(int key) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
+    switch (key) {
+        case Qt::Key_Space: return VK_SPACE;
+        case Qt::Key_Left: return VK_LEFT;
+        case Qt::Key_Right: return VK_RIGHT;
+        case Qt::Key_Up: return VK_UP;
+        case Qt::Key_Down: return VK_DOWN;
+        case Qt::Key_PageUp: return VK_PRIOR;
+        case Qt::Key_PageDown: return VK_NEXT;
+        case Qt::Key_Home: return VK_HOME;
+        case Qt::Key_End: return VK_END;
+        case Qt::Key_Insert: return VK_INSERT;
+        case Qt::Key_Delete: return VK_DELETE;
+        case Qt::Key_Backspace: return VK_BACK;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return VK_TAB;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return VK_RETURN;
+        case Qt::Key_Escape: return VK_ESCAPE;
+        case Qt::Key_Shift: return VK_SHIFT;
+        case Qt::Key_Control: return VK_CONTROL;
+        case Qt::Key_Alt: return VK_MENU;
+        case Qt::Key_Pause: return VK_PAUSE;
+        default: return 0;
+    }
+}
+
+int QtFromVk(int vk) {
+    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + (vk - 'A');
+    if (vk >= '0' && vk <= '9') return Qt::Key_0 + (vk - '0');
+    if (vk >= VK_F1 && vk <= VK_F12) return Qt::Key_F1 + (vk - VK_F1);
+    switch (vk) {
+        case VK_SPACE: return Qt::Key_Space;
+        case VK_LEFT: return Qt::Key_Left;
+        case VK_RIGHT: return Qt::Key_Right;
+        case VK_UP: return Qt::Key_Up;
+        case VK_DOWN: return Qt::Key_Down;
+        case VK_PRIOR: return Qt::Key_PageUp;
+        case VK_NEXT: return Qt::Key_PageDown;
+        case VK_HOME: return Qt::Key_Home;
+        case VK_END: return Qt::Key_End;
+        case VK_INSERT: return Qt::Key_Insert;
+        case VK_DELETE: return Qt::Key_Delete;
+        case VK_BACK: return Qt::Key_Backspace;
+        case VK_TAB: return Qt::Key_Tab;
+        case VK_RETURN: return Qt::Key_Return;
+        case VK_ESCAPE: return Qt::Key_Escape;
+        case VK_SHIFT: return Qt::Key_Shift;
+        case VK_CONTROL: return Qt::Key_Control;
+        case VK_MENU: return Qt::Key_Alt;
+        default: return Qt::Key_unknown;
+    }
+}
+
+bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Positions in an edit's text: bytes of code page 932 on our side, characters
+// on Qt's; a multi-line edit shows "\r\n" as one line break.
+int CharIndex(const std::string& text, DWORD byte, bool multiline) {
+    int index = 0;
+    for (std::size_t i = 0; i < text.size() && i < byte; ++index) {
+        bool pair = (multiline && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ||
+                    (IsLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size());
+        i += pair ? 2 : 1;
+    }
+    return index;
+}
+
+DWORD ByteIndex(const std::string& text, int chars, bool multiline) {
+    std::size_t i = 0;
+    for (int n = 0; n < chars && i < text.size(); ++n) {
+        bool pair = (multiline && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ||
+                    (IsLead(static_cast<unsigned char>(text[i])) && i + 1 < text.size());
+        i += pair ? 2 : 1;
+    }
+    return static_cast<DWORD>(i);
+}
+
+std::string WithCrLf(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string WithoutCr(const std::string& s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r') out.push_back(c);
+    return out;
+}
+
+bool IsTopLevel(HWND hwnd) { return !(hwnd->style & WS_CHILD); }
+
+QSize ClientSize(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return QSize(r.right, r.bottom);
+}
+
+// Windows of our own classes, and the dialogs' client areas.
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(HWND h, QWidget* parent) : QWidget(parent), hwnd_(h) {
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_InputMethodEnabled);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        auto frame = LatestFrame(hwnd_);
+        if (frame && frame->width > 0 && frame->height > 0 &&
+            frame->pixels.size() >= static_cast<std::size_t>(frame->width) * frame->height) {
+            QImage image(reinterpret_cast<const uchar*>(frame->pixels.data()), frame->width, frame->height,
+                         frame->width * 4, QImage::Format_RGB32);
+            int scale = FrameScale(hwnd_);
+            QRect target = scale == 0 ? rect() : QRect(0, 0, frame->width * scale, frame->height * scale);
+            if (scale != 0) p.fillRect(rect(), Qt::black);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.drawImage(target, image);
+        } else {
+            p.fillRect(rect(), palette().window());
+        }
+        p.end();
+        if (IsWindow(hwnd_)) SendMessage(hwnd_, WM_PAINT, 0, 0);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { PostMouse(WM_MOUSEMOVE, e); }
+    void mousePressEvent(QMouseEvent* e) override {
+        PostMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e);
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        PostMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, e);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        PostMouse(e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK, e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        int vk = VkFromQt(e->key());
+        if (hwnd_->isDialog && vk && HandleDialogKey(hwnd_, vk)) return;
+        if (vk) PostMessage(hwnd_, WM_KEYDOWN, static_cast<WPARAM>(vk), KeyFlags(vk, true, e->isAutoRepeat()));
+        for (QChar c : e->text())
+            if (c.unicode() >= 0x20 && c.unicode() < 0x7F) PostMessage(hwnd_, WM_CHAR, c.unicode(), 1);
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        int vk = VkFromQt(e->key());
+        if (vk) PostMessage(hwnd_, WM_KEYUP, static_cast<WPARAM>(vk), KeyFlags(vk, false, false));
+    }
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (IsWindow(hwnd_)) SendMessage(hwnd_, WM_CLOSE, 0, 0);
+    }
+    void resizeEvent(QResizeEvent*) override {
+        if (g_syncing || !isWindow() || !IsWindow(hwnd_)) return;
+        RECT in = FrameInsets(hwnd_->style, hwnd_->hasMenu, true);
+        hwnd_->rect.right = hwnd_->rect.left + width() + in.left + in.right;
+        hwnd_->rect.bottom = hwnd_->rect.top + height() + in.top + in.bottom;
+        SendMessage(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
+    }
+    void moveEvent(QMoveEvent*) override {
+        if (g_syncing || !isWindow() || !IsWindow(hwnd_)) return;
+        int w = hwnd_->rect.right - hwnd_->rect.left, h = hwnd_->rect.bottom - hwnd_->rect.top;
+        hwnd_->rect = RECT{x(), y(), x() + w, y() + h};
+        POINT origin{0, 0};
+        ClientToScreen(hwnd_, &origin);
+        SendMessage(hwnd_, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    }
+
+private:
+    void PostMouse(UINT msg, QMouseEvent* e) {
+        WPARAM keys = 0;
+        if (e->buttons() & Qt::LeftButton) keys |= 0x0001;
+        if (e->buttons() & Qt::RightButton) keys |= 0x0002;
+        auto pos = e->position().toPoint();
+        PostMessage(hwnd_, msg, keys, MAKELPARAM(pos.x(), pos.y()));
+    }
+
+    HWND hwnd_;
+};
+
+class QtBackend : public WindowBackend {
+public:
+    void Created(HWND hwnd) override {
+        if (!OnGuiThread()) return;
+        QWidget* parent = IsTopLevel(hwnd) ? nullptr : WidgetOf(hwnd->parent);
+        if (!IsTopLevel(hwnd) && !parent) return;
+        QWidget* w = MakeWidget(hwnd, parent);
+        g_hwndOf.insert(w, hwnd);
+        hwnd->peer = w;
+        if (IsTopLevel(hwnd)) {
+            w->setWindowTitle(ToQt(hwnd->text));
+            if (KindOf(hwnd) == ControlKind::Dialog) w->setWindowFlag(Qt::Dialog);
+            if (QWidget* owner = WidgetOf(hwnd->parent)) {
+                w->winId();
+                if (owner->windowHandle()) w->windowHandle()->setTransientParent(owner->windowHandle());
+            }
+        }
+        Moved(hwnd);
+        TextChanged(hwnd);
+        ControlChanged(hwnd);
+        StyleChanged(hwnd);
+    }
+
+    // Controls left open by the template are laid out once by Qt, in tab
+    // order at the dialog's font: one row each, the push buttons side by side
+    // at the bottom. The places found go back into the window state, which
+    // stays in charge of them afterwards.
+    void DialogBuilt(HWND dlg) override {
+        QWidget* dw = WidgetOf(dlg);
+        if (!dw || dlg->children.empty()) return;
+        for (HWND c : dlg->children)
+            if (!c->autoPlaced || !WidgetOf(c)) return;
+        auto* rows = new QVBoxLayout(dw);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        for (HWND c : dlg->children) {
+            bool push = KindOf(c) == ControlKind::Button && (c->style & BS_TYPEMASK) <= BS_DEFPUSHBUTTON;
+            if (push)
+                buttons->addWidget(WidgetOf(c));
+            else
+                rows->addWidget(WidgetOf(c));
+        }
+        rows->addLayout(buttons);
+        QSize size = rows->sizeHint().expandedTo(ClientSize(dlg));
+        {
+            Syncing s;
+            dw->resize(size);
+            rows->setGeometry(QRect(QPoint(0, 0), size));
+        }
+        std::vector<std::pair<HWND, QRect>> places;
+        for (HWND c : dlg->children) places.emplace_back(c, WidgetOf(c)->geometry());
+        delete rows;
+        RECT in = FrameInsets(dlg->style, dlg->hasMenu, true);
+        SetWindowPos(dlg, nullptr, 0, 0, size.width() + in.left + in.right, size.height() + in.top + in.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        for (const auto& [c, g] : places) SetWindowPos(c, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER);
+    }
+
+    void Destroying(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!w) return;
+        Syncing s;
+        g_hwndOf.remove(w);
+        hwnd->peer = nullptr;
+        w->hide();
+        w->deleteLater();
+    }
+
+    void TextChanged(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!w) return;
+        Syncing s;
+        QString text = ToQt(hwnd->text);
+        if (IsTopLevel(hwnd)) {
+            w->setWindowTitle(text);
+        } else if (auto* le = qobject_cast<QLineEdit*>(w)) {
+            if (le->text() != text) le->setText(text);
+            SyncSelection(hwnd);
+        } else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) {
+            QString plain = ToQt(WithoutCr(hwnd->text));
+            if (te->toPlainText() != plain) te->setPlainText(plain);
+            SyncSelection(hwnd);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            label->setText(text);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            button->setText(text);
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            group->setTitle(text);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->isEditable()) combo->setEditText(text);
+        }
+    }
+
+    void StyleChanged(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!w) return;
+        Syncing s;
+        w->setEnabled(!(hwnd->style & WS_DISABLED));
+        bool visible = (hwnd->style & WS_VISIBLE) != 0;
+        if (visible && IsTopLevel(hwnd)) TrackingSizes(hwnd, w);
+        if (w->isHidden() == visible) w->setVisible(visible);
+    }
+
+    void Moved(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!w) return;
+        Syncing s;
+        if (IsTopLevel(hwnd)) {
+            w->move(hwnd->rect.left, hwnd->rect.top);
+            w->resize(ClientSize(hwnd));
+        } else {
+            w->setGeometry(hwnd->rect.left, hwnd->rect.top, hwnd->rect.right - hwnd->rect.left,
+                           hwnd->rect.bottom - hwnd->rect.top);
+        }
+    }
+
+    void ControlChanged(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!w) return;
+        Syncing s;
+        const auto& c = hwnd->control;
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            SyncItems(c.items, [&] { return combo->count(); }, [&](int i) { return combo->itemText(i); },
+                      [&] { combo->clear(); }, [&](const QString& t) { combo->addItem(t); });
+            combo->setCurrentIndex(c.curSel);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            SyncItems(c.items, [&] { return list->count(); }, [&](int i) { return list->item(i)->text(); },
+                      [&] { list->clear(); }, [&](const QString& t) { list->addItem(t); });
+            list->setCurrentRow(c.curSel);
+            if (c.topIndex >= 0 && c.topIndex < list->count())
+                list->scrollToItem(list->item(c.topIndex), QAbstractItemView::PositionAtTop);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            if (button->isCheckable()) button->setChecked(c.check != 0);
+        } else if (auto* bar = qobject_cast<QScrollBar*>(w)) {
+            const SCROLLINFO& si = hwnd->bars[SB_CTL];
+            int page = static_cast<int>(si.nPage);
+            bar->setRange(si.nMin, std::max(si.nMin, si.nMax - std::max(page - 1, 0)));
+            bar->setPageStep(std::max(page, 1));
+            bar->setValue(si.nPos);
+        } else if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) {
+            SyncSelection(hwnd);
+        }
+    }
+
+    void FocusChanged(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (w && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+    }
+
+    void Activated(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!w || w->isActiveWindow()) return;
+        Syncing s;
+        w->raise();
+        w->activateWindow();
+    }
+
+    void Invalidated(HWND hwnd) override {
+        if (QWidget* w = WidgetOf(hwnd)) w->update();
+    }
+
+    RECT Screen() const override {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s) return WindowBackend::Screen();
+        QRect g = s->geometry();
+        return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    }
+
+    RECT WorkArea() const override {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s) return WindowBackend::WorkArea();
+        QRect g = s->availableGeometry();
+        return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    }
+
+    SIZE DialogBaseUnits() const override {
+        QFontMetrics fm(QApplication::font());
+        int across = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        return SIZE{std::max(1, (across + 26) / 52), std::max(1, fm.height())};
+    }
+
+    bool ChooseFiles(const OpenFileRequest& request, std::vector<std::string>* files) override {
+        return ChooseFilesQt(request, files);
+    }
+
+    void UserTypeText(HWND edit, const std::string& cp932) override {
+        QWidget* w = WidgetOf(edit);
+        if (!w) return WindowBackend::UserTypeText(edit, cp932);
+        UserFocus(edit);
+        for (std::size_t i = 0; i < cp932.size();) {
+            std::size_t n = IsLead(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size() ? 2 : 1;
+            std::string chunk = cp932.substr(i, n);
+            i += n;
+            int key = Qt::Key_unknown;
+            QString text = ToQt(chunk);
+            if (chunk == "\b") {
+                key = Qt::Key_Backspace;
+                text.clear();
+            } else if (chunk == "\n") {
+                key = Qt::Key_Return;
+                text = QStringLiteral("\r");
+            } else if (chunk.size() == 1 && std::isalnum(static_cast<unsigned char>(chunk[0]))) {
+                key = QtFromVk(std::toupper(static_cast<unsigned char>(chunk[0])));
+            } else if (chunk == " ") {
+                key = Qt::Key_Space;
+            }
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QApplication::sendEvent(w, &release);
+        }
+    }
+
+    void UserClick(HWND button) override {
+        if (auto* b = qobject_cast<QAbstractButton*>(WidgetOf(button)))
+            b->click();
+        else
+            WindowBackend::UserClick(button);
+    }
+
+    void UserSelect(HWND list, int index) override {
+        QWidget* w = WidgetOf(list);
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            {
+                Syncing s;
+                combo->setCurrentIndex(index);
+            }
+            emit combo->activated(index);
+        } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
+            lw->setCurrentRow(index);
+        } else {
+            WindowBackend::UserSelect(list, index);
+        }
+    }
+
+    void UserScroll(HWND bar, int code, int pos) override {
+        auto* sb = qobject_cast<QScrollBar*>(WidgetOf(bar));
+        QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+        switch (code) {
+            case SB_LINEUP: action = QAbstractSlider::SliderSingleStepSub; break;
+            case SB_LINEDOWN: action = QAbstractSlider::SliderSingleStepAdd; break;
+            case SB_PAGEUP: action = QAbstractSlider::SliderPageStepSub; break;
+            case SB_PAGEDOWN: action = QAbstractSlider::SliderPageStepAdd; break;
+            case SB_TOP: action = QAbstractSlider::SliderToMinimum; break;
+            case SB_BOTTOM: action = QAbstractSlider::SliderToMaximum; break;
+            default: break;
+        }
+        if (sb && action != QAbstractSlider::SliderNoAction)
+            sb->triggerAction(action);
+        else
+            WindowBackend::UserScroll(bar, code, pos);
+    }
+
+    void UserFocus(HWND hwnd) override {
+        if (QWidget* w = WidgetOf(hwnd)) {
+            w->activateWindow();
+            w->setFocus(Qt::OtherFocusReason);
+        }
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+    }
+
+    void UserKeyEvent(int vk, bool down) override {
+        QWidget* target = WidgetOf(GetFocus());
+        if (!target) target = WidgetOf(GetActiveWindow());
+        if (!target) return WindowBackend::UserKeyEvent(vk, down);
+        QString text;
+        if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE)
+            text = QChar(vk >= 'A' && vk <= 'Z' ? vk - 'A' + 'a' : vk);
+        QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, QtFromVk(vk), Qt::NoModifier, text);
+        QApplication::sendEvent(target, &e);
+    }
+
+private:
+    template <class Count, class Text, class Clear, class Add>
+    static void SyncItems(const std::vector<std::string>& items, Count count, Text text, Clear clear, Add add) {
+        bool same = count() == static_cast<int>(items.size());
+        for (int i = 0; same && i < count(); ++i) same = text(i) == ToQt(items[i]);
+        if (same) return;
+        clear();
+        for (const auto& item : items) add(ToQt(item));
+    }
+
+    static void SyncSelection(HWND hwnd) {
+        QWidget* w = WidgetOf(hwnd);
+        const auto& c = hwnd->control;
+        if (auto* le = qobject_cast<QLineEdit*>(w)) {
+            int a = CharIndex(hwnd->text, c.selStart, false), b = CharIndex(hwnd->text, c.selEnd, false);
+            if (a == b)
+                le->setCursorPosition(b);
+            else
+                le->setSelection(a, b - a);
+        } else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) {
+            QTextCursor cursor = te->textCursor();
+            cursor.setPosition(CharIndex(hwnd->text, c.selStart, true));
+            cursor.setPosition(CharIndex(hwnd->text, c.selEnd, true), QTextCursor::KeepAnchor);
+            te->setTextCursor(cursor);
+        }
+    }
+
+    static void TrackingSizes(HWND hwnd, QWidget* w) {
+        MINMAXINFO mmi;
+        mmi.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+        SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+        RECT in = FrameInsets(hwnd->style, hwnd->hasMenu, true);
+        int fw = in.left + in.right, fh = in.top + in.bottom;
+        w->setMinimumSize(std::max(0, static_cast<int>(mmi.ptMinTrackSize.x) - fw),
+                          std::max(0, static_cast<int>(mmi.ptMinTrackSize.y) - fh));
+        if (mmi.ptMaxTrackSize.x < QWIDGETSIZE_MAX && mmi.ptMaxTrackSize.y < QWIDGETSIZE_MAX &&
+            mmi.ptMaxTrackSize.x > fw && mmi.ptMaxTrackSize.y > fh)
+            w->setMaximumSize(mmi.ptMaxTrackSize.x - fw, mmi.ptMaxTrackSize.y - fh);
+    }
+
+    static void EditChanged(HWND hwnd, const std::string& cp932, int startChars, int endChars, bool multiline) {
+        if (g_syncing || !IsWindow(hwnd)) return;
+        EditChangedByUser(hwnd, cp932, ByteIndex(cp932, startChars, multiline), ByteIndex(cp932, endChars, multiline));
+    }
+
+    static QWidget* MakeWidget(HWND hwnd, QWidget* parent) {
+        DWORD style = hwnd->style;
+        switch (KindOf(hwnd)) {
+            case ControlKind::Static: {
+                auto* label = new QLabel(parent);
+                if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+                if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                return label;
+            }
+            case ControlKind::Button: {
+                QAbstractButton* b = nullptr;
+                switch (style & BS_TYPEMASK) {
+                    case BS_GROUPBOX: return new QGroupBox(parent);
+                    case BS_CHECKBOX:
+                    case BS_AUTOCHECKBOX:
+                    case BS_3STATE:
+                    case BS_AUTO3STATE: b = new QCheckBox(parent); break;
+                    case BS_RADIOBUTTON:
+                    case BS_AUTORADIOBUTTON: b = new QRadioButton(parent); break;
+                    default: {
+                        auto* push = new QPushButton(parent);
+                        push->setDefault((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+                        push->setAutoDefault(false);
+                        b = push;
+                    }
+                }
+                QObject::connect(b, &QAbstractButton::clicked, [hwnd] {
+                    if (!g_syncing && IsWindow(hwnd)) ClickButton(hwnd);
+                });
+                return b;
+            }
+            case ControlKind::Edit: {
+                if (style & ES_MULTILINE) {
+                    auto* te = new QPlainTextEdit(parent);
+                    te->setTabChangesFocus(true);
+                    te->setReadOnly(style & ES_READONLY);
+                    QObject::connect(te, &QPlainTextEdit::textChanged, [hwnd, te] {
+                        QTextCursor c = te->textCursor();
+                        EditChanged(hwnd, WithCrLf(FromQt(te->toPlainText())), c.selectionStart(), c.selectionEnd(),
+                                    true);
+                    });
+                    return te;
+                }
+                auto* le = new QLineEdit(parent);
+                le->setReadOnly(style & ES_READONLY);
+                if (style & ES_PASSWORD) le->setEchoMode(QLineEdit::Password);
+                QObject::connect(le, &QLineEdit::textEdited, [hwnd, le] {
+                    int a = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
+                    int b = le->hasSelectedText() ? le->selectionEnd() : le->cursorPosition();
+                    EditChanged(hwnd, FromQt(le->text()), a, b, false);
+                });
+                return le;
+            }
+            case ControlKind::ComboBox: {
+                auto* combo = new QComboBox(parent);
+                combo->setEditable((style & 0x3) != CBS_DROPDOWNLIST);
+                QObject::connect(combo, &QComboBox::activated, [hwnd](int i) {
+                    if (!g_syncing && IsWindow(hwnd)) SelectItem(hwnd, i);
+                });
+                return combo;
+            }
+            case ControlKind::ListBox: {
+                auto* list = new QListWidget(parent);
+                QObject::connect(list, &QListWidget::currentRowChanged, [hwnd](int row) {
+                    if (!g_syncing && IsWindow(hwnd)) SelectItem(hwnd, row);
+                });
+                QObject::connect(list, &QListWidget::itemDoubleClicked, [hwnd] {
+                    if (!g_syncing && IsWindow(hwnd) && (hwnd->style & LBS_NOTIFY)) NotifyParent(hwnd, LBN_DBLCLK);
+                });
+                return list;
+            }
+            case ControlKind::ScrollBar: {
+                auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+                QObject::connect(bar, &QAbstractSlider::actionTriggered, [hwnd, bar](int action) {
+                    if (g_syncing || !IsWindow(hwnd)) return;
+                    int code = -1;
+                    switch (action) {
+                        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+                        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+                        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+                        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+                        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+                        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+                        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+                        default: return;
+                    }
+                    ScrollBy(hwnd, code, bar->sliderPosition());
+                    // The window procedure decides the position.
+                    if (IsWindow(hwnd)) bar->setSliderPosition(hwnd->bars[SB_CTL].nPos);
+                });
+                QObject::connect(bar, &QAbstractSlider::sliderReleased, [hwnd, bar] {
+                    if (g_syncing || !IsWindow(hwnd)) return;
+                    ScrollBy(hwnd, SB_THUMBPOSITION, bar->sliderPosition());
+                    if (IsWindow(hwnd)) ScrollBy(hwnd, SB_ENDSCROLL, 0);
+                });
+                return bar;
+            }
+            default:
+                return new WindowWidget(hwnd, parent);
+        }
+    }
+};
+
+QtBackend g_backend;
+
+// The application: every key passes the keyboard hooks once, before any
+// widget sees it; mouse buttons, the cursor and the input method's
+// composition are recorded for the window system.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                auto* k = static_cast<QKeyEvent*>(e);
+                int vk = VkFromQt(k->key());
+                if (!vk) break;
+                bool down = e->type() == QEvent::KeyPress;
+                bool repeat = down && k->isAutoRepeat();
+                SetKeyDown(vk, down);
+                if (RunKeyboardHooks(vk, down, KeyFlags(vk, down, repeat))) return true;
+                break;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease: {
+                auto* m = static_cast<QMouseEvent*>(e);
+                bool down = e->type() == QEvent::MouseButtonPress;
+                if (m->button() == Qt::LeftButton) SetKeyDown(VK_LBUTTON, down);
+                if (m->button() == Qt::RightButton) SetKeyDown(VK_RBUTTON, down);
+                QPointF g = m->globalPosition();
+                SetCursorScreenPos(static_cast<int>(g.x()), static_cast<int>(g.y()));
+                break;
+            }
+            case QEvent::MouseMove: {
+                QPointF g = static_cast<QMouseEvent*>(e)->globalPosition();
+                SetCursorScreenPos(static_cast<int>(g.x()), static_cast<int>(g.y()));
+                break;
+            }
+            case QEvent::InputMethod:
+                SetImeComposition(FromQt(static_cast<QInputMethodEvent*>(e)->preeditString()));
+                break;
+            case QEvent::WindowActivate:
+                if (!g_syncing) {
+                    auto* w = qobject_cast<QWidget*>(receiver);
+                    HWND h = w && w->isWindow() ? g_hwndOf.value(w, nullptr) : nullptr;
+                    if (h && GetActiveWindow() != h) SetActiveWindow(h);
+                }
+                break;
+            default:
+                break;
+        }
+        ++g_delivering;
+        bool result = QApplication::notify(receiver, e);
+        --g_delivering;
+        return result;
+    }
+};
+
+void PumpQt() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Widgets of destroyed windows go once no handler of theirs can be running.
+    if (g_delivering == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WaitQt(DWORD timeoutMs, bool userInput) {
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
+    if (!userInput) flags |= QEventLoop::ExcludeUserInputEvents;
+    if (timeoutMs != 0xFFFFFFFFu) g_waitTimer->start(static_cast<int>(std::min<DWORD>(timeoutMs, 1u << 30)));
+    QCoreApplication::processEvents(flags);
+    if (timeoutMs != 0xFFFFFFFFu) g_waitTimer->stop();
+}
+
+void WakeQt() {
+    if (auto* d = g_dispatcher.load()) d->wakeUp();
+}
+
+const EventSource kQtEvents{&PumpQt, &WaitQt, &WakeQt};
+
+void WakeForFrame(HWND hwnd) {
+    if (!g_app) return;
+    QMetaObject::invokeMethod(
+        g_app,
+        [hwnd] {
+            if (IsWindow(hwnd))
+                if (QWidget* w = WidgetOf(hwnd)) w->update();
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<std::string> g_args;
+std::vector<char*> g_argv;
+int g_argc = 0;
+
+}  // namespace
+
+QString ToQt(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
+std::string FromQt(const QString& text) { return Utf8ToCp932(text.toStdString()); }
+
+QWidget* WidgetOf(HWND hwnd) {
+    if (!IsWindow(hwnd)) return nullptr;
+    return static_cast<QWidget*>(hwnd->peer);
+}
+
+bool OnGuiThread() { return g_app && QThread::currentThread() == g_app->thread(); }
+
+bool Start(int argc, char** argv) {
+    if (g_app) return true;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    g_args.assign(argv, argv + argc);
+    if (g_args.empty()) g_args.push_back("tessaly");
+    g_argv.clear();
+    for (auto& a : g_args) g_argv.push_back(a.data());
+    g_argv.push_back(nullptr);
+    g_argc = static_cast<int>(g_args.size());
+    g_app = new Application(g_argc, g_argv.data());
+    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    QApplication::setQuitOnLastWindowClosed(false);
+    g_dispatcher = QAbstractEventDispatcher::instance();
+    g_waitTimer = new QTimer;
+    g_waitTimer->setSingleShot(true);
+    QObject::connect(g_waitTimer, &QTimer::timeout, [] {});
+    QObject::connect(g_app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+        if (g_syncing) return;
+        HWND h = HwndOf(now);
+        if (h && GetFocus() != h) SetFocus(h);
+    });
+    EnsureMessageQueue();
+    SetThreadEventSource(&kQtEvents);
+    SetWindowBackend(&g_backend);
+    SetFrameWake(&WakeForFrame);
+    InstallDialogBackends();
+    return true;
+}
+
+void Stop() {
+    if (!g_app) return;
+    RemoveDialogBackends();
+    SetFrameWake(nullptr);
+    SetWindowBackend(nullptr);
+    SetThreadEventSource(nullptr);
+    for (HWND h : AllWindows()) h->peer = nullptr;
+    g_hwndOf.clear();
+    delete g_waitTimer;
+    g_waitTimer = nullptr;
+    g_dispatcher = nullptr;
+    delete g_app;
+    g_app = nullptr;
+}
+
+bool Running() { return g_app != nullptr; }
+
+DisplayInfo Display() {
+    DisplayInfo info;
+    RECT s = g_backend.Screen();
+    info.width = s.right - s.left;
+    info.height = s.bottom - s.top;
+    QFont font = QApplication::font();
+    QFontMetrics fm(font);
+    info.fontFace = QFontInfo(font).family().toStdString();
+    info.fontWidth = fm.averageCharWidth();
+    info.fontHeight = -fm.height();
+    return info;
+}
+
+bool SaveScreenshot(HWND hwnd, const std::string& path) {
+    if (!g_app) return false;
+    if (hwnd) {
+        QWidget* w = WidgetOf(hwnd);
+        return w && w->grab().save(QString::fromStdString(path));
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && screen->grabWindow(0).save(QString::fromStdString(path));
+}
+
+std::uint32_t PixelAt(HWND hwnd, int x, int y) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w) return 0;
+    QImage image = w->grab().toImage();
+    if (!image.valid(x, y)) return 0;
+    return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+}  // namespace platform::qt

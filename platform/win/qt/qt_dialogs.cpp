@@ -1,0 +1,128 @@
+// Message boxes and the common file dialogs through Qt, run while the
+// thread's message loop keeps serving its windows.
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QThread>
+
+#include "platform/thread/thread.h"
+#include "platform/win/message_box.h"
+#include "platform/win/qt/qt_internal.h"
+
+namespace platform::qt {
+namespace {
+
+DWORD g_guiThread = 0;
+
+QMessageBox::Icon IconOf(UINT type) {
+    switch (type & 0xF0) {
+        case MB_ICONHAND: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONASTERISK: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
+    }
+}
+
+int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
+                    WidgetOf(owner));
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int id;
+    };
+    std::vector<Choice> choices;
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL: choices = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        case MB_ABORTRETRYIGNORE:
+            choices = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+            break;
+        case MB_YESNOCANCEL:
+            choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+            break;
+        case MB_YESNO: choices = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
+        case MB_RETRYCANCEL: choices = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
+        default: choices = {{QMessageBox::Ok, IDOK}}; break;
+    }
+    QMessageBox::StandardButtons buttons;
+    for (const auto& c : choices) buttons |= c.button;
+    box.setStandardButtons(buttons);
+    std::size_t def = (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
+    box.setDefaultButton(choices[def].button);
+    // The box is nobody's window: the keyboard hook treats it as such.
+    HWND previous = GetActiveWindow();
+    SetActiveWindow(nullptr);
+    RunModal(box);
+    if (IsWindow(previous)) SetActiveWindow(previous);
+    auto* clicked = box.clickedButton();
+    for (const auto& c : choices)
+        if (clicked && box.standardButton(clicked) == c.button) return c.id;
+    // Closed without a button: the answer that cancels.
+    for (const auto& c : choices)
+        if (c.id == IDCANCEL || c.id == IDNO) return c.id;
+    return choices.front().id;
+}
+
+int Box(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    if (OnGuiThread()) return ShowBox(owner, text, caption, type);
+    // Other threads ask the window thread, and wait for the answer.
+    return static_cast<int>(SendToThread(g_guiThread, [&]() -> LRESULT { return ShowBox(owner, text, caption, type); }));
+}
+
+}  // namespace
+
+int RunModal(QDialog& dialog) {
+    bool done = false;
+    DWORD self = GetCurrentThreadId();
+    QObject::connect(&dialog, &QDialog::finished, [&done, self] {
+        done = true;
+        PostThreadMessage(self, WM_NULL, 0, 0);
+    });
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    while (!done) {
+        MSG m;
+        if (!GetMessage(&m, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            dialog.reject();
+            break;
+        }
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return dialog.result();
+}
+
+bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* files) {
+    QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title), ToQt(request.initialDir));
+    QStringList filters;
+    for (const auto& [label, patterns] : request.filters) {
+        QString p = ToQt(patterns);
+        p.replace(';', ' ');
+        filters << ToQt(label) + " (" + p + ")";
+    }
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!request.defaultExt.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExt));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (request.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                                   : QFileDialog::ExistingFile);
+    }
+    if (RunModal(dialog) != QDialog::Accepted) return false;
+    files->clear();
+    for (const QString& f : dialog.selectedFiles()) files->push_back(FromQt(f));
+    return !files->empty();
+}
+
+void InstallDialogBackends() {
+    g_guiThread = GetCurrentThreadId();
+    SetMessageBoxBackend(&Box);
+}
+
+void RemoveDialogBackends() { SetMessageBoxBackend({}); }
+
+}  // namespace platform::qt

@@ -1,0 +1,33 @@
+// The real window system: Qt 6 widgets on the calling thread, which becomes
+// the window thread. This header includes nothing of Qt.
+#pragma once
+
+#include <string>
+
+#include "platform/win/window_core.h"
+
+namespace platform::qt {
+
+struct DisplayInfo {
+    int width = 0;
+    int height = 0;
+    std::string fontFace;
+    int fontWidth = 0;
+    int fontHeight = 0;
+};
+
+// Makes the one QApplication, installs the Qt back end, message boxes and
+// file dialogs, and lets the thread's message loop pump Qt's events. False
+// when no display can be opened (the headless back end stays).
+bool Start(int argc, char** argv);
+// Puts the headless back end back and ends the QApplication.
+void Stop();
+bool Running();
+DisplayInfo Display();
+// Saves what a window shows (its children included) as a PNG file; with a
+// null window, the whole screen.
+bool SaveScreenshot(HWND hwnd, const std::string& path);
+// The colour of one pixel of what a window shows (0x00RRGGBB), for tests.
+std::uint32_t PixelAt(HWND hwnd, int x, int y);
+
+}  // namespace platform::qt

@@ -1,0 +1,26 @@
+// The user's actions on windows, as tests and the screenshot tool script
+// them. They go through the back end, so with the real one the toolkit's own
+// widgets and signals are used.
+#pragma once
+
+#include <string>
+
+#include "platform/win/window_core.h"
+
+namespace platform {
+
+// Types text (code page 932) into an edit at its caret, character by
+// character; "\b" is Backspace and "\n" Enter in a multi-line edit.
+void UserTypeText(HWND edit, const std::string& cp932);
+void UserClick(HWND button);
+void UserSelect(HWND list, int index);
+void UserScroll(HWND scrollBar, int code, int pos);
+void UserFocus(HWND hwnd);
+// A key pressed and released, or one half of it.
+void UserKey(int vk);
+void UserKeyDown(int vk);
+void UserKeyUp(int vk);
+// A mouse button (VK_LBUTTON, VK_RBUTTON) going down or up.
+void UserMouseButton(int vk, bool down);
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// The back end that shows windows on a real screen. The window system calls
+// it after every change of a window's state; without one (headless runs,
+// tests) windows are plain objects and the user's actions come from a script.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/win/window_core.h"
+
+namespace platform {
+
+struct OpenFileRequest;
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+
+    virtual void Created(HWND) {}
+    virtual void Destroying(HWND) {}
+    virtual void TextChanged(HWND) {}
+    // Style bits, visibility or enabled state changed.
+    virtual void StyleChanged(HWND) {}
+    virtual void Moved(HWND) {}
+    // Items, selection, check state or scroll bar of a control changed.
+    virtual void ControlChanged(HWND) {}
+    virtual void FocusChanged(HWND) {}
+    virtual void Activated(HWND) {}
+    virtual void Invalidated(HWND) {}
+    // A dialog has made all its controls (before WM_INITDIALOG). The back
+    // end may place the controls whose template left their places open
+    // (through SetWindowPos, so the window state follows).
+    virtual void DialogBuilt(HWND) {}
+
+    virtual RECT Screen() const;
+    // Pixels per 4 dialog units across and 8 down, from the dialog font.
+    virtual SIZE DialogBaseUnits() const { return SIZE{6, 13}; }
+    virtual RECT WorkArea() const;
+
+    // Common file dialogs; false when cancelled. The chosen files are full
+    // paths in code page 932.
+    virtual bool ChooseFiles(const OpenFileRequest& request, std::vector<std::string>* files);
+
+    // The user's actions, done through the toolkit so that its own signals
+    // run (the headless back end does them on the window state).
+    virtual void UserTypeText(HWND edit, const std::string& cp932);
+    virtual void UserClick(HWND button);
+    virtual void UserSelect(HWND list, int index);
+    virtual void UserScroll(HWND bar, int code, int pos);
+    virtual void UserFocus(HWND hwnd);
+    virtual void UserKeyEvent(int vk, bool down);
+};
+
+WindowBackend& Backend();
+// Installs a back end (null: headless). The back end outlives its windows.
+void SetWindowBackend(WindowBackend* backend);
+
+}  // namespace platform

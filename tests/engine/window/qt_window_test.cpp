@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/window/window_system.h"
+#include "fixtures.h"
+#include "platform/gfx/display.h"
+#include "platform/win/frame_view.h"
+#include "platform/win/qt/qt_window_system.h"
+#include "platform/win/user_input.h"
+
+namespace {
+
+class GameWindow : public cAppWindow {
+public:
+    static inline GameWindow* live = nullptr;
+    static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+        if (!live) return DefWindowProc(h, m, w, l);
+        live->DefProc(h, m, w, l);
+        return DefWindowProc(h, m, w, l);
+    }
+    GameWindow() { live = this; }
+    ~GameWindow() override { live = nullptr; }
+    void OnPaint() override { ++paints; }
+    int paints = 0;
+};
+
+void PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        MsgWaitForMessage(10);
+    }
+}
+
+// The real back end on Qt's offscreen platform: a 640 by 480 main window shows
+// a frame handed over by another thread, and a modal dialog takes a value.
+TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(1, 0, nullptr), 1);
+    EXPECT_GT(platform::qt::Display().width, 0);
+    fixtures::RegisterTestDialog();
+
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = &GameWindow::Proc;
+    wc.lpszClassName = "Tessaly";
+    RegisterClassExA(&wc);
+    GameWindow game;
+    DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    game.SetClientLayout(640, 480, 100, 100, 640, 480, style, 0, 0, 0, 0);
+    HWND h = CreateWindowExA(0, "Tessaly", "Tessaly", style | WS_VISIBLE, 40, 40, 100, 100, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(h, nullptr);
+    MainWindow = h;
+    game.Init(0, nullptr, nullptr);
+    game.Resize(640, 480);
+    EXPECT_EQ(game.view.width, 640);
+    EXPECT_EQ(game.view.height, 480);
+
+    // The game-loop thread hands a finished back buffer over.
+    auto presenter = platform::StartThread([&] {
+        platform::gfx::PixelBuffer back(640, 480, D3DFMT_X8R8G8B8);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) back.Set(x, y, x < 320 ? 0xFF0000u : (y < 240 ? 0x00FF00u : 0x0000FFu));
+        platform::gfx::PresentFrame(h, back, nullptr, nullptr);
+    });
+    presenter.Wait(5000);
+    presenter.Close();
+    PumpUntil([&] { return platform::PresentedFrameCount(h) == 1; });
+    EXPECT_EQ(platform::qt::PixelAt(h, 10, 10), 0xFF0000u);
+    EXPECT_EQ(platform::qt::PixelAt(h, 600, 100), 0x00FF00u);
+    EXPECT_EQ(platform::qt::PixelAt(h, 639, 479), 0x0000FFu);
+    EXPECT_GT(game.paints, 0);
+    // Scaled by 2 with nearest neighbours the window shows the top-left quarter.
+    platform::SetFrameScale(h, 2);
+    EXPECT_EQ(platform::qt::PixelAt(h, 639, 479), 0xFF0000u);
+    EXPECT_EQ(platform::qt::PixelAt(h, 639, 0), 0xFF0000u);
+    platform::SetFrameScale(h, 1);
+
+    fixtures::TestDialog dlg;
+    dlg.Setup(fixtures::kDialogId, &game, 1, nullptr);
+    dlg.name = "ab";
+    platform::AddDialogScript([&](HWND d) {
+        HWND name = GetDlgItem(d, fixtures::kName);
+        SendMessage(name, EM_SETSEL, 0, -1);
+        platform::UserTypeText(name, "Qt9");
+        // A forward key goes through the hook as well as to the edit.
+        platform::UserKey(VK_LEFT);
+        PumpUntil([&] { return !dlg.keys.empty() && dlg.keys.back() == VK_LEFT; });
+        platform::UserClick(GetDlgItem(d, IDOK));
+    });
+    EXPECT_EQ(dlg.DoModal(0), IDOK);
+    EXPECT_EQ(dlg.name, "Qt9");
+    // Typed keys reach the dialog through the hook too.
+    EXPECT_EQ(dlg.keys, (std::vector<int>{'Q', 'T', '9', VK_LEFT}));
+    EXPECT_TRUE(IsWindowEnabled(h));
+
+    // Controls left open by a template are laid out by Qt: rows in tab order,
+    // the buttons below them, all inside the dialog, kept in the window state.
+    platform::DialogTemplate open;
+    open.id = 301;
+    open.caption = "Open";
+    open.items = {{"STATIC", "Name", 11, 0}, {"EDIT", "", 12, WS_TABSTOP}, {"LISTBOX", "", 13, WS_TABSTOP},
+                  {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON}, {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP}};
+    platform::RegisterDialogTemplate(open);
+    HWND d = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(301), h, +[](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+    ASSERT_NE(d, nullptr);
+    RECT client, r;
+    GetClientRect(d, &client);
+    POINT origin{0, 0};
+    ClientToScreen(d, &origin);
+    int below = 0;
+    for (int id : {11, 12, 13, IDOK}) {
+        GetWindowRect(GetDlgItem(d, id), &r);
+        EXPECT_GE(r.top - origin.y, below) << id;
+        EXPECT_GT(r.bottom, r.top) << id;
+        EXPECT_LE(r.right - origin.x, client.right) << id;
+        EXPECT_LE(r.bottom - origin.y, client.bottom) << id;
+        below = r.bottom - origin.y;
+    }
+    DestroyWindow(d);
+
+    MainWindow = nullptr;
+    DestroyWindow(h);
+    UnhookKeyboard();
+    engine::StopWindowSystem();
+}
+
+}  // namespace

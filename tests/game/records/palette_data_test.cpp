@@ -1,0 +1,87 @@
+#include "game/records/palette_data.h"
+
+#include "definition_fixture.h"
+
+using testing_support::Bytes;
+
+namespace {
+
+class PaletteDataTest : public DefinitionTest {};
+
+TEST_F(PaletteDataTest, EmptyListsReadAsTwoEntries) {
+    Bytes b;
+    b.I32(921).I32(0).I32(0).I32(0).I32(0).I32(0);
+    testing_support::WriteBytes("CommonPalette.vazed", b.data);
+    cPaletteData p;
+    ASSERT_EQ(p.Load("CommonPalette.vazed"), 1);
+    EXPECT_EQ(p.m_vBlock.size(), 2u);
+    EXPECT_EQ(p.m_vChara.size(), 2u);
+    EXPECT_EQ(p.m_vItem.size(), 2u);
+    EXPECT_EQ(p.m_vChara[1].m_nHP, 10);
+    EXPECT_EQ(p.m_vItem[1].m_cDepth, 6);
+}
+
+TEST_F(PaletteDataTest, EntryZeroIsResetAndNoEntryInherits) {
+    cPaletteData p;
+    p.m_vBlock.resize(3);
+    p.m_vBlock[0].m_strName = "reserved";
+    p.m_vBlock[0].m_nGraphicNo = 5;
+    p.m_vBlock[2].m_strName = "kept";
+    p.m_vBlock[2].m_bbInherit.assign(11, 1);
+    p.m_vChara.resize(2);
+    p.m_vChara[0].m_nHP = 99;
+    p.m_vChara[1].m_bbInherit[36] = 1;
+    p.m_vItem.resize(2);
+    p.m_vItem[0].m_cScale = 4;
+    ASSERT_EQ(p.Save("CommonPalette.vazed"), 1);
+
+    cPaletteData r;
+    ASSERT_EQ(r.Load("CommonPalette.vazed"), 1);
+    EXPECT_EQ(r.m_vBlock[0].m_strName, "");
+    EXPECT_EQ(r.m_vBlock[0].m_nGraphicNo, 0);
+    // Reset to type 1, then validated as an empty cell.
+    EXPECT_EQ(r.m_vBlock[0].m_cBlockType, 0);
+    EXPECT_EQ(r.m_vBlock[0].m_cIgnoreForce, 255);
+    EXPECT_EQ(r.m_vBlock[2].m_strName, "kept");
+    EXPECT_EQ(r.m_vChara[0].m_nHP, 10);
+    EXPECT_EQ(r.m_vItem[0].m_cScale, 1);
+    for (const auto& b : r.m_vBlock) EXPECT_EQ(b.m_bbInherit, std::vector<std::uint8_t>(11, 0));
+    for (const auto& c : r.m_vChara) EXPECT_EQ(c.m_bbInherit, std::vector<std::uint8_t>(37, 0));
+    for (const auto& i : r.m_vItem) EXPECT_EQ(i.m_bbInherit, std::vector<std::uint8_t>(13, 0));
+}
+
+TEST_F(PaletteDataTest, WritesAtLeastTwoEntriesAndRoundTrips) {
+    cPaletteData p;
+    ASSERT_EQ(p.m_vBlock.size(), 1u);
+    ASSERT_EQ(p.Save("a.vazed"), 1);
+    std::vector<unsigned char> bytes = testing_support::ReadBytes("a.vazed");
+    // Version, two zero counts, then two block entries.
+    ASSERT_GE(bytes.size(), 16u);
+    EXPECT_EQ(bytes[12], 2);
+    cPaletteData r;
+    ASSERT_EQ(r.Load("a.vazed"), 1);
+    ASSERT_EQ(r.Save("b.vazed"), 1);
+    EXPECT_EQ(testing_support::ReadBytes("b.vazed"), bytes);
+}
+
+TEST_F(PaletteDataTest, DamagedOrNewerFilesAreRefused) {
+    cPaletteData p;
+    ASSERT_EQ(p.Save("a.vazed"), 1);
+    std::vector<unsigned char> bytes = testing_support::ReadBytes("a.vazed");
+    bytes.resize(bytes.size() - 10);
+    testing_support::WriteBytes("cut.vazed", bytes);
+    cPaletteData r;
+    EXPECT_EQ(r.Load("cut.vazed"), 0);
+    Bytes newer;
+    newer.I32(922).I32(0).I32(0).I32(0).I32(0).I32(0);
+    testing_support::WriteBytes("new.vazed", newer.data);
+    EXPECT_EQ(r.Load("new.vazed"), 0);
+    EXPECT_EQ(FileTooNew, 1);
+    // A count beyond what the file holds is no reason to allocate.
+    Bytes huge;
+    huge.I32(921).I32(0).I32(0).I32(0x7FFFFFFF);
+    testing_support::WriteBytes("huge.vazed", huge.data);
+    EXPECT_EQ(r.Load("huge.vazed"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+#include "game/records/stage_data.h"
+
+#include "definition_fixture.h"
+
+namespace {
+
+class StageDataTest : public DefinitionTest {
+protected:
+    // A 20 by 15 stage (row pitch 32) with a player, an enemy, a few blocks
+    // and items, stage palettes, two backgrounds and variable names.
+    static void Fill(cStageData& s) {
+        s.Clear();
+        s.m_strName = "stage";
+        s.m_nWidth = 20;
+        s.m_nPitch = 32;
+        s.m_nPitchShift = 5;
+        s.m_nHeight = 15;
+        std::size_t cells = s.CellCount();
+        s.m_vBlock.assign(cells, cEdBlock());
+        s.m_vChara.assign(cells, cEdChara());
+        s.m_vItem.assign(cells, cEdItem());
+        for (int x = 0; x < 20; ++x) {
+            cEdBlock& b = s.m_vBlock[(14 << 5) + x];
+            b.m_nGraphicNo = 3;
+            b.m_nCellX = static_cast<std::int16_t>(x);
+            b.m_nCellY = 14;
+        }
+        s.m_vChara[(13 << 5) + 2].m_nGraphicNo = 1;
+        s.m_vChara[(13 << 5) + 2].m_cControl = 0;
+        s.m_vChara[(13 << 5) + 9].m_nGraphicNo = 4;
+        s.m_vChara[(13 << 5) + 9].m_strName = "enemy";
+        s.m_vItem[(12 << 5) + 5].m_nGraphicNo = 2;
+        s.m_vPaletteBlock.resize(3);
+        s.m_vPaletteBlock[2].m_nGraphicNo = 8;
+        s.m_vPaletteChara.resize(2);
+        s.m_vPaletteItem.resize(2);
+        s.m_vBackground.resize(2);
+        s.m_vBackground[1].m_strImage = "bmp\\back\\sky.bmp";
+        s.m_vBackground[1].m_dScrollRatioX = 2.5;
+        s.m_vValInfo.resize(1000);
+        s.m_vValInfo[3].m_strName = "keys";
+        s.m_nCollisionLevel = 13;
+        s.m_vRanking = {1, 0, 1, 0, 1};
+    }
+
+    // The bytes a stage of an older version stores (no end marker before 173).
+    std::vector<std::uint8_t> StageAs(cStageData& s, std::uint32_t version) {
+        std::vector<std::uint8_t> bytes = WriteAs(s, version);
+        if (version < 173) bytes.resize(bytes.size() - 4);
+        return bytes;
+    }
+};
+
+struct FieldProbe : cStageData {
+    std::size_t Bytes(std::uint32_t version) {
+        RegisterFields(version);
+        std::size_t n = 0;
+        for (const auto& f : Fields()) n += static_cast<std::size_t>(f.count * f.size);
+        return n;
+    }
+};
+
+TEST_F(StageDataTest, FieldsPerVersion) {
+    FieldProbe p;
+    EXPECT_EQ(p.Bytes(921), 416u);
+    EXPECT_EQ(p.Fields().size(), 98u);
+    p.Bytes(0);
+    EXPECT_EQ(p.Fields().size(), 71u);
+    cEdVanishRange v;
+    EXPECT_EQ(v.Fields().size(), 8u);
+}
+
+TEST_F(StageDataTest, FullStageRoundTripsByteForByte) {
+    Fill(CurrentStage);
+    std::vector<std::uint8_t> bytes = WriteAs(CurrentStage, 921);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<std::uint8_t>{0x15, 0xCD, 0x5B, 0x07}));
+    EXPECT_EQ(bytes[4], 98);
+
+    CurrentStage.Clear();
+    ASSERT_TRUE(ReadFrom(CurrentStage, bytes));
+    EXPECT_EQ(CurrentStage.m_vChara.size(), 480u);
+    EXPECT_EQ(CurrentStage.m_vChara[(13 << 5) + 9].m_strName, "enemy");
+    EXPECT_EQ(CurrentStage.m_vBackground[1].m_strImage, "bmp\\back\\sky.bmp");
+    EXPECT_EQ(CurrentStage.m_vValInfo[3].m_strName, "keys");
+    EXPECT_EQ(CurrentStage.m_nSubSteps, 3);
+    EXPECT_EQ(WriteAs(CurrentStage, 921), bytes);
+    EXPECT_EQ(CurrentStage.FindPlayer(), (13 << 5) + 2);
+}
+
+TEST_F(StageDataTest, PlacedObjectsInheritFromThePalettesOfTheSameFile) {
+    Fill(CurrentStage);
+    cEdBlock& cell = CurrentStage.m_vBlock[(3 << 5) + 4];
+    cell.m_nGraphicNo = 1;
+    cell.m_cInheritPalette = 2;
+    cell.m_nInheritNo = 2;
+    cell.m_bbInherit[2] = 1;
+    std::vector<std::uint8_t> bytes = WriteAs(CurrentStage, 921);
+    CurrentStage.Clear();
+    ASSERT_TRUE(ReadFrom(CurrentStage, bytes));
+    EXPECT_EQ(CurrentStage.m_vBlock[(3 << 5) + 4].m_nGraphicNo, 8);
+}
+
+TEST_F(StageDataTest, MigrationsOfOlderVersions) {
+    cStageData s;
+    Fill(s);
+    s.m_PlayerWalkChara = {20, 30};
+    s.m_PlayerFlyChara = {1, 1};
+    s.m_EnemyWalkChara = {10, 20};
+    s.m_nPosPlayerWalkChara = 1;
+    s.m_nPosEnemyWalkChara = 1;
+    s.m_bStatusWindow = 0;
+    s.m_bBannerReady = 1;
+    s.m_vRanking = {1, 1, 1};
+    s.m_vValInfo.resize(4);
+    s.m_vBackground[1].m_bAutoScrollX = 1;
+    s.m_vBackground[1].m_dScrollRatioX = 2.5;
+    s.m_vBackground[1].m_dScrollRatioY = 0.5;
+
+    cStageData r;
+    ASSERT_TRUE(ReadFrom(r, StageAs(s, 154)));
+    EXPECT_EQ(r.m_PlayerFlyChara.w, 20);
+    EXPECT_EQ(r.m_PlayerFlyChara.h, 30);
+    EXPECT_EQ(r.m_EnemyFlyChara.w, 10);
+    EXPECT_EQ(r.m_nPosPlayerWalkChara, 0);
+    EXPECT_EQ(r.m_nPosEnemyWalkChara, 0);
+    EXPECT_EQ(r.m_bBgmLoop, 1);
+    EXPECT_EQ(r.m_bStatusWindow, 1);
+    EXPECT_EQ(r.m_nHitColour[0], 5);
+    EXPECT_EQ(r.m_EnemyWalkBlock.h, 30);
+    EXPECT_EQ(r.m_bBannerReady, 0);
+    EXPECT_EQ(r.m_vRanking, (std::vector<std::int32_t>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(r.m_vValInfo.size(), 1000u);
+    EXPECT_EQ(r.m_vChara.size(), 480u);
+
+    cStageData r180;
+    ASSERT_TRUE(ReadFrom(r180, StageAs(s, 180)));
+    EXPECT_EQ(r180.m_vRanking, (std::vector<std::int32_t>{1, 1, 1, 0, 0}));
+    EXPECT_EQ(r180.m_PlayerFlyChara.w, 1);
+
+    cStageData r753;
+    ASSERT_TRUE(ReadFrom(r753, StageAs(s, 753)));
+    EXPECT_EQ(r753.m_vValInfo.size(), 1000u);
+    EXPECT_EQ(r753.m_bBannerReady, 1);
+    EXPECT_EQ(r753.m_bStatusWindow, 0);
+    // The auto-scroll speed came with 876: the ratio was the speed before.
+    EXPECT_DOUBLE_EQ(r753.m_vBackground[1].m_dAutoSpeedX, 2.5);
+    EXPECT_DOUBLE_EQ(r753.m_vBackground[1].m_dScrollRatioX, 1.0);
+    EXPECT_DOUBLE_EQ(r753.m_vBackground[1].m_dScrollRatioY, 0.5);
+
+    cStageData r876;
+    ASSERT_TRUE(ReadFrom(r876, StageAs(s, 876)));
+    EXPECT_EQ(r876.m_vValInfo.size(), 4u);
+    EXPECT_DOUBLE_EQ(r876.m_vBackground[1].m_dScrollRatioX, 2.5);
+
+    // A current stage storing no ranking switches keeps those it held.
+    s.m_vRanking.clear();
+    cStageData keep;
+    keep.m_vRanking = {0, 1, 0, 1, 0};
+    ASSERT_TRUE(ReadFrom(keep, StageAs(s, 921)));
+    EXPECT_EQ(keep.m_vRanking, (std::vector<std::int32_t>{0, 1, 0, 1, 0}));
+}
+
+TEST_F(StageDataTest, BackgroundsOfTheOldestVersionsDropTheirWholeNumberFields) {
+    using testing_support::Bytes;
+    Bytes v60;
+    v60.I32(60).I32(5).I32(1).I32(40).I32(1).I32(7).I32(8).I32(1).Str("a.bmp");
+    Bytes v61;
+    v61.I32(61).I32(9).I32(0).I32(41).I32(0).F64(2.0).F64(-1.5).I32(1).I32(0).I32(3).I32(4).I32(1).Str("b.bmp");
+    cEdBackground a;
+    ASSERT_TRUE(ReadFrom(a, v60.data));
+    EXPECT_EQ(a.m_bByColour, 1);
+    EXPECT_EQ(a.m_nColour, 40);
+    EXPECT_EQ(a.m_bFront, 1);
+    EXPECT_DOUBLE_EQ(a.m_dScrollRatioX, 0.1);
+    EXPECT_EQ(a.m_strImage, "a.bmp");
+    cEdBackground b;
+    ASSERT_TRUE(ReadFrom(b, v61.data));
+    EXPECT_EQ(b.m_nColour, 41);
+    EXPECT_DOUBLE_EQ(b.m_dScrollRatioY, -1.5);
+    EXPECT_EQ(b.m_bAutoScrollX, 1);
+    EXPECT_EQ(b.m_strImage, "b.bmp");
+    EXPECT_DOUBLE_EQ(b.m_dAutoOffsetX, 0);
+
+    for (std::uint32_t version : {60u, 61u, 62u}) {
+        cEdBackground bg;
+        bg.m_nColour = 40;
+        bg.m_strImage = "a.bmp";
+        bg.m_dScrollRatioX = 3.0;
+        cEdBackground r;
+        ASSERT_TRUE(ReadFrom(r, WriteAs(bg, version))) << version;
+        EXPECT_EQ(r.m_nColour, 40);
+        EXPECT_EQ(r.m_strImage, "a.bmp");
+        EXPECT_DOUBLE_EQ(r.m_dScrollRatioX, version >= 61 ? 3.0 : 0.1);
+        EXPECT_EQ(r.m_bShowAtStart, 1);
+    }
+}
+
+TEST_F(StageDataTest, NormalizeLimitsScrollingAndDerivesSubSteps) {
+    cStageData s;
+    Fill(s);
+    s.m_nWidth = 30;
+    s.m_bScrollLimit = {1, 1, 1, 1};
+    s.m_nScrollLimit = {15, 40, 3, 40};
+    s.Normalize();
+    EXPECT_EQ(s.m_nScrollLimit[0], 10);
+    EXPECT_EQ(s.m_nScrollLimit[1], 29);
+    EXPECT_EQ(s.m_nScrollLimit[2], 0);
+    EXPECT_EQ(s.m_nScrollLimit[3], 14);
+    Database.m_vBgm.resize(3);
+    s.m_nBgm = 3;
+    s.Normalize();
+    EXPECT_EQ(s.m_nBgm, 0);
+    s.m_nBgm = 2;
+    s.Normalize();
+    EXPECT_EQ(s.m_nBgm, 2);
+
+    struct Case {
+        int level, steps;
+        double limit, perStep;
+    } cases[] = {{10, 10, 60, 6}, {13, 3, 60, 20}, {1, 1, 6, 6}, {19, 9, 60, 60.0 / 9}, {20, 20, 120, 6}, {0, 1, 6, 6}};
+    for (const Case& c : cases) {
+        s.m_dGravity = 0.4;
+        s.UpdateSubSteps(c.level);
+        EXPECT_EQ(s.m_nSubSteps, c.steps) << c.level;
+        EXPECT_DOUBLE_EQ(s.m_dSpeedLimit, c.limit) << c.level;
+        EXPECT_DOUBLE_EQ(s.m_dSubSpeedLimit, c.perStep) << c.level;
+        EXPECT_DOUBLE_EQ(s.m_dSubGravity, 0.4 / (c.steps * c.steps)) << c.level;
+        EXPECT_EQ(s.m_nSubSteps8, 8 * c.steps);
+    }
+}
+
+TEST_F(StageDataTest, DamagedStagesAreRefused) {
+    cStageData s;
+    Fill(s);
+    std::vector<std::uint8_t> good = WriteAs(s, 921);
+    ASSERT_TRUE(ReadFrom(s, good));
+
+    struct Case {
+        const char* what;
+        void (*spoil)(cStageData&);
+    } cases[] = {
+        {"height beyond the layers", [](cStageData& d) { d.m_nHeight = 16; }},
+        {"pitch not a power of two", [](cStageData& d) { d.m_nPitch = 30; }},
+        {"width beyond the pitch", [](cStageData& d) { d.m_nWidth = 40; }},
+        {"pitch beyond the largest stage", [](cStageData& d) {
+             d.m_nPitch = 1024;
+             d.m_nPitchShift = 10;
+         }},
+        {"layer shorter than the grid", [](cStageData& d) { d.m_vItem.pop_back(); }},
+    };
+    for (const Case& c : cases) {
+        cStageData bad;
+        Fill(bad);
+        c.spoil(bad);
+        // Written without the normalisation that would not repair these.
+        std::vector<std::uint8_t> bytes = WriteAs(bad, 921);
+        cStageData r;
+        EXPECT_FALSE(ReadFrom(r, bytes)) << c.what;
+    }
+    std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    cStageData r;
+    EXPECT_FALSE(ReadFrom(r, cut));
+
+    // A read asked to stop gives up at the next cell.
+    StageReadCancel = true;
+    EXPECT_FALSE(ReadFrom(r, good));
+    StageReadCancel = false;
+    EXPECT_TRUE(ReadFrom(r, good));
+}
+
+TEST_F(StageDataTest, ReplaysStoreTheSettingsOfTheLoadingTime) {
+    cStageData s;
+    Fill(s);
+    cStageData settings;
+    settings.CopyFrom(s);
+    settings.m_vRanking = s.m_vRanking;
+    settings.m_vValInfo = s.m_vValInfo;
+    settings.m_vBackground.clear();
+    settings.m_vBackground.resize(1);
+    s.m_nTimeLimit = 5;  // changed by play since
+    s.m_vBlock[(14 << 5) + 3].m_nGraphicNo = 0;
+
+    DataFile* file = CreateDataFile("replay.dat");
+    ASSERT_NE(file, nullptr);
+    s.WriteForReplay(file, settings);
+    std::vector<std::uint8_t> bytes = file->Bytes();
+    CloseDataFile(file);
+    cStageData r;
+    ASSERT_TRUE(ReadFrom(r, bytes));
+    EXPECT_EQ(r.m_nTimeLimit, 200);
+    EXPECT_EQ(r.m_vBackground.size(), 1u);
+    EXPECT_EQ(r.m_vBlock[(14 << 5) + 3].m_nGraphicNo, 0);
+    EXPECT_EQ(r.m_vBlock[(14 << 5) + 4].m_nGraphicNo, 3);
+}
+
+TEST_F(StageDataTest, FindPlayerSkipsEmptyCellsAndComputerCharacters) {
+    cStageData s;
+    Fill(s);
+    s.m_vChara[1].m_cControl = 0;  // empty cell: graphic 0
+    EXPECT_EQ(s.FindPlayer(), (13 << 5) + 2);
+    s.m_vChara[(13 << 5) + 2].m_cControl = 1;
+    EXPECT_EQ(s.FindPlayer(), -1);
+    EXPECT_FALSE(s.HasPlayer());
+}
+
+}  // namespace

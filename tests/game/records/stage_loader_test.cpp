@@ -1,0 +1,212 @@
+#include "game/records/stage_loader.h"
+
+#include <filesystem>
+
+#include "definition_fixture.h"
+#include "platform/thread/thread.h"
+
+namespace {
+
+class StageLoaderTest : public DefinitionTest {
+protected:
+    void SetUp() override {
+        DefinitionTest::SetUp();
+        std::filesystem::create_directories("data/brek");
+        platform::EnsureMessageQueue();
+    }
+    void TearDown() override {
+        platform::SetDispatchHook(nullptr);
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        DefinitionTest::TearDown();
+    }
+
+    // A stage of the given size with a player at column 2 of the last row
+    // but one, unless without player.
+    static void Make(cStageData& s, const char* name, int width, int shift, int height, bool player = true) {
+        s.Clear();
+        s.m_strName = name;
+        s.m_nWidth = width;
+        s.m_nPitch = 1 << shift;
+        s.m_nPitchShift = shift;
+        s.m_nHeight = height;
+        s.m_vBlock.assign(s.CellCount(), cEdBlock());
+        s.m_vChara.assign(s.CellCount(), cEdChara());
+        s.m_vItem.assign(s.CellCount(), cEdItem());
+        cEdChara& c = s.m_vChara[static_cast<std::size_t>(((height - 2) << shift) + 2)];
+        c.m_nGraphicNo = 1;
+        c.m_cControl = player ? 0 : 1;
+        c.m_strName = "hero";
+        c.m_nHP = 77;
+    }
+
+    void Save(cStageData& s, const char* path, std::uint32_t version) {
+        std::vector<std::uint8_t> bytes = WriteAs(s, version);
+        testing_support::WriteBytes(path, bytes);
+    }
+
+    static std::vector<std::string> Boxes() {
+        std::vector<std::string> texts;
+        for (const auto& box : platform::ShownMessageBoxes()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(StageLoaderTest, SearchReadsTheNewestVersionOfTheName) {
+    cStageData s;
+    Make(s, "old", 20, 5, 15);
+    Save(s, "data/brek/s1.brek_915", 915);
+    Make(s, "new", 20, 5, 15);
+    Save(s, "data/brek/s1.brek_920", 920);
+    Make(s, "other", 20, 5, 15);
+    Save(s, "data/brek/s10.brek_921", 921);
+
+    ASSERT_EQ(LoadStageFile("data\\brek\\s1.brek", 1, nullptr, nullptr), 1);
+    EXPECT_EQ(CurrentStage.m_strName, "new");
+    EXPECT_EQ(CurrentStage.m_strPath, "data\\brek\\s1.brek_920");
+    EXPECT_EQ(CurrentStage.m_nSearch, 1);
+
+    EXPECT_EQ(LoadStageFile("data\\brek\\none.brek", 1, nullptr, nullptr), 0);
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(StopFlag.load(), 0);
+
+    // Without search the name is the path.
+    ASSERT_EQ(LoadStageFile("data\\brek\\s1.brek_915", 0, nullptr, nullptr), 1);
+    EXPECT_EQ(CurrentStage.m_strName, "old");
+    // The reservation of data files ended with the load.
+    DataFile* file = OpenDataFile("data/brek/s1.brek_915");
+    EXPECT_NE(file, nullptr);
+    CloseDataFile(file);
+}
+
+TEST_F(StageLoaderTest, StageNamesAreOnlyEverOpened) {
+    for (const char* name : {"x;touch ran", "$(touch ran)", "`touch ran`|touch ran"}) {
+        EXPECT_EQ(LoadStageFile(name, 1, nullptr, nullptr), 0);
+        EXPECT_EQ(LoadStageFile(name, 0, nullptr, nullptr), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists("ran"));
+}
+
+TEST_F(StageLoaderTest, EndMarkerIsCheckedFromVersion174) {
+    cStageData s;
+    Make(s, "a", 20, 5, 15);
+    for (std::uint32_t version : {173u, 174u}) {
+        std::vector<std::uint8_t> bytes = WriteAs(s, version);
+        bytes[bytes.size() - 1] ^= 0xFF;
+        std::string path = "data/brek/m.brek_" + std::to_string(version);
+        testing_support::WriteBytes(path, bytes);
+    }
+    EXPECT_EQ(LoadStageFile("data/brek/m.brek_173", 0, nullptr, nullptr), 1);
+    EXPECT_EQ(StopFlag.load(), 0);
+    EXPECT_EQ(LoadStageFile("data/brek/m.brek_174", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data/brek/m.brek_174 が破損しています！"});
+    EXPECT_EQ(StopFlag.load(), 1);
+}
+
+TEST_F(StageLoaderTest, FailedReadsAreReportedAndLeaveNoHalfStage) {
+    cStageData s;
+    Make(s, "a", 20, 5, 15);
+    Save(s, "data/brek/good.brek_921", 921);
+    std::vector<std::uint8_t> bytes = WriteAs(s, 921);
+    bytes[0] = 0x9A;  // version 922
+    bytes[1] = 0x03;
+    testing_support::WriteBytes("data/brek/newer.brek_922", bytes);
+    // Damaged inside, with a good end marker: the height disagrees with the layers.
+    bytes = WriteAs(s, 921);
+    bytes[8 + 12] = 16;
+    testing_support::WriteBytes("data/brek/inside.brek_921", bytes);
+
+    const char* cases[] = {"data/brek/newer.brek_922", "data/brek/inside.brek_921", "data/brek/missing.brek_921"};
+    for (const char* path : cases) {
+        platform::ClearShownMessageBoxes();
+        ASSERT_EQ(LoadStageFile("data/brek/good.brek_921", 0, nullptr, nullptr), 1);
+        EXPECT_EQ(LoadStageFile(path, 0, nullptr, nullptr), 0) << path;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{std::string("ステージファイル ") + path + " の読み込みに失敗しました！"});
+        EXPECT_TRUE(CurrentStage.m_vChara.empty()) << path;
+        EXPECT_EQ(StopFlag.load(), 0);
+    }
+}
+
+TEST_F(StageLoaderTest, StagesWithoutPlayerAreRefused) {
+    cStageData s;
+    Make(s, "a", 20, 5, 15, false);
+    Save(s, "data/brek/np.brek_921", 921);
+    EXPECT_EQ(LoadStageFile("data/brek/np.brek_921", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"主人公が配置されていないのでプレイできません！"});
+    EXPECT_EQ(StopFlag.load(), 1);
+}
+
+TEST_F(StageLoaderTest, HandsBackTheSettingsAndThePlayer) {
+    cStageData s;
+    Make(s, "a", 20, 5, 15);
+    s.m_nTimeLimit = 99;
+    s.m_vBackground.resize(3);
+    s.m_vValInfo.resize(1000);
+    s.m_vValInfo[5].m_strName = "v";
+    s.m_Vanish[cStageData::kVanishItem].m_nDistance[2] = 4;
+    s.m_vRanking = {0, 0, 1, 1, 0};
+    Save(s, "data/brek/p.brek_921", 921);
+
+    cStageData settings;
+    cEdChara player;
+    ASSERT_EQ(LoadStageFile("data/brek/p.brek_921", 0, &settings, &player), 1);
+    EXPECT_EQ(settings.m_nTimeLimit, 99);
+    EXPECT_EQ(settings.m_strName, "a");
+    EXPECT_EQ(settings.m_vBackground.size(), 3u);
+    EXPECT_EQ(settings.m_vValInfo[5].m_strName, "v");
+    EXPECT_EQ(settings.m_Vanish[cStageData::kVanishItem].m_nDistance[2], 4);
+    EXPECT_EQ(settings.m_vRanking, s.m_vRanking);
+    EXPECT_TRUE(settings.m_vChara.empty());
+    EXPECT_TRUE(settings.m_vPaletteBlock.empty());
+    EXPECT_EQ(player.m_strName, "hero");
+    EXPECT_EQ(player.m_nHP, 77);
+
+    // A replay written from the settings reads back as the stage.
+    CurrentStage.m_nTimeLimit = 1;
+    DataFile* file = CreateDataFile("replay.dat");
+    ASSERT_NE(file, nullptr);
+    CurrentStage.WriteForReplay(file, settings);
+    std::vector<std::uint8_t> replay = file->Bytes();
+    CloseDataFile(file);
+    EXPECT_EQ(replay, WriteAs(s, 921));
+}
+
+// Messages that arrive while a stage is read are served, but may not read a
+// data file; a quit stops the read and still reaches the program.
+LRESULT TryToOpenAFile(const MSG& msg) {
+    static int refused = 0;
+    if (msg.message == WM_APP + 7) {
+        DataFile* file = OpenDataFile("data/brek/big.brek_921");
+        if (!file) ++refused;
+        CloseDataFile(file);
+    }
+    return refused;
+}
+
+TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
+    cStageData s;
+    Make(s, "big", 512, 9, 64);
+    Save(s, "data/brek/big.brek_921", 921);
+    platform::SetDispatchHook(TryToOpenAFile);
+    PostThreadMessage(GetCurrentThreadId(), WM_APP + 7, 0, 0);
+    PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 3, 0);
+
+    EXPECT_EQ(LoadStageFile("data/brek/big.brek_921", 0, nullptr, nullptr), 0);
+    EXPECT_TRUE(CurrentStage.m_vChara.empty());
+    EXPECT_EQ(StageReadCancel.load(), false);
+    EXPECT_TRUE(Boxes().empty());
+    MSG probe{};
+    probe.message = WM_APP + 8;
+    EXPECT_EQ(TryToOpenAFile(probe), 1);
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 3u);
+
+    // The next load runs as usual.
+    EXPECT_EQ(LoadStageFile("data/brek/big.brek_921", 0, nullptr, nullptr), 1);
+    EXPECT_EQ(CurrentStage.m_vChara.size(), 512u * 64u);
+}
+
+}  // namespace
