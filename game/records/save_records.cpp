@@ -7,6 +7,25 @@ constexpr std::uint32_t kResultKeySince = 759;
 
 }  // namespace
 
+void cSaveChara::RegisterFields(std::uint32_t) {
+    ClearFields();
+    AddInt(&m_nStockHp);
+    AddInt(&m_nStockSp);
+    AddInt(&m_nStockTime);
+    AddInt(&m_nStockLives);
+    AddInt(&m_nStockBgm);
+}
+
+void cSaveChara::Read(DataFile* file) {
+    cSaveRecord::Read(file);
+    m_StockChara.Read(file);
+}
+
+void cSaveChara::Write(DataFile* file) {
+    cSaveRecord::Write(file);
+    m_StockChara.Write(file);
+}
+
 void cSaveResult::RegisterFields(std::uint32_t version) {
     ClearFields();
     if (version >= kResultKeySince) {

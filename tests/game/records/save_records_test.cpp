@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "definition_fixture.h"
 #include "engine/core/log.h"
 #include "game/records/record_lists.h"
 #include "game/records/save_records.h"
@@ -75,4 +76,64 @@ TEST_F(SaveRecordsTest, OlderResultsTakeTheirStageAsKey) {
     EXPECT_EQ(a.m_nVarValue, 6);
     EXPECT_EQ(b.m_strKey, "w3.");
     EXPECT_EQ(b.m_nScore, 9);
+}
+
+namespace {
+
+class SaveCharaTest : public DefinitionTest {
+protected:
+    static cSaveChara Stocked() {
+        cSaveChara s;
+        s.m_nStockHp = 40;
+        s.m_nStockSp = -2;
+        s.m_nStockTime = 300;
+        s.m_nStockLives = 999999;
+        s.m_nStockBgm = 7;
+        s.m_StockChara.m_strName = "Hero";
+        s.m_StockChara.m_nHP = 55;
+        s.m_StockChara.m_cForce = 0;
+        s.m_StockChara.m_bbInherit.assign(30, 1);
+        return s;
+    }
+    static void ExpectValues(const cSaveChara& got, const cSaveChara& want) {
+        EXPECT_EQ(got.m_nStockHp, want.m_nStockHp);
+        EXPECT_EQ(got.m_nStockSp, want.m_nStockSp);
+        EXPECT_EQ(got.m_nStockTime, want.m_nStockTime);
+        EXPECT_EQ(got.m_nStockLives, want.m_nStockLives);
+        EXPECT_EQ(got.m_nStockBgm, want.m_nStockBgm);
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveCharaTest, ValuesComeFirstThenTheWholeDefinition) {
+    cSaveChara s = Stocked();
+    const auto bytes = WriteAs(s, 921);
+    auto definition = WriteAs(s.m_StockChara, 921);
+    const auto head = Bytes().I32(921).I32(5).I32(40).I32(-2).I32(300).I32(999999).I32(7).I32(0).data;
+    std::vector<std::uint8_t> want(head.begin(), head.end());
+    want.insert(want.end(), definition.begin() + 4, definition.end());
+    EXPECT_EQ(bytes, want);
+
+    cSaveChara back;
+    ASSERT_TRUE(ReadFrom(back, bytes));
+    ExpectValues(back, s);
+    EXPECT_EQ(back.m_StockChara.m_strName, "Hero");
+    EXPECT_EQ(back.m_StockChara.m_nHP, 55);
+    EXPECT_EQ(WriteAs(back, 921), bytes);
+}
+
+TEST_F(SaveCharaTest, OlderDefinitionsAreMigratedAsTheyWouldBeAlone) {
+    for (std::uint32_t version : {167u, 209u, 758u}) {
+        cSaveChara s = Stocked();
+        cEdChara alone;
+        ASSERT_TRUE(ReadFrom(alone, WriteAs(s.m_StockChara, version)));
+        // The oldest of these gains inheritance groups on reading.
+        if (version == 167) EXPECT_NE(alone.m_bbInherit, s.m_StockChara.m_bbInherit);
+        cSaveChara back;
+        ASSERT_TRUE(ReadFrom(back, WriteAs(s, version)));
+        ExpectValues(back, s);
+        EXPECT_EQ(back.m_StockChara.m_bbInherit, alone.m_bbInherit) << version;
+        EXPECT_EQ(WriteAs(back.m_StockChara, 921), WriteAs(alone, 921)) << version;
+    }
 }
