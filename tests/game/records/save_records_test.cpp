@@ -129,7 +129,9 @@ TEST_F(SaveCharaTest, OlderDefinitionsAreMigratedAsTheyWouldBeAlone) {
         cEdChara alone;
         ASSERT_TRUE(ReadFrom(alone, WriteAs(s.m_StockChara, version)));
         // The oldest of these gains inheritance groups on reading.
-        if (version == 167) EXPECT_NE(alone.m_bbInherit, s.m_StockChara.m_bbInherit);
+        if (version == 167) {
+            EXPECT_NE(alone.m_bbInherit, s.m_StockChara.m_bbInherit);
+        }
         cSaveChara back;
         ASSERT_TRUE(ReadFrom(back, WriteAs(s, version)));
         ExpectValues(back, s);
