@@ -9,8 +9,8 @@ cStageScene::cStageScene() : m_vGroupIndex(kForces) {}
 void cStageScene::BuildGroupIndex(cCharaBase* player, CharaListType& charas) {
     m_vGroupIndex.clear();
     m_vGroupIndex.resize(kForces);
-    if (player) VectorAt(m_vGroupIndex, player->m_cForce).push_back(player);
-    for (cChara& chara : charas) VectorAt(m_vGroupIndex, chara.m_cForce).push_back(&chara);
+    if (player) VectorAt(m_vGroupIndex, player->Force()).push_back(player);
+    for (cChara& chara : charas) VectorAt(m_vGroupIndex, chara.Force()).push_back(&chara);
 }
 
 CharaListType::iterator EraseChara(CharaListType& charas, CharaListType::iterator pos) {
@@ -19,7 +19,7 @@ CharaListType::iterator EraseChara(CharaListType& charas, CharaListType::iterato
     if (CurrentStageScene) {
         auto& index = CurrentStageScene->m_vGroupIndex;
         // A force outside the index is reported through the checked access.
-        VectorAt(index, chara->m_cForce);
+        VectorAt(index, chara->Force());
         // Every reference goes, under any force: none may outlive the character.
         for (std::list<cCharaBase*>& group : index) group.remove(chara);
     }

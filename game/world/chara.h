@@ -1,6 +1,6 @@
 // Characters of stage play: the player and the placed and summoned
-// characters. Held here so far: the force, the animation queue and the links
-// between characters and to the shots they own.
+// characters. Held here so far: the character's copy of its definition, the
+// animation queue and the links between characters and to the shots they own.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anime/anime_seq.h"
+#include "game/records/ed_chara.h"
 
 class cShot;
 
@@ -28,8 +29,11 @@ public:
     cCharaBase& operator=(const cCharaBase&) = delete;
     virtual ~cCharaBase();
 
-    std::int8_t m_cForce = 0;  // 0 to 7
+    cEdChara m_Chara;  // the character's own copy of its definition
     std::list<cAnimeEntry> m_lAnimeQueue;
+
+    // The force the character belongs to, 0 to 7.
+    std::int8_t Force() const { return m_Chara.m_cForce; }
 
     // Makes the animation queue a copy of the source's, overwriting the
     // entries and sequences already present; the queue afterwards.

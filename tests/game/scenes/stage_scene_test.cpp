@@ -20,7 +20,7 @@ protected:
         std::vector<cChara*> made;
         for (int force : forces) {
             charas.emplace_back();
-            charas.back().m_cForce = static_cast<std::int8_t>(force);
+            charas.back().m_Chara.m_cForce = static_cast<std::int8_t>(force);
             made.push_back(&charas.back());
         }
         return made;
@@ -39,7 +39,7 @@ protected:
 
 TEST_F(StageSceneTest, GroupIndexListsThePlayerAndCharactersByForce) {
     cPlayer player;
-    player.m_cForce = 0;
+    player.m_Chara.m_cForce = 0;
     auto c = Fill({3, 0, 3});
     scene.m_vGroupIndex[5].push_back(c[0]);  // stale entry of an earlier stage
     scene.BuildGroupIndex(&player, charas);
@@ -79,9 +79,10 @@ TEST_F(StageSceneTest, EraseCharaTakesTheCharacterOutEverywhere) {
 
 TEST_F(StageSceneTest, EraseCharaOfABadForceStopsTheProgramAndStillErases) {
     cPlayer player;
+    player.m_Chara.m_cForce = 0;
     auto c = Fill({1, 1});
     scene.BuildGroupIndex(&player, charas);
-    c[0]->m_cForce = 9;
+    c[0]->m_Chara.m_cForce = 9;
     auto next = EraseChara(charas, charas.begin());
     EXPECT_EQ(StopFlag.load(), 1);
     EXPECT_EQ(&*next, c[1]);
