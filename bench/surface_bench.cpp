@@ -2,6 +2,8 @@
 // same number of surface bytes.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_support.h"
+
 #include <cstring>
 #include <vector>
 
@@ -19,10 +21,7 @@ constexpr int kWidth = 640, kHeight = 480;
 struct Screen {
     DDSURFACEDATA surface;
     explicit Screen(int bpp) {
-        platform::gfx::ResetDevices();
-        engine::ResetRendererForTest();
-        platform::gfx::Options().desktop.depth = bpp;
-        DDInit(0, nullptr, kWidth, kHeight, bpp, 0, 1, 1, 60, 0, nullptr, nullptr, 0, 0);
+        StartRenderer(0, bpp, kWidth, kHeight);
         DDCreateSurface(&surface, kWidth, kHeight, 1, 1, 0, nullptr, 0);
     }
     ~Screen() {
@@ -42,16 +41,7 @@ platform::gfx::BitmapImage Picture(int bpp) {
     return img;
 }
 
-void Memcpy(benchmark::State& state) {
-    const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * state.range(0) / 8;
-    std::vector<std::uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
+void Memcpy(benchmark::State& state) { MemcpyBaseline(state, static_cast<std::size_t>(kWidth) * kHeight * state.range(0) / 8); }
 
 void BitmapCopy(benchmark::State& state) {
     const int depth = static_cast<int>(state.range(0));

@@ -1,6 +1,9 @@
 #include "engine/render/bitmap_copy.h"
 
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +56,49 @@ __attribute__((target_clones("avx2", "default"))) void ConvertRow24(const Conver
                                                                       const std::uint8_t* __restrict src, int n) {
     for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * 3);
 }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) inline __m256i ScaleAvx2(__m256i v, __m256i mul, __m256i round) {
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, mul), round), 16);
+}
+
+// Eight 24-bit pixels at a time: each pixel's three bytes into a 32-bit lane,
+// then the same arithmetic as Convert16::Pixel. Reads stay inside the row.
+__attribute__((target("avx2"))) void ConvertRow24Avx2(const Convert16& c, std::uint16_t* __restrict dst,
+                                                       const std::uint8_t* __restrict src, int n) {
+    const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                            -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i byteMask = _mm256_set1_epi32(0xFF), round = _mm256_set1_epi32(257), one = _mm256_set1_epi32(1);
+    const __m256i rMul = _mm256_set1_epi32(static_cast<int>(c.rMax * 257));
+    const __m256i gMul = _mm256_set1_epi32(static_cast<int>(c.gMax * 257));
+    const __m256i bMul = _mm256_set1_epi32(static_cast<int>(c.bMax * 257));
+    const __m128i rShift = _mm_cvtsi32_si128(static_cast<int>(c.rShift));
+    const __m128i gShift = _mm_cvtsi32_si128(static_cast<int>(c.gShift));
+    const __m128i bShift = _mm_cvtsi32_si128(static_cast<int>(c.bShift));
+    const __m256i key = _mm256_set1_epi32(static_cast<int>(c.key));
+    const __m256i transmit = _mm256_set1_epi32(static_cast<int>(c.transmit));
+    const __m256i blueMask = _mm256_set1_epi32(static_cast<int>(c.blueMask));
+    int x = 0;
+    for (; 3 * x + 28 <= 3 * n; x += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x + 12));
+        const __m256i bgr = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1), spread);
+        const __m256i b = _mm256_and_si256(bgr, byteMask);
+        const __m256i g = _mm256_and_si256(_mm256_srli_epi32(bgr, 8), byteMask);
+        const __m256i r = _mm256_srli_epi32(bgr, 16);
+        __m256i v = _mm256_or_si256(_mm256_or_si256(_mm256_sll_epi32(ScaleAvx2(b, bMul, round), bShift),
+                                                    _mm256_sll_epi32(ScaleAvx2(g, gMul, round), gShift)),
+                                    _mm256_sll_epi32(ScaleAvx2(r, rMul, round), rShift));
+        const __m256i blueFull = _mm256_cmpeq_epi32(_mm256_and_si256(v, blueMask), blueMask);
+        const __m256i nudged = _mm256_blendv_epi8(_mm256_add_epi32(v, one), _mm256_sub_epi32(v, one), blueFull);
+        v = _mm256_blendv_epi8(v, nudged, _mm256_cmpeq_epi32(v, transmit));
+        v = _mm256_blendv_epi8(v, transmit, _mm256_cmpeq_epi32(bgr, key));
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(v, v), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm256_castsi256_si128(packed));
+    }
+    for (; x < n; ++x) dst[x] = c.Pixel(src + x * 3);
+}
+#endif
 
 __attribute__((target_clones("avx2", "default"))) void ConvertRow32(const Convert16& c, std::uint16_t* __restrict dst,
                                                                       const std::uint8_t* __restrict src, int n) {
@@ -139,12 +185,6 @@ void GdiCopy(const DDSURFACEDESC2& desc, std::uint8_t* bits, const platform::gfx
     }
 }
 
-void CopyName(char (&dst)[260], const char* src) {
-    if (src == dst) return;
-    std::strncpy(dst, src ? src : "", sizeof dst - 1);
-    dst[sizeof dst - 1] = '\0';
-}
-
 }  // namespace
 
 bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, int mirrorWidth, int mirrorHeight) {
@@ -157,7 +197,7 @@ bool CopyBitmap(DDSURFACEDATA* sd, const char* file, int depth, int indexMap, in
     sd->nHeight = img.height;
     sd->nMirrorWidth = mirrorWidth;
     sd->nMirrorHeight = mirrorHeight;
-    CopyName(sd->szFileName, file);
+    DDCopyName(sd->szFileName, file);
     if (!indexMap || depth == 8) {
         delete[] sd->lpDD->lpIndexMap;
         sd->lpDD->lpIndexMap = nullptr;
@@ -216,6 +256,10 @@ void CopyBitmapPixels(DDSURFACEDATA* sd, const platform::gfx::BitmapImage& img, 
                     convert.MirroredRow<3>(dst, src, img.width, columns.data(), sw);
                 else if (mirrorWidth)
                     convert.MirroredRow<4>(dst, src, img.width, columns.data(), sw);
+#if defined(__x86_64__)
+                else if (img.bitsPerPixel == 24 && __builtin_cpu_supports("avx2"))
+                    ConvertRow24Avx2(convert, dst, src, w);
+#endif
                 else if (img.bitsPerPixel == 24)
                     ConvertRow24(convert, dst, src, w);
                 else

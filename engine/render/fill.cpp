@@ -103,11 +103,6 @@ void DrawFillRun(const QueuedFill* run, std::size_t n) {
     vb->Release();
 }
 
-void HideCursor() {
-    while (ShowCursor(FALSE) >= 0) {
-    }
-}
-
 }  // namespace
 
 DWORD PalNumToRGB(DWORD dwPalNum) {
@@ -347,7 +342,7 @@ int DDSetDialogMode(int on) {
             }
             ShowCursor(TRUE);
         } else {
-            HideCursor();
+            DDHideCursor();
             if (FAILED(lpDevice->SetDialogBoxMode(FALSE))) return 0;
         }
         return 1;
@@ -357,7 +352,7 @@ int DDSetDialogMode(int on) {
         if (FAILED(lpDD->FlipToGDISurface())) return 0;
         ShowCursor(TRUE);
     } else {
-        HideCursor();
+        DDHideCursor();
     }
     return 1;
 }

@@ -46,16 +46,6 @@ struct StaticCleanup {
     }
 } g_cleanup;
 
-void HideCursor() {
-    while (ShowCursor(FALSE) >= 0) {
-    }
-}
-
-void ShowCursorAgain() {
-    while (ShowCursor(TRUE) < 0) {
-    }
-}
-
 bool RouteFullscreenBox(const char* text, const char* caption, UINT type, int* result) {
     if (!DDSet.bInitialized || DDSet.nWindowMode != 0) return false;
     *result = DDMesBox(text, caption, type);
@@ -63,6 +53,9 @@ bool RouteFullscreenBox(const char* text, const char* caption, UINT type, int* r
 }
 
 bool Direct3DInUse() { return lpDTCon != nullptr; }
+
+// The frame pacer's FPS text, from the character sheet of 8 by 16 cells.
+void DrawFpsText(DDSURFACEDATA* sheet, const char* text) { DDSheetText(&BackBuffer, 0, 16, 8, 16, sheet, text); }
 
 }  // namespace
 
@@ -74,6 +67,7 @@ void InstallRendererHooks() {
     SetFullscreenBoxRouter(&RouteFullscreenBox);
     FrameReadyHooks hooks;
     hooks.direct3DInUse = &Direct3DInUse;
+    hooks.drawFpsText = &DrawFpsText;
     SetFrameReadyHooks(hooks);
 }
 
@@ -97,6 +91,16 @@ void ResetRendererForTest() {
 }
 
 }  // namespace engine
+
+void DDHideCursor() {
+    while (ShowCursor(FALSE) >= 0) {
+    }
+}
+
+void DDShowCursor() {
+    while (ShowCursor(TRUE) < 0) {
+    }
+}
 
 HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** vb) {
     return lpDevice->CreateVertexBuffer(DDQUAD_BYTES, D3DUSAGE_WRITEONLY, DDFVF_QUAD, D3DPOOL_MANAGED, vb, nullptr);
@@ -282,7 +286,7 @@ int DDInitD3D(HWND window, int width, int height, int bpp, int) {
     DDCreateSurface(&WorkSD, BackBuffer.nWidth, BackBuffer.nHeight, 0, 0, DTMEMORYTYPE_VIDEO_RT, nullptr, 0);
     std::strcpy(WorkSD.szName, "WorkSD");
 
-    if (!windowed) HideCursor();
+    if (!windowed) DDHideCursor();
     return 1;
 }
 
@@ -367,7 +371,7 @@ int DDInitFullscreen(HWND window, int width, int height, int bpp, int backBuffer
     } else {
         DDGetChannelShift(SurfaceChannels);
     }
-    HideCursor();
+    DDHideCursor();
     return 0;
 }
 
@@ -436,7 +440,7 @@ int DDInitWindow(HWND window) {
         ReportEc("SetClipper Err");
         return SETCLIPPER_ERR;
     }
-    ShowCursorAgain();
+    DDShowCursor();
     return 0;
 }
 

@@ -110,6 +110,10 @@ void DDResetAlphaOp();
 int DDRestoreSurface();
 bool DDRestore();
 
+// Hides the mouse cursor (its display count below zero) and shows it again.
+void DDHideCursor();
+void DDShowCursor();
+
 // Creates a surface's four-vertex buffer (write-only, managed).
 HRESULT DDCreateQuadBuffer(IDirect3DVertexBuffer9** vb);
 

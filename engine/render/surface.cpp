@@ -21,11 +21,6 @@ namespace {
 
 std::string Utf8(const char* cp932) { return platform::Cp932ToUtf8(cp932 ? cp932 : ""); }
 
-void CopyName(char (&dst)[260], const char* src) {
-    std::strncpy(dst, src ? src : "", sizeof dst - 1);
-    dst[sizeof dst - 1] = '\0';
-}
-
 // A texture that cannot be made even in system memory stops the program.
 void TextureFailure() {
     if (lpDTCon && !lpDTCon->TextureErrorMessage.empty()) ErrBoxF("%s", lpDTCon->TextureErrorMessage.c_str());
@@ -50,8 +45,8 @@ bool CreateBlankD3D(DDSURFACEDATA* sd, int width, int height, int colorKey, int 
                     DDSURFACEDATA* alias, int restore) {
     DTDATA* dt = sd->lpDT;
     if (!restore) {
-        CopyName(sd->szName, "OffScreen");
-        CopyName(sd->szFileName, "E");
+        DDCopyName(sd->szName, "OffScreen");
+        DDCopyName(sd->szFileName, "E");
         dt->nMemoryKind = memoryKind;
         dt->lpSurface = nullptr;
         dt->lpSystemSurface = nullptr;
@@ -165,8 +160,8 @@ int CreateFromFileD3D(DDSURFACEDATA* sd, const char* file, int colorKey, int dep
                       DDSURFACEDATA* alias, int indexMap, int mirrorWidth, int mirrorHeight, int restore) {
     DTDATA* dt = sd->lpDT;
     if (!restore) {
-        CopyName(sd->szName, "OffScreenFromFile");
-        CopyName(sd->szFileName, file);
+        DDCopyName(sd->szName, "OffScreenFromFile");
+        DDCopyName(sd->szFileName, file);
         dt->nMemoryKind = memoryKind;
         dt->lpSurface = nullptr;
         dt->lpSystemSurface = nullptr;
@@ -269,7 +264,7 @@ int CreateFromFileDD(DDSURFACEDATA* sd, const char* file, int colorKey, int dept
     sd->nMirrorHeight = mirrorHeight;
     sd->nWidth = sd->nTexWidth = image.width;
     sd->nHeight = sd->nTexHeight = image.height;
-    CopyName(sd->szFileName, file);
+    DDCopyName(sd->szFileName, file);
     return DDRESULT_OK;
 }
 
@@ -283,6 +278,12 @@ void FollowMovedRecords(const DDSURFACEDATA* oldBase, std::size_t count, DDSURFA
 }  // namespace
 
 DDSURFACEDATA::DDSURFACEDATA() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+
+void DDCopyName(char (&dst)[260], const char* src) {
+    if (src == dst) return;
+    std::strncpy(dst, src ? src : "", sizeof dst - 1);
+    dst[sizeof dst - 1] = '\0';
+}
 
 void DDAllocSurfacePart(DDSURFACEDATA* sd) {
     if (lpDTCon) {

@@ -75,6 +75,8 @@ constexpr int LOADIMAGE_ERR = 8;
 constexpr int SETCOLORKEY_ERR = 9;
 
 void DDAllocSurfacePart(DDSURFACEDATA* sd);
+// Copies a name into a 260-byte field of a record, cut to fit.
+void DDCopyName(char (&dst)[260], const char* src);
 bool DDCreateSurface(DDSURFACEDATA* sd, int width, int height, int colorKey, int memoryType, int memoryKind,
                      DDSURFACEDATA* alias, int restore);
 int DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const char* file, int colorKey, int depth, int memoryType,

@@ -143,23 +143,23 @@ HRESULT IDirect3DTexture9::UnlockRect(UINT level) {
 }
 
 IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool)
-    : IDirect3DResource9(device, pool, 0, true), data_(length) {}
+    : IDirect3DResource9(device, pool, 0, true), data_(new std::uint8_t[length]), size_(length) {}
 
 HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
-    if (!data || offset > data_.size() || size > data_.size() - offset) return D3DERR_INVALIDCALL;
+    if (!data || offset > size_ || size > size_ - offset) return D3DERR_INVALIDCALL;
     if (platform::gfx::ShouldFail("VertexBuffer::Lock")) return D3DERR_INVALIDCALL;
-    *data = data_.data() + offset;
+    *data = data_.get() + offset;
     return D3D_OK;
 }
 
 HRESULT IDirect3DVertexBuffer9::Unlock() { return D3D_OK; }
 
 IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool)
-    : IDirect3DResource9(device, pool, 0, true), data_(length) {}
+    : IDirect3DResource9(device, pool, 0, true), data_(new std::uint8_t[length]), size_(length) {}
 
 HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
-    if (!data || offset > data_.size() || size > data_.size() - offset) return D3DERR_INVALIDCALL;
-    *data = data_.data() + offset;
+    if (!data || offset > size_ || size > size_ - offset) return D3DERR_INVALIDCALL;
+    *data = data_.get() + offset;
     return D3D_OK;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/gfx_types.h"
@@ -215,26 +216,28 @@ class IDirect3DVertexBuffer9 : public IDirect3DResource9 {
 public:
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
-    const std::uint8_t* Data() const { return data_.data(); }
-    UINT Size() const { return static_cast<UINT>(data_.size()); }
+    const std::uint8_t* Data() const { return data_.get(); }
+    UINT Size() const { return size_; }
 
 private:
     friend class IDirect3DDevice9;
     IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool);
-    std::vector<std::uint8_t> data_;
+    std::unique_ptr<std::uint8_t[]> data_;  // contents undefined until written, as on a card
+    UINT size_;
 };
 
 class IDirect3DIndexBuffer9 : public IDirect3DResource9 {
 public:
     HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
     HRESULT Unlock();
-    const std::uint8_t* Data() const { return data_.data(); }
-    UINT Size() const { return static_cast<UINT>(data_.size()); }
+    const std::uint8_t* Data() const { return data_.get(); }
+    UINT Size() const { return size_; }
 
 private:
     friend class IDirect3DDevice9;
     IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, D3DPOOL pool);
-    std::vector<std::uint8_t> data_;
+    std::unique_ptr<std::uint8_t[]> data_;
+    UINT size_;
 };
 
 class IDirect3D9;

@@ -206,6 +206,12 @@ HRESULT IDirectDrawSurface7::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurfa
     return DD_OK;
 }
 
+const PALETTEENTRY* IDirectDrawSurface7::Palette() const {
+    if (palette_) return palette_->Entries();
+    IDirectDrawSurface7* primary = owner_->primary_;
+    return primary && primary->palette_ ? primary->palette_->Entries() : nullptr;
+}
+
 HRESULT IDirectDrawSurface7::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK; }
 
 HRESULT IDirectDrawSurface7::Restore() {

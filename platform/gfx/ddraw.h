@@ -122,6 +122,8 @@ public:
 
     platform::gfx::PixelBuffer& Pixels() { return pixels_; }
     DWORD Caps() const { return caps_; }
+    // The palette the surface is shown with: its own, else the primary's.
+    const PALETTEENTRY* Palette() const;
     bool HasSourceKey() const { return hasKey_; }
 
 private:

@@ -93,14 +93,25 @@ bool ClipToBuffer(const PixelBuffer& buffer, RECT& r) {
 
 namespace {
 
+// Keyed row copies, written branch-free so that they vectorise.
 template <typename T>
 void CopyKeyed(std::uint8_t* d, const std::uint8_t* s, int n, T key) {
     T* dp = reinterpret_cast<T*>(d);
     const T* sp = reinterpret_cast<const T*>(s);
     for (int i = 0; i < n; ++i) {
         T v = sp[i];
-        if (v != key) dp[i] = v;
+        dp[i] = v == key ? dp[i] : v;
     }
+}
+
+__attribute__((target_clones("avx2", "default"))) void CopyKeyed16(std::uint8_t* d, const std::uint8_t* s, int n,
+                                                                     std::uint16_t key) {
+    CopyKeyed<std::uint16_t>(d, s, n, key);
+}
+
+__attribute__((target_clones("avx2", "default"))) void CopyKeyed32(std::uint8_t* d, const std::uint8_t* s, int n,
+                                                                     std::uint32_t key) {
+    CopyKeyed<std::uint32_t>(d, s, n, key);
 }
 
 template <typename T>
@@ -127,8 +138,8 @@ void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RE
         }
         switch (bpp) {
         case 1: CopyKeyed<std::uint8_t>(d, s, w, static_cast<std::uint8_t>(key)); break;
-        case 2: CopyKeyed<std::uint16_t>(d, s, w, static_cast<std::uint16_t>(key)); break;
-        case 4: CopyKeyed<std::uint32_t>(d, s, w, key); break;
+        case 2: CopyKeyed16(d, s, w, static_cast<std::uint16_t>(key)); break;
+        case 4: CopyKeyed32(d, s, w, key); break;
         default:
             for (int i = 0; i < w; ++i) {
                 std::uint32_t v = src.Get(sr.left + i, sr.top + row);

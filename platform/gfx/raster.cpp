@@ -23,7 +23,10 @@ inline std::uint32_t Channel(std::uint32_t c, int shift) { return (c >> shift) &
 // Returns false when the side covers no pixel of the target.
 struct Span {
     int first = 0, count = 0;
+    bool linear = false;  // texels start, start + step, ... (step 1 or -1)
+    int start = 0, step = 1;
     std::vector<int> texel;
+    int At(int i) const { return linear ? start + step * i : texel[static_cast<std::size_t>(i)]; }
 };
 
 bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int texSize, bool wrap, Span& s) {
@@ -34,25 +37,35 @@ bool BuildSpan(double p0, double p1, double t0, double t1, int targetSize, int t
     if (a >= b || p0 == p1) return false;
     s.first = a;
     s.count = b - a;
-    s.texel.resize(s.count);
+    s.linear = false;
     const double scale = (t1 - t0) / (p1 - p0);
-    for (int i = 0; i < s.count; ++i) {
+    auto texel = [&](int i) {
         double t = (t0 + (a + i - p0) * scale) * texSize;
-        int k = static_cast<int>(std::floor(t + 1e-9));
-        if (texSize > 0) {
-            if (wrap) {
-                k %= texSize;
-                if (k < 0) k += texSize;
-            } else {
-                k = std::clamp(k, 0, texSize - 1);
-            }
-        }
-        s.texel[i] = k;
+        return static_cast<int>(std::floor(t + 1e-9));
+    };
+    auto wrapped = [&](int k) {
+        if (texSize <= 0) return k;
+        if (!wrap) return std::clamp(k, 0, texSize - 1);
+        k %= texSize;
+        return k < 0 ? k + texSize : k;
+    };
+    // A side drawn texel by texel (the unscaled copy) is filled as a run.
+    const int first = texel(0), last = texel(s.count - 1);
+    const int step = last >= first ? 1 : -1;
+    if (texSize > 0 && std::abs(last - first) == s.count - 1 && first >= 0 && first < texSize && last >= 0 &&
+        last < texSize && std::fabs(std::fabs(scale * texSize) - 1.0) < 1e-6) {
+        s.linear = true;
+        s.start = first;
+        s.step = step;
+        return true;
     }
+    s.texel.resize(static_cast<std::size_t>(s.count));
+    for (int i = 0; i < s.count; ++i) s.texel[i] = wrapped(texel(i));
     return true;
 }
 
 inline bool Contiguous(const Span& s) {
+    if (s.linear) return s.step == 1 || s.count == 1;
     for (int i = 1; i < s.count; ++i)
         if (s.texel[i] != s.texel[0] + i) return false;
     return true;
@@ -95,39 +108,56 @@ inline std::uint32_t AlphaOf(typename Fmt<S>::T p) {
 
 // Texture colour straight onto the target: with keyed set, texels of alpha 0
 // are skipped, opaque ones stored and the rest blended by their alpha.
+// One row of texels over the target by their alpha: opaque texels are
+// stored and transparent ones skipped in a first, branch-free pass; texels of
+// partial alpha are blended in a second pass where there are any.
+template <D3DFORMAT S, D3DFORMAT D>
+void KeyedRow(typename Fmt<D>::T* __restrict dst, const typename Fmt<S>::T* __restrict src, int n) {
+    std::uint32_t partial = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = AlphaOf<S>(src[i]);
+        const typename Fmt<D>::T c = Convert<S, D>(src[i]);
+        dst[i] = a == 255 ? c : dst[i];
+        partial |= static_cast<std::uint32_t>(a - 1u < 254u);
+    }
+    if (!partial) return;
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = AlphaOf<S>(src[i]);
+        if (a == 0 || a == 255) continue;
+        std::uint32_t s = ToArgb(S, src[i]), d = ToArgb(D, dst[i]), out = 0;
+        for (int sh = 0; sh < 32; sh += 8) out |= Div255(Channel(s, sh) * a + Channel(d, sh) * (255 - a)) << sh;
+        dst[i] = static_cast<typename Fmt<D>::T>(FromArgb(D, out));
+    }
+}
+
 template <D3DFORMAT S, D3DFORMAT D>
 void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
     using ST = typename Fmt<S>::T;
     using DT = typename Fmt<D>::T;
     const bool contiguous = Contiguous(cols);
+    std::vector<ST> row;
+    if (!contiguous) row.resize(static_cast<std::size_t>(cols.count));
     for (int j = 0; j < rows.count; ++j) {
-        const ST* src = reinterpret_cast<const ST*>(tex.Row(rows.texel[j]));
+        const ST* src = reinterpret_cast<const ST*>(tex.Row(rows.At(j)));
         DT* dst = reinterpret_cast<DT*>(target.Row(rows.first + j)) + cols.first;
         if (!keyed) {
             if (contiguous) {
-                const ST* s = src + cols.texel[0];
+                const ST* s = src + cols.At(0);
                 if constexpr (S == D) {
                     std::memcpy(dst, s, sizeof(DT) * cols.count);
                 } else {
                     for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(s[i]);
                 }
             } else {
-                for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(src[cols.texel[i]]);
+                for (int i = 0; i < cols.count; ++i) dst[i] = Convert<S, D>(src[cols.At(i)]);
             }
             continue;
         }
-        for (int i = 0; i < cols.count; ++i) {
-            ST p = contiguous ? src[cols.texel[0] + i] : src[cols.texel[i]];
-            std::uint32_t a = AlphaOf<S>(p);
-            if (a == 0) continue;
-            if (a == 255) {
-                dst[i] = Convert<S, D>(p);
-                continue;
-            }
-            std::uint32_t s = ToArgb(S, p), d = ToArgb(D, dst[i]);
-            std::uint32_t out = 0;
-            for (int sh = 0; sh < 32; sh += 8) out |= Div255(Channel(s, sh) * a + Channel(d, sh) * (255 - a)) << sh;
-            dst[i] = static_cast<DT>(FromArgb(D, out));
+        if (contiguous) {
+            KeyedRow<S, D>(dst, src + cols.At(0), cols.count);
+        } else {
+            for (int i = 0; i < cols.count; ++i) row[i] = src[cols.At(i)];
+            KeyedRow<S, D>(dst, row.data(), cols.count);
         }
     }
 }
@@ -267,7 +297,7 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
         const int y = rows.first + j;
         for (int i = 0; i < cols.count; ++i) {
             const int x = cols.first + i;
-            std::uint32_t texel = useTexture ? ToArgb(tf, texture->Get(cols.texel[i], rows.texel[j])) : 0xFFFFFFFFu;
+            std::uint32_t texel = useTexture ? ToArgb(tf, texture->Get(cols.At(i), rows.At(j))) : 0xFFFFFFFFu;
             std::uint32_t c1 = Arg(p.colorArg1, texel, diffuse, p.textureFactor);
             std::uint32_t c2 = Arg(p.colorArg2, texel, diffuse, p.textureFactor);
             std::uint32_t a1 = Arg(p.alphaArg1, texel, diffuse, p.textureFactor);

@@ -33,7 +33,7 @@ struct Picture {
 inline Picture Gradient(int w, int h) {
     Picture p{w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h)};
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.At(x, y) = static_cast<std::uint32_t>((40 + 8 * x) << 16 | (16 * y) << 8 | (200 - 4 * x));
+        for (int x = 0; x < w; ++x) p.At(x, y) = static_cast<std::uint32_t>(((40 + 8 * x) & 0xFF) << 16 | ((16 * y) & 0xFF) << 8 | ((200 - 4 * x) & 0xFF));
     return p;
 }
 
@@ -101,7 +101,8 @@ inline void SetPixelAt(DDSURFACEDATA* sd, int x, int y, std::uint32_t v) {
 
 class RenderTest : public ::testing::Test {
 protected:
-    static constexpr int W = 16, H = 8, kSurfaces = 4;
+    static constexpr int kSurfaces = 4;
+    int W = 16, H = 8;  // the screen; set before Init
 
     void SetUp() override {
         platform::gfx::ResetDevices();
@@ -132,6 +133,7 @@ protected:
     }
 
     bool Init(int useD3D, int bpp, int windowMode, int vsync = 0, int backMode = 1) {
+        client = RECT{10, 20, 10 + W, 20 + H};
         return DDInit(useD3D, window, W, H, bpp, vsync, windowMode, backMode, 60, vsync, surfaces, params, kSurfaces,
                       0);
     }
@@ -141,7 +143,7 @@ protected:
 
     testing_support::TempDir dir;
     HWND window = nullptr;
-    RECT client{10, 20, 10 + W, 20 + H};
+    RECT client{10, 20, 26, 28};
     DDSURFACEDATA surfaces[kSurfaces];
     DDSURFACEPARAM params[kSurfaces];
 };

@@ -132,10 +132,12 @@ TEST_F(RenderTest, DirectDrawSixteenBitCopyConvertsAndKeepsLookalikesVisible) {
     EXPECT_EQ(TransmitPixel, 0xF81Fu);
     EXPECT_TRUE(Contains(Ec(), "は未対応！"));
     lpDDCon->FileTransmit = RGBTRIPLE{0xFF, 0x00, 0xFF};
-    Picture pic = Gradient(10, 2);  // 10 pixels: rows padded to 32 bytes
+    Picture pic = Gradient(37, 2);  // rows padded to a multiple of 4 bytes; wide enough for whole vectors
     pic.At(0, 0) = 0xFF00FF;        // the file transmit colour
     pic.At(1, 0) = 0xFF02FF;        // converts onto TransmitPixel: blue at its maximum, one less
     pic.At(2, 0) = 0xFF00F0;        // blue below its maximum would be one more; it does not collide
+    pic.At(30, 1) = 0xFF00FF;       // and again inside a vectorised stretch
+    pic.At(20, 1) = 0xFF02FF;
     WritePicture("p24.bmp", pic, 24);
     WritePicture("p32.bmp", pic, 32);
     for (const char* file : {"p24.bmp", "p32.bmp"}) {
@@ -144,9 +146,11 @@ TEST_F(RenderTest, DirectDrawSixteenBitCopyConvertsAndKeepsLookalikesVisible) {
         EXPECT_EQ(PixelAt(&sd, 0, 0), 0xF81Fu);
         EXPECT_EQ(PixelAt(&sd, 1, 0), 0xF81Eu);
         EXPECT_EQ(PixelAt(&sd, 2, 0), static_cast<std::uint32_t>(31 << 11 | 0 << 5 | (0xF0 * 31 / 255)));
-        for (int x = 3; x < 10; ++x) {
+        for (int x = 3; x < 37; ++x) {
             std::uint32_t c = pic.At(x, 1);
             std::uint32_t want = ((c >> 16) * 31 / 255) << 11 | (((c >> 8) & 0xFF) * 63 / 255) << 5 | ((c & 0xFF) * 31 / 255);
+            if (x == 30) want = 0xF81F;
+            if (x == 20) want = 0xF81E;
             EXPECT_EQ(PixelAt(&sd, x, 1), want) << file << " " << x;
         }
         DDReleaseSurface(&sd);

@@ -1,0 +1,80 @@
+// A frame of 2,000 sprite blits of 32 x 32 with the transmit colour, beside a
+// memcpy of the bytes the blits write.
+#include <benchmark/benchmark.h>
+
+#include "bench/bench_support.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/render/bitmap_copy.h"
+#include "engine/render/blit.h"
+#include "engine/render/pixel_access.h"
+#include "engine/render/renderer.h"
+#include "platform/gfx/display.h"
+
+namespace {
+
+constexpr int kSprites = 2000, kSide = 32;
+
+void SpriteMemcpy(benchmark::State& state) { MemcpyBaseline(state, static_cast<std::size_t>(kSprites) * kSide * kSide * state.range(0) / 8); }
+
+// Sprites from a 256 x 256 sheet (a quarter of each cell transparent) all
+// over a 640 x 480 back buffer, in one sorted batch as the game draws them.
+void Sprites(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    const int useD3D = static_cast<int>(state.range(1));
+    StartRenderer(useD3D, depth);
+    DDSURFACEDATA sheet;
+    DDCreateSurface(&sheet, 256, 256, 1, 0, 0, nullptr, 0);
+    DDSetTransmit(255, 0, 255);
+    {
+        platform::gfx::BitmapImage img;
+        img.width = img.height = 256;
+        img.bitsPerPixel = 24;
+        img.stride = 256 * 3;
+        img.bits.resize(256 * 256 * 3);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) {
+                std::uint8_t* p = img.bits.data() + y * img.stride + x * 3;
+                bool hole = (x % 32) < 16 && (y % 32) < 16;
+                p[0] = hole ? 255 : static_cast<std::uint8_t>(x);
+                p[1] = hole ? 0 : static_cast<std::uint8_t>(y);
+                p[2] = hole ? 255 : 90;
+            }
+        if (useD3D) {
+            // Texture pixels as a picture loads them: transparent black where keyed.
+            cSurfaceLock lock;
+            lock.Lock(&sheet);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    bool hole = (x % 32) < 16 && (y % 32) < 16;
+                    if (depth == 16)
+                        lock.Bits16()[y * lock.Pitch() + x] = hole ? 0 : static_cast<std::uint16_t>(0x8000 | x << 2 | y);
+                    else
+                        lock.Bits32()[y * lock.Pitch() + x] = hole ? 0 : 0xFF000000u | x << 8 | y;
+                }
+        } else {
+            lpDDCon->FileTransmit = RGBTRIPLE{255, 0, 255};
+            CopyBitmapPixels(&sheet, img, "sheet", depth, 0, 0);
+        }
+    }
+    for (auto _ : state) {
+        DDBeginBatch(1);
+        for (int i = 0; i < kSprites; ++i) {
+            int x = (i * 37) % (640 - kSide), y = (i * 53) % (480 - kSide);
+            DDBlt(&BackBuffer, x, y, kSide, kSide, &sheet, (i % 8) * kSide, ((i / 8) % 8) * kSide, 1);
+        }
+        DDEndBatch();
+        benchmark::ClobberMemory();
+    }
+    DDReleaseSurface(&sheet);
+    engine::ResetRendererForTest();
+}
+
+}  // namespace
+
+BENCHMARK(SpriteMemcpy)->Arg(16)->Arg(32);
+BENCHMARK(Sprites)->Args({16, 1})->Args({32, 1})->Args({16, 0})->Args({32, 0})->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
