@@ -13,6 +13,19 @@
 #include "platform/gfx/raster.h"
 #include "platform/sys/text.h"
 
+namespace engine {
+
+void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp) {
+    lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
+    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
+}  // namespace engine
+
 namespace {
 
 using platform::gfx::QuadVertex;
@@ -68,14 +81,7 @@ void Quad(QuadVertex* v, const DDSURFACEDATA* src, int x, int y, int w, int h, i
     v[3] = {x1, y1, 0, 1, diffuse, u1, v1};
 }
 
-void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp) {
-    lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alphaOp);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-}
+using engine::SetStage;
 
 // A copy with flag 0 from a colour-keyed source first clears its rectangle.
 void ClearForWholeCopy(const DDSURFACEDATA* dst, int x, int y, int w, int h) {

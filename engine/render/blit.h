@@ -40,6 +40,8 @@ void DDRegisterBatchTexturePos(DDSURFACEDATA* sd, int sx, int sy);
 bool DDLock(DDSURFACEDATA* sd, DDSURFACEDESC2* desc, void** bits, int depth);
 
 namespace engine {
+// Texture stage 0 with TEXTURE and DIFFUSE as the arguments of both operations.
+void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp);
 // Number of open batches (tests).
 int OpenBatchCount();
 // Destroys every open batch (program exit, tests).

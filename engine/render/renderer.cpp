@@ -11,6 +11,7 @@
 #include "engine/render/blit.h"
 #include "engine/render/fill.h"
 #include "engine/render/pixel_access.h"
+#include "engine/window/file_dialogs.h"
 #include "platform/gfx/display.h"
 #include "platform/sys/clock.h"
 #include "platform/win/message_box.h"
@@ -46,8 +47,10 @@ struct StaticCleanup {
     }
 } g_cleanup;
 
+bool FullScreenUp() { return DDSet.bInitialized && DDSet.nWindowMode == 0; }
+
 bool RouteFullscreenBox(const char* text, const char* caption, UINT type, int* result) {
-    if (!DDSet.bInitialized || DDSet.nWindowMode != 0) return false;
+    if (!FullScreenUp()) return false;
     *result = DDMesBox(text, caption, type);
     return true;
 }
@@ -56,6 +59,18 @@ bool Direct3DInUse() { return lpDTCon != nullptr; }
 
 // The frame pacer's FPS text, from the character sheet of 8 by 16 cells.
 void DrawFpsText(DDSURFACEDATA* sheet, const char* text) { DDSheetText(&BackBuffer, 0, 16, 8, 16, sheet, text); }
+
+// An 8-bit DirectDraw screen shows palette entry 0 black while a file
+// dialog is up, and takes it back from the work palette afterwards.
+void BeforeFileDialog() {
+    static const PALETTEENTRY black{};
+    if (lpDDCon && lpDDPalette && DDSet.nBpp == 8) lpDDPalette->SetEntries(0, 0, 1, &black);
+}
+
+void AfterFileDialog(bool chosen) {
+    if (!lpDDCon || !lpDDPalette || (chosen && DDSet.nBpp != 8)) return;
+    lpDDPalette->SetEntries(0, 0, 1, WorkPalette);
+}
 
 }  // namespace
 
@@ -69,6 +84,11 @@ void InstallRendererHooks() {
     hooks.direct3DInUse = &Direct3DInUse;
     hooks.drawFpsText = &DrawFpsText;
     SetFrameReadyHooks(hooks);
+    FileDialogRendererHooks dialogs;
+    dialogs.fullScreen = &FullScreenUp;
+    dialogs.beforeDialog = &BeforeFileDialog;
+    dialogs.afterDialog = &AfterFileDialog;
+    SetFileDialogRendererHooks(dialogs);
 }
 
 void ResetRendererForTest() {

@@ -127,7 +127,8 @@ struct FontLossHooks {
 void SetFontLossHooks(const FontLossHooks& hooks);
 
 // Installs the renderer's hooks into the core (message boxes in full screen,
-// the Direct3D frame pacer). DDInit calls it.
+// the Direct3D frame pacer) and into the window system's file dialogs.
+// DDInit calls it.
 void InstallRendererHooks();
 
 // Back to the state at program start (tests): releases both back ends.

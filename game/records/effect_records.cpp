@@ -8,7 +8,7 @@ constexpr cEdEffectBase::AddedParam kScreenAdded[] = {{6, 4}, {7, 4}, {10, 3}};
 
 }  // namespace
 
-cEdEffectBase::cEdEffectBase(const EffectKindSpec* table, const AddedParam* added, int addedCount)
+cEdEffectBase::cEdEffectBase(const EffectKindInfo* table, const AddedParam* added, int addedCount)
     : table_(table), added_(added), addedCount_(addedCount) {
     Reset();
     m_nKind = 1;

@@ -12,20 +12,20 @@ constexpr int kCharaEffectKindCount = 17;   // kind 0 (none) to 16
 constexpr int kScreenEffectKindCount = 14;  // kind 0 (none) to 13
 
 // A parameter a kind does not use has an empty label and 0, 0, 0.
-struct EffectParamSpec {
+struct EffectParamRange {
     const char* label;
     std::int16_t minimum;
     std::int16_t maximum;
     std::int16_t defaultValue;
 };
 
-struct EffectKindSpec {
-    EffectParamSpec param[kEffectParamCount];
+struct EffectKindInfo {
+    EffectParamRange param[kEffectParamCount];
 };
 
 // Indexed by kind; the labels are UTF-8.
-extern const EffectKindSpec CharaEffectTable[kCharaEffectKindCount];
-extern const EffectKindSpec ScreenEffectTable[kScreenEffectKindCount];
+extern const EffectKindInfo CharaEffectTable[kCharaEffectKindCount];
+extern const EffectKindInfo ScreenEffectTable[kScreenEffectKindCount];
 // Names by kind - 1, ended by "".
 extern const char* const CharaEffectNames[];
 extern const char* const ScreenEffectNames[];
@@ -48,10 +48,10 @@ public:
     };
 
 protected:
-    cEdEffectBase(const EffectKindSpec* table, const AddedParam* added, int addedCount);
+    cEdEffectBase(const EffectKindInfo* table, const AddedParam* added, int addedCount);
 
 private:
-    const EffectKindSpec* table_;
+    const EffectKindInfo* table_;
     const AddedParam* added_;
     int addedCount_;
 };

@@ -1,6 +1,6 @@
 #include "game/records/effect_records.h"
 
-const EffectKindSpec CharaEffectTable[kCharaEffectKindCount] = {
+const EffectKindInfo CharaEffectTable[kCharaEffectKindCount] = {
     {{{"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}}},  // 0
     {{{"実行時間(1/10s)", 1, 9999, 5}, {"開始位置(dot)", 0, 999, 0}, {"終了位置(dot)", 0, 999, 32}, {"", 0, 0, 0}, {"", 0, 0, 0}}},  // 1
     {{{"実行時間(1/10s)", 1, 9999, 5}, {"開始位置(dot)", 0, 999, 0}, {"終了位置(dot)", 0, 999, 32}, {"分割数", 2, 16, 4}, {"", 0, 0, 0}}},  // 2
@@ -20,7 +20,7 @@ const EffectKindSpec CharaEffectTable[kCharaEffectKindCount] = {
     {{{"実行時間(1/10s)", 1, 9999, 10}, {"開始強度", 1, 4, 1}, {"終了強度", 1, 4, 4}, {"", 0, 0, 0}, {"", 0, 0, 0}}},  // 16
 };
 
-const EffectKindSpec ScreenEffectTable[kScreenEffectKindCount] = {
+const EffectKindInfo ScreenEffectTable[kScreenEffectKindCount] = {
     {{{"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}, {"", 0, 0, 0}}},  // 0
     {{{"実行時間(1/10s)", 1, 9999, 10}, {"開始座標X(dot)", -640, 640, 0}, {"開始座標Y(dot)", -480, 480, 0}, {"終了座標X(dot)", -640, 640, 640}, {"終了座標Y(dot)", -480, 480, 0}}},  // 1
     {{{"実行時間(1/10s)", 1, 9999, 10}, {"振動幅(dot)", 1, 640, 4}, {"振動回数", 1, 9999, 4}, {"", 0, 0, 0}, {"", 0, 0, 0}}},  // 2

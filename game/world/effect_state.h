@@ -49,6 +49,14 @@ public:
     std::int32_t m_nDuration = 0;
 
     void Init(int index, int reverse);
+    // No screen effect runs; the other members wait for the next start.
+    void Clear() {
+        m_nNumber = 0;
+        m_pRecord = nullptr;
+        m_nLoop = 0;
+        m_nReversed = 0;
+        m_nTimed = 0;
+    }
 };
 
 // Both need the reverse tables filled (cDatabase::FillReverseEffectTables).

@@ -9,7 +9,8 @@ namespace platform::gfx {
 namespace {
 
 constexpr std::uint32_t kOpDisable = 1, kOpSelect1 = 2, kOpSelect2 = 3, kOpModulate = 4, kOpModulate2x = 5,
-                        kOpModulate4x = 6, kOpAdd = 7, kOpAddSigned = 8, kOpSubtract = 10;
+                        kOpModulate4x = 6, kOpAdd = 7, kOpAddSigned = 8, kOpSubtract = 10,
+                        kOpBlendFactorAlpha = 14;
 constexpr std::uint32_t kArgDiffuse = 0, kArgCurrent = 1, kArgTexture = 2, kArgFactor = 3;
 constexpr std::uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
                         kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7, kBlendInvDestAlpha = 8,
@@ -209,10 +210,12 @@ std::uint32_t Arg(std::uint32_t arg, std::uint32_t texel, D3DCOLOR diffuse, D3DC
     }
 }
 
-std::uint32_t Combine(std::uint32_t op, std::uint32_t a1, std::uint32_t a2, std::uint32_t disabled, int shift) {
+std::uint32_t Combine(std::uint32_t op, std::uint32_t a1, std::uint32_t a2, std::uint32_t disabled, int shift,
+                      std::uint32_t factorAlpha) {
     std::uint32_t x = Channel(a1, shift), y = Channel(a2, shift);
     int v;
     switch (op) {
+    case kOpBlendFactorAlpha: v = static_cast<int>(Div255(x * factorAlpha + y * (255 - factorAlpha))); break;
     case kOpSelect1: v = static_cast<int>(x); break;
     case kOpSelect2: v = static_cast<int>(y); break;
     case kOpModulate: v = static_cast<int>(Div255(x * y)); break;
@@ -283,10 +286,29 @@ int AlphaIsTexture(const PixelPipeline& p, D3DCOLOR diffuse) {
 
 }  // namespace
 
+std::uint32_t ShadePixel(const PixelPipeline& p, std::uint32_t texel, D3DCOLOR diffuse, std::uint32_t dst) {
+    const std::uint32_t fa = p.textureFactor >> 24;
+    std::uint32_t c1 = Arg(p.colorArg1, texel, diffuse, p.textureFactor);
+    std::uint32_t c2 = Arg(p.colorArg2, texel, diffuse, p.textureFactor);
+    std::uint32_t a1 = Arg(p.alphaArg1, texel, diffuse, p.textureFactor);
+    std::uint32_t a2 = Arg(p.alphaArg2, texel, diffuse, p.textureFactor);
+    std::uint32_t src = Combine(p.alphaOp, a1, a2, diffuse, 24, fa) << 24;
+    for (int sh = 0; sh < 24; sh += 8) src |= Combine(p.colorOp, c1, c2, diffuse, sh, fa) << sh;
+    if (!p.blend) return src;
+    std::uint32_t out = 0;
+    for (int sh = 0; sh < 32; sh += 8) {
+        std::uint32_t fs = Factor(p.srcBlend, src, dst, sh), fd = Factor(p.destBlend, src, dst, sh);
+        std::uint32_t c = Div255(Channel(src, sh) * fs) + Div255(Channel(dst, sh) * fd);
+        out |= std::min<std::uint32_t>(c, 255) << sh;
+    }
+    return out;
+}
+
 bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p) {
     // Strip order: 0 top left, 1 bottom left, 2 top right, 3 bottom right.
-    if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y) return false;
-    if (v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v || v[1].v != v[3].v) return false;
+    if (v[0].x != v[1].x || v[2].x != v[3].x || v[0].y != v[2].y || v[1].y != v[3].y ||
+        v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v || v[1].v != v[3].v)
+        return DrawTurnedQuad(target, texture, v, p);
     const D3DCOLOR diffuse = v[0].diffuse;
     const bool useTexture = texture && texture->Bits() && UsesTexture(p);
     const int tw = useTexture ? texture->Width() : 0, th = useTexture ? texture->Height() : 0;
@@ -312,22 +334,7 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
         for (int i = 0; i < cols.count; ++i) {
             const int x = cols.first + i;
             std::uint32_t texel = useTexture ? ToArgb(tf, texture->Get(cols.At(i), rows.At(j))) : 0xFFFFFFFFu;
-            std::uint32_t c1 = Arg(p.colorArg1, texel, diffuse, p.textureFactor);
-            std::uint32_t c2 = Arg(p.colorArg2, texel, diffuse, p.textureFactor);
-            std::uint32_t a1 = Arg(p.alphaArg1, texel, diffuse, p.textureFactor);
-            std::uint32_t a2 = Arg(p.alphaArg2, texel, diffuse, p.textureFactor);
-            std::uint32_t src = Combine(p.alphaOp, a1, a2, diffuse, 24) << 24;
-            for (int sh = 0; sh < 24; sh += 8) src |= Combine(p.colorOp, c1, c2, diffuse, sh) << sh;
-            std::uint32_t out = src;
-            if (p.blend) {
-                std::uint32_t dst = ToArgb(df, target.Get(x, y));
-                out = 0;
-                for (int sh = 0; sh < 32; sh += 8) {
-                    std::uint32_t fs = Factor(p.srcBlend, src, dst, sh), fd = Factor(p.destBlend, src, dst, sh);
-                    std::uint32_t c = Div255(Channel(src, sh) * fs) + Div255(Channel(dst, sh) * fd);
-                    out |= std::min<std::uint32_t>(c, 255) << sh;
-                }
-            }
+            std::uint32_t out = ShadePixel(p, texel, diffuse, p.blend ? ToArgb(df, target.Get(x, y)) : 0);
             target.Set(x, y, FromArgb(df, out));
         }
     }

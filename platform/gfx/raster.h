@@ -33,6 +33,14 @@ struct PixelPipeline {
 // axis-aligned rectangle.
 bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p);
 
+// A quad turned by any angle (a parallelogram in strip order); texels are
+// taken by the affine mapping of the pixel centre.
+bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p);
+
+// Stage 0 and blending for one pixel: texel, diffuse and the target pixel as
+// 0xAARRGGBB; the result as 0xAARRGGBB.
+std::uint32_t ShadePixel(const PixelPipeline& p, std::uint32_t texel, D3DCOLOR diffuse, std::uint32_t dst);
+
 // Fills a rectangle with a colour given as 0xAARRGGBB (converted to the
 // buffer's format).
 void ClearRect(PixelBuffer& target, RECT r, D3DCOLOR color);

@@ -1,5 +1,9 @@
 #include <algorithm>
 
+#include "engine/core/env_report.h"
+#include "engine/window/file_dialogs.h"
+#include "platform/win/common_dialogs.h"
+#include "platform/win/window_backend.h"
 #include "render_fixture.h"
 
 using namespace render_test;
@@ -227,6 +231,46 @@ TEST_F(RenderTest, MessageBoxesGoThroughTheRendererOnlyInFullScreen) {
     EXPECT_EQ(MesBox("lost", "caption", MB_OK), 0);
     EXPECT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_TRUE(Contains(Ec(), "DDMesBox 失敗! lost, caption"));
+}
+
+// Notes palette entry 0 of the screen while the dialog is up.
+struct PaletteWatch : platform::WindowBackend {
+    bool ChooseFiles(const platform::OpenFileRequest& request, std::vector<std::string>* files) override {
+        during.clear();
+        if (lpDDPalette) during.push_back(lpDDPalette->Entries()[0]);
+        return platform::WindowBackend::ChooseFiles(request, files);
+    }
+    std::vector<PALETTEENTRY> during;
+};
+
+TEST_F(RenderTest, FileDialogsBlackenPaletteEntryZeroOfAnEightBitScreenAndHookInFullScreen) {
+    testing_support::WriteBytes("a.txt", {1});
+    struct Case {
+        int windowMode;
+        bool chosen;
+    } cases[] = {{0, true}, {0, false}, {1, true}};
+    const PALETTEENTRY shown{10, 20, 30, 0};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Init(0, 8, c.windowMode));
+        ASSERT_NE(lpDDPalette, nullptr);
+        lpDDPalette->SetEntries(0, 0, 1, &shown);
+        WorkPalette[0] = PALETTEENTRY{40, 50, 60, 0};
+        PaletteWatch watch;
+        platform::SetWindowBackend(&watch);
+        platform::ScriptFileDialog(c.chosen ? std::vector<std::string>{"a.txt"} : std::vector<std::string>{});
+        char buffer[260];
+        EXPECT_EQ(OpenFileDlg(window, buffer, sizeof buffer, nullptr, "Open", nullptr, nullptr, 0, nullptr),
+                  c.chosen ? 1 : 0);
+        platform::SetWindowBackend(nullptr);
+        ASSERT_EQ(watch.during.size(), 1u);
+        const PALETTEENTRY during = watch.during[0], after = lpDDPalette->Entries()[0];
+        EXPECT_EQ(std::tie(during.peRed, during.peGreen, during.peBlue), std::make_tuple(0, 0, 0));
+        EXPECT_EQ(std::tie(after.peRed, after.peGreen, after.peBlue), std::make_tuple(40, 50, 60));
+        const bool hooked = platform::LastFileDialogRequest().flags & OFN_ENABLEHOOK;
+        EXPECT_EQ(hooked, c.windowMode == 0 && IsOSVersionAtLeast(6, 0)) << c.windowMode;
+        engine::ResetRendererForTest();
+        platform::gfx::ResetDevices();
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace sound_test {
 
-struct WaveSpec {
+struct WaveShape {
     int fmtSize = 16;  // 14, 16, 18 or 40
     int formatTag = 1;
     int channels = 1;
@@ -20,7 +20,7 @@ struct WaveSpec {
     bool withFmt = true;
 };
 
-inline std::vector<unsigned char> WaveBytes(const WaveSpec& s) {
+inline std::vector<unsigned char> WaveBytes(const WaveShape& s) {
     testing_support::Bytes fmt;
     fmt.I16(static_cast<std::int16_t>(s.formatTag)).I16(static_cast<std::int16_t>(s.channels)).I32(s.rate);
     const int align = s.channels * s.bits / 8;
@@ -38,6 +38,6 @@ inline std::vector<unsigned char> WaveBytes(const WaveSpec& s) {
     return file.data;
 }
 
-inline void WriteWave(const std::string& path, const WaveSpec& s) { testing_support::WriteBytes(path, WaveBytes(s)); }
+inline void WriteWave(const std::string& path, const WaveShape& s) { testing_support::WriteBytes(path, WaveBytes(s)); }
 
 }  // namespace sound_test

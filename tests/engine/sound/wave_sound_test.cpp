@@ -9,7 +9,7 @@
 #include "support/temp_dir.h"
 #include "wave_fixtures.h"
 
-using sound_test::WaveSpec;
+using sound_test::WaveShape;
 using sound_test::WriteWave;
 using testing_support::ReadText;
 using testing_support::TempDir;
@@ -74,7 +74,7 @@ protected:
 TEST_F(WaveTest, PcmFilesLoadAndOthersAreRefused) {
     struct Case {
         const char* name;
-        WaveSpec spec;
+        WaveShape shape;
         bool loads;
         bool longMessage;
     } cases[] = {
@@ -86,15 +86,15 @@ TEST_F(WaveTest, PcmFilesLoadAndOthersAreRefused) {
         {"nodata.wav", {.data = {}}, false, false},
     };
     for (const auto& c : cases) {
-        WriteWave(c.name, c.spec);
+        WriteWave(c.name, c.shape);
         WaveData wave;
         EXPECT_EQ(LoadWave(c.name, &wave), c.loads) << c.name;
         std::string log = ReadText("report.txt");
         EXPECT_EQ(log.find(kLongMessage) != std::string::npos, c.longMessage) << c.name << log;
         if (c.loads) {
-            EXPECT_EQ(wave.size, static_cast<int>(c.spec.data.size()));
-            EXPECT_EQ(wave.format.nChannels, c.spec.channels);
-            EXPECT_EQ(wave.format.wBitsPerSample, c.spec.bits);
+            EXPECT_EQ(wave.size, static_cast<int>(c.shape.data.size()));
+            EXPECT_EQ(wave.format.nChannels, c.shape.channels);
+            EXPECT_EQ(wave.format.wBitsPerSample, c.shape.bits);
             EXPECT_EQ(wave.data[1], 0x20);
         }
         ReportInit("report.txt");

@@ -1,0 +1,3 @@
+#include "engine/render/effect_pixels.h"
+
+BYTE ColorTable[65536];

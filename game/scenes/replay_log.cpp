@@ -1,0 +1,72 @@
+#include "game/scenes/replay_log.h"
+
+#include "engine/core/checked_access.h"
+
+cReplayLog ReplayLog;
+cReplayLog PrevReplayLog;
+
+namespace {
+
+void Append(std::vector<std::int16_t>& values, std::vector<std::int32_t>& runs, std::int16_t value) {
+    if (!values.empty() && values.back() == value && runs.size() == values.size()) {
+        ++runs.back();
+        return;
+    }
+    values.push_back(value);
+    runs.push_back(1);
+}
+
+std::int16_t Next(const std::vector<std::int16_t>& values, const std::vector<std::int32_t>& runs, std::int32_t& index,
+                  std::int32_t& runPos) {
+    const std::int16_t value = VectorAt(values, index);
+    if (++runPos >= VectorAt(runs, index)) {
+        ++index;
+        runPos = 0;
+    }
+    return value;
+}
+
+bool Ended(const std::vector<std::int16_t>& values, const std::vector<std::int32_t>& runs, std::int32_t index) {
+    // A value without its run cannot be played either.
+    return index < 0 || static_cast<std::size_t>(index) >= values.size() || static_cast<std::size_t>(index) >= runs.size();
+}
+
+}  // namespace
+
+cReplayLog::cReplayLog() {
+    RegisterFields(DataVersion);
+    Reset();
+}
+
+void cReplayLog::RegisterFields(std::uint32_t) {
+    ClearFields();
+    AddInt(&m_nSeed);
+}
+
+void cReplayLog::Reset() {
+    cSaveRecord::Reset();
+    m_vDirValues.clear();
+    m_vButtonValues.clear();
+    m_vDirRuns.clear();
+    m_vButtonRuns.clear();
+    m_nDirIndex = 0;
+    m_nButtonIndex = 0;
+    m_nDirRunPos = 0;
+    m_nButtonRunPos = 0;
+}
+
+void cReplayLog::Record(std::int16_t dir, std::int16_t buttons) {
+    Append(m_vDirValues, m_vDirRuns, dir);
+    Append(m_vButtonValues, m_vButtonRuns, buttons);
+}
+
+int cReplayLog::Play(std::int16_t& dir, std::int16_t& buttons) {
+    if (Ended(m_vDirValues, m_vDirRuns, m_nDirIndex) || Ended(m_vButtonValues, m_vButtonRuns, m_nButtonIndex)) {
+        dir = 0;
+        buttons = 0;
+        return 1;
+    }
+    dir = Next(m_vDirValues, m_vDirRuns, m_nDirIndex, m_nDirRunPos);
+    buttons = Next(m_vButtonValues, m_vButtonRuns, m_nButtonIndex, m_nButtonRunPos);
+    return 0;
+}

@@ -1,0 +1,52 @@
+// Textured quads at any angle for the Direct3D-like device.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gfx/raster.h"
+
+namespace platform::gfx {
+
+bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p) {
+    // Edges from vertex 0: a towards vertex 2, b towards vertex 1.
+    const double ax = v[2].x - v[0].x, ay = v[2].y - v[0].y;
+    const double bx = v[1].x - v[0].x, by = v[1].y - v[0].y;
+    const double det = ax * by - ay * bx;
+    if (det == 0.0) return true;
+    const double minX = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), maxX = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+    const double minY = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), maxY = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+    const int x0 = std::max(0, static_cast<int>(std::ceil(minX))), x1 = std::min(target.Width(), static_cast<int>(std::ceil(maxX)));
+    const int y0 = std::max(0, static_cast<int>(std::ceil(minY))), y1 = std::min(target.Height(), static_cast<int>(std::ceil(maxY)));
+    const bool textured = texture && texture->Bits() && texture->Width() > 0 && texture->Height() > 0;
+    const int tw = textured ? texture->Width() : 1, th = textured ? texture->Height() : 1;
+    const double du_a = v[2].u - v[0].u, du_b = v[1].u - v[0].u, dv_a = v[2].v - v[0].v, dv_b = v[1].v - v[0].v;
+    auto texel = [](double t, int size, bool wrap) {
+        int k = static_cast<int>(std::floor(t * size + 1e-9));
+        if (wrap) {
+            k %= size;
+            if (k < 0) k += size;
+            return k;
+        }
+        return std::clamp(k, 0, size - 1);
+    };
+    const D3DCOLOR diffuse = v[0].diffuse;
+    const D3DFORMAT tf = textured ? texture->Format() : D3DFMT_UNKNOWN, df = target.Format();
+    for (int y = y0; y < y1; ++y) {
+        const double py = y - v[0].y;
+        for (int x = x0; x < x1; ++x) {
+            const double px = x - v[0].x;
+            const double a = (px * by - py * bx) / det, b = (ax * py - ay * px) / det;
+            if (a < 0.0 || a >= 1.0 || b < 0.0 || b >= 1.0) continue;
+            std::uint32_t t = 0xFFFFFFFFu;
+            if (textured) {
+                const int tx = texel(v[0].u + a * du_a + b * du_b, tw, p.wrapU);
+                const int ty = texel(v[0].v + a * dv_a + b * dv_b, th, p.wrapV);
+                t = ToArgb(tf, texture->Get(tx, ty));
+            }
+            const std::uint32_t out = ShadePixel(p, t, diffuse, p.blend ? ToArgb(df, target.Get(x, y)) : 0);
+            target.Set(x, y, FromArgb(df, out));
+        }
+    }
+    return true;
+}
+
+}  // namespace platform::gfx
