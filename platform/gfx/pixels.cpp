@@ -149,16 +149,11 @@ __attribute__((always_inline)) inline void CopyKeyedRows(std::uint8_t* d, std::p
 }
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) void CopyKeyedRows16Avx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
-                                                         std::ptrdiff_t sPitch, int w, int h, bool sameBuffer,
-                                                         bool bottomUp, std::uint16_t key) {
-    CopyKeyedRows<std::uint16_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
-}
-
-__attribute__((target("avx2"))) void CopyKeyedRows32Avx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
-                                                         std::ptrdiff_t sPitch, int w, int h, bool sameBuffer,
-                                                         bool bottomUp, std::uint32_t key) {
-    CopyKeyedRows<std::uint32_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
+template <typename T>
+__attribute__((target("avx2"))) void CopyKeyedRowsAvx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                       std::ptrdiff_t sPitch, int w, int h, bool sameBuffer,
+                                                       bool bottomUp, T key) {
+    CopyKeyedRows<T>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 }
 
 bool g_wideVectors = __builtin_cpu_supports("avx2");
@@ -166,20 +161,13 @@ bool g_wideVectors = __builtin_cpu_supports("avx2");
 bool g_wideVectors = false;
 #endif
 
-void CopyKeyed16(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h,
-                 bool sameBuffer, bool bottomUp, std::uint16_t key) {
+template <typename T>
+void CopyKeyedRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h,
+                   bool sameBuffer, bool bottomUp, T key) {
 #if defined(__x86_64__)
-    if (g_wideVectors) return CopyKeyedRows16Avx2(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
+    if (g_wideVectors) return CopyKeyedRowsAvx2<T>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 #endif
-    CopyKeyedRows<std::uint16_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
-}
-
-void CopyKeyed32(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h,
-                 bool sameBuffer, bool bottomUp, std::uint32_t key) {
-#if defined(__x86_64__)
-    if (g_wideVectors) return CopyKeyedRows32Avx2(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
-#endif
-    CopyKeyedRows<std::uint32_t>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
+    CopyKeyedRows<T>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 }
 
 template <typename T>
@@ -209,9 +197,10 @@ void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RE
         std::uint8_t* d = dst.Row(dy) + dx * bpp;
         const std::uint8_t* s = src.Row(sr.top) + sr.left * bpp;
         if (bpp == 2)
-            CopyKeyed16(d, dst.Pitch(), s, src.Pitch(), w, h, &dst == &src, overlap, static_cast<std::uint16_t>(key));
+            CopyKeyedRect<std::uint16_t>(d, dst.Pitch(), s, src.Pitch(), w, h, &dst == &src, overlap,
+                                         static_cast<std::uint16_t>(key));
         else
-            CopyKeyed32(d, dst.Pitch(), s, src.Pitch(), w, h, &dst == &src, overlap, key);
+            CopyKeyedRect<std::uint32_t>(d, dst.Pitch(), s, src.Pitch(), w, h, &dst == &src, overlap, key);
         return;
     }
     for (int j = 0; j < h; ++j) {
