@@ -187,6 +187,8 @@ bool UseWideVectors(bool on) {
     return g_wideVectors;
 }
 
+bool WideVectors() { return g_wideVectors; }
+
 void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RECT& sr, bool keyed,
               std::uint32_t key) {
     const int bpp = src.Bpp();

@@ -93,10 +93,11 @@ bool ClipToBuffer(const PixelBuffer& buffer, RECT& r);
 // equal to key are left out. Both rectangles must lie inside their buffers.
 void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RECT& srcRect, bool keyed,
               std::uint32_t key);
-// Whether keyed copies use the processor's 256-bit vectors (on by default
+// Whether keyed copies and textured rows use the processor's 256-bit vectors (on by default
 // where it has them; the results are the same either way). Returns the
 // setting in force.
 bool UseWideVectors(bool on);
+bool WideVectors();
 // Nearest-pixel scaled same-format copy; a rectangle whose right < left (or
 // bottom < top) is mirrored in that direction. Parts outside either buffer
 // are skipped pixel by pixel.

@@ -146,7 +146,7 @@ __attribute__((always_inline)) inline void KeyedRow(typename Fmt<D>::T* __restri
 }
 
 template <D3DFORMAT S, D3DFORMAT D>
-void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
+__attribute__((always_inline)) inline void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
     using ST = typename Fmt<S>::T;
     using DT = typename Fmt<D>::T;
     const bool contiguous = Contiguous(cols);
@@ -178,7 +178,7 @@ void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols,
 }
 
 template <D3DFORMAT S>
-bool TexturedBySource(D3DFORMAT d, PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool k) {
+__attribute__((always_inline)) inline bool TexturedBySource(D3DFORMAT d, PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool k) {
     switch (d) {
     case D3DFMT_A8R8G8B8: TexturedRows<S, D3DFMT_A8R8G8B8>(t, tex, c, r, k); return true;
     case D3DFMT_X8R8G8B8: TexturedRows<S, D3DFMT_X8R8G8B8>(t, tex, c, r, k); return true;
@@ -189,7 +189,8 @@ bool TexturedBySource(D3DFORMAT d, PixelBuffer& t, const PixelBuffer& tex, const
     }
 }
 
-bool Textured(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool keyed) {
+__attribute__((always_inline)) inline bool TexturedAny(PixelBuffer& t, const PixelBuffer& tex, const Span& c,
+                                                       const Span& r, bool keyed) {
     switch (tex.Format()) {
     case D3DFMT_A8R8G8B8: return TexturedBySource<D3DFMT_A8R8G8B8>(t.Format(), t, tex, c, r, keyed);
     case D3DFMT_X8R8G8B8: return TexturedBySource<D3DFMT_X8R8G8B8>(t.Format(), t, tex, c, r, keyed);
@@ -198,6 +199,26 @@ bool Textured(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span&
     case D3DFMT_A1R5G5B5: return TexturedBySource<D3DFMT_A1R5G5B5>(t.Format(), t, tex, c, r, keyed);
     default: return false;
     }
+}
+
+// The texel rows built for the processor's widest vectors where it has
+// them and they are in use; the results are the same.
+bool TexturedPlain(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool keyed) {
+    return TexturedAny(t, tex, c, r, keyed);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool TexturedAvx2(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r,
+                                                  bool keyed) {
+    return TexturedAny(t, tex, c, r, keyed);
+}
+#endif
+
+bool Textured(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool keyed) {
+#if defined(__x86_64__)
+    if (WideVectors()) return TexturedAvx2(t, tex, c, r, keyed);
+#endif
+    return TexturedPlain(t, tex, c, r, keyed);
 }
 
 std::uint32_t Arg(std::uint32_t arg, std::uint32_t texel, D3DCOLOR diffuse, D3DCOLOR factor) {

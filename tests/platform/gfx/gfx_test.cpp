@@ -7,6 +7,7 @@
 #include "platform/gfx/d3dx9.h"
 #include "platform/gfx/ddraw.h"
 #include "platform/gfx/display.h"
+#include "platform/gfx/raster.h"
 #include "support/temp_dir.h"
 
 using namespace platform::gfx;
@@ -335,5 +336,47 @@ TEST(PixelCopyTest, KeyedCopiesMatchThePixelRuleWithEitherVectorWidth) {
             }
         }
     }
+    UseWideVectors(true);
+}
+
+// Textured quads of every width up to 40, keyed by texel alpha (opaque,
+// transparent and partial texels) and plain with a format conversion, draw
+// the same pixels with and without the wide vectors.
+TEST(PixelCopyTest, TexturedQuadsDrawTheSameWithEitherVectorWidth) {
+    PixelBuffer tex(64, 4, D3DFMT_A8R8G8B8), tex16(64, 4, D3DFMT_A1R5G5B5);
+    const std::uint32_t alphas[] = {0, 255, 128, 255, 1, 254, 255, 0};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 64; ++x) {
+            tex.Set(x, y, alphas[(x + y) % 8] << 24 | static_cast<std::uint32_t>(x * 0x030507 + y * 0x110000));
+            tex16.Set(x, y, static_cast<std::uint32_t>((x * 97 + y * 31) & 0xFFFF));
+        }
+    auto draw = [](PixelBuffer& target, const PixelBuffer& t, int w, bool keyed) {
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x) target.Set(x, y, static_cast<std::uint32_t>(0x00406080 + x * 5 + y));
+        QuadVertex v[4];
+        const float x0 = 1.5f, x1 = 1.5f + static_cast<float>(w), y0 = -0.5f, y1 = 3.5f;
+        const float u0 = 2.0f / 64, u1 = static_cast<float>(2 + w) / 64;
+        v[0] = {x0, y0, 0, 1, 0xFFFFFFFFu, u0, 0};
+        v[1] = {x0, y1, 0, 1, 0xFFFFFFFFu, u0, 1};
+        v[2] = {x1, y0, 0, 1, 0xFFFFFFFFu, u1, 0};
+        v[3] = {x1, y1, 0, 1, 0xFFFFFFFFu, u1, 1};
+        PixelPipeline p;
+        p.blend = keyed;
+        p.srcBlend = 5;
+        p.destBlend = 6;
+        return DrawQuad(target, &t, v, p);
+    };
+    for (D3DFORMAT format : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_A1R5G5B5})
+        for (const PixelBuffer* t : {&tex, &tex16})
+            for (bool keyed : {true, false})
+                for (int w = 1; w <= 40; ++w) {
+                    PixelBuffer narrow(48, 4, format), wide(48, 4, format);
+                    UseWideVectors(false);
+                    ASSERT_TRUE(draw(narrow, *t, w, keyed));
+                    UseWideVectors(true);
+                    ASSERT_TRUE(draw(wide, *t, w, keyed));
+                    EXPECT_EQ(std::memcmp(narrow.Bits(), wide.Bits(), wide.Bytes()), 0)
+                        << format << " " << t->Format() << " " << keyed << " " << w;
+                }
     UseWideVectors(true);
 }
