@@ -177,20 +177,42 @@ __attribute__((always_inline)) inline void TexturedRows(PixelBuffer& target, con
     }
 }
 
+// The rows of one pair of formats, built for the processor's widest vectors
+// where it has them and they are in use; the results are the same.
+template <D3DFORMAT S, D3DFORMAT D>
+void TexturedRowsPlain(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
+    TexturedRows<S, D>(target, tex, cols, rows, keyed);
+}
+
+#if defined(__x86_64__)
+template <D3DFORMAT S, D3DFORMAT D>
+__attribute__((target("avx2"))) void TexturedRowsWide(PixelBuffer& target, const PixelBuffer& tex, const Span& cols,
+                                                      const Span& rows, bool keyed) {
+    TexturedRows<S, D>(target, tex, cols, rows, keyed);
+}
+#endif
+
+template <D3DFORMAT S, D3DFORMAT D>
+void TexturedRowsAny(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
+#if defined(__x86_64__)
+    if (WideVectors()) return TexturedRowsWide<S, D>(target, tex, cols, rows, keyed);
+#endif
+    TexturedRowsPlain<S, D>(target, tex, cols, rows, keyed);
+}
+
 template <D3DFORMAT S>
-__attribute__((always_inline)) inline bool TexturedBySource(D3DFORMAT d, PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool k) {
+bool TexturedBySource(D3DFORMAT d, PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool k) {
     switch (d) {
-    case D3DFMT_A8R8G8B8: TexturedRows<S, D3DFMT_A8R8G8B8>(t, tex, c, r, k); return true;
-    case D3DFMT_X8R8G8B8: TexturedRows<S, D3DFMT_X8R8G8B8>(t, tex, c, r, k); return true;
-    case D3DFMT_R5G6B5: TexturedRows<S, D3DFMT_R5G6B5>(t, tex, c, r, k); return true;
-    case D3DFMT_X1R5G5B5: TexturedRows<S, D3DFMT_X1R5G5B5>(t, tex, c, r, k); return true;
-    case D3DFMT_A1R5G5B5: TexturedRows<S, D3DFMT_A1R5G5B5>(t, tex, c, r, k); return true;
+    case D3DFMT_A8R8G8B8: TexturedRowsAny<S, D3DFMT_A8R8G8B8>(t, tex, c, r, k); return true;
+    case D3DFMT_X8R8G8B8: TexturedRowsAny<S, D3DFMT_X8R8G8B8>(t, tex, c, r, k); return true;
+    case D3DFMT_R5G6B5: TexturedRowsAny<S, D3DFMT_R5G6B5>(t, tex, c, r, k); return true;
+    case D3DFMT_X1R5G5B5: TexturedRowsAny<S, D3DFMT_X1R5G5B5>(t, tex, c, r, k); return true;
+    case D3DFMT_A1R5G5B5: TexturedRowsAny<S, D3DFMT_A1R5G5B5>(t, tex, c, r, k); return true;
     default: return false;
     }
 }
 
-__attribute__((always_inline)) inline bool TexturedAny(PixelBuffer& t, const PixelBuffer& tex, const Span& c,
-                                                       const Span& r, bool keyed) {
+bool Textured(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool keyed) {
     switch (tex.Format()) {
     case D3DFMT_A8R8G8B8: return TexturedBySource<D3DFMT_A8R8G8B8>(t.Format(), t, tex, c, r, keyed);
     case D3DFMT_X8R8G8B8: return TexturedBySource<D3DFMT_X8R8G8B8>(t.Format(), t, tex, c, r, keyed);
@@ -199,26 +221,6 @@ __attribute__((always_inline)) inline bool TexturedAny(PixelBuffer& t, const Pix
     case D3DFMT_A1R5G5B5: return TexturedBySource<D3DFMT_A1R5G5B5>(t.Format(), t, tex, c, r, keyed);
     default: return false;
     }
-}
-
-// The texel rows built for the processor's widest vectors where it has
-// them and they are in use; the results are the same.
-bool TexturedPlain(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool keyed) {
-    return TexturedAny(t, tex, c, r, keyed);
-}
-
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) bool TexturedAvx2(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r,
-                                                  bool keyed) {
-    return TexturedAny(t, tex, c, r, keyed);
-}
-#endif
-
-bool Textured(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r, bool keyed) {
-#if defined(__x86_64__)
-    if (WideVectors()) return TexturedAvx2(t, tex, c, r, keyed);
-#endif
-    return TexturedPlain(t, tex, c, r, keyed);
 }
 
 std::uint32_t Arg(std::uint32_t arg, std::uint32_t texel, D3DCOLOR diffuse, D3DCOLOR factor) {
