@@ -5,13 +5,13 @@
 #include <iterator>
 
 #include "engine/core/env_report.h"
+#include "engine/core/file_dialog_hooks.h"
 #include "engine/core/frame_clock.h"
 #include "engine/core/log.h"
 #include "engine/render/bitmap_copy.h"
 #include "engine/render/blit.h"
 #include "engine/render/fill.h"
 #include "engine/render/pixel_access.h"
-#include "engine/window/file_dialogs.h"
 #include "platform/gfx/display.h"
 #include "platform/sys/clock.h"
 #include "platform/win/message_box.h"

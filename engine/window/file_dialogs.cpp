@@ -7,17 +7,6 @@
 #include "engine/core/log.h"
 #include "platform/win/message_box.h"
 
-namespace engine {
-namespace {
-
-FileDialogRendererHooks g_hooks;
-
-}  // namespace
-
-void SetFileDialogRendererHooks(const FileDialogRendererHooks& hooks) { g_hooks = hooks; }
-
-}  // namespace engine
-
 namespace {
 
 std::uintptr_t QuietHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
@@ -25,7 +14,7 @@ std::uintptr_t QuietHook(HWND, UINT, WPARAM, LPARAM) { return 0; }
 // Over a full-screen renderer the dialog gets a hook, which makes it draw
 // itself in a way that the full screen lets through.
 void PrepareForRenderer(OPENFILENAMEA& ofn) {
-    const auto& hooks = engine::g_hooks;
+    const auto& hooks = engine::GetFileDialogRendererHooks();
     if (hooks.fullScreen && hooks.fullScreen() && IsOSVersionAtLeast(6, 0)) {
         ofn.lpfnHook = &QuietHook;
         ofn.Flags |= OFN_ENABLEHOOK;
@@ -34,7 +23,7 @@ void PrepareForRenderer(OPENFILENAMEA& ofn) {
 }
 
 void AfterDialog(bool chosen) {
-    if (engine::g_hooks.afterDialog) engine::g_hooks.afterDialog(chosen);
+    if (const auto& hooks = engine::GetFileDialogRendererHooks(); hooks.afterDialog) hooks.afterDialog(chosen);
 }
 
 // The parts of a NUL-separated answer up to its double NUL, never past the

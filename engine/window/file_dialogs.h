@@ -5,6 +5,7 @@
 #include <list>
 #include <string>
 
+#include "engine/core/file_dialog_hooks.h"
 #include "platform/win/common_dialogs.h"
 
 // Clears the buffer and asks for a file; 1 when one was chosen. With a list,
@@ -18,17 +19,3 @@ int SaveFileDlg(HWND owner, char* buffer, const char* folder, const char* title,
 // 1 when the user answers Yes to the quit question.
 int ConfirmQuit(HWND owner, int english);
 
-namespace engine {
-
-// What the file dialogs need of the renderer, set by the renderer: whether it
-// runs in full screen, and the palette entry 0 handling around the dialog
-// (before: set it to black; after: put it back from the work palette,
-// chosen tells whether a file was chosen).
-struct FileDialogRendererHooks {
-    bool (*fullScreen)() = nullptr;
-    void (*beforeDialog)() = nullptr;
-    void (*afterDialog)(bool chosen) = nullptr;
-};
-void SetFileDialogRendererHooks(const FileDialogRendererHooks& hooks);
-
-}  // namespace engine
