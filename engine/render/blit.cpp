@@ -15,6 +15,16 @@
 
 namespace engine {
 
+void DrawQuadStrips(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::size_t n) {
+    lpDevice->SetStreamSource(0, vb, 0, 28);
+    lpDevice->SetIndices(ib);
+    lpDevice->SetFVF(DDFVF_QUAD);
+    for (std::size_t k = 0; k < n; ++k)
+        lpDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, static_cast<UINT>(4 * k), 4, static_cast<UINT>(4 * k), 2);
+    lpDevice->SetIndices(nullptr);
+    lpDevice->SetStreamSource(0, nullptr, 0, 0);
+}
+
 void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp) {
     lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
     lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -216,14 +226,7 @@ void DrawRun(const DrawEntry* run, std::size_t n) {
             for (std::size_t k = 0; k < n; ++k) ClearForWholeCopy(dst, run[k].x, run[k].y, run[k].w, run[k].h);
         SetStage(run[0].ColorOp, run[0].AlphaOp);
         lpDevice->SetTexture(0, src->lpDT->lpTexture);
-        lpDevice->SetStreamSource(0, vb, 0, 28);
-        lpDevice->SetIndices(ib);
-        lpDevice->SetFVF(DDFVF_QUAD);
-        for (std::size_t k = 0; k < n; ++k)
-            lpDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, static_cast<UINT>(4 * k), 4,
-                                           static_cast<UINT>(4 * k), 2);
-        lpDevice->SetIndices(nullptr);
-        lpDevice->SetStreamSource(0, nullptr, 0, 0);
+        engine::DrawQuadStrips(vb, ib, n);
         DDSetRenderTarget(0, lpDTCon->lpRestTarget);
     }
     ib->Release();

@@ -42,6 +42,8 @@ bool DDLock(DDSURFACEDATA* sd, DDSURFACEDESC2* desc, void** bits, int depth);
 namespace engine {
 // Texture stage 0 with TEXTURE and DIFFUSE as the arguments of both operations.
 void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp);
+// Draws n four-vertex strips from the buffers, then unbinds them.
+void DrawQuadStrips(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::size_t n);
 // Number of open batches (tests).
 int OpenBatchCount();
 // Destroys every open batch (program exit, tests).

@@ -89,14 +89,7 @@ void DrawFillRun(const QueuedFill* run, std::size_t n) {
         lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         lpDevice->SetTexture(0, WorkSD.lpDT ? WorkSD.lpDT->lpTexture : nullptr);
-        lpDevice->SetStreamSource(0, vb, 0, 28);
-        lpDevice->SetIndices(ib);
-        lpDevice->SetFVF(DDFVF_QUAD);
-        for (std::size_t k = 0; k < n; ++k)
-            lpDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, static_cast<UINT>(4 * k), 4,
-                                           static_cast<UINT>(4 * k), 2);
-        lpDevice->SetIndices(nullptr);
-        lpDevice->SetStreamSource(0, nullptr, 0, 0);
+        engine::DrawQuadStrips(vb, ib, n);
         DDSetRenderTarget(0, lpDTCon->lpRestTarget);
     }
     ib->Release();
