@@ -32,13 +32,13 @@ void ReserveDataFiles(DWORD threadId) { g_reservedFor.store(threadId); }
 
 bool DataFile::ReadBytes(void* dst, std::size_t n) {
     if (n == 0) return true;
-    if (damaged_ || writing_ || n > data_.size() - pos_) {
+    if (damaged_ || writing_ || n > in_.Size() - pos_) {
         std::memset(dst, 0, n);
         damaged_ = true;
-        pos_ = data_.size();
+        pos_ = in_.Size();
         return false;
     }
-    std::memcpy(dst, data_.data() + pos_, n);
+    std::memcpy(dst, in_.Data() + pos_, n);
     pos_ += n;
     return true;
 }
@@ -48,7 +48,7 @@ std::int32_t DataFile::ReadCount(std::size_t minBytes) {
     if (damaged_) return 0;
     if (n < 0 || (minBytes > 0 && static_cast<std::uint64_t>(n) * minBytes > Remaining())) {
         damaged_ = true;
-        pos_ = data_.size();
+        pos_ = in_.Size();
         return 0;
     }
     return n;
@@ -65,19 +65,30 @@ void DataFile::SwapElements(void* data, std::size_t count, std::size_t size) {
     for (std::size_t i = 0; i < count; ++i, p += size) std::reverse(p, p + size);
 }
 
+static DataFile* StartReading(DataFile* file);
+
 DataFile* OpenDataFile(const char* path) {
     std::string name = (path && *path) ? path : "err";
     if (!MayOpenDataFile(name)) return nullptr;
-    std::vector<std::uint8_t> bytes;
-    if (!platform::ReadWholeFile(name, bytes)) return nullptr;
-    return OpenDataFileFromMemory(std::move(bytes), name.c_str());
+    auto* file = new DataFile;
+    if (!file->in_.Load(name)) {
+        delete file;
+        return nullptr;
+    }
+    file->path_ = name;
+    return StartReading(file);
 }
 
 DataFile* OpenDataFileFromMemory(std::vector<std::uint8_t> bytes, const char* name) {
     if (!MayOpenDataFile(name ? name : "")) return nullptr;
     auto* file = new DataFile;
-    file->data_ = std::move(bytes);
+    file->in_.Assign(std::move(bytes));
     file->path_ = name ? name : "";
+    return StartReading(file);
+}
+
+// Reads the version; a newer file is refused.
+static DataFile* StartReading(DataFile* file) {
     FileVersion = file->ReadValue<std::uint32_t>();
     if (FileVersion > DataVersion) {
         FileTooNew = 1;

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/sys/file_buffer.h"
 #include "platform/win/win_types.h"
 
 // The data version this program writes.
@@ -43,7 +44,7 @@ public:
     // count, or one the rest of the file cannot hold, marks the file damaged
     // and gives 0.
     std::int32_t ReadCount(std::size_t minBytes);
-    std::size_t Remaining() const { return damaged_ ? 0 : data_.size() - pos_; }
+    std::size_t Remaining() const { return damaged_ ? 0 : in_.Size() - pos_; }
     std::size_t Position() const { return pos_; }
     bool Damaged() const { return damaged_; }
     void MarkDamaged() { damaged_ = true; }
@@ -61,6 +62,7 @@ public:
 
     bool Writing() const { return writing_; }
     const std::string& Path() const { return path_; }
+    // The bytes written so far.
     const std::vector<std::uint8_t>& Bytes() const { return data_; }
 
     // Swaps the bytes of each element on a big-endian host; nothing otherwise.
@@ -77,7 +79,8 @@ private:
     friend DataFile* CreateDataFile(const char* path);
     friend bool CloseDataFile(DataFile* file);
 
-    std::vector<std::uint8_t> data_;
+    platform::FileBuffer in_;          // read
+    std::vector<std::uint8_t> data_;  // written
     std::size_t pos_ = 0;
     bool damaged_ = false;
     bool writing_ = false;

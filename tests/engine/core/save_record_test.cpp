@@ -278,3 +278,19 @@ TEST_F(RecordTest, ResetAndCopies) {
     target = target;  // onto itself: unchanged
     EXPECT_EQ(target.id, 5);
 }
+
+TEST_F(RecordTest, LargeFilesReadTheSameAndAreBoundedToo) {
+    OneField big;
+    big.value = 77;
+    big.text.assign(3 << 20, 'x');
+    big.text[12345] = 'y';
+    ASSERT_EQ(big.Save("big.dat"), 1);
+    OneField r;
+    ASSERT_EQ(r.Load("big.dat"), 1);
+    EXPECT_EQ(r.value, 77);
+    EXPECT_EQ(r.text, big.text);
+    // Cut short, it is refused without reading past its end.
+    std::filesystem::resize_file("big.dat", (2 << 20) + 3);
+    OneField cut;
+    EXPECT_EQ(cut.Load("big.dat"), 0);
+}

@@ -1,0 +1,36 @@
+// The whole content of a file held in memory for reading. A large file is read
+// into memory mapped for it in one piece, so its pages are not faulted in one
+// at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class FileBuffer {
+public:
+    FileBuffer() = default;
+    FileBuffer(const FileBuffer&) = delete;
+    FileBuffer& operator=(const FileBuffer&) = delete;
+    ~FileBuffer() { Release(); }
+
+    // False when the file cannot be opened or read.
+    bool Load(std::string_view path);
+    void Assign(std::vector<std::uint8_t> bytes);
+    const std::uint8_t* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    void Release();
+
+    std::vector<std::uint8_t> bytes_;
+    void* map_ = nullptr;
+    std::size_t mapSize_ = 0;
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace platform
