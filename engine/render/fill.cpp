@@ -114,8 +114,10 @@ DWORD PalNumToRGB(DWORD dwPalNum) {
     const PALETTEENTRY& e = PaletteTable[dwPalNum];
     if (DDSet.nBpp == 16) {
         const CHANNELDATA& c = SurfaceChannels;
-        return static_cast<DWORD>((e.peRed & c.nRMax) << c.nRShift | (e.peGreen & c.nGMax) << c.nGShift |
-                                  (e.peBlue & c.nBMax) << c.nBShift);
+        // A channel that the format lacks has a shift of 32 or more: it adds nothing.
+        auto place = [](DWORD v, int shift) { return shift >= 0 && shift < 32 ? v << shift : 0u; };
+        return place(e.peRed & c.nRMax, c.nRShift) | place(e.peGreen & c.nGMax, c.nGShift) |
+               place(e.peBlue & c.nBMax, c.nBShift);
     }
     return static_cast<DWORD>(e.peRed) * 65536 + e.peGreen * 256 + e.peBlue;
 }

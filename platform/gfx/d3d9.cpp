@@ -49,6 +49,7 @@ IDirect3DResource9::IDirect3DResource9(IDirect3DDevice9* device, D3DPOOL pool, s
 }
 
 IDirect3DResource9::~IDirect3DResource9() {
+    if (device_) device_->Unbind(this);
     if (!counted_) return;
     device_->Free(bytes_, pool_);
     if (pool_ == D3DPOOL_DEFAULT) device_->CountDefault(-1);
@@ -195,6 +196,14 @@ IDirect3DDevice9::IDirect3DDevice9(HWND window, DWORD behavior, const D3DPRESENT
 IDirect3DDevice9::~IDirect3DDevice9() {
     if (g_current == this) g_current = nullptr;
     if (backBuffer_) backBuffer_->GfxUnknown::Release();
+}
+
+void IDirect3DDevice9::Unbind(const IDirect3DResource9* resource) {
+    if (renderTarget_ && static_cast<const IDirect3DResource9*>(renderTarget_) == resource) renderTarget_ = nullptr;
+    for (auto& t : textures_)
+        if (t && static_cast<const IDirect3DResource9*>(t) == resource) t = nullptr;
+    if (stream_ && static_cast<const IDirect3DResource9*>(stream_) == resource) stream_ = nullptr;
+    if (indices_ && static_cast<const IDirect3DResource9*>(indices_) == resource) indices_ = nullptr;
 }
 
 bool IDirect3DDevice9::CreateBackBuffer() {

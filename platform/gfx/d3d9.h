@@ -303,6 +303,8 @@ public:
     bool Reserve(std::uint64_t bytes);
     void Free(std::uint64_t bytes, D3DPOOL pool);
     void CountDefault(int delta) { defaultResources_ += delta; }
+    // A resource that goes away is no longer drawn from or into.
+    void Unbind(const IDirect3DResource9* resource);
 
 private:
     friend class IDirect3D9;
