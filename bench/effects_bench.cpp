@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/render/blur_effects.h"
 #include "engine/render/colour_blits.h"
 #include "engine/render/raster_effects.h"
@@ -21,10 +22,7 @@ constexpr int kWidth = 640, kHeight = 480;
 struct Screen {
     DDSURFACEDATA src, dst;
     explicit Screen(int bpp) {
-        platform::gfx::ResetDevices();
-        engine::ResetRendererForTest();
-        platform::gfx::Options().desktop.depth = bpp;
-        DDInit(0, nullptr, kWidth, kHeight, bpp, 0, 1, 1, 60, 0, nullptr, nullptr, 0, 0);
+        StartRenderer(0, bpp, kWidth, kHeight);
         DDCreateSurface(&src, kWidth, kHeight, 1, 1, 0, nullptr, 0);
         DDCreateSurface(&dst, kWidth, kHeight, 1, 1, 0, nullptr, 0);
         cSurfaceLock lock;
@@ -51,14 +49,7 @@ void Bytes(benchmark::State& state) {
 }
 
 void Memcpy(benchmark::State& state) {
-    const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * state.range(0) / 8;
-    std::vector<std::uint8_t> a(bytes, 1), b(bytes);
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
-        benchmark::DoNotOptimize(b.data());
-        benchmark::ClobberMemory();
-    }
-    Bytes(state);
+    MemcpyBaseline(state, static_cast<std::size_t>(kWidth) * kHeight * state.range(0) / 8);
 }
 
 template <typename Effect>
