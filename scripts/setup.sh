@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, then configures and builds into build/.
-# Usage: scripts/setup.sh [extra cmake options...]
+# Usage: scripts/setup.sh [cmake options...] [-- build targets...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+cmake_args=()
+targets=()
+while (($#)); do
+  if [[ "$1" == "--" ]]; then shift; targets=("$@"); break; fi
+  cmake_args+=("$1"); shift
+done
 
 missing=()
 while read -r pkg; do
@@ -15,10 +22,16 @@ if ((${#missing[@]})); then
   sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
   export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -q || true
-  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # Wait for another package manager run to let go of its locks.
+  apt_opts=(-o DPkg::Lock::Timeout=600)
+  if ! "${sudo_cmd[@]}" apt-get "${apt_opts[@]}" update -q; then
+    echo "apt-get update failed; trying to install from the package lists at hand" >&2
+  fi
+  "${sudo_cmd[@]}" apt-get "${apt_opts[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
-cmake -S "$root" -B "$root/build" -G Ninja "$@"
-cmake --build "$root/build" -j"$(nproc)"
+# The per-user compiler cache is shared by every clone on the machine.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
+cmake -S "$root" -B "$root/build" -G Ninja "${cmake_args[@]}"
+cmake --build "$root/build" -j"$(nproc)" ${targets[@]+"${targets[@]}"}

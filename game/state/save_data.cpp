@@ -1,4 +1,4 @@
-#include "game/app/save_data.h"
+#include "game/state/save_data.h"
 
 void cSaveData::ClearRankingTotals() {
     m_nWorldScore = 0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/app/save_data.h"
+#include "game/state/save_data.h"
 
 TEST(SaveDataTest, ClearRankingTotalsKeepsTheBestTotal) {
     cSaveData d;
