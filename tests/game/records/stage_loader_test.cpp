@@ -101,7 +101,8 @@ TEST_F(StageLoaderTest, EndMarkerIsCheckedFromVersion174) {
     EXPECT_EQ(StopFlag.load(), 0);
     EXPECT_EQ(LoadStageFile("data/brek/m.brek_174", 0, nullptr, nullptr), 0);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data/brek/m.brek_174 が破損しています！"});
-    EXPECT_EQ(StopFlag.load(), 1);
+    // A damaged stage is refused; the program is not stopped.
+    EXPECT_EQ(StopFlag.load(), 0);
 }
 
 TEST_F(StageLoaderTest, FailedReadsAreReportedAndLeaveNoHalfStage) {
