@@ -46,14 +46,14 @@ const std::string& StagePath() {
         s.m_vChara.assign(cells, cEdChara());
         s.m_vItem.assign(cells, cEdItem());
         for (std::size_t i = 0; i < cells; ++i) {
-            cEdBlock& b = s.m_vBlock[i];
+            cEdBlock& b = s.m_vBlock.Edit(i);
             b.m_nGraphicNo = static_cast<std::int16_t>(1 + i % 50);
             b.m_nCellX = static_cast<std::int16_t>(i % 512);
             b.m_nCellY = static_cast<std::int16_t>(i / 512);
-            if (i % 7 == 0) s.m_vItem[i].m_nGraphicNo = 3;
+            if (i % 7 == 0) s.m_vItem.Edit(i).m_nGraphicNo = 3;
         }
         for (int k = 0; k < 500; ++k) {
-            cEdChara& c = s.m_vChara[static_cast<std::size_t>(k) * 521 % cells];
+            cEdChara& c = s.m_vChara.Edit(static_cast<std::size_t>(k) * 521 % cells);
             c.m_nGraphicNo = 2;
             c.m_strName = "enemy";
             c.m_cControl = k == 0 ? 0 : 1;

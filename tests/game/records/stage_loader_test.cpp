@@ -34,7 +34,7 @@ protected:
         s.m_vBlock.assign(s.CellCount(), cEdBlock());
         s.m_vChara.assign(s.CellCount(), cEdChara());
         s.m_vItem.assign(s.CellCount(), cEdItem());
-        cEdChara& c = s.m_vChara[static_cast<std::size_t>(((height - 2) << shift) + 2)];
+        cEdChara& c = s.m_vChara.Edit(static_cast<std::size_t>(((height - 2) << shift) + 2));
         c.m_nGraphicNo = 1;
         c.m_cControl = player ? 0 : 1;
         c.m_strName = "hero";
