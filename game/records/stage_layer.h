@@ -7,6 +7,7 @@
 // In a file: an int32 count, then per cell an int32 0 and the record.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -106,11 +107,16 @@ private:
 
 namespace stage_layer_detail {
 
-// Records are looked up by a hash of their first bytes.
-constexpr std::size_t kPrefix = 32;
+// Records are looked up by a hash of their first bytes: as many as the first
+// record read has (at most kMaxPrefix), since the records of a layer mostly
+// differ late, in their class data. Shorter records are compared one by one.
+constexpr std::size_t kMaxPrefix = 256;
+constexpr std::size_t kShortRecords = 16;
+// Candidates compared for one cell; past them the cell is read.
+constexpr int kMaxCandidates = 8;
 
-inline std::size_t PrefixHash(const std::uint8_t* p) {
-    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(p), kPrefix));
+inline std::size_t PrefixHash(const std::uint8_t* p, std::size_t n) {
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 }  // namespace stage_layer_detail
@@ -145,6 +151,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         return s.len <= left && std::memcmp(at, base + s.pos, s.len) == 0;
     };
     std::uint32_t last = 0;
+    std::size_t prefix = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         if (cancel.load(std::memory_order_relaxed)) file->MarkDamaged();
         file->ReadInt32();
@@ -155,9 +162,10 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         if (!spans.empty() && same(last, at, left)) {
             found = last;
         } else {
-            if (left >= kPrefix) {
-                auto range = byPrefix.equal_range(PrefixHash(at));
-                for (auto it = range.first; it != range.second && found == UINT32_MAX; ++it)
+            if (prefix > 0 && left >= prefix) {
+                auto range = byPrefix.equal_range(PrefixHash(at, prefix));
+                int tried = 0;
+                for (auto it = range.first; it != range.second && found == UINT32_MAX && tried < kMaxCandidates; ++it, ++tried)
                     if (same(it->second, at, left)) found = it->second;
             }
             for (std::size_t k = 0; k < shortRecords.size() && found == UINT32_MAX; ++k)
@@ -177,9 +185,10 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             found = static_cast<std::uint32_t>(defs_.size() - 1);
             std::size_t len = file->Position() - pos;
             spans.push_back({pos, len});
-            if (len >= kPrefix)
-                byPrefix.emplace(PrefixHash(at), found);
-            else if (shortRecords.size() < 16)
+            if (prefix == 0) prefix = std::min(len, kMaxPrefix);
+            if (len >= prefix)
+                byPrefix.emplace(PrefixHash(at, prefix), found);
+            else if (shortRecords.size() < kShortRecords)
                 shortRecords.push_back(found);
         }
         cells_[i] = found;
