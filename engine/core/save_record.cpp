@@ -56,11 +56,11 @@ void cSaveRecord::ReadStrings(DataFile* file) {
             file->MarkDamaged();
             break;
         }
-        std::string buf(static_cast<std::size_t>(len), '\0');
-        file->ReadBytes(buf.data(), buf.size());
-        std::size_t nul = buf.find('\0');
-        if (nul != std::string::npos) buf.resize(nul);
-        s = std::move(buf);
+        // Taken in place from the file's bytes, up to the first NUL.
+        const char* at = reinterpret_cast<const char*>(file->PositionPointer());
+        const void* nul = std::memchr(at, '\0', static_cast<std::size_t>(len));
+        s.assign(at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : static_cast<std::size_t>(len));
+        file->Skip(static_cast<std::size_t>(len));
     }
     if (StripCROnRead) StripCR();
 }

@@ -76,7 +76,9 @@ void ReadTableRecords(std::vector<T>& table, DataFile* file) {
     // Missing entries are appended as they are read, so memory follows the
     // bytes read, not the stored count.
     T def = MakeDefaultRecord<T>();
-    table.reserve(BoundedReserve<T>(count, file) + table.size());
+    // A table is not nested in other lists: room for as many records as the
+    // rest of the file could take in bytes.
+    table.reserve(std::min(count, file->Remaining() / sizeof(T) + 1) + table.size());
     while (table.size() < count && !file->Damaged()) {
         table.push_back(def);
         table.back().Read(file);
