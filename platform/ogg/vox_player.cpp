@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/audio_output.h"
+#include "platform/ogg/vorbis_setup_check.h"
 #include "platform/sys/files.h"
 
 namespace platform {
@@ -94,6 +95,11 @@ std::unique_ptr<OggFile> OpenOgg(const char* fileName) {
     if (!fileName || !*fileName) return nullptr;
     std::FILE* f = OpenFile(fileName, "rb");
     if (!f) return nullptr;
+    // Files that would make libvorbis itself fail while decoding go first.
+    if (!VorbisCodebooksSound(f)) {
+        std::fclose(f);
+        return nullptr;
+    }
     auto ogg = std::make_unique<OggFile>();
     const ov_callbacks callbacks = {ReadFile, SeekFile, CloseFile, TellFile};
     if (ov_open_callbacks(f, &ogg->vf, nullptr, 0, callbacks) != 0) {

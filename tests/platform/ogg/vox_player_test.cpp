@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ogg_writer.h"
@@ -196,6 +197,18 @@ TEST_F(VoxTest, ChannelsAreMixedToStereoInTheirVorbisOrder) {
         EXPECT_NEAR(left, c.left, 0.015);
         EXPECT_NEAR(right, c.right, 0.015);
     }
+}
+
+TEST_F(VoxTest, FilesTheDecoderWouldFailOnAreRefusedAtLoad) {
+    // Two with codebooks that are no prefix code (the decoder divides by
+    // zero on them), one whose open fails inside the decoder library.
+    const std::string data = std::getenv("TESSALY_TEST_DATA");
+    for (const char* name : {"ogg_broken_codebook_floor.ogg", "ogg_broken_codebook_residue.ogg", "ogg_open_fails.ogg"}) {
+        EXPECT_EQ(player->Load((data + "/" + name).c_str()), 0) << name;
+        EXPECT_EQ(player->Play(), 0) << name;
+        EXPECT_EQ(Rms(2000), 0.0) << name;
+    }
+    EXPECT_EQ(player->Load((data + "/tone.ogg").c_str()), 1);
 }
 
 TEST(VoxLibrary, OnlyItsOwnNameAndEntryBind) {
