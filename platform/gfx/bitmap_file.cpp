@@ -22,6 +22,9 @@ void Put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
 
 constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3;
 constexpr int kMaxSide = 32768;
+// A few bytes of run-length data can describe any size of picture (an end
+// of bitmap leaves the rest blank): such pictures are held to 8192 x 8192.
+constexpr std::int64_t kMaxRunLengthPixels = std::int64_t{1} << 26;
 
 // One colour channel of a packed pixel: where its bits are and how many.
 struct Channel {
@@ -236,6 +239,7 @@ bool ParseBitmap(const std::uint8_t* data, std::size_t size, BitmapImage& out) {
     const std::size_t available = size - static_cast<std::size_t>(dataAt);
 
     if (rle) {
+        if (std::int64_t{l.width} * l.height > kMaxRunLengthPixels) return false;
         img.bits.assign(static_cast<std::size_t>(img.stride) * l.height, 0);
         if (!DecodeRle(pixels, available, l.compression == kRle4, l, img)) return false;
         out = std::move(img);

@@ -30,8 +30,9 @@ struct BitmapImage {
     std::uint32_t Argb(int x, int y) const;
 };
 
-// False for a missing, unreadable, damaged or truncated file and for a kind
-// of bitmap we do not read; never reads outside the data.
+// False for a missing, unreadable, damaged or truncated file, for a kind of
+// bitmap we do not read and for a run-length coded picture past 8192 x 8192
+// pixels; never reads outside the data.
 bool LoadBitmapFile(std::string_view path, BitmapImage& out);
 bool ParseBitmap(const std::uint8_t* data, std::size_t size, BitmapImage& out);
 

@@ -279,6 +279,7 @@ TEST(BitmapFile, DamagedFormsAreRefused) {
         {"embedded JPEG", File({.width = 1, .height = 1, .bpp = 24, .compression = 4}, {}, {1, 2, 3, 0})},
         {"packed pixels past the file", File({.width = 3, .height = 2, .bpp = 16}, {}, {1, 2, 3, 4, 5, 6, 0, 0, 1, 2, 3, 4})},
         {"1-bit rows past the file", File({.width = 33, .height = 1, .bpp = 1}, Bytes(8, 0), {0, 0, 0, 0})},
+        {"run-length picture past 8192 x 8192", File({.width = 8192, .height = 8193, .bpp = 8, .compression = 1}, rle8Table, {0, 1})},
     };
     for (const Case& c : cases) {
         BitmapImage img;
