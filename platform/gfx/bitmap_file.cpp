@@ -56,9 +56,8 @@ struct Layout {
     std::uint32_t compression = kRgb;
 };
 
-// The pixel rows as the file stores them, unpacked into img (rows bottom-up).
-// Row r of the file is picture row r from the bottom, or from the top when
-// the file is top-down.
+// Where row r of the file goes in img (rows bottom-up): row r of the file is
+// picture row r from the bottom, or from the top when the file is top-down.
 std::uint8_t* StoredRow(BitmapImage& img, const Layout& l, int r) {
     const int bottomUp = l.topDown ? img.height - 1 - r : r;
     return img.bits.data() + static_cast<std::size_t>(bottomUp) * img.stride;
