@@ -7,6 +7,7 @@
 
 cStageData CurrentStage;
 std::atomic<bool> StageReadCancel{false};
+std::atomic<void (*)()> StageReadPause{nullptr};
 
 void cEdVanishRange::RegisterFields(std::uint32_t version) {
     ClearFields();
@@ -242,9 +243,9 @@ void cStageData::ReadLayers(DataFile* file) {
         file->MarkDamaged();
         return;
     }
-    m_vBlock.Read(cells, file, StageReadCancel);
-    m_vChara.Read(cells, file, StageReadCancel);
-    m_vItem.Read(cells, file, StageReadCancel);
+    m_vBlock.Read(cells, file, StageReadCancel, StageReadPause);
+    m_vChara.Read(cells, file, StageReadCancel, StageReadPause);
+    m_vItem.Read(cells, file, StageReadCancel, StageReadPause);
 }
 
 void cStageData::Read(DataFile* file) {

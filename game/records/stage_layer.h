@@ -95,8 +95,9 @@ public:
 
     // Reads a layer of `cells` cells: a stored count that is not `cells`
     // marks the file damaged. A set cancel flag stops the read at the next
-    // cell and marks the file damaged. A layer read only in part is emptied.
-    void Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel);
+    // cell and marks the file damaged; a set pause is called before each
+    // cell. A layer read only in part is emptied.
+    void Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel, const std::atomic<void (*)()>& pause);
     void Write(DataFile* file);
 
 private:
@@ -122,7 +123,8 @@ inline std::size_t PrefixHash(const std::uint8_t* p, std::size_t n) {
 }  // namespace stage_layer_detail
 
 template <class T>
-void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel) {
+void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel,
+                         const std::atomic<void (*)()>& pause) {
     using namespace stage_layer_detail;
     std::int32_t n = file->ReadCount(4 + kMinRecordBytes);
     // Every cell of the grid is stored, or the stage is damaged.
@@ -153,6 +155,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
     std::uint32_t last = 0;
     std::size_t prefix = 0;
     for (std::size_t i = 0; i < cells; ++i) {
+        if (auto wait = pause.load(std::memory_order_relaxed)) wait();
         if (cancel.load(std::memory_order_relaxed)) file->MarkDamaged();
         file->ReadInt32();
         if (file->Damaged()) break;
