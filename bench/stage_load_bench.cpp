@@ -7,6 +7,7 @@
 // block is read), and blocks drawn from 50 definitions (a usual stage).
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <malloc.h>
@@ -74,10 +75,24 @@ std::string MakeStage(const std::string& folder, bool distinctBlocks) {
     return file;
 }
 
+// The stages are made in a child process, so that the heap of this one is
+// as a program's is before its first load (a heap left fragmented by making a
+// stage slows the yardstick's allocation many times over).
+std::string MakeStageApart(const std::string& folder, bool distinctBlocks) {
+    pid_t child = fork();
+    if (child == 0) {
+        MakeStage(folder, distinctBlocks);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return folder + (distinctBlocks ? "/distinct.brek_921" : "/usual.brek_921");
+}
+
 const std::string& StagePath(bool distinctBlocks) {
     static BenchFolder dir;
-    static std::string distinct = MakeStage(dir.path, true);
-    static std::string usual = MakeStage(dir.path, false);
+    static std::string distinct = MakeStageApart(dir.path, true);
+    static std::string usual = MakeStageApart(dir.path, false);
     return distinctBlocks ? distinct : usual;
 }
 
