@@ -4,8 +4,9 @@
 //
 // By default the database tables are those of the game's Database and the
 // switch is that of the system data given to SetFlowSystemData; the palettes
-// come from a source the program installs with SetCommandRefSource (until
-// then they are empty). Tests install tables of their own.
+// are the program's common palette and current stage, installed by the
+// palette module with SetDefaultPaletteSize. Tests install tables of their
+// own with SetCommandRefSource; an empty source brings the defaults back.
 #pragma once
 
 #include <cstdint>
