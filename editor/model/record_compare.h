@@ -12,6 +12,9 @@
 // bytes compare as integers, 8-byte numbers as doubles (equal when neither
 // is less than the other); strings compare byte by byte up to their end.
 // Records whose registrations do not match entry for entry are unequal.
+// The registrations of both records are built for the comparison (and
+// released again where the record had none), so neither may be an object
+// defined const.
 int CompareRecords(const cSaveRecord& a, const cSaveRecord& b);
 
 // The newest file of the family of path with its extension replaced by
