@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/render/blur_kernel.h"
+
 namespace {
 
 using engine::EffectPixels;
@@ -36,6 +38,26 @@ struct Ranges {
     }
 };
 
+engine::BlurFormat BlurFormatOf(const EffectPixels& px, bool skip) {
+    engine::BlurFormat f;
+    f.d3d = px.D3D();
+    f.skip = skip;
+    f.transmit = px.Transmit();
+    if (px.Bpp() == 16) {
+        const CHANNELDATA& c = px.Channels();
+        f.rShift = c.nRShift, f.gShift = c.nGShift, f.bShift = c.nBShift;
+        f.rMax = static_cast<std::uint32_t>(c.nRMax), f.gMax = static_cast<std::uint32_t>(c.nGMax);
+        f.bMax = static_cast<std::uint32_t>(c.nBMax);
+        if (px.D3D()) f.alphaBit = static_cast<std::uint32_t>((c.nAMax & 1) << c.nAShift);
+    }
+    if (px.Tinted()) {
+        f.tint = true;
+        f.tintR = static_cast<std::uint32_t>(px.TintR()), f.tintG = static_cast<std::uint32_t>(px.TintG());
+        f.tintB = static_cast<std::uint32_t>(px.TintB());
+    }
+    return f;
+}
+
 template <typename T>
 void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int rx,
                 int ry, int sx, int sy, bool skip) {
@@ -46,6 +68,12 @@ void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x
     const int sp = sl.Pitch(), dp = dl.Pitch();
     const std::uint32_t maxWindow = static_cast<std::uint32_t>(std::min<long long>(4LL * rx * ry, 0x7FFFFFFF));
     const bool fastDivide = maxWindow <= 65536;
+    if (engine::EffectKernels() && !px.FullscreenBack() && engine::BlurKernelFits(maxWindow)) {
+        engine::BlurJob<T> job{src, dst, sp, dp, cols.readFirst, cols.readLast, cols.writeFirst, cols.writeLast,
+                               rows.readFirst, rows.readLast, rows.writeFirst, rows.writeLast, rx, ry, BlurFormatOf(px, skip)};
+        engine::BlurRows(job);
+        return;
+    }
     // Column sums over the window's rows, and their prefix sums along the row.
     std::vector<Sums> column(static_cast<std::size_t>(cols.readLast)), prefix(static_cast<std::size_t>(cols.readLast) + 1);
     auto addRow = [&](int j, int sign) {

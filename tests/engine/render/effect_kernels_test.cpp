@@ -1,0 +1,115 @@
+// The effects' row kernels give the same pixels as the general path on random
+// surfaces of both depths and back ends, with rectangles cut by either surface.
+#include <random>
+
+#include "effects_fixture.h"
+#include "engine/render/blur_effects.h"
+#include "engine/render/colour_blits.h"
+
+using namespace render_test;
+
+namespace {
+
+struct KernelCase {
+    Backend backend;
+    int greenBits;  // DirectDraw 16 bits: 6 = R5G6B5, 5 = X1R5G5B5
+};
+
+void PrintTo(const KernelCase& c, std::ostream* os) { *os << c.backend.name << c.backend.bpp << "g" << c.greenBits; }
+
+class EffectKernelsTest : public EffectsTest, public ::testing::WithParamInterface<KernelCase> {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        W = 64, H = 48;
+        platform::gfx::Options().sixteenBitGreenBits = GetParam().greenBits;
+        ASSERT_TRUE(Start(GetParam().backend));
+        DDSetTransmit(255, 0, 255);
+    }
+    void TearDown() override {
+        engine::UseEffectKernels(true);
+        platform::gfx::Options().sixteenBitGreenBits = 6;
+        EffectsTest::TearDown();
+    }
+
+    // Random pixels of the depth, about one in six transparent for the back end.
+    void Randomise(DDSURFACEDATA* sd, std::mt19937& rng) {
+        const bool d3d = GetParam().backend.useD3D != 0, sixteen = GetParam().backend.bpp == 16;
+        Fill(sd, [&](int, int) -> std::uint32_t {
+            const std::uint32_t v = rng();
+            if (v % 6 == 0) return d3d ? (sixteen ? v & 0x5FFFu : v & 0x00FFFFFFu) : TransmitPixel;
+            return sixteen ? v & 0xFFFFu : v;
+        });
+    }
+
+    // Draws with the general path and with the kernels onto copies of the
+    // same target and expects the same pixels.
+    void ExpectSame(const std::function<bool(DDSURFACEDATA* dst, DDSURFACEDATA* src)>& draw, int dw, int dh, int sw,
+                    int sh, std::uint32_t seed) {
+        std::mt19937 rng(seed);
+        DDSURFACEDATA* src = Make(sw, sh);
+        DDSURFACEDATA* plain = Make(dw, dh);
+        DDSURFACEDATA* fast = Make(dw, dh);
+        Randomise(src, rng);
+        Randomise(plain, rng);
+        const std::vector<std::uint32_t> before = Pixels(plain);
+        Fill(fast, [&](int x, int y) { return before[static_cast<std::size_t>(y * dw + x)]; });
+        engine::UseEffectKernels(false);
+        const bool a = draw(plain, src);
+        engine::UseEffectKernels(true);
+        const bool b = draw(fast, src);
+        EXPECT_EQ(a, b);
+        const std::vector<std::uint32_t> want = Pixels(plain), got = Pixels(fast);
+        ASSERT_EQ(want.size(), got.size());
+        int differ = 0;
+        for (std::size_t k = 0; k < want.size(); ++k)
+            if (want[k] != got[k] && ++differ <= 3)
+                ADD_FAILURE() << "pixel (" << k % dw << "," << k / dw << "): " << std::hex << got[k] << " not "
+                              << want[k];
+        EXPECT_EQ(differ, 0);
+        EXPECT_NE(want, before) << "the effect drew nothing to compare";
+    }
+};
+
+// Rectangles inside, across the edges of and past either surface.
+struct Place {
+    int x, y, w, h, sx, sy;
+};
+constexpr Place kPlaces[] = {
+    {0, 0, 37, 29, 0, 0}, {3, 2, 33, 21, 1, 4}, {-5, -3, 41, 30, 2, 1}, {20, 10, 40, 40, -3, -6}, {1, 1, 9, 3, 30, 24},
+};
+
+TEST_P(EffectKernelsTest, BlurRows) {
+    const int radii[][2] = {{1, 1}, {4, 4}, {2, 5}, {7, 1}, {40, 3}};
+    std::uint32_t seed = 1;
+    for (const Place& p : kPlaces)
+        for (const auto& r : radii)
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.w << "x" << p.h << " radius " << r[0]
+                                                << "," << r[1] << " mode " << mode);
+                ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                    return DDBltBlur(d, p.x, p.y, p.w, p.h, r[0], r[1], s, p.sx, p.sy, mode);
+                }, 37, 29, 35, 31, seed++);
+            }
+}
+
+TEST_P(EffectKernelsTest, BlurRowsTinted) {
+    const DDTINT tint{0x00F08010, 7};
+    for (int mode : {0, 1})
+        ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+            return DDBltBlur(d, 2, 1, 30, 20, 3, 2, s, 1, 0, mode, &tint);
+        }, 33, 22, 33, 22, 77u + static_cast<std::uint32_t>(mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, EffectKernelsTest,
+                         ::testing::Values(KernelCase{Backend{"DirectDraw", 0, 16, 0}, 6},
+                                           KernelCase{Backend{"DirectDraw", 0, 16, 0}, 5},
+                                           KernelCase{Backend{"DirectDraw", 0, 32, 0}, 6},
+                                           KernelCase{Backend{"Direct3D", 1, 16, 1}, 6},
+                                           KernelCase{Backend{"Direct3D", 1, 32, 1}, 6}),
+                         [](const auto& info) {
+                             return std::string(info.param.backend.name) + std::to_string(info.param.backend.bpp) +
+                                    "g" + std::to_string(info.param.greenBits);
+                         });
+
+}  // namespace
