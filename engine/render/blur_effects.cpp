@@ -1,6 +1,8 @@
 #include "engine/render/blur_effects.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/blur_kernel.h"
@@ -192,16 +194,94 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int
     }
 }
 
-// trunc(u * distance / q + 0.5) as extended precision gives it: computed in
-// double, and again in long double only where the double result lies next to
-// a whole number.
-inline int LensOffset(int u, int distance, double q, long long q2) {
-    const double t = static_cast<double>(u) * distance / q + 0.5;
-    const int k = static_cast<int>(t);
-    const double frac = std::fabs(t - k);
+// trunc(t + 0.5) for t = u * distance / q as extended precision gives it:
+// computed in double, and again in long double only where the double result
+// lies next to a whole number.
+inline int RoundOffset(double t, int u, int distance, long long q2) {
+    const double h = t + 0.5;
+    const int k = static_cast<int>(h);
+    const double frac = std::fabs(h - k);
     if (frac > 1e-9 && frac < 1.0 - 1e-9) return k;
     const long double ql = std::sqrt(static_cast<long double>(q2));
     return static_cast<int>(static_cast<long double>(u) * distance / ql + 0.5L);
+}
+
+inline int LensOffset(int u, int distance, double q, long long q2) {
+    return RoundOffset(static_cast<double>(u) * distance / q, u, distance, q2);
+}
+
+// The source offsets of the lens for one quadrant of offsets a, b >= 0 with
+// a^2 + b^2 <= radius^2, each for +a and -a (+b and -b): the image of an
+// offset depends only on it and on the distance from the centre. Kept for the
+// last lens drawn on the thread; offsets too large for the table are
+// computed where they are used.
+class LensTable {
+public:
+    static constexpr std::int16_t kLarge = INT16_MIN;
+
+    // The four offsets u+, u-, v+, v- of (a, b).
+    const std::int16_t* At(int a, int b) const { return &m_Cells[(static_cast<std::size_t>(b) * m_Side + a) * 4]; }
+
+    static const LensTable& For(int radius, int distance, int L, int side) {
+        thread_local LensTable table;
+        if (table.m_Radius != radius || table.m_Distance != distance || table.m_L != L ||
+            table.m_Side < static_cast<std::size_t>(side))
+            table.Make(radius, distance, L, side);
+        return table;
+    }
+
+private:
+    static std::int16_t Narrow(int v) { return v > INT16_MIN && v <= INT16_MAX ? static_cast<std::int16_t>(v) : kLarge; }
+
+    void Make(int radius, int distance, int L, int side) {
+        m_Radius = radius, m_Distance = distance, m_L = L, m_Side = static_cast<std::size_t>(side);
+        m_Cells.assign(m_Side * m_Side * 4, 0);
+        const long long r2 = static_cast<long long>(radius) * radius, l2 = static_cast<long long>(L) * L;
+        for (int b = 0; b < side; ++b)
+            for (int a = 0; a < side; ++a) {
+                const long long e2 = static_cast<long long>(a) * a + static_cast<long long>(b) * b;
+                if (e2 > r2) break;
+                std::int16_t* c = &m_Cells[(static_cast<std::size_t>(b) * m_Side + a) * 4];
+                if (l2 == e2) {
+                    c[0] = Narrow(a), c[1] = Narrow(-a), c[2] = Narrow(b), c[3] = Narrow(-b);
+                    continue;
+                }
+                const double q = std::sqrt(static_cast<double>(l2 - e2));
+                const double tu = static_cast<double>(a) * distance / q, tv = static_cast<double>(b) * distance / q;
+                c[0] = Narrow(RoundOffset(tu, a, distance, l2 - e2));
+                c[1] = Narrow(RoundOffset(-tu, -a, distance, l2 - e2));
+                c[2] = Narrow(RoundOffset(tv, b, distance, l2 - e2));
+                c[3] = Narrow(RoundOffset(-tv, -b, distance, l2 - e2));
+            }
+    }
+
+    int m_Radius = -1, m_Distance = -1, m_L = -1;
+    std::size_t m_Side = 0;
+    std::vector<std::int16_t> m_Cells;
+};
+
+// One pixel of the lens inside the disc with its offsets computed.
+template <typename T>
+void LensPixel(T& out, const T* src, int sp, int sw, int sh, const EffectPixels& px, int u, int v, int scx, int scy,
+               int distance, long long l2, bool anyKey, bool clear) {
+    const long long e2 = static_cast<long long>(u) * u + static_cast<long long>(v) * v;
+    int su = u, sv = v;
+    if (l2 != e2) {
+        const double q = std::sqrt(static_cast<double>(l2 - e2));
+        su = LensOffset(u, distance, q, l2 - e2);
+        sv = LensOffset(v, distance, q, l2 - e2);
+    }
+    const int fx = scx + su, fy = scy + sv;
+    if (fx < 0 || fx >= sw || fy < 0 || fy >= sh) {
+        if (clear) out = 0;
+        return;
+    }
+    const std::uint32_t p = src[static_cast<std::ptrdiff_t>(fy) * sp + fx];
+    if (anyKey && px.Transparent(p)) {
+        if (clear) out = 0;
+        return;
+    }
+    out = static_cast<T>(px.Copy(p));
 }
 
 template <typename T>
@@ -217,6 +297,52 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
     const int v1 = static_cast<int>(std::min<long long>(radius, static_cast<long long>(dh) - 1 - cy));
     const int u0 = static_cast<int>(std::max<long long>(-radius, -static_cast<long long>(cx)));
     const int u1 = static_cast<int>(std::min<long long>(radius, static_cast<long long>(dw) - 1 - cx));
+    // Offsets by table where the table stays small.
+    const long long side = std::max({-static_cast<long long>(u0), static_cast<long long>(u1), -static_cast<long long>(v0),
+                                     static_cast<long long>(v1)}) + 1;
+    const LensTable* table = engine::EffectKernels() && u0 <= u1 && v0 <= v1 && side <= 1024
+                                 ? &LensTable::For(radius, distance, L, static_cast<int>(side))
+                                 : nullptr;
+    if (sw <= 0 || sh <= 0) {
+        // Nothing to show: what the lens covers is cleared or kept.
+        if (clear)
+            for (int v = v0; v <= v1; ++v)
+                for (int u = u0; u <= u1; ++u) dst[static_cast<std::ptrdiff_t>(cy + v) * dp + cx + u] = 0;
+        return;
+    }
+    if (table && !px.Tinted() && !px.FullscreenBack()) {
+        // Copied pixels stay as they are; transparency is the transmit value
+        // (DirectDraw) or the alpha (Direct3D, mode 1).
+        const bool anyKey = skip || !d3d;
+        for (int v = v0; v <= v1; ++v) {
+            T* drow = dst + static_cast<std::ptrdiff_t>(cy + v) * dp + cx;
+            const int b = v < 0 ? -v : v;
+            const long long rest = r2 - static_cast<long long>(v) * v;
+            // The disc's columns on this row: u^2 <= rest.
+            int reach = static_cast<int>(std::sqrt(static_cast<double>(rest)));
+            while (static_cast<long long>(reach) * reach > rest) --reach;
+            while (static_cast<long long>(reach + 1) * (reach + 1) <= rest) ++reach;
+            const int ua = std::max(u0, -reach), ub = std::min(u1, reach);
+            if (clear)
+                for (int u = u0; u <= u1; ++u)
+                    if (u < ua || u > ub) drow[u] = 0;
+            for (int u = ua; u <= ub; ++u) {
+                const std::int16_t* cell = table->At(u < 0 ? -u : u, b);
+                const int su = cell[u < 0], sv = cell[2 + (v < 0)];
+                if (su == LensTable::kLarge || sv == LensTable::kLarge) {
+                    LensPixel(drow[u], src, sp, sw, sh, px, u, v, scx, scy, distance, l2, anyKey, clear);
+                    continue;
+                }
+                const int fx = scx + su, fy = scy + sv;
+                const bool inside = fx >= 0 && fx < sw && fy >= 0 && fy < sh;
+                const std::uint32_t p = src[inside ? static_cast<std::ptrdiff_t>(fy) * sp + fx : 0];
+                const bool show = inside && !(anyKey && px.Transparent(p));
+                const T old = drow[u];
+                drow[u] = show ? static_cast<T>(p) : clear ? T{0} : old;
+            }
+        }
+        return;
+    }
     for (int v = v0; v <= v1; ++v) {
         const int ty = cy + v;
         T* drow = dst + static_cast<std::ptrdiff_t>(ty) * dp;
@@ -229,22 +355,22 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
                 continue;
             }
             int su = u, sv = v;
-            if (l2 != e2) {
+            const std::int16_t* cell = table ? table->At(u < 0 ? -u : u, v < 0 ? -v : v) : nullptr;
+            if (cell && cell[u < 0] != LensTable::kLarge && cell[2 + (v < 0)] != LensTable::kLarge) {
+                su = cell[u < 0];
+                sv = cell[2 + (v < 0)];
+            } else if (l2 != e2) {
                 const double q = std::sqrt(static_cast<double>(l2 - e2));
                 su = LensOffset(u, distance, q, l2 - e2);
                 sv = LensOffset(v, distance, q, l2 - e2);
             }
             const int fx = scx + su, fy = scy + sv;
-            if (fx < 0 || fx >= sw || fy < 0 || fy >= sh) {
-                if (clear) drow[tx] = 0;
-                continue;
-            }
-            const std::uint32_t p = src[static_cast<std::ptrdiff_t>(fy) * sp + fx];
-            if ((skip || !d3d) && px.Transparent(p)) {
-                if (clear) drow[tx] = 0;
-                continue;
-            }
-            drow[tx] = static_cast<T>(px.Copy(p));
+            // Without branches: a pixel outside the source reads the first one.
+            const bool inside = fx >= 0 && fx < sw && fy >= 0 && fy < sh;
+            const std::uint32_t p = src[inside ? static_cast<std::ptrdiff_t>(fy) * sp + fx : 0];
+            const bool show = inside && !((skip || !d3d) && px.Transparent(p));
+            const T old = drow[tx];
+            drow[tx] = show ? static_cast<T>(px.Copy(p)) : clear ? T{0} : old;
         }
     }
 }

@@ -101,6 +101,26 @@ TEST_P(EffectKernelsTest, BlurRowsTinted) {
         }, 33, 22, 33, 22, 77u + static_cast<std::uint32_t>(mode));
 }
 
+TEST_P(EffectKernelsTest, LensOffsetsByTable) {
+    struct Lens {
+        int cx, cy, radius, distance, scx, scy;
+    };
+    const Lens lenses[] = {{18, 14, 12, 20, 17, 15}, {18, 14, 30, 7, 10, 20}, {2, 27, 9, 0, 30, 3},
+                           {-4, 5, 11, 3, 5, 5},     {20, 12, 6, 1, 20, 12}, {35, 0, 40, 100, 0, 30},
+                           // Near the rim of a wide lens offsets outgrow the table.
+                           {-880, 14, 900, 40, -170, 15}};
+    std::uint32_t seed = 500;
+    for (const Lens& l : lenses)
+        for (int mode : {0, 1})
+            for (int clear : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "lens " << l.cx << "," << l.cy << " r" << l.radius << " d"
+                                                << l.distance << " mode " << mode << " clear " << clear);
+                ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                    return DDBltLens(d, l.cx, l.cy, l.radius, l.distance, s, l.scx, l.scy, mode, clear);
+                }, 37, 29, 35, 31, seed++);
+            }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, EffectKernelsTest,
                          ::testing::Values(KernelCase{Backend{"DirectDraw", 0, 16, 0}, 6},
                                            KernelCase{Backend{"DirectDraw", 0, 16, 0}, 5},
