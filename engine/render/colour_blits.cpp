@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/render/blit.h"
+#include "engine/render/colour_kernels.h"
 #include "platform/gfx/raster.h"
 
 namespace {
@@ -71,6 +73,23 @@ void ForEachPixel(cSurfaceLock& dl, cSurfaceLock& sl, int x, int y, int w, int h
     }
 }
 
+// The rows of a w x h rectangle inside both surfaces as a kernel takes them;
+// false when none.
+template <typename T>
+bool RowsOf(engine::RowsJob<T>& job, cSurfaceLock& dl, cSurfaceLock& sl, int x, int y, int w, int h, int sx, int sy,
+            bool skip) {
+    const engine::Overlap cols(x, sx, w, dl.Width(), sl.Width()), rows(y, sy, h, dl.Height(), sl.Height());
+    if (cols.Empty() || rows.Empty()) return false;
+    job.dst = static_cast<T*>(dl.Bits()) + static_cast<std::ptrdiff_t>(y + rows.first) * dl.Pitch() + x + cols.first;
+    job.src = static_cast<const T*>(sl.Bits()) + static_cast<std::ptrdiff_t>(sy + rows.first) * sl.Pitch() + sx +
+              cols.first;
+    job.dp = dl.Pitch(), job.sp = sl.Pitch();
+    job.w = cols.last - cols.first, job.h = rows.last - rows.first;
+    job.skip = skip;
+    job.transmit = TransmitPixel;
+    return true;
+}
+
 // What a channel value becomes, per channel (0 red, 1 green, 2 blue), as a
 // table over the values 0..255.
 struct ChannelMap {
@@ -118,6 +137,32 @@ void ColourD3D(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x,
     });
 }
 
+// Every 16-bit DirectDraw pixel value through the channel maps, kept for
+// the last maps used on the thread.
+const std::uint16_t* PixelMap(const EffectPixels& px, const ChannelMap& map) {
+    struct Cache {
+        bool made = false;
+        CHANNELDATA channels;
+        ChannelMap map;
+        std::vector<std::uint16_t> table;
+    };
+    thread_local Cache cache;
+    const CHANNELDATA& c = px.Channels();
+    if (!cache.made || std::memcmp(&cache.channels, &c, sizeof c) != 0 ||
+        std::memcmp(&cache.map, &map, sizeof map) != 0) {
+        cache.made = true;
+        cache.channels = c;
+        cache.map = map;
+        cache.table.resize(65536);
+        for (std::uint32_t p = 0; p < 65536; ++p) {
+            int r, g, b;
+            px.Split(p, r, g, b);
+            cache.table[p] = static_cast<std::uint16_t>(px.Pack(map.out[0][r], map.out[1][g], map.out[2][b], 0));
+        }
+    }
+    return cache.table.data();
+}
+
 // DirectDraw colour change at 16 and 32 bits: level halvings towards the colour.
 template <typename T>
 void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx,
@@ -137,6 +182,15 @@ void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, 
             }
             map.out[ch][v] = static_cast<std::uint8_t>(scale.Narrow(ch, o));
         }
+    if (engine::EffectKernels()) {
+        engine::RowsJob<T> job;
+        if (!RowsOf(job, dl, sl, x, y, w, h, sx, sy, skip)) return;
+        if constexpr (sizeof(T) == 2)
+            engine::MapRows(job, PixelMap(px, map));
+        else
+            engine::MapRows(job, map.out);
+        return;
+    }
     ForEachPixel<T>(dl, sl, x, y, w, h, sx, sy, [&](T& d, T s) {
         if (skip && s == transmit) return;
         int r, g, b;
@@ -179,6 +233,20 @@ template <typename T>
 void HalfDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx, int sy,
             bool skip) {
     const std::uint32_t transmit = TransmitPixel;
+    if (engine::EffectKernels()) {
+        engine::RowsJob<T> job;
+        if (!RowsOf(job, dl, sl, x, y, w, h, sx, sy, skip)) return;
+        if constexpr (sizeof(T) == 2) {
+            const CHANNELDATA& c = px.Channels();
+            const engine::Channel16 channels[3] = {{c.nRShift, static_cast<std::uint32_t>(c.nRMax)},
+                                                   {c.nGShift, static_cast<std::uint32_t>(c.nGMax)},
+                                                   {c.nBShift, static_cast<std::uint32_t>(c.nBMax)}};
+            if (engine::HalfRows(job, channels)) return;
+        } else {
+            engine::HalfRows(job);
+            return;
+        }
+    }
     const engine::ChannelScale scale(px);
     ForEachPixel<T>(dl, sl, x, y, w, h, sx, sy, [&](T& d, T s) {
         if (skip && s == transmit) return;

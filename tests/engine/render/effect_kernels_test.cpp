@@ -5,6 +5,7 @@
 #include "effects_fixture.h"
 #include "engine/render/blur_effects.h"
 #include "engine/render/colour_blits.h"
+#include "engine/render/effect_pixels.h"
 
 using namespace render_test;
 
@@ -121,6 +122,26 @@ TEST_P(EffectKernelsTest, LensOffsetsByTable) {
             }
 }
 
+TEST_P(EffectKernelsTest, TranslucencyAndColourChangeRows) {
+    PALETTEENTRY palette[256] = {};
+    palette[3] = PALETTEENTRY{200, 40, 255, 0};
+    palette[9] = PALETTEENTRY{0, 255, 17, 0};
+    std::uint32_t seed = 900;
+    for (const Place& p : kPlaces)
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.w << "x" << p.h << " mode " << mode);
+            ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                return DDBltHalf(d, p.x, p.y, p.w, p.h, s, p.sx, p.sy, mode, ColorTable);
+            }, 37, 29, 35, 31, seed++);
+            for (int level : {1, 2, 4, 9})
+                for (int colour : {3, 9})
+                    ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                        return DDBltColor(d, p.x, p.y, p.w, p.h, s, p.sx, p.sy, mode, palette, ColorTable, colour,
+                                          level);
+                    }, 37, 29, 35, 31, seed++);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, EffectKernelsTest,
                          ::testing::Values(KernelCase{Backend{"DirectDraw", 0, 16, 0}, 6},
                                            KernelCase{Backend{"DirectDraw", 0, 16, 0}, 5},
@@ -131,5 +152,47 @@ INSTANTIATE_TEST_SUITE_P(Depths, EffectKernelsTest,
                              return std::string(info.param.backend.name) + std::to_string(info.param.backend.bpp) +
                                     "g" + std::to_string(info.param.greenBits);
                          });
+
+// DirectDraw 16-bit translucency against the formula for every pair of
+// channel values: each channel widened (c * 255 / maximum), the two halved,
+// then narrowed (v * maximum / 255).
+class TranslucencyPairsTest : public EffectsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        platform::gfx::Options().sixteenBitGreenBits = 6;
+        EffectsTest::TearDown();
+    }
+};
+
+TEST_P(TranslucencyPairsTest, EveryPairOfChannelValues) {
+    W = 64, H = 64;
+    platform::gfx::Options().sixteenBitGreenBits = GetParam();
+    ASSERT_TRUE(Start(Backend{"DirectDraw", 0, 16, 0}));
+    DDSetTransmit(255, 0, 255);
+    const int gBits = GetParam(), rShift = gBits + 5, gMax = (1 << gBits) - 1;
+    auto pixel = [&](int v) {
+        return static_cast<std::uint32_t>((v & 31) << rShift | (v & gMax) << 5 | (v & 31));
+    };
+    DDSURFACEDATA* src = Make(64, 64);
+    DDSURFACEDATA* dst = Make(64, 64);
+    Fill(src, [&](int x, int) { return pixel(x); });
+    Fill(dst, [&](int, int y) { return pixel(y); });
+    ASSERT_TRUE(DDBltHalf(dst, 0, 0, 64, 64, src, 0, 0, 0, ColorTable));
+    auto mix = [](int a, int b, int max) { return ((a * 255 / max + b * 255 / max) >> 1) * max / 255; };
+    const std::vector<std::uint32_t> got = Pixels(dst);
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::uint32_t want = static_cast<std::uint32_t>(mix(x & 31, y & 31, 31) << rShift |
+                                                                  mix(x & gMax, y & gMax, gMax) << 5 |
+                                                                  mix(x & 31, y & 31, 31));
+            if (got[static_cast<std::size_t>(y * 64 + x)] != want && ++wrong <= 3)
+                ADD_FAILURE() << x << "," << y << ": " << std::hex << got[static_cast<std::size_t>(y * 64 + x)]
+                              << " not " << want;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(GreenBits, TranslucencyPairsTest, ::testing::Values(6, 5));
 
 }  // namespace

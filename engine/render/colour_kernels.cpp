@@ -1,0 +1,133 @@
+#include "engine/render/colour_kernels.h"
+
+#include <algorithm>
+
+#include "engine/render/lanes.h"
+
+// Vectors only pass between always-inlined helpers.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace engine {
+
+namespace {
+
+using lanes::F32x8;
+using lanes::I32x8;
+using lanes::U32x8;
+
+struct HalfChannel {
+    int shift;
+    std::uint32_t mask;
+    std::uint32_t wide, wideShift;  // c * 255 / max == (c * wide) >> wideShift for c <= max
+    std::uint32_t narrow;           // v * max / 255 == (v * narrow) >> 23 for v <= 255
+};
+
+[[gnu::always_inline]] inline void HalfRows16Body(const RowsJob<std::uint16_t>& job, const HalfChannel (&ch)[3]) {
+    for (int j = 0; j < job.h; ++j) {
+        std::uint16_t* d = job.dst + j * job.dp;
+        const std::uint16_t* s = job.src + j * job.sp;
+        for (int i = 0; i < job.w; i += 8) {
+            const int n = std::min(8, job.w - i);
+            const U32x8 sv = lanes::Load(s + i, n), dv = lanes::Load(d + i, n);
+            U32x8 out = {};
+            for (const HalfChannel& c : ch) {
+                const U32x8 a = (sv >> c.shift) & c.mask, b = (dv >> c.shift) & c.mask;
+                const U32x8 half = (((a * c.wide) >> c.wideShift) + ((b * c.wide) >> c.wideShift)) >> 1;
+                out |= ((half * c.narrow) >> 23) << c.shift;
+            }
+            const U32x8 dKey = reinterpret_cast<U32x8>(dv == job.transmit);
+            out = (sv & dKey) | (out & ~dKey);
+            if (job.skip) {
+                const U32x8 sKey = reinterpret_cast<U32x8>(sv == job.transmit);
+                out = (dv & sKey) | (out & ~sKey);
+            }
+            lanes::Store(d + i, out, n);
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void HalfRows32Body(const RowsJob<std::uint32_t>& job) {
+    for (int j = 0; j < job.h; ++j) {
+        std::uint32_t* d = job.dst + j * job.dp;
+        const std::uint32_t* s = job.src + j * job.sp;
+        for (int i = 0; i < job.w; i += 8) {
+            const int n = std::min(8, job.w - i);
+            const U32x8 sv = lanes::Load(s + i, n), dv = lanes::Load(d + i, n);
+            const U32x8 half = ((sv >> 1) & 0x7F7F7Fu) + ((dv >> 1) & 0x7F7F7Fu) + (sv & dv & 0x010101u);
+            const U32x8 dKey = reinterpret_cast<U32x8>(dv == job.transmit);
+            U32x8 out = (dv & 0xFF000000u) | (((sv & 0x00FFFFFFu) & dKey) | (half & ~dKey));
+            if (job.skip) {
+                const U32x8 sKey = reinterpret_cast<U32x8>(sv == job.transmit);
+                out = (dv & sKey) | (out & ~sKey);
+            }
+            lanes::Store(d + i, out, n);
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void HalfRows16Avx2(const RowsJob<std::uint16_t>& job, const HalfChannel (&ch)[3]) {
+    HalfRows16Body(job, ch);
+}
+void HalfRows16Plain(const RowsJob<std::uint16_t>& job, const HalfChannel (&ch)[3]) { HalfRows16Body(job, ch); }
+__attribute__((target("avx2"))) void HalfRows32Avx2(const RowsJob<std::uint32_t>& job) { HalfRows32Body(job); }
+void HalfRows32Plain(const RowsJob<std::uint32_t>& job) { HalfRows32Body(job); }
+
+}  // namespace
+
+bool HalfRows(const RowsJob<std::uint16_t>& job, const Channel16 (&channels)[3]) {
+    static const auto fn = lanes::Wide() ? HalfRows16Avx2 : HalfRows16Plain;
+    HalfChannel ch[3];
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t max = channels[c].max;
+        if (max < 1 || max > 255) return false;
+        // The smallest exact multiplier for widening; v / 255 is (v * 0x8081) >> 23 below 2^16.
+        ch[c] = HalfChannel{channels[c].shift, max, 0, 0, max * 0x8081u};
+        for (std::uint32_t k = 8; k < 24 && !ch[c].wide; ++k) {
+            const std::uint32_t m = static_cast<std::uint32_t>(((std::uint64_t{255} << k) + max - 1) / max);
+            bool exact = std::uint64_t{max} * m < (std::uint64_t{1} << 32);
+            for (std::uint32_t v = 0; v <= max && exact; ++v) exact = ((v * m) >> k) == v * 255 / max;
+            if (exact) ch[c].wide = m, ch[c].wideShift = k;
+        }
+        if (!ch[c].wide) return false;
+    }
+    fn(job, ch);
+    return true;
+}
+
+void HalfRows(const RowsJob<std::uint32_t>& job) {
+    static const auto fn = lanes::Wide() ? HalfRows32Avx2 : HalfRows32Plain;
+    fn(job);
+}
+
+void MapRows(const RowsJob<std::uint16_t>& job, const std::uint16_t* table) {
+    for (int j = 0; j < job.h; ++j) {
+        std::uint16_t* d = job.dst + j * job.dp;
+        const std::uint16_t* s = job.src + j * job.sp;
+        if (job.skip) {
+            for (int i = 0; i < job.w; ++i)
+                if (s[i] != job.transmit) d[i] = table[s[i]];
+        } else {
+            for (int i = 0; i < job.w; ++i) d[i] = table[s[i]];
+        }
+    }
+}
+
+void MapRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)[3][256]) {
+    std::uint32_t wide[3][256];
+    for (int v = 0; v < 256; ++v) {
+        wide[0][v] = std::uint32_t{tables[0][v]} << 16;
+        wide[1][v] = std::uint32_t{tables[1][v]} << 8;
+        wide[2][v] = tables[2][v];
+    }
+    for (int j = 0; j < job.h; ++j) {
+        std::uint32_t* d = job.dst + j * job.dp;
+        const std::uint32_t* s = job.src + j * job.sp;
+        for (int i = 0; i < job.w; ++i) {
+            const std::uint32_t p = s[i];
+            if (job.skip && p == job.transmit) continue;
+            d[i] = (d[i] & 0xFF000000u) | wide[0][(p >> 16) & 0xFF] | wide[1][(p >> 8) & 0xFF] | wide[2][p & 0xFF];
+        }
+    }
+}
+
+}  // namespace engine
