@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/render/blur_kernel.h"
+#include "engine/render/colour_kernels.h"
+#include "engine/render/mosaic_kernel.h"
 
 namespace {
 
@@ -129,6 +131,79 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
     }
 }
 
+// The channel reading and widening of the mosaic's sums; false where the
+// kernel does not take the layout.
+bool WideChannelsOf(const EffectPixels& px, bool skip, engine::WideChannels& wc) {
+    wc.skip = skip;
+    wc.transmit = px.Transmit();
+    if (px.Bpp() != 16) {
+        for (int c = 0; c < 3; ++c) wc.shift[c] = 16 - 8 * c, wc.max[c] = 255, wc.mul[c] = 1, wc.mulShift[c] = 0;
+        return true;
+    }
+    const CHANNELDATA& cd = px.Channels();
+    const int shift[3] = {cd.nRShift, cd.nGShift, cd.nBShift}, max[3] = {cd.nRMax, cd.nGMax, cd.nBMax};
+    for (int c = 0; c < 3; ++c) {
+        if (max[c] < 1 || max[c] > 255) return false;
+        wc.shift[c] = shift[c], wc.max[c] = static_cast<std::uint32_t>(max[c]);
+        if (!engine::WideMultiplier(wc.max[c], wc.mul[c], wc.mulShift[c])) return false;
+    }
+    return true;
+}
+
+// The DirectDraw mosaic at 16 and 32 bits: each band of block rows sums its
+// columns' widened channels once, then each block adds its columns.
+template <typename T>
+void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const EffectPixels& px, const Ranges& cols,
+                   const Ranges& rows, int x, int y, int w, int h, int jEnd, int iEnd, int size, bool skip,
+                   const engine::WideChannels& wc) {
+    const engine::ChannelScale scale(px);
+    const std::uint32_t transmit = TransmitPixel;
+    const int iFirst = std::max(0, -x) / size * size;
+    if (iFirst >= iEnd) return;
+    const long long lastBlock = iFirst + static_cast<long long>(iEnd - 1 - iFirst) / size * size;
+    const int cA = std::max(cols.readFirst, iFirst);
+    const int cB = static_cast<int>(std::min<long long>(cols.readLast, std::min<long long>(lastBlock + size, w)));
+    const int span = std::max(0, cB - cA);
+    const std::size_t stride = static_cast<std::size_t>(span) + 8;
+    std::vector<std::uint32_t> store(4 * stride);
+    const engine::ColumnSums sums{{store.data(), store.data() + stride, store.data() + 2 * stride, store.data() + 3 * stride}};
+    for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
+        const int j1 = std::min(j0 + size, h);
+        const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);
+        if (wj0 >= wj1) continue;
+        std::fill(store.begin(), store.end(), 0u);
+        const int rj0 = std::max(j0, rows.readFirst), rj1 = std::min(j1, rows.readLast);
+        if (span > 0)
+            for (int j = rj0; j < rj1; ++j) engine::AddRow(src + static_cast<std::ptrdiff_t>(j) * sp + cA, span, wc, sums);
+        for (int i0 = iFirst; i0 < iEnd; i0 += size) {
+            const int i1 = std::min(i0 + size, w);
+            const int wi0 = std::max(i0, std::max(0, -x)), wi1 = std::min(i1, dl.Width() - x);
+            if (wi0 >= wi1) continue;
+            const int ri0 = std::max(i0, cols.readFirst), ri1 = std::min(i1, cols.readLast);
+            std::uint32_t sr = 0, sg = 0, sb = 0, n = 0;
+            for (int i = ri0; i < ri1; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i - cA);
+                sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
+            }
+            if (n == 0) continue;
+            int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
+            if constexpr (sizeof(T) == 2) {
+                r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
+                const std::uint32_t value = px.Pack(r, g, b, 0);
+                if (skip && value == transmit) continue;
+                WriteBlock<T>(dst, dp, wi0, wi1, wj0, wj1, static_cast<T>(value));
+            } else {
+                const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+                if (skip && rgb == transmit) continue;
+                for (int j = wj0; j < wj1; ++j) {
+                    T* row = dst + static_cast<std::ptrdiff_t>(j) * dp;
+                    for (int i = wi0; i < wi1; ++i) row[i] = (row[i] & 0xFF000000u) | rgb;
+                }
+            }
+        }
+    }
+}
+
 // Under Direct3D and DirectDraw 8 bits each block takes its top-left source
 // pixel; DirectDraw 16 and 32 bits average the block.
 template <typename T>
@@ -143,6 +218,13 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int
     const std::uint32_t transmit = TransmitPixel;
     // Only the blocks that reach into the destination.
     const int jEnd = std::min(h, dl.Height() - y), iEnd = std::min(w, dl.Width() - x);
+    if constexpr (sizeof(T) > 1) {
+        engine::WideChannels wc;
+        if (average && engine::EffectKernels() && size <= 4096 && WideChannelsOf(px, skip, wc)) {
+            MosaicAverage<T>(dl, src, dst, sp, dp, px, cols, rows, x, y, w, h, jEnd, iEnd, size, skip, wc);
+            return;
+        }
+    }
     for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
         const int j1 = std::min(j0 + size, h);
         const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);

@@ -45,8 +45,10 @@ template <typename T>
 }
 
 template <typename T>
-[[gnu::always_inline]] inline void BlurRowsBody(const BlurJob<T>& job) {
-    const BlurFormat& f = job.fmt;
+[[gnu::always_inline]] inline void BlurRowsBody(const BlurJob<T>& blur) {
+    // Local copies: the sums' stores cannot change them.
+    const BlurJob<T> job = blur;
+    const BlurFormat f = job.fmt;
     const int first = job.colReadFirst, span = job.colReadLast - job.colReadFirst;
     const int pad = std::min(job.rx, span);
     const std::size_t cn = static_cast<std::size_t>(span) + 8;

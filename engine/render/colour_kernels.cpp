@@ -22,7 +22,10 @@ struct HalfChannel {
     std::uint32_t narrow;           // v * max / 255 == (v * narrow) >> 23 for v <= 255
 };
 
-[[gnu::always_inline]] inline void HalfRows16Body(const RowsJob<std::uint16_t>& job, const HalfChannel (&ch)[3]) {
+[[gnu::always_inline]] inline void HalfRows16Body(const RowsJob<std::uint16_t>& rows, const HalfChannel (&channels)[3]) {
+    // Local copies: the rows' stores cannot change them.
+    const RowsJob<std::uint16_t> job = rows;
+    const HalfChannel ch[3] = {channels[0], channels[1], channels[2]};
     for (int j = 0; j < job.h; ++j) {
         std::uint16_t* d = job.dst + j * job.dp;
         const std::uint16_t* s = job.src + j * job.sp;
@@ -46,7 +49,8 @@ struct HalfChannel {
     }
 }
 
-[[gnu::always_inline]] inline void HalfRows32Body(const RowsJob<std::uint32_t>& job) {
+[[gnu::always_inline]] inline void HalfRows32Body(const RowsJob<std::uint32_t>& rows) {
+    const RowsJob<std::uint32_t> job = rows;
     for (int j = 0; j < job.h; ++j) {
         std::uint32_t* d = job.dst + j * job.dp;
         const std::uint32_t* s = job.src + j * job.sp;
@@ -74,21 +78,29 @@ void HalfRows32Plain(const RowsJob<std::uint32_t>& job) { HalfRows32Body(job); }
 
 }  // namespace
 
+bool WideMultiplier(std::uint32_t max, std::uint32_t& mul, std::uint32_t& shift) {
+    if (max < 1 || max > 255) return false;
+    for (std::uint32_t k = 0; k < 24; ++k) {
+        const std::uint64_t m = ((std::uint64_t{255} << k) + max - 1) / max;
+        bool exact = std::uint64_t{max} * m < (std::uint64_t{1} << 32);
+        for (std::uint32_t v = 0; v <= max && exact; ++v) exact = ((v * m) >> k) == v * 255 / max;
+        if (exact) {
+            mul = static_cast<std::uint32_t>(m), shift = k;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool HalfRows(const RowsJob<std::uint16_t>& job, const Channel16 (&channels)[3]) {
     static const auto fn = lanes::Wide() ? HalfRows16Avx2 : HalfRows16Plain;
     HalfChannel ch[3];
     for (int c = 0; c < 3; ++c) {
         const std::uint32_t max = channels[c].max;
         if (max < 1 || max > 255) return false;
-        // The smallest exact multiplier for widening; v / 255 is (v * 0x8081) >> 23 below 2^16.
+        // v / 255 is (v * 0x8081) >> 23 below 2^16.
         ch[c] = HalfChannel{channels[c].shift, max, 0, 0, max * 0x8081u};
-        for (std::uint32_t k = 8; k < 24 && !ch[c].wide; ++k) {
-            const std::uint32_t m = static_cast<std::uint32_t>(((std::uint64_t{255} << k) + max - 1) / max);
-            bool exact = std::uint64_t{max} * m < (std::uint64_t{1} << 32);
-            for (std::uint32_t v = 0; v <= max && exact; ++v) exact = ((v * m) >> k) == v * 255 / max;
-            if (exact) ch[c].wide = m, ch[c].wideShift = k;
-        }
-        if (!ch[c].wide) return false;
+        if (!WideMultiplier(max, ch[c].wide, ch[c].wideShift)) return false;
     }
     fn(job, ch);
     return true;

@@ -24,6 +24,10 @@ struct Channel16 {
     std::uint32_t max;
 };
 
+// c * 255 / max == (c * mul) >> shift for every c in 0..max, with the
+// products below 2^32; false when no such pair was found.
+bool WideMultiplier(std::uint32_t max, std::uint32_t& mul, std::uint32_t& shift);
+
 // Half and half of source and target, each channel widened to 0..255 and
 // narrowed back; a target of the transmit value takes the source. False
 // (nothing drawn) for channel maxima the kernel does not take.

@@ -102,6 +102,21 @@ TEST_P(EffectKernelsTest, BlurRowsTinted) {
         }, 33, 22, 33, 22, 77u + static_cast<std::uint32_t>(mode));
 }
 
+TEST_P(EffectKernelsTest, MosaicBandSums) {
+    std::uint32_t seed = 300;
+    for (const Place& p : kPlaces)
+        for (int size : {1, 3, 8, 13, 50})
+            for (int mode : {0, 1}) {
+                // Under Direct3D one block of 50 shows a single source pixel, often outside the source.
+                if (size == 50 && GetParam().backend.useD3D) continue;
+                SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.w << "x" << p.h << " size " << size
+                                                << " mode " << mode);
+                ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                    return DDBltMosaic(d, p.x, p.y, p.w, p.h, size, s, p.sx, p.sy, mode);
+                }, 37, 29, 35, 31, seed++);
+            }
+}
+
 TEST_P(EffectKernelsTest, LensOffsetsByTable) {
     struct Lens {
         int cx, cy, radius, distance, scx, scy;
