@@ -273,6 +273,29 @@ void HalfDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, in
     });
 }
 
+long long FloorDiv(long long a, long long b) {
+    const long long q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Narrows [k0, k1] to the steps k with lo <= (a0 + k * d) >> 10 < hi, that is
+// lo * 1024 <= a0 + k * d < hi * 1024; false when none are left.
+bool StepsInside(long long a0, long long d, long long lo, long long hi, long long& k0, long long& k1) {
+    const long long L = lo * 1024 - a0, H = hi * 1024 - a0;  // L <= k * d < H
+    if (d == 0) return L <= 0 && 0 < H && k0 <= k1;
+    long long first, last;
+    if (d > 0) {
+        first = -FloorDiv(-L, d);      // ceil(L / d)
+        last = FloorDiv(H - 1, d);     // k * d <= H - 1
+    } else {
+        first = -FloorDiv(H - 1, -d);  // k * (-d) >= -(H - 1)
+        last = FloorDiv(-L, -d);       // k * (-d) <= -L
+    }
+    k0 = std::max(k0, first);
+    k1 = std::min(k1, last);
+    return k0 <= k1;
+}
+
 template <typename T>
 void RotatePixels(cSurfaceLock& dl, cSurfaceLock& sl, int X, int Y, int w, int h, int px, int py, double angle,
                   int sx, int sy, bool skip) {
@@ -300,6 +323,26 @@ void RotatePixels(cSurfaceLock& dl, cSurfaceLock& sl, int X, int Y, int w, int h
     const int ry1 = static_cast<int>(std::min<long long>(ymax + 1, dl.Height() - 1LL - Y + py));
     const int su0 = std::max(0, -sx), su1 = std::min(w, sl.Width() - sx);
     const int sv0 = std::max(0, -sy), sv1 = std::min(h, sl.Height() - sy);
+    if (engine::EffectKernels() && su0 < su1 && sv0 < sv1) {
+        // Per row, the steps whose source lies inside: u and v are linear in
+        // the step before the shift, so the bounds are two divisions.
+        for (int ry = ry0; ry <= ry1; ++ry) {
+            const long long dy = ry - py, dx = rx0 - px, last = rx1 - rx0;
+            const long long a0 = dx * C2 - dy * S2, b0 = dx * S2 + dy * C2;
+            long long k0 = 0, k1 = last;
+            if (!StepsInside(a0, C2, su0 - px, su1 - px, k0, k1) || !StepsInside(b0, S2, sv0 - py, sv1 - py, k0, k1))
+                continue;
+            T* drow = dst + static_cast<std::ptrdiff_t>(Y + dy) * dp + X - px + rx0;
+            const T* base = src + static_cast<std::ptrdiff_t>(sy + py) * sp + sx + px;
+            long long a = a0 + k0 * C2, b = b0 + k0 * S2;
+            for (long long k = k0; k <= k1; ++k, a += C2, b += S2) {
+                const T p = base[(b >> 10) * sp + (a >> 10)];
+                const T old = drow[k];
+                drow[k] = skip && p == transmit ? old : p;
+            }
+        }
+        return;
+    }
     for (int ry = ry0; ry <= ry1; ++ry) {
         const int dy = ry - py, ty = Y + dy;
         T* drow = dst + static_cast<std::ptrdiff_t>(ty) * dp;

@@ -117,6 +117,24 @@ TEST_P(EffectKernelsTest, MosaicBandSums) {
             }
 }
 
+TEST_P(EffectKernelsTest, RotationRowsCutToTheSource) {
+    struct Turn {
+        int X, Y, w, h, px, py, sx, sy;
+    };
+    const Turn turns[] = {{18, 14, 35, 31, 17, 15, 0, 0}, {5, 20, 20, 12, 3, 9, 6, 4}, {30, 2, 40, 40, 20, 20, -3, -5},
+                          {2, 14, 16, 30, 0, 15, 19, 1}};
+    std::uint32_t seed = 700;
+    for (const Turn& t : turns)
+        for (double angle : {0.0, 30.0, -47.5, 90.0, 180.0, 271.0, 1000.0})
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << t.X << "," << t.Y << " " << t.w << "x" << t.h << " angle " << angle
+                                                << " mode " << mode);
+                ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                    return DDBltRotate(d, t.X, t.Y, t.w, t.h, t.px, t.py, angle, s, t.sx, t.sy, mode);
+                }, 37, 29, 35, 31, seed++);
+            }
+}
+
 TEST_P(EffectKernelsTest, LensOffsetsByTable) {
     struct Lens {
         int cx, cy, radius, distance, scx, scy;
