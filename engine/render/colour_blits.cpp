@@ -153,7 +153,7 @@ const std::uint16_t* PixelMap(const EffectPixels& px, const ChannelMap& map) {
         cache.made = true;
         cache.channels = c;
         cache.map = map;
-        cache.table.resize(65536);
+        cache.table.assign(65536, 0);
         for (std::uint32_t p = 0; p < 65536; ++p) {
             int r, g, b;
             px.Split(p, r, g, b);
@@ -187,7 +187,7 @@ void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, 
         if (!RowsOf(job, dl, sl, x, y, w, h, sx, sy, skip)) return;
         if constexpr (sizeof(T) == 2)
             engine::MapRows(job, PixelMap(px, map));
-        else
+        else if (!engine::TowardsRows(job, map.out, colour, level))
             engine::MapRows(job, map.out);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+
 #include "engine/render/lanes.h"
 
 // Vectors only pass between always-inlined helpers.
@@ -111,35 +112,97 @@ void HalfRows(const RowsJob<std::uint32_t>& job) {
     fn(job);
 }
 
-void MapRows(const RowsJob<std::uint16_t>& job, const std::uint16_t* table) {
+namespace {
+
+// Map rows one pixel at a time; wide[c] holds table c shifted into place (32
+// bits).
+void MapRows16Plain(const RowsJob<std::uint16_t>& job, const std::uint16_t* table) {
     for (int j = 0; j < job.h; ++j) {
         std::uint16_t* d = job.dst + j * job.dp;
         const std::uint16_t* s = job.src + j * job.sp;
-        if (job.skip) {
-            for (int i = 0; i < job.w; ++i)
-                if (s[i] != job.transmit) d[i] = table[s[i]];
-        } else {
-            for (int i = 0; i < job.w; ++i) d[i] = table[s[i]];
+        for (int i = 0; i < job.w; ++i) {
+            const std::uint16_t p = s[i], old = d[i];
+            d[i] = job.skip && p == job.transmit ? old : table[p];
         }
     }
 }
 
-void MapRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)[3][256]) {
+void MapRows32Plain(const RowsJob<std::uint32_t>& job, const std::uint32_t (&wide)[3][256]) {
+    for (int j = 0; j < job.h; ++j) {
+        std::uint32_t* d = job.dst + j * job.dp;
+        const std::uint32_t* s = job.src + j * job.sp;
+        for (int i = 0; i < job.w; ++i) {
+            const std::uint32_t p = s[i], old = d[i];
+            const std::uint32_t out =
+                (old & 0xFF000000u) | wide[0][(p >> 16) & 0xFF] | wide[1][(p >> 8) & 0xFF] | wide[2][p & 0xFF];
+            d[i] = job.skip && p == job.transmit ? old : out;
+        }
+    }
+}
+
+// Halvings towards a colour: each channel c + ((v - c) >> n), eight pixels
+// at a time.
+[[gnu::always_inline]] inline void TowardsRows32Body(const RowsJob<std::uint32_t>& job, const int (&colour)[3], int n) {
+    using lanes::I32x8;
+    const I32x8 c[3] = {I32x8{} + colour[0], I32x8{} + colour[1], I32x8{} + colour[2]};
+    for (int j = 0; j < job.h; ++j) {
+        std::uint32_t* d = job.dst + j * job.dp;
+        const std::uint32_t* s = job.src + j * job.sp;
+        for (int i = 0; i < job.w; i += 8) {
+            const int k = std::min(8, job.w - i);
+            const U32x8 p = lanes::Load(s + i, k), old = lanes::Load(d + i, k);
+            U32x8 out = old & 0xFF000000u;
+            for (int ch = 0; ch < 3; ++ch) {
+                const int shift = 16 - 8 * ch;
+                const I32x8 v = reinterpret_cast<I32x8>((p >> shift) & 0xFFu);
+                out |= reinterpret_cast<U32x8>(c[ch] + ((v - c[ch]) >> n)) << shift;
+            }
+            if (job.skip) {
+                const U32x8 key = reinterpret_cast<U32x8>(p == job.transmit);
+                out = (old & key) | (out & ~key);
+            }
+            lanes::Store(d + i, out, k);
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void TowardsRows32Avx2(const RowsJob<std::uint32_t>& job, const int (&colour)[3], int n) {
+    TowardsRows32Body(job, colour, n);
+}
+void TowardsRows32Plain(const RowsJob<std::uint32_t>& job, const int (&colour)[3], int n) {
+    TowardsRows32Body(job, colour, n);
+}
+
+
+}  // namespace
+
+void MapRows(const RowsJob<std::uint16_t>& rows, const std::uint16_t* table) {
+    const RowsJob<std::uint16_t> job = rows;
+    MapRows16Plain(job, table);
+}
+
+void MapRows(const RowsJob<std::uint32_t>& rows, const std::uint8_t (&tables)[3][256]) {
+    const RowsJob<std::uint32_t> job = rows;
     std::uint32_t wide[3][256];
     for (int v = 0; v < 256; ++v) {
         wide[0][v] = std::uint32_t{tables[0][v]} << 16;
         wide[1][v] = std::uint32_t{tables[1][v]} << 8;
         wide[2][v] = tables[2][v];
     }
-    for (int j = 0; j < job.h; ++j) {
-        std::uint32_t* d = job.dst + j * job.dp;
-        const std::uint32_t* s = job.src + j * job.sp;
-        for (int i = 0; i < job.w; ++i) {
-            const std::uint32_t p = s[i];
-            if (job.skip && p == job.transmit) continue;
-            d[i] = (d[i] & 0xFF000000u) | wide[0][(p >> 16) & 0xFF] | wide[1][(p >> 8) & 0xFF] | wide[2][p & 0xFF];
-        }
+    MapRows32Plain(job, wide);
+}
+
+bool TowardsRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)[3][256], const int (&colour)[3],
+                 int halvings) {
+    const int n = std::clamp(halvings, 0, 9);
+    for (int c = 0; c < 3; ++c) {
+        if (colour[c] < 0 || colour[c] > 255) return false;
+        for (int v = 0; v < 256; ++v)
+            if (tables[c][v] != colour[c] + ((v - colour[c]) >> n)) return false;
     }
+    static const auto fn = lanes::Wide() ? TowardsRows32Avx2 : TowardsRows32Plain;
+    fn(job, colour, n);
+    return true;
 }
 
 }  // namespace engine

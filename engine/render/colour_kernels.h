@@ -41,4 +41,9 @@ void MapRows(const RowsJob<std::uint16_t>& job, const std::uint16_t* table);
 // fourth byte.
 void MapRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)[3][256]);
 
+// The same where every table is c + ((v - c) >> halvings) for its colour c:
+// computed, not looked up. False (nothing drawn) where a table differs.
+bool TowardsRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)[3][256], const int (&colour)[3],
+                 int halvings);
+
 }  // namespace engine
