@@ -366,6 +366,32 @@ void LensPixel(T& out, const T* src, int sp, int sw, int sh, const EffectPixels&
     out = static_cast<T>(px.Copy(p));
 }
 
+// The lens over the columns from..to of one row by table: cells[4 * |u| +
+// slot] and cells[4 * |u| + vs] are the offsets of (u, v).
+template <typename T>
+void LensRun(T* drow, const std::int16_t* cells, int from, int to, int slot, int sign, int vs, const T* src, int sp,
+             int sw, int sh, const EffectPixels& px, int v, int scx, int scy, int distance, long long l2, bool anyKey,
+             bool clear) {
+    const std::uint32_t transmit = px.Transmit();
+    // 0 none, 1 the transmit value, 2 Direct3D 16-bit alpha, 3 Direct3D 32-bit alpha.
+    const int key = !anyKey ? 0 : !px.D3D() ? 1 : sizeof(T) == 2 ? 2 : 3;
+    for (int u = from; u <= to; ++u) {
+        const std::int16_t* cell = cells + 4 * static_cast<std::ptrdiff_t>(u * sign);
+        const int su = cell[slot], sv = cell[vs];
+        if (su == LensTable::kLarge || sv == LensTable::kLarge) [[unlikely]] {
+            LensPixel(drow[u], src, sp, sw, sh, px, u, v, scx, scy, distance, l2, anyKey, clear);
+            continue;
+        }
+        const int fx = scx + su, fy = scy + sv;
+        const bool inside = static_cast<unsigned>(fx) < static_cast<unsigned>(sw) &&
+                            static_cast<unsigned>(fy) < static_cast<unsigned>(sh);
+        const std::uint32_t p = src[inside ? static_cast<std::ptrdiff_t>(fy) * sp + fx : 0];
+        const bool hidden = key == 1 ? p == transmit : key == 2 ? (p & 0xA000u) == 0 : key == 3 ? (p >> 24) == 0 : false;
+        const T old = drow[u];
+        drow[u] = inside && !hidden ? static_cast<T>(p) : clear ? T{0} : old;
+    }
+}
+
 template <typename T>
 void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int cx, int cy, int radius,
                 int distance, int L, int scx, int scy, bool skip, bool clear) {
@@ -408,20 +434,15 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
             if (clear)
                 for (int u = u0; u <= u1; ++u)
                     if (u < ua || u > ub) drow[u] = 0;
-            for (int u = ua; u <= ub; ++u) {
-                const std::int16_t* cell = table->At(u < 0 ? -u : u, b);
-                const int su = cell[u < 0], sv = cell[2 + (v < 0)];
-                if (su == LensTable::kLarge || sv == LensTable::kLarge) {
-                    LensPixel(drow[u], src, sp, sw, sh, px, u, v, scx, scy, distance, l2, anyKey, clear);
-                    continue;
-                }
-                const int fx = scx + su, fy = scy + sv;
-                const bool inside = fx >= 0 && fx < sw && fy >= 0 && fy < sh;
-                const std::uint32_t p = src[inside ? static_cast<std::ptrdiff_t>(fy) * sp + fx : 0];
-                const bool show = inside && !(anyKey && px.Transparent(p));
-                const T old = drow[u];
-                drow[u] = show ? static_cast<T>(p) : clear ? T{0} : old;
-            }
+            // Left of the centre the cells hold -a at 1, right of it +a at 0.
+            const int vs = 2 + (v < 0);
+            const std::int16_t* cells = table->At(0, b);
+            const auto run = [&](int from, int to, int slot, int sign) {
+                LensRun<T>(drow, cells, from, to, slot, sign, vs, src, sp, sw, sh, px, v, scx, scy, distance, l2,
+                           anyKey, clear);
+            };
+            if (ua < 0) run(ua, std::min(ub, -1), 1, -1);
+            if (ub >= 0) run(std::max(ua, 0), ub, 0, 1);
         }
         return;
     }
