@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "engine/render/lanes.h"
 
@@ -77,6 +80,128 @@ void HalfRows16Plain(const RowsJob<std::uint16_t>& job, const HalfChannel (&ch)[
 __attribute__((target("avx2"))) void HalfRows32Avx2(const RowsJob<std::uint32_t>& job) { HalfRows32Body(job); }
 void HalfRows32Plain(const RowsJob<std::uint32_t>& job) { HalfRows32Body(job); }
 
+#if defined(__x86_64__)
+// The same in sixteen 16-bit lanes where each step fits them: widening is
+// mulhi(c << pre, mul), narrowing mulhi(v * max, 0x8081) >> 7.
+struct HalfChannel16 {
+    int shift;
+    std::uint16_t mask, max, mul;
+    int pre;
+};
+
+// SSE2 (every x86-64) and AVX2 forms of the few operations used.
+struct Sse2 {
+    using V = __m128i;
+    static constexpr int kLanes = 8;
+    static __m128i Load(const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(std::uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static __m128i Set(std::uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    static __m128i Srl(__m128i v, int n) { return _mm_srl_epi16(v, _mm_cvtsi32_si128(n)); }
+    static __m128i Sll(__m128i v, int n) { return _mm_sll_epi16(v, _mm_cvtsi32_si128(n)); }
+    static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+    static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+    static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+    static __m128i MulLo(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+    static __m128i MulHi(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
+    static __m128i Eq(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+    // a where mask is set, else b.
+    static __m128i Pick(__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    }
+};
+
+struct Avx2 {
+    using V = __m256i;
+    static constexpr int kLanes = 16;
+    __attribute__((target("avx2"))) static __m256i Load(const std::uint16_t* p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    __attribute__((target("avx2"))) static void Store(std::uint16_t* p, __m256i v) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+    __attribute__((target("avx2"))) static __m256i Set(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    __attribute__((target("avx2"))) static __m256i Srl(__m256i v, int n) { return _mm256_srl_epi16(v, _mm_cvtsi32_si128(n)); }
+    __attribute__((target("avx2"))) static __m256i Sll(__m256i v, int n) { return _mm256_sll_epi16(v, _mm_cvtsi32_si128(n)); }
+    __attribute__((target("avx2"))) static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+    __attribute__((target("avx2"))) static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+    __attribute__((target("avx2"))) static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+    __attribute__((target("avx2"))) static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+    __attribute__((target("avx2"))) static __m256i MulHi(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+    __attribute__((target("avx2"))) static __m256i Eq(__m256i a, __m256i b) { return _mm256_cmpeq_epi16(a, b); }
+    __attribute__((target("avx2"))) static __m256i Pick(__m256i mask, __m256i a, __m256i b) {
+        return _mm256_blendv_epi8(b, a, mask);
+    }
+};
+
+template <typename O, typename V = typename O::V>
+[[gnu::always_inline]] inline V HalfLanes(V s, V d, const HalfChannel16 (&ch)[3], V key, bool skip) {
+    V out = O::Set(0);
+    const V divisor = O::Set(0x8081);
+    for (const HalfChannel16& c : ch) {
+        const V mask = O::Set(c.mask), mul = O::Set(c.mul);
+        const V a = O::And(O::Srl(s, c.shift), mask), b = O::And(O::Srl(d, c.shift), mask);
+        const V wa = O::MulHi(O::Sll(a, c.pre), mul), wb = O::MulHi(O::Sll(b, c.pre), mul);
+        const V half = O::Srl(O::Add(wa, wb), 1);
+        const V narrow = O::Srl(O::MulHi(O::MulLo(half, O::Set(c.max)), divisor), 7);
+        out = O::Or(out, O::Sll(narrow, c.shift));
+    }
+    out = O::Pick(O::Eq(d, key), s, out);
+    if (skip) out = O::Pick(O::Eq(s, key), d, out);
+    return out;
+}
+
+template <typename O>
+[[gnu::always_inline]] inline void HalfRows16LanesBody(const RowsJob<std::uint16_t>& rows, const HalfChannel16 (&channels)[3]) {
+    using V = typename O::V;
+    const RowsJob<std::uint16_t> job = rows;
+    const HalfChannel16 ch[3] = {channels[0], channels[1], channels[2]};
+    const V key = O::Set(static_cast<std::uint16_t>(job.transmit));
+    for (int j = 0; j < job.h; ++j) {
+        std::uint16_t* d = job.dst + j * job.dp;
+        const std::uint16_t* s = job.src + j * job.sp;
+        for (int i = 0; i < job.w; i += O::kLanes) {
+            const int n = std::min(O::kLanes, job.w - i);
+            if (n == O::kLanes) {
+                O::Store(d + i, HalfLanes<O>(O::Load(s + i), O::Load(d + i), ch, key, job.skip));
+                continue;
+            }
+            std::uint16_t ts[O::kLanes] = {}, td[O::kLanes] = {};
+            std::copy(s + i, s + i + n, ts);
+            std::copy(d + i, d + i + n, td);
+            O::Store(td, HalfLanes<O>(O::Load(ts), O::Load(td), ch, key, job.skip));
+            std::copy(td, td + n, d + i);
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void HalfRows16LanesAvx2(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&ch)[3]) {
+    HalfRows16LanesBody<Avx2>(job, ch);
+}
+void HalfRows16LanesSse2(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&ch)[3]) {
+    HalfRows16LanesBody<Sse2>(job, ch);
+}
+
+// The 16-bit lane form of a channel; false where a step would not fit.
+bool Lanes16(const Channel16& c, HalfChannel16& out) {
+    const std::uint32_t max = c.max;
+    if (max < 1 || max > 255 || c.shift < 0 || c.shift > 15) return false;
+    for (int pre = 16; pre >= 0; --pre) {
+        if ((max << pre) > 0xFFFF) continue;
+        const int k = 16 - pre;  // mulhi(c << pre, mul) == (c * mul) >> k
+        const std::uint64_t mul = ((std::uint64_t{255} << k) + max - 1) / max;
+        if (mul > 0xFFFF) return false;
+        bool exact = true;
+        for (std::uint32_t v = 0; v <= max && exact; ++v)
+            exact = ((((v << pre) & 0xFFFF) * mul) >> 16) == v * 255 / max;
+        if (!exact) continue;
+        out = HalfChannel16{c.shift, static_cast<std::uint16_t>(max), static_cast<std::uint16_t>(max),
+                            static_cast<std::uint16_t>(mul), pre};
+        return true;
+    }
+    return false;
+}
+#endif
+
 }  // namespace
 
 bool WideMultiplier(std::uint32_t max, std::uint32_t& mul, std::uint32_t& shift) {
@@ -94,6 +219,14 @@ bool WideMultiplier(std::uint32_t max, std::uint32_t& mul, std::uint32_t& shift)
 }
 
 bool HalfRows(const RowsJob<std::uint16_t>& job, const Channel16 (&channels)[3]) {
+#if defined(__x86_64__)
+    HalfChannel16 lanes16[3];
+    if (Lanes16(channels[0], lanes16[0]) && Lanes16(channels[1], lanes16[1]) && Lanes16(channels[2], lanes16[2])) {
+        static const auto wide = lanes::Wide() ? HalfRows16LanesAvx2 : HalfRows16LanesSse2;
+        wide(job, lanes16);
+        return true;
+    }
+#endif
     static const auto fn = lanes::Wide() ? HalfRows16Avx2 : HalfRows16Plain;
     HalfChannel ch[3];
     for (int c = 0; c < 3; ++c) {
