@@ -185,9 +185,13 @@ void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, 
     if (engine::EffectKernels()) {
         engine::RowsJob<T> job;
         if (!RowsOf(job, dl, sl, x, y, w, h, sx, sy, skip)) return;
-        if constexpr (sizeof(T) == 2)
-            engine::MapRows(job, PixelMap(px, map));
-        else if (!engine::TowardsRows(job, map.out, colour, level))
+        if constexpr (sizeof(T) == 2) {
+            const CHANNELDATA& cd = px.Channels();
+            const engine::Channel16 channels[3] = {{cd.nRShift, static_cast<std::uint32_t>(cd.nRMax)},
+                                                   {cd.nGShift, static_cast<std::uint32_t>(cd.nGMax)},
+                                                   {cd.nBShift, static_cast<std::uint32_t>(cd.nBMax)}};
+            if (!engine::TowardsRows(job, channels, map.out, colour, level)) engine::MapRows(job, PixelMap(px, map));
+        } else if (!engine::TowardsRows(job, map.out, colour, level))
             engine::MapRows(job, map.out);
         return;
     }

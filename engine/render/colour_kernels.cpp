@@ -101,6 +101,8 @@ struct Sse2 {
     static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
     static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
     static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+    static __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+    static __m128i Sra(__m128i v, int n) { return _mm_sra_epi16(v, _mm_cvtsi32_si128(n)); }
     static __m128i MulLo(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
     static __m128i MulHi(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
     static __m128i Eq(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
@@ -125,6 +127,8 @@ struct Avx2 {
     __attribute__((target("avx2"))) static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
     __attribute__((target("avx2"))) static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
     __attribute__((target("avx2"))) static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+    __attribute__((target("avx2"))) static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+    __attribute__((target("avx2"))) static __m256i Sra(__m256i v, int n) { return _mm256_sra_epi16(v, _mm_cvtsi32_si128(n)); }
     __attribute__((target("avx2"))) static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
     __attribute__((target("avx2"))) static __m256i MulHi(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
     __attribute__((target("avx2"))) static __m256i Eq(__m256i a, __m256i b) { return _mm256_cmpeq_epi16(a, b); }
@@ -150,28 +154,69 @@ template <typename O, typename V = typename O::V>
     return out;
 }
 
-template <typename O>
-[[gnu::always_inline]] inline void HalfRows16LanesBody(const RowsJob<std::uint16_t>& rows, const HalfChannel16 (&channels)[3]) {
-    using V = typename O::V;
+// Rows of 16-bit pixels through lanes(s, d), a vector at a time.
+template <typename O, typename Lanes>
+[[gnu::always_inline]] inline void Rows16LanesBody(const RowsJob<std::uint16_t>& rows, Lanes lanes) {
     const RowsJob<std::uint16_t> job = rows;
-    const HalfChannel16 ch[3] = {channels[0], channels[1], channels[2]};
-    const V key = O::Set(static_cast<std::uint16_t>(job.transmit));
     for (int j = 0; j < job.h; ++j) {
         std::uint16_t* d = job.dst + j * job.dp;
         const std::uint16_t* s = job.src + j * job.sp;
         for (int i = 0; i < job.w; i += O::kLanes) {
             const int n = std::min(O::kLanes, job.w - i);
             if (n == O::kLanes) {
-                O::Store(d + i, HalfLanes<O>(O::Load(s + i), O::Load(d + i), ch, key, job.skip));
+                O::Store(d + i, lanes(O::Load(s + i), O::Load(d + i)));
                 continue;
             }
             std::uint16_t ts[O::kLanes] = {}, td[O::kLanes] = {};
             std::copy(s + i, s + i + n, ts);
             std::copy(d + i, d + i + n, td);
-            O::Store(td, HalfLanes<O>(O::Load(ts), O::Load(td), ch, key, job.skip));
+            O::Store(td, lanes(O::Load(ts), O::Load(td)));
             std::copy(td, td + n, d + i);
         }
     }
+}
+
+template <typename O>
+[[gnu::always_inline]] inline void HalfRows16LanesBody(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&channels)[3]) {
+    using V = typename O::V;
+    const HalfChannel16 ch[3] = {channels[0], channels[1], channels[2]};
+    const V key = O::Set(static_cast<std::uint16_t>(job.transmit));
+    const bool skip = job.skip;
+    Rows16LanesBody<O>(job, [&](V s, V d) __attribute__((always_inline)) { return HalfLanes<O>(s, d, ch, key, skip); });
+}
+
+// Each channel c + ((wide - c) >> n) for its colour c, narrowed; pixels of
+// the transmit value kept where skip is set.
+template <typename O>
+[[gnu::always_inline]] inline void TowardsRows16LanesBody(const RowsJob<std::uint16_t>& job,
+                                                          const HalfChannel16 (&channels)[3], const int (&colour)[3],
+                                                          int n) {
+    using V = typename O::V;
+    const HalfChannel16 ch[3] = {channels[0], channels[1], channels[2]};
+    const int col[3] = {colour[0], colour[1], colour[2]};
+    const V key = O::Set(static_cast<std::uint16_t>(job.transmit)), divisor = O::Set(0x8081);
+    const bool skip = job.skip;
+    Rows16LanesBody<O>(job, [&](V s, V d) __attribute__((always_inline)) {
+        V out = O::Set(0);
+        for (int k = 0; k < 3; ++k) {
+            const HalfChannel16& c = ch[k];
+            const V to = O::Set(static_cast<std::uint16_t>(col[k]));
+            const V w = O::MulHi(O::Sll(O::And(O::Srl(s, c.shift), O::Set(c.mask)), c.pre), O::Set(c.mul));
+            const V t = O::Add(O::Sra(O::Sub(w, to), n), to);
+            const V narrow = O::Srl(O::MulHi(O::MulLo(t, O::Set(c.max)), divisor), 7);
+            out = O::Or(out, O::Sll(narrow, c.shift));
+        }
+        return skip ? O::Pick(O::Eq(s, key), d, out) : out;
+    });
+}
+
+__attribute__((target("avx2"))) void TowardsRows16LanesAvx2(const RowsJob<std::uint16_t>& job,
+                                                            const HalfChannel16 (&ch)[3], const int (&colour)[3], int n) {
+    TowardsRows16LanesBody<Avx2>(job, ch, colour, n);
+}
+void TowardsRows16LanesSse2(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&ch)[3], const int (&colour)[3],
+                            int n) {
+    TowardsRows16LanesBody<Sse2>(job, ch, colour, n);
 }
 
 __attribute__((target("avx2"))) void HalfRows16LanesAvx2(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&ch)[3]) {
@@ -336,6 +381,28 @@ bool TowardsRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)
     static const auto fn = lanes::Wide() ? TowardsRows32Avx2 : TowardsRows32Plain;
     fn(job, colour, n);
     return true;
+}
+
+bool TowardsRows(const RowsJob<std::uint16_t>& job, const Channel16 (&channels)[3],
+                 const std::uint8_t (&tables)[3][256], const int (&colour)[3], int halvings) {
+#if defined(__x86_64__)
+    const int n = std::clamp(halvings, 0, 9);
+    HalfChannel16 ch[3];
+    for (int c = 0; c < 3; ++c) {
+        if (colour[c] < 0 || colour[c] > 255 || !Lanes16(channels[c], ch[c])) return false;
+        const std::uint32_t max = channels[c].max;
+        for (std::uint32_t v = 0; v <= max; ++v) {
+            const int t = colour[c] + ((static_cast<int>(v * 255 / max) - colour[c]) >> n);
+            if (t < 0 || t > 255 || tables[c][v] != static_cast<std::uint32_t>(t) * max / 255) return false;
+        }
+    }
+    static const auto fn = lanes::Wide() ? TowardsRows16LanesAvx2 : TowardsRows16LanesSse2;
+    fn(job, ch, colour, n);
+    return true;
+#else
+    (void)job, (void)channels, (void)tables, (void)colour, (void)halvings;
+    return false;
+#endif
 }
 
 }  // namespace engine

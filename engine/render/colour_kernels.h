@@ -46,4 +46,9 @@ void MapRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)[3][
 bool TowardsRows(const RowsJob<std::uint32_t>& job, const std::uint8_t (&tables)[3][256], const int (&colour)[3],
                  int halvings);
 
+// The same at 16 bits where every table is the narrowed c + ((wide - c) >>
+// halvings) of its widened channel value and colour c (0..255).
+bool TowardsRows(const RowsJob<std::uint16_t>& job, const Channel16 (&channels)[3],
+                 const std::uint8_t (&tables)[3][256], const int (&colour)[3], int halvings);
+
 }  // namespace engine
