@@ -159,6 +159,8 @@ TEST_P(EffectKernelsTest, TranslucencyAndColourChangeRows) {
     PALETTEENTRY palette[256] = {};
     palette[3] = PALETTEENTRY{200, 40, 255, 0};
     palette[9] = PALETTEENTRY{0, 255, 17, 0};
+    // Small enough that at 16 bits the widened colour stays below 256.
+    palette[5] = PALETTEENTRY{20, 7, 30, 0};
     std::uint32_t seed = 900;
     for (const Place& p : kPlaces)
         for (int mode : {0, 1}) {
@@ -167,7 +169,7 @@ TEST_P(EffectKernelsTest, TranslucencyAndColourChangeRows) {
                 return DDBltHalf(d, p.x, p.y, p.w, p.h, s, p.sx, p.sy, mode, ColorTable);
             }, 37, 29, 35, 31, seed++);
             for (int level : {1, 2, 4, 9})
-                for (int colour : {3, 9})
+                for (int colour : {3, 5, 9})
                     ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
                         return DDBltColor(d, p.x, p.y, p.w, p.h, s, p.sx, p.sy, mode, palette, ColorTable, colour,
                                           level);
