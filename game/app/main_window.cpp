@@ -235,13 +235,14 @@ void cMainWindow::OnDialogRequest(UINT msg, WPARAM wParam) {
 }
 
 void cMainWindow::OnPlaySe(int number) {
-    if (number < 0 || static_cast<std::size_t>(number) >= Sounds.size()) {
+    if (number < 0 || static_cast<std::size_t>(number) >= SoundParams.size()) {
         // A number from project data that has no sound: reported, not fatal.
-        Report("err V[%d] ( %d , %d )", number, static_cast<int>(Sounds.size()),
+        Report("err V[%d] ( %d , %d )", number, static_cast<int>(SoundParams.size()),
                static_cast<int>(sizeof(SoundEntry)));
         return;
     }
-    DS_Play(Sounds[static_cast<std::size_t>(number)], 0);
+    // Without a sound device the table was not loaded: nothing sounds.
+    if (static_cast<std::size_t>(number) < Sounds.size()) DS_Play(Sounds[static_cast<std::size_t>(number)], 0);
 }
 
 void cMainWindow::OnBgm(WPARAM command, LPARAM lParam) {
