@@ -269,6 +269,8 @@ bool GameInit(const char* commandLine, int showCommand) {
         return false;
     }
     Database.FillReverseEffectTables();
+    Database.BuildAnimeSequences(AnimeFrameTable);
+    Database.BuildEffectSequences(EffectFrameTable);
 
     const char* systemPath = ProjectPathTable[kPathSystem];
     if (!SystemData.Load(systemPath)) {

@@ -120,6 +120,17 @@ LRESULT cMainWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         case WM_KEYDOWN:
             if (wParam == VK_ESCAPE) PostMessageA(hwnd, WM_CLOSE, 0, 0);
             return 0;
+        case WM_GETMINMAXINFO:
+            if (lpDTCon) return DefWindowProcA(hwnd, msg, wParam, lParam);
+            GetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+            return 0;
+        case WM_PALETTECHANGED:
+            if (reinterpret_cast<HWND>(wParam) == hwnd) return 0;
+            [[fallthrough]];
+        case WM_QUERYNEWPALETTE:
+            if (!lpDTCon && lpDDPalette && Primary.lpDD && Primary.lpDD->lpSurface)
+                Primary.lpDD->lpSurface->SetPalette(lpDDPalette);
+            return 0;
         case WM_COMMAND:
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
@@ -226,8 +237,12 @@ void cMainWindow::OnDialogRequest(UINT msg, WPARAM wParam) {
         else
             work = services.saveReplay && services.saveReplay(path, static_cast<int>(wParam));
         if (!work) {
-            StopFlag = 1;
-            PostMessageA(hWnd, WM_CLOSE, 0, 0);
+            // The work has said what went wrong; the scene that asked stays
+            // where it was, as after a cancelled dialog.
+            static const char* const kinds[3] = {"stage start", "replay load", "replay save"};
+            const int kind = msg == WM_GAME_LOADSTAGE ? 0 : msg == WM_GAME_LOADREPLAY ? 1 : 2;
+            Report("%s failed: %s", kinds[kind], path.c_str());
+            chosen = false;
         }
     }
     RequestResultFlag = chosen ? 1 : 0;

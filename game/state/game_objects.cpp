@@ -34,6 +34,8 @@ std::vector<SoundEntry> Sounds;
 std::vector<SoundParam> SoundParams;
 cBgmManager BgmManager;
 cSystemData SystemData;
+AnimeSequenceTable AnimeFrameTable;
+AnimeSequenceTable EffectFrameTable;
 
 std::string CmdLineStage;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anime/anime_seq.h"
 #include "engine/core/thread.h"
 #include "engine/font/font.h"
 #include "engine/render/surface.h"
@@ -46,6 +47,9 @@ extern std::vector<SoundEntry> Sounds;
 extern std::vector<SoundParam> SoundParams;
 extern cBgmManager BgmManager;
 extern cSystemData SystemData;
+// Frame lists of the database's animations and effects, built at start-up.
+extern AnimeSequenceTable AnimeFrameTable;
+extern AnimeSequenceTable EffectFrameTable;
 
 // The stage file named on the command line for test play.
 extern std::string CmdLineStage;

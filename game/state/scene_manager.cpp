@@ -105,7 +105,7 @@ int cSceneManager::Step() {
 
 void cSceneManager::SwitchScene(int type) {
     for (int t : kSwitchDeleteOrder) {
-        if (t == type || !scenes_[t]) continue;
+        if (keep || t == type || !scenes_[t]) continue;
         delete scenes_[t];
         scenes_[t] = nullptr;
     }

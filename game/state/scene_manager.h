@@ -57,7 +57,7 @@ public:
     int transition = 0;
     int gameMode = 0;
     int saveMode = 0;
-    int keep = 0;
+    int keep = 0;  // while set, switching deletes no scene
     int stageSelectCursor[2] = {0, 0};
     int rankingsOn = 0;
     int frameRate = 60;

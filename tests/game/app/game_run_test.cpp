@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/app_flags.h"
+#include "engine/core/checked_access.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/window/window_system.h"
@@ -25,7 +26,7 @@
 #include "game/state/save_data.h"
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
-#include "game_project.h"
+#include "tools/game_screenshot/minimal_project.h"
 #include "platform/gfx/display.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/win/copy_data.h"
@@ -165,27 +166,56 @@ TEST_F(GameRunTest, GameThreadRequestsSoundMusicAndStageLoad) {
     EXPECT_EQ(SceneManager.lastBgm, 3);
     EXPECT_EQ(StopFlag.load(), 0);  // bad numbers from project data are not fatal
     std::string report = ReadFile("Report_Game.txt");
-    // 17 system sounds less one, plus the 2 sounds of a new database.
+    // 17 system sounds and sound 1 of a new database (its entry 0 is not used).
     EXPECT_NE(report.find("err V[999] ( 18 ,"), std::string::npos) << report;
     EXPECT_NE(report.find("err V[777] ( "), std::string::npos) << report;
     EXPECT_NE(report.find("replay save: the stage has no file name"), std::string::npos);
 }
 
-TEST_F(GameRunTest, FailedStageStartStopsWithoutConfirmation) {
-    SceneManager.current = kSceneWorldMap;
-    game::Services().chooseFile = [](int, std::string& path) {
-        path = "broken.brek";
+TEST_F(GameRunTest, FailedWorkOnAChosenFileIsReportedAndTheGameGoesOn) {
+    game::Services().chooseFile = [](int mode, std::string& path) {
+        path = mode == 0 ? "broken.brek" : mode == 1 ? "broken.rep" : "full.rep";
         return true;
     };
     game::Services().startStage = [](const std::string&) { return false; };
+    game::Services().loadReplay = [](const std::string&) { return false; };
+    game::Services().saveReplay = [](const std::string&, int) { return false; };
+    game::Services().replayName = [](std::string& name) {
+        name = "stage.rep";
+        return true;
+    };
+    std::vector<int> results;
+    script = [&](int frame) {
+        if (frame == 2) results.push_back(RequestLoadStageFile());
+        if (frame == 3) results.push_back(RequestLoadReplay());
+        if (frame == 4) results.push_back(RequestSaveReplay(1));
+        if (frame == 6) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(StopFlag.load(), 0);
+    EXPECT_GE(ScriptScene::frames.load(), 6);
+    std::string report = ReadFile("Report_Game.txt");
+    for (const char* line : {"stage start failed: broken.brek", "replay load failed: broken.rep",
+                             "replay save failed: full.rep"})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    // A normal close: the placement is saved.
+    EXPECT_TRUE(std::ifstream("user_data/Window.dat").good());
+}
+
+TEST_F(GameRunTest, FatalErrorClosesWithoutConfirmationOrPlacement) {
+    SceneManager.current = kSceneWorldMap;
     script = [](int frame) {
-        if (frame == 2) RequestLoadStageFile();
+        if (frame == 2) {
+            std::vector<int> empty;
+            VectorAt(empty, 4) = 1;  // a bad index stops the game
+        }
     };
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(StopFlag.load(), 1);
     EXPECT_TRUE(BoxTexts().empty());
-    // No placement is saved after a fatal error.
     EXPECT_FALSE(std::ifstream("user_data/Window.dat").good());
+    EXPECT_NE(ReadFile("Report_Game.txt").find("err V[4] ( 0 , 4 )"), std::string::npos);
 }
 
 TEST_F(GameRunTest, CloseAsksOutsideTheTitleAndNoKeepsRunning) {
@@ -222,6 +252,21 @@ TEST_F(GameRunTest, SecondInstanceIsRefusedWhenTheUserSaysNo) {
     ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(platform::ShownMessageBoxes()[0].caption, "二重起動");
     EXPECT_EQ(platform::ShownMessageBoxes()[0].type, MB_YESNO);
+}
+
+TEST_F(GameRunTest, RestartGoesOnWhenTheHolderIsNoOtherCopyOfTheGame) {
+    // The lock is held by this very process: it is not a copy that may be
+    // ended, so nothing is ended and this start goes on.
+    std::filesystem::create_directories("user_data");
+    platform::InstanceLock running(InstanceLockPath());
+    ASSERT_TRUE(running.TryAcquire());
+    platform::ScriptMessageBoxAnswers({IDYES});
+    script = [](int frame) {
+        if (frame == 2) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_GE(ScriptScene::frames.load(), 2);
+    EXPECT_EQ(BoxTexts().size(), 1u);
 }
 
 TEST_F(GameRunTest, TestPlayTellsTheEditorAndClosesWithoutConfirmation) {

@@ -1,5 +1,6 @@
-// A small project that the game player starts on: the data files of a new
-// project, a palette bitmap and the three pictures loaded at start-up.
+// A small project that the game player starts on (the screenshot tool and
+// the tests write it): the data files of a new project, a palette bitmap and
+// the three pictures loaded at start-up.
 #pragma once
 
 #include <cstdint>
