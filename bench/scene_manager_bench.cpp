@@ -55,8 +55,26 @@ void ManagerStep(benchmark::State& state) {
     }
 }
 
+// The manager's own work alone: the same step with no renderer, so that the
+// present does nothing.
+void ManagerWorkAlone(benchmark::State& state) {
+    engine::ResetRendererForTest();
+    IniData.ShowFps = 0;
+    SceneManager.frameRate = 0;
+    game::SetSceneFactory([](int) -> cScene* { return new (std::nothrow) IdleScene; });
+    SceneManager.current = kSceneTitle;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SceneManager.Step());
+        benchmark::ClobberMemory();
+    }
+    SceneManager.DeleteScenes();
+    game::SetSceneFactory(nullptr);
+    SceneManager.frameRate = 60;
+}
+
 }  // namespace
 
+BENCHMARK(ManagerWorkAlone)->Unit(benchmark::kMicrosecond);
 // Argument: 1 Direct3D, 0 DirectDraw.
 BENCHMARK(Present)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ManagerStep)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

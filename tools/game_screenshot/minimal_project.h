@@ -18,7 +18,7 @@
 namespace game_test {
 
 // An 8-bit bitmap of w x h filled with colour index `fill`; palette entry i
-// is (i, 255 - i, i / 2).
+// is red i, green 4 i (mod 256), blue 255 - i (entry 0 black).
 inline void WriteBitmap(const std::string& path, int w, int h, std::uint8_t fill) {
     const int stride = (w + 3) & ~3;
     const std::uint32_t offset = 14 + 40 + 1024;
@@ -31,8 +31,8 @@ inline void WriteBitmap(const std::string& path, int w, int h, std::uint8_t fill
     u32(40), u32(static_cast<std::uint32_t>(w)), u32(static_cast<std::uint32_t>(h)), u16(1), u16(8), u32(0);
     u32(static_cast<std::uint32_t>(stride * h)), u32(2835), u32(2835), u32(256), u32(0);
     for (int i = 0; i < 256; ++i) {
-        b.push_back(static_cast<std::uint8_t>(i / 2));
-        b.push_back(static_cast<std::uint8_t>(255 - i));
+        b.push_back(static_cast<std::uint8_t>(i == 0 ? 0 : 255 - i));
+        b.push_back(static_cast<std::uint8_t>((i * 4) & 0xFF));
         b.push_back(static_cast<std::uint8_t>(i));
         b.push_back(0);
     }
