@@ -5,6 +5,7 @@
 #include "game/app/empty_scene.h"
 #include "game/app/game_startup.h"
 #include "platform/sys/launch.h"
+#include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_core.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     // The real window system when a display is there, else the headless one.
-    if (!engine::StartWindowSystem(1, argc, argv)) engine::StartWindowSystem(0, argc, argv);
+    if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv))
+        engine::StartWindowSystem(nullptr, argc, argv);
     InstallGameScenes();
     int code = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.c_str(), show);
     engine::StopWindowSystem();

@@ -24,7 +24,7 @@
 #include "game/app/main_window.h"
 #include "game/app/window_data.h"
 #include "game/records/database.h"
-#include "game/records/game_fonts.h"
+#include "game/state/game_fonts.h"
 #include "game/records/palette_data.h"
 #include "game/records/project_paths.h"
 #include "game/records/setting_names.h"

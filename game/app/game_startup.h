@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 // Runs the game player on the project in the current folder. The window
 // system (real or headless) is started by the caller. Returns the exit code.

@@ -2,7 +2,7 @@
 // sent to the main window; the dialog requests then wait for their done flag.
 #pragma once
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr UINT WM_GAME_NAMEENTRY = WM_USER + 1;
 constexpr UINT WM_GAME_LOADSTAGE = WM_USER + 2;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 enum SceneType : int {
     kSceneTitle = 0,

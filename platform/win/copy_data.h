@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 struct COPYDATASTRUCT {
     std::uintptr_t dwData = 0;

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[1]);
     std::filesystem::current_path(argv[1]);
     if (!std::filesystem::exists("data")) game_test::WriteGameProject();
-    if (!engine::StartWindowSystem(1, argc, argv)) {
+    if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
         std::fprintf(stderr, "no display\n");
         return 1;
     }

@@ -63,7 +63,7 @@ std::vector<std::string> BoxTexts() {
 class GameRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::StartWindowSystem(0, 0, nullptr);
+        engine::StartWindowSystem(nullptr, 0, nullptr);
         platform::gfx::ResetDevices();
         engine::ResetRendererForTest();
         StopFlag = 0;
