@@ -51,7 +51,8 @@ struct Record {
     std::string text;
 };
 
-inline const char* const kOnOff[] = {"なし", "あり", ""};
+// "なし", "あり" in code page 932, as the word lists hold them.
+inline const char* const kOnOff[] = {"\x82\xC8\x82\xB5", "\x82\xA0\x82\xE8", ""};
 
 inline void RegisterFormTemplate() {
     platform::DialogTemplate t;
