@@ -121,14 +121,12 @@ int cMemDC::Create(int w, int h, int bitsPerPixel, int withMask) {
 
 std::uint32_t cMemDC::PixelAt(int x, int y) const {
     if (!imagePresent || x < 0 || y < 0 || x >= width || y >= height) return 0;
-    std::uint32_t v = GetRaw(pixels_.data(), info.stride, info.bitCount, x, y);
-    return info.bitCount == 8 ? v : ((v & 0xFF) << 16) | (v & 0xFF00) | (v >> 16);
+    return GetRaw(pixels_.data(), info.stride, info.bitCount, x, y);
 }
 
 std::uint32_t cMemDC::MaskPixelAt(int x, int y) const {
     if (!maskPresent || x < 0 || y < 0 || x >= width || y >= height) return 0;
-    std::uint32_t v = GetRaw(maskPixels_.data(), info.stride, info.bitCount, x, y);
-    return info.bitCount == 8 ? v : ((v & 0xFF) << 16) | (v & 0xFF00) | (v >> 16);
+    return GetRaw(maskPixels_.data(), info.stride, info.bitCount, x, y);
 }
 
 std::uint32_t cMemDC::ColourAt(int x, int y) const {
