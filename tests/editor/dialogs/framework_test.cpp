@@ -223,3 +223,58 @@ TEST(SafeDelete, DeletesOnceAndNullsTheHolder) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace form;
+
+TEST_F(FrameworkTest, DestroyingAModelessDialogTakesItOutOfItsGroup) {
+    for (bool listed : {true, false}) {
+        cWindowGroup group;
+        FormDialog dlg;
+        dlg.Setup(kDialogId, nullptr, 1, &group);
+        dlg.modeless = 1;
+        HWND h = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kDialogId), nullptr, dlg.classProc, 0);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(group.windows.size(), 1u);
+        if (!listed) group.windows.clear();
+        platform::ClearShownMessageBoxes();
+        dlg.DestroyDialog();
+        EXPECT_FALSE(IsWindow(h));
+        EXPECT_TRUE(group.windows.empty());
+        auto boxes = platform::ShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), listed ? 0u : 1u);
+        if (!listed) {
+            EXPECT_EQ(boxes[0].text, "ウインドウの破棄に失敗！");
+            EXPECT_EQ(boxes[0].caption, "エラー");
+        }
+    }
+}
+
+TEST_F(FormTest, EditsAttachedAgainKeepOneFilterAndTakeNewRanges) {
+    FormDialog dlg;
+    dlg.rec.i = 42;
+    Run(dlg, [&](HWND h) {
+        // Attached again (a page binding another record): still one filter.
+        dlg.AttachCtrls(dlg.editI);
+        dlg.AttachCtrls(dlg.editI);
+        TypeOver(h, kEditInt, "7b8");
+        EXPECT_EQ(Text(h, kEditInt), "78");
+        // A new range, then OnChange: the shown value is held to it.
+        auto* edit = FindCtrl(dlg.editI, kEditInt);
+        ASSERT_NE(edit, nullptr);
+        edit->SetRange(0, 10);
+        FindCtrl(dlg.editI, kEditInt)->OnChange();
+        EXPECT_EQ(Text(h, kEditInt), "10");
+        int lo = -1, hi = -1;
+        SendDlgItemMessageA(h, kSpinInt, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+        EXPECT_EQ(hi, 10);
+        EnableCtrl(dlg.editI, kEditInt, 0);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, kEditInt)));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, kSpinInt)));
+        Ok(h);
+    });
+    EXPECT_EQ(dlg.rec.i, 10);
+}
+
+}  // namespace

@@ -57,6 +57,19 @@ TEST_F(FormTest, QtWidgetsDriveTheBoundControls) {
     EXPECT_EQ(dlg.rec.radio, 7);
     EXPECT_EQ(dlg.rec.comboS, 3);
     EXPECT_EQ(pictureCentre, 0xFF0000u);
+
+    // Text goes line by line, each line 20 pixels below the one before, in
+    // the toolkit's font: a filled square ("■") is inked in its middle.
+    cMemDC dc;
+    ASSERT_EQ(dc.Create(40, 40, 32, 0), 1);
+    dc.Text(0, 0, "\n\x81\xA1", RGB(0, 0, 255), TRANSPARENT);
+    int inkFirst = 0, inkSecond = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (dc.ColourAt(x, y) == 0x0000FFu) ++(y < 20 ? inkFirst : inkSecond);
+    EXPECT_EQ(inkFirst, 0);
+    EXPECT_GT(inkSecond, 20);
+    EXPECT_EQ(dc.ColourAt(39, 39), 0xFFFFFFu);
     UnhookKeyboard();
     engine::StopWindowSystem();
 }
