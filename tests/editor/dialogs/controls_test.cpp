@@ -42,6 +42,26 @@ TEST_F(FormTest, ComboSelectsByValueAndStoresThePositionValue) {
     }
 }
 
+// An int field over a table that starts at -1.
+TEST_F(FormTest, IntComboCountsFromItsOffset) {
+    struct Case {
+        int value;
+        int select;
+        const char* shown;
+        int stored;
+    } cases[] = {{-1, -1, "なし", -1}, {0, -1, "あり", 0}, {0, 0, "あり", -1}, {7, 1, "", 0}};
+    for (const auto& c : cases) {
+        FormDialog dlg;
+        dlg.rec.comboI = c.value;
+        Run(dlg, [&](HWND h) {
+            EXPECT_EQ(Text(h, kComboInt), Sjis(c.shown)) << c.value;
+            if (c.select >= 0) platform::UserSelect(GetDlgItem(h, kComboInt), c.select);
+            Ok(h);
+        });
+        EXPECT_EQ(dlg.rec.comboI, c.stored) << c.value;
+    }
+}
+
 TEST_F(FormTest, RefillingKeepsTheValueOrFallsBackToTheFirstItem) {
     FormDialog dlg;
     std::vector<std::string> six = {"a", "b", "c", "d", "e", "f"};
@@ -182,6 +202,30 @@ TEST_F(FormTest, CheckRadioAndSliderStoreWhatTheUserSet) {
         EXPECT_EQ(dlg.rec.check, c.storedCheck);
         EXPECT_EQ(dlg.rec.radio, c.storedRadio);
         EXPECT_EQ(dlg.rec.slider, c.storedSlider);
+    }
+}
+
+// Flags of every width come back as exactly 0 or 1, whatever they held.
+TEST_F(FormTest, CheckBoxesOfEveryTypeStoreZeroOrOne) {
+    struct Case {
+        int intFlag;
+        char charFlag;
+        bool clickInt, clickChar;
+        int storedInt;
+        char storedChar;
+    } cases[] = {{0, 0, true, true, 1, 1}, {1, 1, true, false, 0, 1}, {5, 3, false, false, 1, 1},
+                 {0, 1, false, true, 0, 0}};
+    for (const auto& c : cases) {
+        FormDialog dlg;
+        dlg.rec.checkI = c.intFlag;
+        dlg.rec.checkC = c.charFlag;
+        Run(dlg, [&](HWND h) {
+            if (c.clickInt) platform::UserClick(GetDlgItem(h, kCheckInt));
+            if (c.clickChar) platform::UserClick(GetDlgItem(h, kCheckChar));
+            Ok(h);
+        });
+        EXPECT_EQ(dlg.rec.checkI, c.storedInt);
+        EXPECT_EQ(dlg.rec.checkC, c.storedChar);
     }
 }
 

@@ -31,8 +31,8 @@ constexpr WORD kDialogId = 300;
 enum : WORD {
     kEditChar = 2001, kEditUChar, kEditShort, kEditInt, kEditDouble,
     kSpinInt = 2011, kSpinDouble,
-    kComboTable = 2101, kComboVector,
-    kCheck = 2201, kRadioA, kRadioB,
+    kComboTable = 2101, kComboVector, kComboInt,
+    kCheck = 2201, kRadioA, kRadioB, kCheckInt, kCheckChar,
     kSlider = 2301, kSliderBuddy,
     kPicture = 2401, kStatic = 2501, kButton = 2502, kText = 2601,
 };
@@ -45,7 +45,10 @@ struct Record {
     double d = 0;
     char comboC = 0;
     short comboS = 0;
+    int comboI = 0;
     unsigned char check = 0;
+    int checkI = 0;
+    char checkC = 0;
     int radio = 0;
     int slider = 0;
     std::string text;
@@ -72,7 +75,10 @@ inline void RegisterFormTemplate() {
     item(UPDOWN_CLASSA, kSpinDouble, 0, 236, 5, 10, 12);
     item("COMBOBOX", kComboTable, CBS_DROPDOWNLIST, 5, 25, 80, 60);
     item("COMBOBOX", kComboVector, CBS_DROPDOWNLIST, 90, 25, 80, 60);
+    item("COMBOBOX", kComboInt, CBS_DROPDOWNLIST, 175, 25, 80, 60);
     item("BUTTON", kCheck, BS_AUTOCHECKBOX, 5, 45, 60, 12);
+    item("BUTTON", kCheckInt, BS_AUTOCHECKBOX, 160, 45, 40, 12);
+    item("BUTTON", kCheckChar, BS_AUTOCHECKBOX, 205, 45, 40, 12);
     item("BUTTON", kRadioA, BS_AUTORADIOBUTTON, 70, 45, 40, 12);
     item("BUTTON", kRadioB, BS_AUTORADIOBUTTON, 115, 45, 40, 12);
     item(TRACKBAR_CLASSA, kSlider, 0, 5, 65, 100, 15);
@@ -106,8 +112,14 @@ public:
         comboC[0].SetParam(kComboTable, &rec.comboC, kOnOff, 0);
         SizeCtrls(comboS, 1);
         comboS[0].SetParam(kComboVector, &rec.comboS, &names, 1);
+        SizeCtrls(comboI, 1);
+        comboI[0].SetParam(kComboInt, &rec.comboI, kOnOff, -1);
         SizeCtrls(checks, 1);
         checks[0].SetParam(kCheck, &rec.check);
+        SizeCtrls(checksI, 1);
+        checksI[0].SetParam(kCheckInt, &rec.checkI);
+        SizeCtrls(checksC, 1);
+        checksC[0].SetParam(kCheckChar, &rec.checkC);
         SizeCtrls(radios, 2);
         radios[0].SetParam(kRadioA, &rec.radio, 3);
         radios[1].SetParam(kRadioB, &rec.radio, 7);
@@ -133,7 +145,10 @@ public:
         AddCtrls(editD);
         AddCtrls(comboC);
         AddCtrls(comboS);
+        AddCtrls(comboI);
         AddCtrls(checks);
+        AddCtrls(checksI);
+        AddCtrls(checksC);
         AddCtrls(radios);
         AddCtrls(sliders);
         AddCtrls(pictures);
@@ -164,7 +179,10 @@ public:
     CtrlVector<cCtrlEditVal<double>> editD;
     CtrlVector<cCtrlCombo<char>> comboC;
     CtrlVector<cCtrlCombo<short>> comboS;
+    CtrlVector<cCtrlCombo<int>> comboI;
     CtrlVector<cCtrlCheck<unsigned char>> checks;
+    CtrlVector<cCtrlCheck<int>> checksI;
+    CtrlVector<cCtrlCheck<char>> checksC;
     CtrlVector<cCtrlRadio<int>> radios;
     CtrlVector<cCtrlSlider> sliders;
     CtrlVector<cCtrlPicture> pictures;
