@@ -19,7 +19,9 @@ function(tessaly_library target)
 endfunction()
 
 # tessaly_test(<name> [DEPS <targets...>]): one test program from every
-# source of the calling folder, registered with CTest test by test.
+# source of the calling folder, started by the shared test main (which sets
+# the headless environment). CTest runs each program whole, in a shuffled
+# order, so that no test leans on another having run before it.
 function(tessaly_test name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -27,14 +29,8 @@ function(tessaly_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tessaly_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  # The headless environment goes in front of the command: CMake 3.25's test
-  # discovery splits a list-valued ENVIRONMENT property into bad pairs.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;TESSALY_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
-  include(GoogleTest)
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

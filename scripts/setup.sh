@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the missing Debian packages, then configures and builds into build/.
+# Installs the missing Debian packages, then configures and builds into build/
+# (or the folder TESSALY_BUILD_DIR names).
 # Usage: scripts/setup.sh [cmake options...] [-- build targets...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TESSALY_BUILD_DIR:-$root/build}"
 
 cmake_args=()
 targets=()
@@ -33,5 +35,5 @@ fi
 # The per-user compiler cache is shared by every clone on the machine.
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
-cmake -S "$root" -B "$root/build" -G Ninja "${cmake_args[@]}"
-cmake --build "$root/build" -j"$(nproc)" ${targets[@]+"${targets[@]}"}
+cmake -S "$root" -B "$build" -G Ninja ${cmake_args[@]+"${cmake_args[@]}"}
+cmake --build "$build" -j"$(nproc)" ${targets[@]+"${targets[@]}"}

@@ -13,6 +13,7 @@
 #include "engine/render/pixel_access.h"
 #include "engine/render/renderer.h"
 #include "platform/gfx/bitmap_file.h"
+#include "platform/sys/cpu_clones.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -52,8 +53,8 @@ struct Convert16 {
 };
 
 // Whole rows, built for the machine's widest vectors where it has them.
-__attribute__((target_clones("avx2", "default"))) void ConvertRow24(const Convert16& c, std::uint16_t* __restrict dst,
-                                                                      const std::uint8_t* __restrict src, int n) {
+WIDE_CLONES void ConvertRow24(const Convert16& c, std::uint16_t* __restrict dst,
+                              const std::uint8_t* __restrict src, int n) {
     for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * 3);
 }
 
@@ -100,8 +101,8 @@ __attribute__((target("avx2"))) void ConvertRow24Avx2(const Convert16& c, std::u
 }
 #endif
 
-__attribute__((target_clones("avx2", "default"))) void ConvertRow32(const Convert16& c, std::uint16_t* __restrict dst,
-                                                                      const std::uint8_t* __restrict src, int n) {
+WIDE_CLONES void ConvertRow32(const Convert16& c, std::uint16_t* __restrict dst,
+                              const std::uint8_t* __restrict src, int n) {
     for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * 4);
 }
 
@@ -128,14 +129,14 @@ struct RowShifts {
     std::uint32_t r, g, b;
 };
 
-__attribute__((target_clones("avx2", "default"))) void ExpandRow24(const RowShifts& s, std::uint32_t* __restrict dst,
-                                                                     const std::uint8_t* __restrict src, int n) {
+WIDE_CLONES void ExpandRow24(const RowShifts& s, std::uint32_t* __restrict dst,
+                             const std::uint8_t* __restrict src, int n) {
     for (int x = 0; x < n; ++x)
         dst[x] = std::uint32_t{src[x * 3 + 2]} << s.r | std::uint32_t{src[x * 3 + 1]} << s.g | std::uint32_t{src[x * 3]} << s.b;
 }
 
-__attribute__((target_clones("avx2", "default"))) void ExpandRow32(const RowShifts& s, std::uint32_t* __restrict dst,
-                                                                     const std::uint8_t* __restrict src, int n) {
+WIDE_CLONES void ExpandRow32(const RowShifts& s, std::uint32_t* __restrict dst,
+                             const std::uint8_t* __restrict src, int n) {
     for (int x = 0; x < n; ++x)
         dst[x] = std::uint32_t{src[x * 4 + 2]} << s.r | std::uint32_t{src[x * 4 + 1]} << s.g | std::uint32_t{src[x * 4]} << s.b;
 }

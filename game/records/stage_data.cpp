@@ -7,6 +7,7 @@
 
 cStageData CurrentStage;
 std::atomic<bool> StageReadCancel{false};
+std::atomic<void (*)()> StageReadPause{nullptr};
 
 void cEdVanishRange::RegisterFields(std::uint32_t version) {
     ClearFields();
@@ -250,6 +251,7 @@ void ReadLayer(std::vector<T>& layer, std::size_t cells, DataFile* file) {
     // starting from the defaults, then assigned to its place.
     T reader = def;
     for (auto& cell : layer) {
+        if (auto pause = StageReadPause.load(std::memory_order_relaxed)) pause();
         if (StageReadCancel.load(std::memory_order_relaxed)) file->MarkDamaged();
         file->ReadInt32();
         if (file->Damaged()) break;

@@ -197,6 +197,9 @@ private:
 // Set to make a stage read in progress stop at its next placed cell; the
 // file is then marked damaged.
 extern std::atomic<bool> StageReadCancel;
+// Called by the reader before each placed cell when set (tests hold the
+// reader there until they let it go).
+extern std::atomic<void (*)()> StageReadPause;
 
 // The stage being played (and loaded): stage-palette references point here.
 extern cStageData CurrentStage;

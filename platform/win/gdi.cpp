@@ -17,6 +17,15 @@ struct GdiObject {
 std::mutex g_mutex;
 std::set<GdiObject*> g_live;
 
+// Frees the objects still alive when the program ends.
+struct GdiReaper {
+    ~GdiReaper() {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (GdiObject* o : g_live) delete o;
+        g_live.clear();
+    }
+} g_gdiReaper;
+
 GdiObject* Stock(Kind kind) {
     static GdiObject stocks[] = {{Kind::Dc, true, {}},
                                  {Kind::Bitmap, true, {}},

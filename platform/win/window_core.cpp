@@ -21,6 +21,18 @@ std::set<HWND> g_windows;
 std::deque<HWND> g_graveyard;
 constexpr std::size_t kGraveyardSize = 1024;
 
+// Frees the windows still kept when the program ends (defined after the sets,
+// so it goes first).
+struct WindowReaper {
+    ~WindowReaper() {
+        std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+        for (HWND w : g_graveyard) delete w;
+        for (HWND w : g_windows) delete w;
+        g_graveyard.clear();
+        g_windows.clear();
+    }
+} g_windowReaper;
+
 std::atomic<HWND> g_focus{nullptr};
 std::atomic<HWND> g_active{nullptr};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include "engine/core/frame_clock.h"
 #include "engine/core/random.h"
@@ -151,14 +152,22 @@ TEST(CThread, JoinWaitsForTheEnd) {
 }
 
 TEST(CThread, AThreadThatIgnoresQuitIsGivenUp) {
+    // The given-up thread outlives its handle: it shares its flags with the
+    // test, which waits for it to end before it returns.
+    struct Flags {
+        std::atomic<bool> release{false};
+        std::atomic<bool> ended{false};
+    };
+    auto flags = std::make_shared<Flags>();
     cThread th;
-    std::atomic<bool> release{false};
-    th.Start([&] {
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    th.Start([flags] {
+        while (!flags->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        flags->ended = true;
     });
     th.Exit();
     EXPECT_FALSE(th.Running());
-    release = true;
+    flags->release = true;
+    while (!flags->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TEST(CThread, JoinServesWhatTheThreadSendsMeanwhile) {

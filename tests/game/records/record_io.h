@@ -68,13 +68,15 @@ inline testing_support::Bytes StoredAs(cSaveRecord& record, std::uint32_t versio
 class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        savedRefs_ = GetCommandRefSource();
         StopFlag = 0;
         SetDataVersion(kCurrentDataVersion, 1);
     }
     void TearDown() override {
         GamePlayerFlag = 0;
         TestPlayFlag = 0;
-        SetCommandRefSource({});
+        // Back to the look-ups the program installed at start-up.
+        SetCommandRefSource(savedRefs_);
         EXPECT_EQ(StopFlag.load(), 0) << "a bad index was reported";
     }
     // Database tables of the given sizes (others empty).
@@ -83,6 +85,9 @@ protected:
         src.tableSize = std::move(sizes);
         SetCommandRefSource(src);
     }
+
+private:
+    CommandRefSource savedRefs_;
 };
 
 }  // namespace records_test

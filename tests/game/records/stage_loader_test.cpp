@@ -1,8 +1,10 @@
 #include "game/records/stage_loader.h"
 
+#include <atomic>
 #include <filesystem>
 
 #include "definition_fixture.h"
+#include "platform/sys/clock.h"
 #include "platform/thread/thread.h"
 
 namespace {
@@ -15,6 +17,7 @@ protected:
         platform::EnsureMessageQueue();
     }
     void TearDown() override {
+        StageReadPause = nullptr;
         platform::SetDispatchHook(nullptr);
         MSG msg;
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -177,22 +180,34 @@ TEST_F(StageLoaderTest, HandsBackTheSettingsAndThePlayer) {
 LRESULT TryToOpenAFile(const MSG& msg) {
     static int refused = 0;
     if (msg.message == WM_APP + 7) {
-        DataFile* file = OpenDataFile("data/brek/big.brek_921");
+        DataFile* file = OpenDataFile("data/brek/small.brek_921");
         if (!file) ++refused;
         CloseDataFile(file);
     }
     return refused;
 }
 
+// Holds the reader at its cell until the read is cancelled (at most 10 s).
+std::atomic<int> g_pauses{0};
+void HoldUntilCancelled() {
+    ++g_pauses;
+    for (int i = 0; i < 10000 && !StageReadCancel.load(); ++i) Sleep(1);
+}
+
 TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
     cStageData s;
-    Make(s, "big", 512, 9, 64);
-    Save(s, "data/brek/big.brek_921", 921);
+    Make(s, "small", 8, 3, 4);
+    Save(s, "data/brek/small.brek_921", 921);
     platform::SetDispatchHook(TryToOpenAFile);
     PostThreadMessage(GetCurrentThreadId(), WM_APP + 7, 0, 0);
     PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 3, 0);
+    g_pauses = 0;
+    StageReadPause = &HoldUntilCancelled;
 
-    EXPECT_EQ(LoadStageFile("data/brek/big.brek_921", 0, nullptr, nullptr), 0);
+    EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 0);
+    StageReadPause = nullptr;
+    // The reader stopped at the first cell it came to.
+    EXPECT_EQ(g_pauses.load(), 1);
     EXPECT_TRUE(CurrentStage.m_vChara.empty());
     EXPECT_EQ(StageReadCancel.load(), false);
     EXPECT_TRUE(Boxes().empty());
@@ -205,8 +220,8 @@ TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
     EXPECT_EQ(msg.wParam, 3u);
 
     // The next load runs as usual.
-    EXPECT_EQ(LoadStageFile("data/brek/big.brek_921", 0, nullptr, nullptr), 1);
-    EXPECT_EQ(CurrentStage.m_vChara.size(), 512u * 64u);
+    EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 1);
+    EXPECT_EQ(CurrentStage.m_vChara.size(), 8u * 4u);
 }
 
 }  // namespace
