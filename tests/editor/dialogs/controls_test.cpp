@@ -62,6 +62,33 @@ TEST_F(FormTest, IntComboCountsFromItsOffset) {
     }
 }
 
+// With a value table, each position stands for its table entry.
+TEST_F(FormTest, ValueTableMapsPositionsBothWays) {
+    const std::vector<int> table = {10, 20};
+    struct Case {
+        int value;
+        int select;
+        const char* shown;
+        int stored;
+    } cases[] = {{20, -1, "あり", 20}, {20, 0, "あり", 10}, {15, -1, "", 15}};
+    for (const auto& c : cases) {
+        FormDialog dlg;
+        dlg.comboI[0].param.values = &table;
+        dlg.rec.comboI = c.value;
+        Run(dlg, [&](HWND h) {
+            EXPECT_EQ(Text(h, kComboInt), Sjis(c.shown)) << c.value;
+            if (c.select >= 0) platform::UserSelect(GetDlgItem(h, kComboInt), c.select);
+            auto* combo = FindCtrl(dlg.comboI, kComboInt);
+            ASSERT_NE(combo, nullptr);
+            EXPECT_EQ(combo->PosToData(2), -1);  // past the table
+            combo->SetMin(0);                    // refused with a table
+            EXPECT_EQ(combo->offset, -1);
+            Ok(h);
+        });
+        EXPECT_EQ(dlg.rec.comboI, c.stored) << c.value;
+    }
+}
+
 TEST_F(FormTest, RefillingKeepsTheValueOrFallsBackToTheFirstItem) {
     FormDialog dlg;
     std::vector<std::string> six = {"a", "b", "c", "d", "e", "f"};
