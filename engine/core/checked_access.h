@@ -12,6 +12,9 @@ namespace engine {
 
 // Writes "err V[...]" or "err L[...]" and stops the program.
 void ReportBadIndex(char kind, int index, int count, int elementSize);
+// The editor destroys its main window at once on a bad index; the game
+// player asks it to close (the default).
+void SetBadIndexDestroysMainWindow(bool on);
 
 // The element handed out where none can be: one object per element type,
 // kept for the whole run and made default again each time it is handed out,
