@@ -45,6 +45,7 @@ class MidiStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::EnsureMessageQueue();
+        Callbacks();  // what an earlier stream left in this thread's queue
         platform::audio::UseMemoryOutput(kRate);
         platform::midi::SetSynthObserver([this](std::uint64_t frame, const std::uint8_t* b, std::size_t n) {
             heard.push_back({frame, std::vector<std::uint8_t>(b, b + n)});
@@ -60,6 +61,7 @@ protected:
         EXPECT_EQ(midiStreamClose(stream), MMSYSERR_NOERROR);
         platform::midi::SetSynthObserver(nullptr);
         platform::audio::UseMemoryOutput(0);
+        Callbacks();  // buffers handed back on closing
     }
     MIDIHDR* Queue(int index, const Events& e) {
         auto& data = blocks[index];
