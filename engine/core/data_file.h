@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/sys/file_buffer.h"
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 // The data version this program writes.
 extern std::uint32_t DataVersion;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 struct DDSURFACEDATA;
 

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 // The program's main window; set once it exists, cleared at WM_DESTROY.
 extern std::atomic<HWND> MainWindow;

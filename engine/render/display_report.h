@@ -1,7 +1,7 @@
 // The drawing-mode part of the environment report and the video memory query.
 #pragma once
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 // Mode, depth and video memory lines, then the Direct3D report when
 // Direct3D draws; the capability table with flag set.

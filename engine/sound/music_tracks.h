@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 struct OggTrack {
     char fileName[MAX_PATH] = {};

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/audio/direct_sound.h"
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 // One sound's settings, filled by the application.
 struct SoundParam {

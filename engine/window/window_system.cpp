@@ -4,11 +4,14 @@
 #include "platform/gfx/display.h"
 #include "platform/thread/thread.h"
 #include "platform/win/frame_view.h"
-#include "platform/win/qt/qt_window_system.h"
+#include "platform/win/screen_system.h"
 #include "platform/win/window_core.h"
 
 namespace engine {
 namespace {
+
+// The real window system that runs, if any.
+platform::ScreenSystem* g_screen = nullptr;
 
 // Runs a window call on the window's own thread.
 void OnWindowThread(HWND hwnd, const std::function<void()>& call) {
@@ -44,20 +47,21 @@ void LinkRenderer() {
 
 }  // namespace
 
-int StartWindowSystem(int real, int argc, char** argv) {
-    bool started = !real || platform::qt::Start(argc, argv);
+int StartWindowSystem(platform::ScreenSystem* screen, int argc, char** argv) {
+    g_screen = screen;
+    bool started = !screen || screen->Start(argc, argv);
     DisplayFacts facts;
-    if (platform::qt::Running()) {
-        auto info = platform::qt::Display();
+    if (screen && screen->Running()) {
+        auto info = screen->Display();
         facts.width = info.width;
         facts.height = info.height;
         facts.fontFace = info.fontFace;
         facts.fontWidth = info.fontWidth;
         facts.fontHeight = info.fontHeight;
     } else {
-        RECT screen = platform::ScreenRect();
-        facts.width = screen.right - screen.left;
-        facts.height = screen.bottom - screen.top;
+        RECT screenRect = platform::ScreenRect();
+        facts.width = screenRect.right - screenRect.left;
+        facts.height = screenRect.bottom - screenRect.top;
     }
     SetDisplayFacts(facts);
     LinkRenderer();
@@ -66,7 +70,8 @@ int StartWindowSystem(int real, int argc, char** argv) {
 
 void StopWindowSystem() {
     platform::gfx::SetWindowLink(platform::gfx::WindowLink());
-    platform::qt::Stop();
+    if (g_screen) g_screen->Stop();
+    g_screen = nullptr;
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // the current folder, the folder of the programs.
 #pragma once
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 constexpr int kProjectPathCount = 52;
 constexpr int kFileExtCount = 4;

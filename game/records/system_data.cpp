@@ -4,10 +4,7 @@
 
 #include "engine/core/checked_access.h"
 #include "engine/core/sjis_text.h"
-#include "engine/font/font.h"
-#include "engine/render/renderer.h"
 #include "game/records/database.h"
-#include "game/records/game_fonts.h"
 #include "game/records/record_lists.h"
 
 cSystemData::cSystemData() {
@@ -203,21 +200,6 @@ int cSystemData::TermColumns(int first, int count, int cursor) const {
 
 int cSystemData::CenterTextX(int x, int first, int count, int cursor) const {
     return x - (TermColumns(first, count, cursor) * 16) / 2;
-}
-
-void cSystemData::DrawTextList(int x, int y, int first, int count, int cursor) const {
-    if (count <= 0) return;
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        if (cursor) text += ' ';
-        text += VectorAt(m_vTerms, static_cast<long long>(first) + i);
-        text += '\n';
-    }
-    const int w = TermColumns(first, count, cursor) * 16;
-    // The fonts are the shell's; before it has made them there is nothing
-    // to draw with.
-    if (!GameFonts[1]) return;
-    GameFonts[1]->DrawInWindow(&BackBuffer, x, y, w, count * 16, text.c_str(), 0);
 }
 
 void ReadStringList(std::vector<std::string>& list, DataFile* file) {

@@ -154,14 +154,10 @@ public:
     // Left edge of a block of terms centred on x (16 dots a character, one
     // more character for a cursor).
     int CenterTextX(int x, int first, int count, int cursor) const;
-    // Draws those terms one a line, with a blank in front of each for a
-    // cursor, in a window at (x, y) on the back buffer with game font 1.
-    void DrawTextList(int x, int y, int first, int count, int cursor) const;
-
-private:
     // Characters of the widest of those terms, one more for a cursor.
     int TermColumns(int first, int count, int cursor) const;
 
+private:
     // Brings the members of a file older than the current version to what
     // that file means now.
     void Migrate(std::uint32_t version);

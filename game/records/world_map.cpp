@@ -166,6 +166,10 @@ void cWorldMapData::Write(DataFile* file) {
     WriteRecordVector(m_vTemplates, file);
 }
 
+int cWorldMapData::StartX() const { return std::clamp(m_nStartX, 0, std::max(m_nWidth - 1, 0)); }
+
+int cWorldMapData::StartY() const { return std::clamp(m_nStartY, 0, std::max(m_nHeight - 1, 0)); }
+
 std::int32_t& cWorldMapData::Cell(int x, int y) {
     return VectorAt(m_vGrid, static_cast<long long>(x) + (static_cast<long long>(y) << m_nPitchShift));
 }
@@ -173,9 +177,6 @@ std::int32_t& cWorldMapData::Cell(int x, int y) {
 void cWorldMapData::Normalize() {
     if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
     if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;
-    // A start outside the map on the low side is brought onto it as well.
-    m_nStartX = std::max(m_nStartX, 0);
-    m_nStartY = std::max(m_nStartY, 0);
 
     const std::uint32_t chips = static_cast<std::uint32_t>(m_vChips.size());
     if (m_nPitchShift >= 0 && m_nPitchShift <= kMaxPitchShift) {

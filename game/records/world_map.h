@@ -82,6 +82,8 @@ public:
     std::vector<std::int32_t> m_vGrid;  // cell (x, y) at x + (y << m_nPitchShift)
     std::vector<cEdWorldEvent> m_vEvents;
     std::vector<cEdWorldEvent> m_vTemplates;  // the editor's palette, never on the map
+    // As stored: a start left of or above the map stays so that the file
+    // is written back as it was; users take StartX and StartY.
     std::int32_t m_nStartX = 0;
     std::int32_t m_nStartY = 0;
     std::int32_t m_nBackColor = 0;   // palette colour number
@@ -103,6 +105,10 @@ public:
     // base name with the area marker cut, ending in ".") and the given
     // variation.
     int IsWorldStartStage(const std::string& key, int withVariation, int variable, int value) const;
+
+    // The start position brought onto the map.
+    int StartX() const;
+    int StartY() const;
 
     // The cell at (x, y); no check against the map size.
     std::int32_t& Cell(int x, int y);

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 using HRESULT = LONG;
 using ULONG = std::uint32_t;

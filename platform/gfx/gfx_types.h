@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 using HRESULT = std::int32_t;
 using ULONG = std::uint32_t;

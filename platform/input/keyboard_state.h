@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 // High bit set while the key (or mouse button) is down; bit 0 when it went down
 // since the previous call for that key.

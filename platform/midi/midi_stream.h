@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 using MMRESULT = UINT;
 using DWORD_PTR = std::uintptr_t;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/win_types.h"
+#include "platform/base/win_types.h"
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 

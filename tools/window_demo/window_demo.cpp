@@ -71,7 +71,7 @@ void PresentTestFrame(HWND h) {
 
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "window_demo";
-    if (!engine::StartWindowSystem(1, argc, argv)) {
+    if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
         std::fprintf(stderr, "no display\n");
         return 1;
     }

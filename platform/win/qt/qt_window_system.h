@@ -4,17 +4,12 @@
 
 #include <string>
 
+#include "platform/win/screen_system.h"
 #include "platform/win/window_core.h"
 
 namespace platform::qt {
 
-struct DisplayInfo {
-    int width = 0;
-    int height = 0;
-    std::string fontFace;
-    int fontWidth = 0;
-    int fontHeight = 0;
-};
+using platform::DisplayInfo;
 
 // Makes the one QApplication, installs the Qt back end, message boxes and
 // file dialogs, and lets the thread's message loop pump Qt's events. False
@@ -24,6 +19,9 @@ bool Start(int argc, char** argv);
 void Stop();
 bool Running();
 DisplayInfo Display();
+// The functions above as the screen system that a program hands to the
+// start of the window system.
+ScreenSystem& WindowSystem();
 // Saves what a window shows (its children included) as a PNG file; with a
 // null window, the whole screen.
 bool SaveScreenshot(HWND hwnd, const std::string& path);

@@ -38,7 +38,7 @@ void PumpUntil(const std::function<bool()>& done) {
 // a frame handed over by another thread, and a modal dialog takes a value.
 TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    ASSERT_EQ(engine::StartWindowSystem(1, 0, nullptr), 1);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
     EXPECT_GT(platform::qt::Display().width, 0);
     fixtures::RegisterTestDialog();
 

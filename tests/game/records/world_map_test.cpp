@@ -129,6 +129,15 @@ TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
     EXPECT_EQ(map.m_vTemplates[1].m_vPages[0].m_strStartStage, "brek\\w1-1.brek");
     EXPECT_EQ(map.Cell(32, 2), 1);
     EXPECT_EQ(Written(map), bytes);
+
+    // A start left of and above the map comes back as it was stored.
+    for (auto [x, y] : {std::pair{-1, 0}, std::pair{0, -7}, std::pair{-40, -2}}) {
+        m.fields[4] = x;
+        m.fields[5] = y;
+        const auto negative = MapFile(m);
+        cWorldMapData again = Loaded(negative);
+        EXPECT_EQ(Written(again), negative) << x << "," << y;
+    }
 }
 
 TEST_F(WorldMapTest, FilesBeforeVersion812GetTenFixedChips) {
@@ -194,15 +203,20 @@ TEST_F(WorldMapTest, NormalizeBringsCellsEventsAndStartOntoTheMap) {
     m.events = {atWidth, atHeight, left, inside};
     m.templates = {atWidth};
 
+    // A start past the right or bottom edge is repaired; one left of or
+    // above the map is kept as stored and brought onto the map where used.
     struct Start {
-        std::int32_t x, y, wantX, wantY;
+        std::int32_t x, y, storedX, storedY, usedX, usedY;
     };
-    for (const Start& s : {Start{25, 15, 19, 14}, Start{-3, -1, 0, 0}, Start{19, 0, 19, 0}}) {
+    for (const Start& s : {Start{25, 15, 19, 14, 19, 14}, Start{-3, -1, -3, -1, 0, 0}, Start{19, 0, 19, 0, 19, 0},
+                           Start{-2147483647 - 1, 20, -2147483647 - 1, 14, 0, 14}}) {
         m.fields[4] = s.x;
         m.fields[5] = s.y;
         cWorldMapData map = Loaded(MapFile(m));
-        EXPECT_EQ(map.m_nStartX, s.wantX) << s.x;
-        EXPECT_EQ(map.m_nStartY, s.wantY) << s.y;
+        EXPECT_EQ(map.m_nStartX, s.storedX) << s.x;
+        EXPECT_EQ(map.m_nStartY, s.storedY) << s.y;
+        EXPECT_EQ(map.StartX(), s.usedX) << s.x;
+        EXPECT_EQ(map.StartY(), s.usedY) << s.y;
         EXPECT_EQ(map.Cell(3, 0), 0);
         EXPECT_EQ(map.Cell(4, 0), 0);
         EXPECT_EQ(map.Cell(5, 0), 4);

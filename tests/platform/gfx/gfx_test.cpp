@@ -90,7 +90,7 @@ TEST_F(GfxTest, DamagedBitmapsAreRefused) {
         {"truncated pixels", 0, {}, good.size() - 1},
         {"truncated header", 0, {}, 30},
         {"not a bitmap", 0, {'X', 'M'}, good.size()},
-        {"16 bits per pixel", 28, {16, 0}, good.size()},
+        {"2 bits per pixel", 28, {2, 0}, good.size()},
         {"compressed", 30, {1, 0, 0, 0}, good.size()},
         {"pixels beyond the file", 10, {0xF0, 0xFF, 0xFF, 0x7F}, good.size()},
         {"huge width", 18, {0xFF, 0xFF, 0xFF, 0x7F}, good.size()},

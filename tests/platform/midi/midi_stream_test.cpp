@@ -45,7 +45,7 @@ class MidiStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::EnsureMessageQueue();
-        Callbacks();  // what an earlier stream left in this thread's queue
+        Callbacks();  // notices left by an earlier test's stream
         platform::audio::UseMemoryOutput(kRate);
         platform::midi::SetSynthObserver([this](std::uint64_t frame, const std::uint8_t* b, std::size_t n) {
             heard.push_back({frame, std::vector<std::uint8_t>(b, b + n)});
@@ -59,9 +59,9 @@ protected:
         midiOutReset(stream);
         for (auto& h : headers) midiOutUnprepareHeader(stream, &h, sizeof h);
         EXPECT_EQ(midiStreamClose(stream), MMSYSERR_NOERROR);
+        Callbacks();
         platform::midi::SetSynthObserver(nullptr);
         platform::audio::UseMemoryOutput(0);
-        Callbacks();  // buffers handed back on closing
     }
     MIDIHDR* Queue(int index, const Events& e) {
         auto& data = blocks[index];

@@ -2,8 +2,9 @@
 
 #include "../../engine/render/render_fixture.h"
 #include "engine/font/font.h"
-#include "game/records/game_fonts.h"
 #include "game/records/system_data.h"
+#include "game/state/game_fonts.h"
+#include "game/state/term_list_drawing.h"
 #include "platform/font/glyph_face.h"
 #include "platform/sys/text.h"
 
@@ -71,7 +72,7 @@ TEST_F(TermListDrawing, TermsGoOneALineInAWindowSizedBySixteenDotCells) {
     const int x = 20, y = 30;
     for (const Case& c : cases) {
         DDClearSurface(&BackBuffer, 0);
-        data.DrawTextList(x, y, 3, 2, c.cursor);
+        DrawTextList(data, x, y, 3, 2, c.cursor);
         // With a cursor every term starts one cell in; a half-width
         // character sits two dots into its cell.
         const int left = x + 16 * c.cursor;
@@ -95,13 +96,13 @@ TEST_F(TermListDrawing, TermsGoOneALineInAWindowSizedBySixteenDotCells) {
 
 TEST_F(TermListDrawing, NothingIsDrawnWithoutTermsOrBeforeTheFontsExist) {
     DDClearSurface(&BackBuffer, 0);
-    data.DrawTextList(20, 30, 3, 0, 1);
+    DrawTextList(data, 20, 30, 3, 0, 1);
     EXPECT_EQ(Screen(), std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H, 0));
     GameFonts[1] = nullptr;
-    data.DrawTextList(20, 30, 3, 2, 1);
+    DrawTextList(data, 20, 30, 3, 2, 1);
     EXPECT_EQ(Screen(), std::vector<std::uint32_t>(static_cast<std::size_t>(W) * H, 0));
     // A term past the list is reported and stops the program.
-    data.DrawTextList(20, 30, 28, 2, 0);
+    DrawTextList(data, 20, 30, 28, 2, 0);
     EXPECT_EQ(StopFlag.load(), 1);
 }
 
