@@ -57,6 +57,9 @@ bool RouteFullscreenBox(const char* text, const char* caption, UINT type, int* r
 
 bool Direct3DInUse() { return lpDTCon != nullptr; }
 
+// Something of an earlier set-up is still there, made whole or in part.
+bool EarlierRendererLeft() { return lpDD || lpDDCon || lpD3D || lpDevice || lpDTCon; }
+
 // The frame pacer's FPS text, from the character sheet of 8 by 16 cells.
 void DrawFpsText(DDSURFACEDATA* sheet, const char* text) { DDSheetText(&BackBuffer, 0, 16, 8, 16, sheet, text); }
 
@@ -148,18 +151,21 @@ bool DDInit(int useD3D, HWND window, int width, int height, int bpp, int vsync, 
     engine::InstallRendererHooks();
 
     if (useD3D) {
+        // An earlier renderer, whole or left half made by a failed set-up,
+        // goes first: its objects and records would be overwritten.
+        if (EarlierRendererLeft()) DDRelease();
         if (!DDInitD3D(window, width, height, bpp, backBufferMode)) return false;
     } else if (windowMode == 0) {
-        // An earlier DirectDraw renderer goes first, so that the new state
-        // record is not released with it.
-        if (DDSet.bReinit) DDRelease();
+        // An earlier renderer goes first, so that the new state record is
+        // not released with it.
+        if (DDSet.bReinit || EarlierRendererLeft()) DDRelease();
         lpDDCon = new DDCONDATA();
         platform::gfx::SetWindowLongRequest(window, GWL_EXSTYLE, WS_EX_TOPMOST);
         platform::gfx::SetWindowLongRequest(window, GWL_STYLE, WS_POPUP);
         if (!DDLogInitError(DDInitFullscreen(window, width, height, bpp, backBufferMode))) return false;
     } else if (windowMode == 1) {
         if (lpDD) lpDD->RestoreDisplayMode();
-        if (DDSet.bReinit) DDRelease();
+        if (DDSet.bReinit || EarlierRendererLeft()) DDRelease();
         lpDDCon = new DDCONDATA();
         if (!DDLogInitError(DDInitWindow(window))) return false;
     } else {
@@ -494,9 +500,10 @@ void DDRelease() {
         ULONG left = lpDD->Release();
         if (left != 0) MessageBoxA(nullptr, "解放漏れがあります", "DirectDraw", MB_ICONERROR);
         lpDD = nullptr;
-        delete lpDDCon;
-        lpDDCon = nullptr;
     }
+    // The state record goes even when the DirectDraw object was never made.
+    delete lpDDCon;
+    lpDDCon = nullptr;
     if (lpD3D) {
         for (int i = 0; i < DDSet.nSurfaces && DDSet.lpSurfaces; ++i) DDReleaseSurface(&DDSet.lpSurfaces[i]);
         DDReleaseSurface(&WorkSD);
@@ -504,9 +511,9 @@ void DDRelease() {
         DDReleaseSurface(&BackBuffer);
         SafeRelease(lpDevice);
         SafeRelease(lpD3D);
-        delete lpDTCon;
-        lpDTCon = nullptr;
     }
+    delete lpDTCon;
+    lpDTCon = nullptr;
 }
 
 // ---- virtual back buffer, frame end and per-blit options ------------------

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <queue>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "platform/sys/files.h"
@@ -134,8 +137,9 @@ bool cSmf::Init(const std::uint8_t* contents, std::size_t size) {
     }
     const int trackCount = Big16(contents + 10);
 
-    // Parse: a track's chunk normally ends where its length says; a file
-    // whose lengths are off is followed from right after the end event.
+    // Parse: a track ends at its end event or where its chunk ends, never
+    // later; when no chunk follows where the length says, the next one is
+    // looked for right after the end event.
     std::vector<std::vector<Event>> tracks;
     std::int64_t lastEnd = 0;
     std::size_t at = 14;
@@ -147,7 +151,7 @@ bool cSmf::Init(const std::uint8_t* contents, std::size_t size) {
         tracks.emplace_back();
         std::int64_t end = 0;
         std::size_t afterEnd = limit;
-        ParseTrack(contents, body, size, tracks.back(), end, afterEnd);
+        ParseTrack(contents, body, limit, tracks.back(), end, afterEnd);
         lastEnd = std::max(lastEnd, end);
         at = limit + 8 <= size && std::memcmp(contents + limit, "MTrk", 4) == 0 ? limit : afterEnd;
     }
@@ -161,16 +165,18 @@ bool cSmf::Init(const std::uint8_t* contents, std::size_t size) {
     // Merge by time; ties go to the lower track.
     std::vector<std::uint8_t> image = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, contents[12], contents[13],
                                        'M', 'T', 'r', 'k', 0, 0, 0, 0};
+    // The head events wait in a queue ordered by (time, track).
+    using Head = std::pair<std::int64_t, std::size_t>;
+    std::priority_queue<Head, std::vector<Head>, std::greater<Head>> queue;
     std::vector<std::size_t> heads(tracks.size(), 0);
+    for (std::size_t k = 0; k < tracks.size(); ++k)
+        if (!tracks[k].empty()) queue.emplace(tracks[k][0].time, k);
     std::int64_t previous = 0;
-    for (;;) {
-        int best = -1;
-        for (std::size_t k = 0; k < tracks.size(); ++k) {
-            if (heads[k] >= tracks[k].size()) continue;
-            if (best < 0 || tracks[k][heads[k]].time < tracks[best][heads[best]].time) best = static_cast<int>(k);
-        }
-        if (best < 0) break;
+    while (!queue.empty()) {
+        const std::size_t best = queue.top().second;
+        queue.pop();
         const Event& e = tracks[best][heads[best]++];
+        if (heads[best] < tracks[best].size()) queue.emplace(tracks[best][heads[best]].time, best);
         std::uint8_t var[4];
         const std::int64_t delta = std::min<std::int64_t>(e.time - previous, kMaxVarLen);
         previous = e.time;

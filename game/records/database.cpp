@@ -1,5 +1,8 @@
 #include "game/records/database.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "game/records/project_paths.h"
 #include "platform/sys/text.h"
 
@@ -84,7 +87,10 @@ void BuildSequence(AnimeSequence& seq, const Frames& frames, bool first, bool la
             step.noInterrupt = 1;
             continue;
         }
-        step.duration = f.m_nTime * kFramesPerTenth;
+        // A time too long (or short) for the tick count is held at its limit.
+        const std::int64_t ticks = std::int64_t{f.m_nTime} * kFramesPerTenth;
+        step.duration = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+            ticks, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
         if constexpr (requires { f.m_nExecCmd; }) {
             if (latch && f.m_nExecCmd) locked = true;
         }

@@ -41,8 +41,15 @@ void cCharaBase::SetParent(cCharaBase* parent) {
 }
 
 void cCharaBase::AddShot(cShot* shot) {
+    if (shot->m_pShooter == this) return;
+    if (shot->m_pShooter) shot->m_pShooter->RemoveShot(shot);
     shot->m_pShooter = this;
     m_lShots.push_back(shot);
+}
+
+void cCharaBase::RemoveShot(cShot* shot) {
+    m_lShots.remove(shot);
+    if (shot->m_pShooter == this) shot->m_pShooter = nullptr;
 }
 
 void cCharaBase::DropBackReference(cCharaBase* from) {

@@ -45,8 +45,11 @@ public:
     // The character that summoned this one (none to clear it).
     void SetParent(cCharaBase* parent);
     cCharaBase* Parent() const { return m_pParent; }
-    // A shot or sword that this character owns.
+    // A shot or sword that this character owns; a shot owned by another
+    // character leaves that one's list.
     void AddShot(cShot* shot);
+    // Takes the shot out of this character's list and clears its owner link.
+    void RemoveShot(cShot* shot);
     // Removes every link between this character and other objects.
     void UnlinkReferences();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/audio_output.h"
+#include "platform/ogg/vorbis_setup_check.h"
 #include "platform/sys/files.h"
 
 namespace platform {
@@ -23,6 +24,60 @@ namespace {
 using audio::MixMutex;
 
 constexpr int kForever = 2147483647;
+
+// Streams above this rate are refused: each output frame would have to
+// decode more frames of them than the mix can afford.
+constexpr long kMaxRate = 768000;
+
+// What one source channel adds to the left and right sides, in the channel
+// order of Vorbis for 1 to 8 channels; each side's gains add up to 1 after
+// scaling. Beyond 8 channels the order is the application's: the first two
+// are taken as left and right.
+struct ChannelGains {
+    float left, right;
+};
+
+constexpr float kHalfPower = 0.70710678f;
+constexpr ChannelGains kFrontLeft{1, 0}, kFrontRight{0, 1}, kCentre{kHalfPower, kHalfPower},
+    kSurroundLeft{kHalfPower, 0}, kSurroundRight{0, kHalfPower}, kRearCentre{0.5f, 0.5f}, kLowFrequency{0, 0};
+
+std::vector<ChannelGains> StereoGains(int channels) {
+    std::vector<ChannelGains> gains;
+    switch (channels) {
+    case 1: gains = {{1, 1}}; break;
+    case 2: gains = {kFrontLeft, kFrontRight}; break;
+    case 3: gains = {kFrontLeft, kCentre, kFrontRight}; break;
+    case 4: gains = {kFrontLeft, kFrontRight, kSurroundLeft, kSurroundRight}; break;
+    case 5: gains = {kFrontLeft, kCentre, kFrontRight, kSurroundLeft, kSurroundRight}; break;
+    case 6: gains = {kFrontLeft, kCentre, kFrontRight, kSurroundLeft, kSurroundRight, kLowFrequency}; break;
+    case 7:
+        gains = {kFrontLeft, kCentre, kFrontRight, kSurroundLeft, kSurroundRight, kRearCentre, kLowFrequency};
+        break;
+    case 8:
+        gains = {kFrontLeft, kCentre, kFrontRight, kSurroundLeft, kSurroundRight, kSurroundLeft, kSurroundRight, kLowFrequency};
+        break;
+    default:
+        gains.assign(static_cast<std::size_t>(std::max(channels, 0)), ChannelGains{0, 0});
+        if (channels >= 1) gains[0] = kFrontLeft;
+        if (channels >= 2) gains[1] = kFrontRight;
+        break;
+    }
+    float sum = 0;
+    for (const ChannelGains& g : gains) sum += g.left;
+    if (sum > 1)
+        for (ChannelGains& g : gains) g = {g.left / sum, g.right / sum};
+    return gains;
+}
+
+// Whether every section of the stream can be played.
+bool Playable(OggVorbis_File* vf) {
+    const long links = ov_streams(vf);
+    for (long i = 0; i < links; ++i) {
+        const vorbis_info* info = ov_info(vf, static_cast<int>(i));
+        if (!info || info->rate < 1 || info->rate > kMaxRate || info->channels < 1) return false;
+    }
+    return links > 0;
+}
 
 std::atomic<bool> g_available{true};
 
@@ -40,12 +95,18 @@ std::unique_ptr<OggFile> OpenOgg(const char* fileName) {
     if (!fileName || !*fileName) return nullptr;
     std::FILE* f = OpenFile(fileName, "rb");
     if (!f) return nullptr;
+    // Files that would make libvorbis itself fail while decoding go first.
+    if (!VorbisCodebooksSound(f)) {
+        std::fclose(f);
+        return nullptr;
+    }
     auto ogg = std::make_unique<OggFile>();
     const ov_callbacks callbacks = {ReadFile, SeekFile, CloseFile, TellFile};
     if (ov_open_callbacks(f, &ogg->vf, nullptr, 0, callbacks) != 0) {
         std::fclose(f);  // a failed open leaves the file to us and the rest cleared
         return nullptr;
     }
+    if (!Playable(&ogg->vf)) return nullptr;
     return ogg;
 }
 
@@ -126,23 +187,21 @@ public:
 
     // With MixMutex held.
     void Mix(float* out, int frames, int rate) override {
-        if (!playing_ || !file_) return;
+        if (!playing_ || !file_ || rate <= 0) return;
         for (int i = 0; i < frames; ++i) {
             auto at = static_cast<std::size_t>(position_);
-            if (!Have(at + 2)) {
-                if (!Have(at + 1)) {
-                    playing_ = false;  // the end of the last round
-                    ov_raw_seek(&file_->vf, 0);
-                    Reset();
-                    return;
-                }
+            if (!Have(at + 1)) {
+                playing_ = false;  // the end of the last round
+                ov_raw_seek(&file_->vf, 0);
+                Reset();
+                return;
             }
             const std::size_t next = Have(at + 2) ? at + 1 : at;
             const float frac = static_cast<float>(position_ - static_cast<double>(at));
             out[2 * i] += volume_ * (pcm_[2 * at] * (1 - frac) + pcm_[2 * next] * frac);
             out[2 * i + 1] += volume_ * (pcm_[2 * at + 1] * (1 - frac) + pcm_[2 * next + 1] * frac);
-            position_ += static_cast<double>(rate_) / rate;
-            if (position_ >= 4096) Drop(4096);
+            position_ += rate_ / rate;
+            if (position_ >= 4096) Drop(static_cast<std::size_t>(position_));
         }
     }
 
@@ -150,12 +209,16 @@ private:
     void Reset() {
         pcm_.clear();
         position_ = 0;
-        rate_ = file_ ? static_cast<int>(ov_info(&file_->vf, -1)->rate) : 44100;
+        const vorbis_info* info = file_ ? ov_info(&file_->vf, -1) : nullptr;
+        rate_ = info ? static_cast<double>(info->rate) : 44100.0;
     }
 
+    // Lets go of the frames before `count`; the position may lie beyond
+    // the frames decoded so far.
     void Drop(std::size_t count) {
-        pcm_.erase(pcm_.begin(), pcm_.begin() + static_cast<std::ptrdiff_t>(2 * count));
-        position_ -= static_cast<double>(count);
+        const std::size_t frames = std::min(count, pcm_.size() / 2);
+        pcm_.erase(pcm_.begin(), pcm_.begin() + static_cast<std::ptrdiff_t>(2 * frames));
+        position_ -= static_cast<double>(frames);
     }
 
     // Decodes until `count` frames are buffered; false at the very end.
@@ -166,11 +229,20 @@ private:
             const long got = ov_read_float(&file_->vf, &pcm, 1024, &section);
             if (got > 0) {
                 const vorbis_info* info = ov_info(&file_->vf, section);
-                const int channels = info ? info->channels : 1;
-                if (info) rate_ = static_cast<int>(info->rate);
+                if (!info) return false;
+                rate_ = static_cast<double>(info->rate);
+                if (info->channels != channels_) {
+                    channels_ = info->channels;
+                    gains_ = StereoGains(channels_);
+                }
                 for (long j = 0; j < got; ++j) {
-                    pcm_.push_back(pcm[0][j]);
-                    pcm_.push_back(pcm[channels > 1 ? 1 : 0][j]);
+                    float left = 0, right = 0;
+                    for (int c = 0; c < channels_; ++c) {
+                        left += gains_[c].left * pcm[c][j];
+                        right += gains_[c].right * pcm[c][j];
+                    }
+                    pcm_.push_back(left);
+                    pcm_.push_back(right);
                 }
                 continue;
             }
@@ -186,7 +258,9 @@ private:
     std::unique_ptr<OggFile> file_;
     std::vector<float> pcm_;  // decoded stereo frames from position 0 on
     double position_ = 0;
-    int rate_ = 44100;
+    double rate_ = 44100;  // of the section being decoded
+    int channels_ = 0;     // of the section being decoded, with their gains
+    std::vector<ChannelGains> gains_;
     bool playing_ = false;
     int loops_ = 0;
     float volume_ = 1.0f;

@@ -86,6 +86,57 @@ TEST_F(RenderTest, Direct3DFailuresAreLoggedAndDirectDrawStillStartsAfterRelease
     EXPECT_EQ(lpDevice->BehaviorFlags(), D3DCREATE_SOFTWARE_VERTEXPROCESSING);
 }
 
+TEST_F(RenderTest, ASecondDirect3DSetUpReleasesTheFirstDevice) {
+    ASSERT_TRUE(Init(1, 32, 1));
+    IDirect3DDevice9* oldDevice = lpDevice;
+    IDirect3D9* oldD3D = lpD3D;
+    oldDevice->AddRef();  // kept alive here to read its count afterwards
+    oldD3D->AddRef();
+
+    ASSERT_TRUE(Init(1, 32, 0));
+    EXPECT_NE(lpDevice, oldDevice);
+    EXPECT_EQ(oldDevice->Release(), 0u) << "the old device kept references";
+    EXPECT_EQ(oldD3D->Release(), 0u);
+    EXPECT_EQ(std::vector<DDSURFACEDATA*>(TextureList.begin(), TextureList.end()),
+              (std::vector<DDSURFACEDATA*>{&VirBackBuffer, &WorkSD}));
+    EXPECT_EQ(lpDTCon->Params.Windowed, FALSE);
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+
+    DDRelease();
+    EXPECT_EQ(platform::gfx::CurrentDevice(), nullptr);
+}
+
+TEST_F(RenderTest, AFailedDirectDrawSetUpLeavesNoStateRecordBehind) {
+    for (int windowMode : {0, 1}) {
+        SCOPED_TRACE(windowMode);
+        // Released by the caller.
+        platform::gfx::Options().failCalls = {"DirectDrawCreateEx"};
+        EXPECT_FALSE(Init(0, 16, windowMode));
+        EXPECT_EQ(lpDD, nullptr);
+        EXPECT_NE(lpDDCon, nullptr);
+        DDRelease();
+        EXPECT_EQ(lpDDCon, nullptr);
+
+        // Or set up again at once: the new set-up releases what is left.
+        platform::gfx::Options().failCalls = {"DirectDrawCreateEx"};
+        EXPECT_FALSE(Init(0, 16, windowMode));
+        ASSERT_TRUE(Init(0, 16, windowMode));
+        EXPECT_NE(lpDD, nullptr);
+        EXPECT_NE(lpDDCon, nullptr);
+        DDRelease();
+        EXPECT_EQ(lpDDCon, nullptr);
+        EXPECT_EQ(platform::gfx::CurrentDirectDraw(), nullptr);
+        EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+        engine::ResetRendererForTest();
+    }
+    // A Direct3D set-up after a failed DirectDraw one.
+    platform::gfx::Options().failCalls = {"DirectDrawCreateEx"};
+    EXPECT_FALSE(Init(0, 32, 1));
+    ASSERT_TRUE(Init(1, 32, 1));
+    EXPECT_EQ(lpDDCon, nullptr);
+    EXPECT_NE(lpDTCon, nullptr);
+}
+
 TEST_F(RenderTest, WindowedVerticalSyncOnADisplayThatStaysAt75HzFallsBackToSoftwarePacing) {
     platform::gfx::Options().desktop.refreshRate = 75;
     ASSERT_TRUE(Init(1, 32, 1, 1));

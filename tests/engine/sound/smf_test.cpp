@@ -155,3 +155,32 @@ TEST_F(SmfTest, TracksAreFoundByTheirLengthsOrRightAfterTheEnd) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[1], (ImageEvent{7, {0x91, 2, 2}}));
 }
+
+TEST_F(SmfTest, TracksWithoutEndEventsStopAtTheEndOfTheirChunk) {
+    Track t0, t1, t2;
+    t0.Ev(10, {0x90, 60, 100}).Ev(20, {61, 100});
+    t1.Ev(5, {0x91, 62, 90}).Ev(40, {63, 90});
+    t2.Ev(0, {0x92, 64, 80});
+    const std::vector<ImageEvent> expected = {
+        {0, {0x92, 64, 80}}, {5, {0x91, 62, 90}},  {10, {0x90, 60, 100}},
+        {30, {0x90, 61, 100}}, {45, {0x91, 63, 90}}, {45, {0xFF, 0x2F, 0x00}},
+    };
+    EXPECT_EQ(ImageEvents(Read("noend.mid", SmfBytes(1, 96, {t0, t1, t2}))), expected);
+}
+
+TEST_F(SmfTest, ManyTracksWithoutEndEventsAreEachReadOnce) {
+    // 400 tracks of a note on and ten running-status notes, none ended.
+    constexpr int kTracks = 400, kNotes = 10;
+    Track track;
+    track.Ev(0, {0x90, 0x40, 0x40});
+    for (int i = 0; i < kNotes; ++i) track.Ev(3, {0x40, 0x40});
+    const std::vector<Track> tracks(kTracks, track);
+    auto events = ImageEvents(Read("many.mid", SmfBytes(1, 96, tracks)));
+    ASSERT_EQ(events.size(), 4401u);  // 400 * 11 notes and one end event
+    EXPECT_EQ(events.back(), (ImageEvent{30, {0xFF, 0x2F, 0x00}}));
+    // The n-th note of every track comes at 3n, track after track.
+    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+        ASSERT_EQ(events[i].time, 3 * (i / kTracks)) << i;
+        ASSERT_EQ(events[i].bytes, Blob({0x90, 0x40, 0x40})) << i;
+    }
+}

@@ -1,3 +1,5 @@
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -263,5 +265,60 @@ TEST_F(DatabaseTest, SequencesOfAnimationsAndEffects) {
     EXPECT_EQ(frames[5], 6);
     EXPECT_EQ(frames[60], -4);
     EXPECT_EQ(frames[61], -4);
+    EXPECT_EQ(StopFlag.load(), 0);
+}
+
+TEST_F(DatabaseTest, DisplayTimesBeyondTheTickRangeAreHeldAtItsLimits) {
+    struct Case {
+        std::int32_t time, ticks;
+    };
+    const Case cases[] = {
+        {1, 6},
+        {-1, -6},
+        {357913941, 2147483646},
+        {357913942, 2147483647},
+        {2147483647, 2147483647},
+        {-357913941, -2147483646},
+        {-357913942, -2147483647 - 1},
+        {-2147483647 - 1, -2147483647 - 1},
+    };
+    cDatabase db;
+    db.m_vAnime.resize(2);
+    db.m_vEffect.resize(2);
+    db.m_vAnime[1].m_vPattern.resize(std::size(cases));
+    db.m_vEffect[1].m_vFrame.resize(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        db.m_vAnime[1].m_vPattern[i].m_nTime = cases[i].time;
+        db.m_vEffect[1].m_vFrame[i].m_nTime = cases[i].time;
+    }
+    AnimeSequenceTable anime, effects;
+    db.BuildAnimeSequences(anime);
+    db.BuildEffectSequences(effects);
+    ASSERT_EQ(anime[1].size(), std::size(cases) + 1);
+    ASSERT_EQ(effects[1].size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(anime[1][i].duration, cases[i].ticks) << cases[i].time;
+        EXPECT_EQ(effects[1][i].duration, cases[i].ticks) << cases[i].time;
+    }
+
+    // A table file whose second animation starts with a time of 738197505.
+    const std::string path = std::string(std::getenv("TESSALY_TEST_DATA")) + "/anime_huge_time.dat";
+    ASSERT_EQ(ReadTableFile(db.m_vAnime, path.c_str()), 1);
+    ASSERT_EQ(db.m_vAnime.size(), 3u);
+    db.BuildAnimeSequences(anime);
+    ASSERT_EQ(anime.size(), 3u);
+    const std::vector<std::array<int, 3>> want = {{0, 2147483647, 1}, {0, 6, 1}, {0, 6, 1}, {-4, 0, 0}};
+    ASSERT_EQ(anime[1].size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(anime[1][i].frame, want[i][0]) << i;
+        EXPECT_EQ(anime[1][i].duration, want[i][1]) << i;
+        EXPECT_EQ(anime[1][i].noInterrupt, want[i][2]) << i;
+    }
+    // The player waits on the long step.
+    cAnimeSeq player;
+    player.Build(anime);
+    player.Set(1, 1);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(player.Step(), 0);
+    EXPECT_EQ(player.Entry(), 0);
     EXPECT_EQ(StopFlag.load(), 0);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/core/log.h"
 #include "game/world/chara.h"
 #include "game/world/effect_state.h"
@@ -122,6 +124,69 @@ TEST_F(CharaTest, UnlinkReferencesRemovesEveryLink) {
     }
     EXPECT_EQ(a.Target(0), nullptr);
     EXPECT_TRUE(d.BackReferences().empty());
+}
+
+TEST_F(CharaTest, ShotsAndShootersGoAwayInEitherOrder) {
+    // Shots go first: each leaves its owner's list, the others stay.
+    {
+        auto owner = std::make_unique<cChara>();
+        auto first = std::make_unique<cShot>();
+        auto second = std::make_unique<cShot>();
+        owner->AddShot(first.get());
+        owner->AddShot(second.get());
+        first.reset();
+        ASSERT_EQ(owner->Shots().size(), 1u);
+        EXPECT_EQ(owner->Shots().front(), second.get());
+        second.reset();
+        EXPECT_TRUE(owner->Shots().empty());
+        owner.reset();  // must not touch the shots freed above
+    }
+    // The owner goes first: its shots lose their link and go away quietly.
+    {
+        auto owner = std::make_unique<cChara>();
+        auto shot = std::make_unique<cShot>();
+        owner->AddShot(shot.get());
+        owner.reset();
+        EXPECT_EQ(shot->m_pShooter, nullptr);
+        shot.reset();
+    }
+    // A shot handed to another character is listed by that one only.
+    {
+        cChara a, b;
+        auto shot = std::make_unique<cShot>();
+        a.AddShot(shot.get());
+        b.AddShot(shot.get());
+        b.AddShot(shot.get());
+        EXPECT_TRUE(a.Shots().empty());
+        ASSERT_EQ(b.Shots().size(), 1u);
+        EXPECT_EQ(shot->m_pShooter, &b);
+        shot.reset();
+        EXPECT_TRUE(b.Shots().empty());
+    }
+}
+
+TEST_F(CharaTest, CopiedShotsAreListedByTheirOwner) {
+    cChara a, b;
+    cShot original;
+    a.AddShot(&original);
+    auto copy = std::make_unique<cShot>(original);
+    EXPECT_EQ(copy->m_pShooter, &a);
+    EXPECT_EQ(a.Shots().size(), 2u);
+
+    cShot other;
+    b.AddShot(&other);
+    *copy = other;  // now owned by b
+    EXPECT_EQ(copy->m_pShooter, &b);
+    ASSERT_EQ(a.Shots().size(), 1u);
+    EXPECT_EQ(a.Shots().front(), &original);
+    EXPECT_EQ(b.Shots().size(), 2u);
+
+    *copy = cShot();  // owned by none
+    EXPECT_EQ(copy->m_pShooter, nullptr);
+    EXPECT_EQ(b.Shots().size(), 1u);
+    copy.reset();
+    EXPECT_EQ(b.Shots().size(), 1u);
+    // The shots declared after the characters go first here.
 }
 
 TEST_F(CharaTest, ClearStopsTheScreenEffectOnly) {

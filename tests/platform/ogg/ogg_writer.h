@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,40 @@ inline std::vector<float> Tone(double seconds, long rate, double hz = 440.0, flo
     std::vector<float> s(static_cast<std::size_t>(seconds * rate));
     for (std::size_t i = 0; i < s.size(); ++i) s[i] = level * static_cast<float>(std::sin(6.283185307179586 * hz * i / rate));
     return s;
+}
+
+// The page checksum of Ogg (polynomial 0x04C11DB7, no reflection).
+inline std::uint32_t OggCrc(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<std::uint32_t>(bytes[i]) << 24;
+        for (int b = 0; b < 8; ++b) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// Rewrites the sample rate in a file's identification header (first page)
+// and that page's checksum; false when the file does not start that way.
+inline bool PatchRate(const std::string& path, std::uint32_t rate) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<std::uint8_t> d;
+    for (int c; (c = std::fgetc(f)) != EOF;) d.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(f);
+    if (d.size() < 27 || std::memcmp(d.data(), "OggS", 4) != 0) return false;
+    const std::size_t segments = d[26];
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments && 27 + i < d.size(); ++i) body += d[27 + i];
+    const std::size_t at = 27 + segments, end = at + body;
+    if (end > d.size() || body < 16 || std::memcmp(&d[at], "\x01vorbis", 7) != 0) return false;
+    for (int i = 0; i < 4; ++i) d[at + 12 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
+    for (int i = 0; i < 4; ++i) d[22 + i] = 0;
+    const std::uint32_t crc = OggCrc(d.data(), end);
+    for (int i = 0; i < 4; ++i) d[22 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+    f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(d.data(), 1, d.size(), f) == d.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace ogg_test

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ogg_writer.h"
@@ -122,6 +124,91 @@ TEST_F(VoxTest, FilesThatAreNotOggVorbisDoNotLoad) {
         EXPECT_EQ(player->Load(name), 0) << name;
         EXPECT_EQ(player->Play(), 0);
     }
+}
+
+TEST_F(VoxTest, StreamsAtRatesTheMixCannotFollowAreRefused) {
+    // The last two do not fit a signed 32-bit number.
+    for (std::uint32_t rate : {768001u, 16785216u, 400000000u, 2147483648u, 4294909760u}) {
+        ASSERT_TRUE(WriteOgg("fast.ogg", Tone(0.25, kRate), 1, kRate));
+        ASSERT_TRUE(ogg_test::PatchRate("fast.ogg", rate));
+        EXPECT_EQ(player->Load("fast.ogg"), 0) << rate;
+        EXPECT_EQ(player->Play(), 0) << rate;
+        EXPECT_EQ(Rms(5000), 0.0) << rate;
+    }
+    // The rate read back shows that the patch took: 768000 still plays.
+    ASSERT_TRUE(WriteOgg("fast.ogg", Tone(0.25, kRate), 1, kRate));
+    ASSERT_TRUE(ogg_test::PatchRate("fast.ogg", 768000));
+    EXPECT_EQ(player->Load("fast.ogg"), 1);
+}
+
+TEST_F(VoxTest, AStreamFarAboveTheMixRateSkipsAheadAndEnds) {
+    // 16000 frames at 768000 Hz: 96 frames a step at 8000 Hz, so frames
+    // 0, 96, ..., 15936 are played: 167 output frames.
+    ASSERT_TRUE(WriteOgg("fast.ogg", Tone(2.0, kRate), 1, kRate));
+    ASSERT_TRUE(ogg_test::PatchRate("fast.ogg", 768000));
+    for (int loops : {0, 1}) {
+        ASSERT_EQ(player->Load("fast.ogg"), 1);
+        player->SetLoop(loops);
+        ASSERT_EQ(player->Play(), 1);
+        int frames = 0;
+        while (player->IsPlaying() && frames < 1000) {
+            Rms(1);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 167 * (loops + 1), 2) << loops;
+    }
+}
+
+TEST_F(VoxTest, ChannelsAreMixedToStereoInTheirVorbisOrder) {
+    // A tone on one channel only; the levels each side shows (the tone alone
+    // shows 0.3536 as RMS). Each side's gains add up to 1: the centre goes
+    // to both sides at -3 dB, surround channels to their side at -3 dB, the
+    // rear centre at half to both, the low-frequency channel nowhere.
+    struct Case {
+        int channels, toned;
+        double left, right;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, 0, 0.3536, 0.3536, "mono"},
+        {2, 1, 0.0, 0.3536, "right"},
+        {3, 1, 0.1464, 0.1464, "L C R: centre"},
+        {3, 2, 0.0, 0.2071, "L C R: right"},
+        {4, 2, 0.1464, 0.0, "FL FR RL RR: rear left"},
+        {5, 1, 0.1036, 0.1036, "FL C FR RL RR: centre"},
+        {5, 4, 0.0, 0.1036, "FL C FR RL RR: rear right"},
+        {6, 2, 0.0, 0.1464, "5.1: front right"},
+        {6, 5, 0.0, 0.0, "5.1: low frequency"},
+        {7, 5, 0.0607, 0.0607, "6.1: rear centre"},
+        {8, 6, 0.0, 0.0801, "7.1: rear right"},
+        {9, 1, 0.0, 0.3536, "nine: the second is right"},
+    };
+    const std::vector<float> tone = Tone(1.0, kRate);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> samples(tone.size() * c.channels, 0.0f);
+        for (std::size_t i = 0; i < tone.size(); ++i) samples[i * c.channels + c.toned] = tone[i];
+        ASSERT_TRUE(WriteOgg("multi.ogg", samples, c.channels, kRate, 0.5f));
+        ASSERT_EQ(player->Load("multi.ogg"), 1);
+        player->Play();
+        Rms(1000);  // past the start
+        double right = 0;
+        const double left = Rms(4000, &right);
+        EXPECT_NEAR(left, c.left, 0.015);
+        EXPECT_NEAR(right, c.right, 0.015);
+    }
+}
+
+TEST_F(VoxTest, FilesTheDecoderWouldFailOnAreRefusedAtLoad) {
+    // Two with codebooks that are no prefix code (the decoder divides by
+    // zero on them), one whose open fails inside the decoder library.
+    const std::string data = std::getenv("TESSALY_TEST_DATA");
+    for (const char* name : {"ogg_broken_codebook_floor.ogg", "ogg_broken_codebook_residue.ogg", "ogg_open_fails.ogg"}) {
+        EXPECT_EQ(player->Load((data + "/" + name).c_str()), 0) << name;
+        EXPECT_EQ(player->Play(), 0) << name;
+        EXPECT_EQ(Rms(2000), 0.0) << name;
+    }
+    EXPECT_EQ(player->Load((data + "/tone.ogg").c_str()), 1);
 }
 
 TEST(VoxLibrary, OnlyItsOwnNameAndEntryBind) {
