@@ -9,6 +9,7 @@
 
 #include "engine/anime/anime_seq.h"
 #include "game/records/ed_chara.h"
+#include "game/world/object.h"
 
 class cShot;
 
@@ -21,7 +22,7 @@ public:
     std::int32_t m_nValue[kValues] = {};
 };
 
-class cCharaBase {
+class cCharaBase : public cObject {
 public:
     cCharaBase() = default;
     // Links point at this very object: a character is never copied whole.
@@ -30,7 +31,23 @@ public:
     virtual ~cCharaBase();
 
     cEdChara m_Chara;  // the character's own copy of its definition
+    cHitArea m_HitArea1;  // the body, against characters and blocks
+    cHitArea m_HitArea2;  // against shots
     std::list<cAnimeEntry> m_lAnimeQueue;
+
+    // Moves the character so that its screen rectangle's centre is at the
+    // screen coordinate.
+    void SetCenter(double x, double y) override;
+    void SetCenterX(double x) override;
+    void SetCenterY(double y) override;
+    virtual int OnMovedX() { return 0; }
+    virtual int OnMovedY() { return 0; }
+
+    // Sets hit area 1 around a 32 by 32 cell: centred, or standing on the
+    // cell's bottom when bottomAligned is set.
+    void SetBodyHitArea(int bottomAligned, int width, int height);
+    // Half blocks to dots.
+    static int ConvertHbl(int value) { return value * 16; }
 
     // The force the character belongs to, 0 to 7.
     std::int8_t Force() const { return m_Chara.m_cForce; }
