@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/anime/anime_seq.h"
+#include "game/records/command.h"
 #include "game/records/ed_chara.h"
 #include "game/world/object.h"
 
+class cEdBlock;
 class cShot;
 
 // One entry of a character's animation queue.
@@ -33,6 +35,80 @@ public:
     cEdChara m_Chara;  // the character's own copy of its definition
     cHitArea m_HitArea1;  // the body, against characters and blocks
     cHitArea m_HitArea2;  // against shots
+
+    // Movement and collision state.
+    double m_dImpactX = 0.0;  // knock-back speed, dots per sub-step
+    double m_dImpactY = 0.0;
+    std::int32_t m_bKnockedBack = 0;
+    double m_dPrevImpactY = 0.0;  // knock-back already inside m_dSpeedY
+    std::int32_t m_bGravityOff = 0;
+    std::int32_t m_nLastSideHit = -1;
+    std::int32_t m_bAirborne = 0;
+    std::int32_t m_bJumped = 0;
+    std::int32_t m_bJumping = 0;
+    std::int32_t m_bCeilingHit = 0;
+    std::int32_t m_nAirCount = 0;
+    const cEdBlock* m_pGroundBlock = nullptr;
+    std::int32_t m_bPushLeft = 0;
+    std::int32_t m_bPushRight = 0;
+    std::int32_t m_bPushTop = 0;
+    std::int32_t m_bPushBottom = 0;
+    double m_dPushLeft = 0.0;
+    double m_dPushRight = 0.0;
+    double m_dPushTop = 0.0;
+    double m_dPushBottom = 0.0;
+    std::int32_t m_bLandedOnChara = 0;
+    std::int32_t m_bRiding = 0;
+    double m_dSavedX = 0.0;
+    double m_dSavedY = 0.0;
+    double m_dSavedRight = 0.0;
+    double m_dSavedBottom = 0.0;
+
+    // The largest command list that loop expansion makes.
+    static constexpr std::size_t kMaxExpandedCommands = 65536;
+    // Expands the loop commands of a list in place: a loop repeats the
+    // commands after it as often as its count says. A loop with fewer than
+    // two parameters, or one whose expansion would pass the largest list, is
+    // dropped unexpanded with a report line; false then.
+    static bool ExpandLoops(std::vector<cEdCmd>& commands);
+
+    // Jumps. Heights in half blocks (CalcJumpSpeed) or dots.
+    double CalcJumpSpeed(std::int8_t height) const;
+    double JumpSpeedForHeight(double h) const;
+    static int FramesToApex(double v);
+    int CalcJumpFrames(std::int8_t height) const;
+
+    // Placing at a block cell and keeping the feet when growing.
+    void SetBlockPosition(int col, int row, int flag);
+    void SetBlockX(int col);
+    void SetBlockY(int row, int flag);
+    void AdjustYForScale(int newScale, int oldScale, int flag) override;
+
+    void ClearContacts();
+    void SavePosition();
+    void RestorePosition();
+    void ApplyGravity();
+    int IsOnGround() const;
+    void LandOnBlock();
+    void HitBlockAbove();
+    void EndFall(int landed);
+
+    void SetPushLeft(const cObject& pusher);
+    void SetPushRight(const cObject& pusher);
+    void SetPushTop(const cObject& pusher);
+    void SetPushBottom(const cObject& pusher);
+    int IsCrushedX() const;
+    int IsCrushedY() const;
+
+    // Knock-back; out receives the impact after resistance.
+    void ApplyImpact(int impact, double dirX, double dirY, int* out);
+    void ApplyBodyImpact(const cCharaBase& attacker, int* out);
+    static void CalcImpactSpeeds(double& outX, double& outY, int impact, double dirX, double dirY,
+                                 double* prev);
+    void ApplyImpactY();
+    void ClearImpactY();
+    void DecayImpactX();
+    void DecayImpactY();
     std::list<cAnimeEntry> m_lAnimeQueue;
 
     // Moves the character so that its screen rectangle's centre is at the

@@ -5,17 +5,12 @@
 #include "game/records/ed_block.h"
 #include "game/records/stage_data.h"
 #include "game/state/game_objects.h"
+#include "game/world/world_math.h"
 #include "game/world/world_stage.h"
 
 namespace {
 
-// Truncation toward zero, held to the int32 range.
-std::int32_t Trunc(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return -2147483647 - 1;
-    return static_cast<std::int32_t>(v);
-}
+std::int32_t Trunc(double v) { return TruncInt(v); }
 
 const cScroll& ScrollX() {
     static const cScroll none;

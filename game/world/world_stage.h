@@ -35,11 +35,21 @@ public:
     cScroll m_ScrollX;
     cScroll m_ScrollY;
     double m_dMaxSpeed = 0.0;  // dots per sub-step
+    std::int32_t m_nSubSteps = 1;     // N, sub-steps per frame
+    double m_dSubStepFactor = 1.0;    // D
+    double m_dGravity = 0.0;          // g, dots per sub-step per sub-step
+    double m_dJumpCorrection = 0.0;   // S
+    std::int32_t m_nLandingGrace = 0; // k, sub-steps
+    double m_dSpeedUnit = 1.0;        // divides the deceleration percentages
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
+
+    // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
+    std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }
+    double SubStepFactor() const { return m_dSubStepFactor > 0.0 ? m_dSubStepFactor : 1.0; }
 
     // The block at a cell, none outside the grid.
     const cEdBlock* BlockAt(int col, int row) const;
