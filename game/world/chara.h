@@ -15,6 +15,24 @@
 class cEdBlock;
 class cShot;
 
+// A gauge animation of HP or SP: the change runs down over 120 frames.
+class cGauge {
+public:
+    std::int32_t m_nFrames = 0;     // frames left
+    double m_dChange = 0.0;         // dots, signed
+    double m_dChangePerFrame = 0.0;
+    std::int32_t m_nBarLength = 0;  // dots before the change, 0 to 50
+
+    // Starts the gauge for a change of delta on a value out of max.
+    void Start(std::int32_t value, std::int32_t max, std::int32_t delta);
+};
+
+// An attacker that cannot hit again yet.
+struct cImmunity {
+    std::int32_t key = 0;
+    std::int32_t subSteps = 0;
+};
+
 // One entry of a character's animation queue.
 class cAnimeEntry {
 public:
@@ -71,6 +89,31 @@ public:
     // two parameters, or one whose expansion would pass the largest list, is
     // dropped unexpanded with a report line; false then.
     static bool ExpandLoops(std::vector<cEdCmd>& commands);
+
+    // HP, SP and invincibility.
+    std::int32_t m_bDying = 0;
+    std::int32_t m_nDyingFrames = 0;
+    std::int32_t m_nHp = 0;
+    cGauge m_HpGauge;
+    std::int32_t m_nSp = 0;
+    cGauge m_SpGauge;
+    std::int32_t m_nInvincible = 0;  // sub-steps left
+    std::list<cImmunity> m_Immunity;
+
+    // 1 when HP has reached 0.
+    int ChangeHp(std::int32_t delta, int force, int showGauge);
+    void StartHpGauge(std::int32_t delta);
+    // 1 when the maximum SP is 0 or less.
+    int ChangeSp(std::int32_t delta, int showGauge);
+    void StartSpGauge(std::int32_t delta);
+    void StartInvincibility();
+    void AddImmunityTo(std::int32_t key);
+    void TickInvincibility();
+    int IsInvincible() const { return m_nInvincible > 0; }
+    int IsImmuneTo(std::int32_t key) const;
+    // Damage and knock-back from another character's body; 1 when HP
+    // reached 0.
+    int TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* outImpact);
 
     // Jumps. Heights in half blocks (CalcJumpSpeed) or dots.
     double CalcJumpSpeed(std::int8_t height) const;

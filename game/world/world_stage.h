@@ -41,6 +41,11 @@ public:
     double m_dJumpCorrection = 0.0;   // S
     std::int32_t m_nLandingGrace = 0; // k, sub-steps
     double m_dSpeedUnit = 1.0;        // divides the deceleration percentages
+    // Invincible time after damage and per-attacker immunity, frames.
+    std::int32_t m_nPlayerInvincibleFrames = 0;
+    std::int32_t m_nCharaInvincibleFrames = 0;
+    std::int32_t m_nPlayerImmunityFrames = 0;
+    std::int32_t m_nCharaImmunityFrames = 0;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
 
