@@ -10,6 +10,7 @@
 #include "engine/anime/anime_seq.h"
 #include "game/records/command.h"
 #include "game/records/ed_chara.h"
+#include "game/world/flow_run.h"
 #include "game/world/object.h"
 
 class cEdBlock;
@@ -89,6 +90,15 @@ public:
     // two parameters, or one whose expansion would pass the largest list, is
     // dropped unexpanded with a report line; false then.
     static bool ExpandLoops(std::vector<cEdCmd>& commands);
+
+    // Running flows, and per flow group (27 entries): a 常時 flow of the
+    // group runs, a flow of the group finished, a 常時 flow of the group
+    // started in this frame.
+    std::vector<cFlowRun> m_aFlowRun;
+    std::vector<std::int8_t> m_vbGroupRunning;
+    std::vector<std::int8_t> m_vbGroupFinished;
+    std::vector<std::int8_t> m_vbGroupStarted;
+    std::int32_t m_bGroupFinished = 0;
 
     // HP, SP and invincibility.
     std::int32_t m_bDying = 0;
