@@ -45,6 +45,7 @@ class MidiStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::EnsureMessageQueue();
+        Callbacks();  // notices left by an earlier test's stream
         platform::audio::UseMemoryOutput(kRate);
         platform::midi::SetSynthObserver([this](std::uint64_t frame, const std::uint8_t* b, std::size_t n) {
             heard.push_back({frame, std::vector<std::uint8_t>(b, b + n)});
@@ -58,6 +59,7 @@ protected:
         midiOutReset(stream);
         for (auto& h : headers) midiOutUnprepareHeader(stream, &h, sizeof h);
         EXPECT_EQ(midiStreamClose(stream), MMSYSERR_NOERROR);
+        Callbacks();
         platform::midi::SetSynthObserver(nullptr);
         platform::audio::UseMemoryOutput(0);
     }

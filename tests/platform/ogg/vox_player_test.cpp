@@ -200,8 +200,8 @@ TEST_F(VoxTest, ChannelsAreMixedToStereoInTheirVorbisOrder) {
 }
 
 TEST_F(VoxTest, FilesTheDecoderWouldFailOnAreRefusedAtLoad) {
-    // Two with codebooks that are no prefix code (the decoder divides by
-    // zero on them), one whose open fails inside the decoder library.
+    // Codebooks that are no complete prefix code: the decoder divides by
+    // zero on the first two and fails (leaking) while opening the third.
     const std::string data = std::getenv("TESSALY_TEST_DATA");
     for (const char* name : {"ogg_broken_codebook_floor.ogg", "ogg_broken_codebook_residue.ogg", "ogg_open_fails.ogg"}) {
         EXPECT_EQ(player->Load((data + "/" + name).c_str()), 0) << name;
