@@ -91,6 +91,31 @@ public:
     // dropped unexpanded with a report line; false then.
     static bool ExpandLoops(std::vector<cEdCmd>& commands);
 
+    double m_dPlaceX = 0.0;  // placement centre
+    double m_dPlaceY = 0.0;
+    std::vector<std::int32_t> m_anVar;  // character variables
+    std::int32_t m_bRemove = 0;         // stage play removes the character
+    std::int32_t m_bHidden = 0;         // hide switch of the commands
+    std::int32_t m_nSightRange = 0;     // dots
+    std::int32_t m_bAttackToParent = 0;
+    std::int8_t m_cParentFlowId = 0;
+
+    // The set-up that all characters share, from a palette entry (none keeps
+    // the entry copy) placed with its centre at (placeX, placeY). Links the
+    // character held before are undone first.
+    void SetupFromEntry(const cEdChara* entry, double placeX, double placeY, int level);
+    // A deceleration percentage as dots per sub-step.
+    static double DecelFromPercent(std::int16_t value);
+
+    std::int32_t m_nNextFlowKey = 0;  // key of the next running flow
+    // Builds running flows for flow definitions: with insert clear they
+    // become the entry's whole flow list; with insert set they go before
+    // position (appended when position is no index of the list). Loop
+    // commands are expanded. The number of flows built.
+    int SetupFlows(std::vector<cEdFlow> flows, int insert, int position);
+    // Points every running flow at its definition and commands again.
+    void RebuildFlowIndex();
+
     // Running flows, and per flow group (27 entries): a 常時 flow of the
     // group runs, a flow of the group finished, a 常時 flow of the group
     // started in this frame.

@@ -1,13 +1,25 @@
-// Building the running flows of a character: loop expansion.
+// Building the running flows of a character: loop expansion, running
+// states, use times and speeds.
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "engine/core/log.h"
+#include "game/records/command_parts.h"
+#include "game/records/flow.h"
 #include "game/world/chara.h"
+#include "game/world/world_stage.h"
 
 namespace {
 
 constexpr std::int8_t kCharaLoopKind = 39;
 constexpr std::int8_t kItemLoopKind = 24;
+constexpr std::int8_t kJumpKind = 10;
+
+// A time in tenths of a second as sub-steps, held to the int32 range.
+std::int32_t SubStepTime(std::int64_t tenths, std::int64_t subSteps) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(tenths * subSteps * 6, INT32_MIN, INT32_MAX));
+}
 
 bool IsLoop(const cEdCmd& cmd) {
     return cmd.m_cCmdKind == (cmd.IsItemCmd() ? kItemLoopKind : kCharaLoopKind);
@@ -58,4 +70,78 @@ bool cCharaBase::ExpandLoops(std::vector<cEdCmd>& commands) {
     }
     commands = std::move(out);
     return ok;
+}
+
+int cCharaBase::SetupFlows(std::vector<cEdFlow> flows, int insert, int position) {
+    for (cEdFlow& flow : flows) ExpandLoops(flow.m_vCmd);
+    std::vector<cEdFlow>& defs = m_Chara.m_vFlow;
+    const std::size_t count = flows.size();
+    std::size_t start = 0;
+    if (insert) {
+        if (position >= 0 && static_cast<std::size_t>(position) < defs.size() &&
+            static_cast<std::size_t>(position) <= m_aFlowRun.size()) {
+            start = static_cast<std::size_t>(position);
+        } else {
+            start = defs.size();
+        }
+        defs.insert(defs.begin() + static_cast<std::ptrdiff_t>(start), std::make_move_iterator(flows.begin()),
+                    std::make_move_iterator(flows.end()));
+        m_aFlowRun.insert(m_aFlowRun.begin() + static_cast<std::ptrdiff_t>(std::min(start, m_aFlowRun.size())),
+                          count, cFlowRun());
+    } else {
+        defs = std::move(flows);
+        m_aFlowRun.assign(count, cFlowRun());
+    }
+    const cWorldStage* stage = WorldStage();
+    const std::int64_t subSteps = stage ? stage->SubSteps() : 1;
+    const double factor = stage ? stage->SubStepFactor() : 1.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        cFlowRun& r = m_aFlowRun[start + k];
+        cEdFlow& def = defs[start + k];
+        r.m_nIndex = static_cast<std::int32_t>(start + k);
+        r.m_lpDef = &def;
+        r.m_nSerial = m_nNextFlowKey++;
+        r.m_vKeyConds.clear();
+        for (const cEdKeyCond& key : def.m_vKeyCond) r.m_vKeyConds.push_back(&key);
+        r.m_vCmds.assign(def.m_vCmd.size(), cCmdRun());
+        for (std::size_t i = 0; i < def.m_vCmd.size(); ++i) {
+            cEdCmd& c = def.m_vCmd[i];
+            cCmdRun& s = r.m_vCmds[i];
+            s.m_lpCmd = &c;
+            s.m_nUseTime = SubStepTime(std::int64_t{c.m_nTimeClone} * m_sLevel + c.m_nTime, subSteps);
+            if (c.m_pMove)
+                s.m_dSpeed = (c.m_pMove->m_nSpeedClone * m_sLevel + c.m_pMove->m_nSpeed) * 0.1 / factor;
+            if (c.m_cCmdKind == kJumpKind && !c.IsItemCmd()) {
+                const std::int8_t height = c.m_vnParam.size() > 2 ? static_cast<std::int8_t>(c.m_vnParam[2]) : 0;
+                // The jump lasts until its apex: that becomes its use time.
+                const int useTime = CalcJumpFrames(height);
+                c.m_nTime = static_cast<std::int16_t>(std::clamp(useTime, 0, 32767));
+                s.m_dSpeed = CalcJumpSpeed(height);
+                s.m_nUseTime = SubStepTime(c.m_nTime, subSteps);
+            }
+        }
+        if (insert) r.m_bKeyHeld = def.m_cKeyRepeat == 0 ? 1 : 0;
+    }
+    if (insert) RebuildFlowIndex();
+    return static_cast<int>(count);
+}
+
+void cCharaBase::RebuildFlowIndex() {
+    const std::vector<cEdFlow>& defs = m_Chara.m_vFlow;
+    for (std::size_t i = 0; i < m_aFlowRun.size(); ++i) {
+        cFlowRun& r = m_aFlowRun[i];
+        r.m_nIndex = static_cast<std::int32_t>(i);
+        if (i >= defs.size()) {
+            r.m_lpDef = nullptr;
+            r.m_vKeyConds.clear();
+            for (cCmdRun& s : r.m_vCmds) s.m_lpCmd = nullptr;
+            continue;
+        }
+        const cEdFlow& def = defs[i];
+        r.m_lpDef = &def;
+        r.m_vKeyConds.clear();
+        for (const cEdKeyCond& key : def.m_vKeyCond) r.m_vKeyConds.push_back(&key);
+        for (std::size_t c = 0; c < r.m_vCmds.size(); ++c)
+            r.m_vCmds[c].m_lpCmd = c < def.m_vCmd.size() ? &def.m_vCmd[c] : nullptr;
+    }
 }

@@ -90,3 +90,54 @@ int cCharaBase::TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* 
     ApplyBodyImpact(attacker, outImpact);
     return result;
 }
+
+double cCharaBase::DecelFromPercent(std::int16_t value) {
+    const cWorldStage* stage = WorldStage();
+    // A speed unit of 0 or less divides as 1.
+    const double unit = stage && stage->m_dSpeedUnit > 0.0 ? stage->m_dSpeedUnit : 1.0;
+    return value * 0.01 / unit;
+}
+
+void cCharaBase::SetupFromEntry(const cEdChara* entry, double placeX, double placeY, int level) {
+    m_sLevel = static_cast<std::int16_t>(level);
+    UnlinkReferences();
+    m_nNextFlowKey = 0;
+    m_vbGroupRunning.assign(27, 0);
+    m_vbGroupFinished.assign(27, 0);
+    m_vbGroupStarted.assign(27, 0);
+    m_bGroupFinished = 0;
+    m_dPlaceX = placeX;
+    m_dPlaceY = placeY;
+
+    m_dImpactX = m_dImpactY = m_dPrevImpactY = 0;
+    m_bKnockedBack = m_bGravityOff = 0;
+    m_bJumped = m_bJumping = m_bCeilingHit = 0;
+    m_nAirCount = 0;
+    m_pGroundBlock = nullptr;
+    ClearContacts();
+    m_bLandedOnChara = m_bRiding = 0;
+    m_dSavedX = m_dSavedY = m_dSavedRight = m_dSavedBottom = 0;
+    m_bDying = m_nDyingFrames = 0;
+    m_nHp = m_nSp = 0;
+    m_HpGauge = cGauge();
+    m_SpGauge = cGauge();
+    m_bAirborne = 1;
+    m_nLastSideHit = -1;
+    m_bRemove = 0;
+    m_bHidden = 0;
+
+    m_anVar.assign(9, 0);
+    if (entry) {
+        if (entry != &m_Chara) m_Chara = *entry;
+        m_nHp = m_Chara.m_nHP;
+        m_nSp = m_Chara.m_nSP;
+    }
+    m_bScrollSync = m_Chara.m_cScrollSync ? 1 : 0;
+    m_nSightRange = ConvertHbl(m_Chara.m_cSightRange);
+    m_dDecel = DecelFromPercent(m_Chara.m_nStopping);
+
+    m_nInvincible = 0;
+    m_Immunity.clear();
+    m_bAttackToParent = 0;
+    m_cParentFlowId = 0;
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/records/ed_block.h"
 #include "game/world/chara.h"
 #include "game/world/world_stage.h"
@@ -130,5 +132,53 @@ TEST_F(CharaHealthTest, BodyAttackDamageAfterDefence) {
         EXPECT_EQ(damage, c.wantDamage) << c.power << " " << c.defence;
         EXPECT_EQ(victim.m_nHp, c.wantHp) << c.power << " " << c.defence;
         EXPECT_EQ(impact, -99);  // the attacker has no impact
+    }
+}
+
+TEST_F(CharaHealthTest, SetupFromEntryStartsFullAndUnlinked) {
+    struct Case {
+        double speedUnit, wantDecel;
+    };
+    const Case cases[] = {{0.5, 0.5}, {0.0, 0.25}};
+    for (const Case& c : cases) {
+        stage.m_dSpeedUnit = c.speedUnit;
+        cEdChara entry;
+        entry.m_nHP = 30;
+        entry.m_nSP = 7;
+        entry.m_cScrollSync = 1;
+        entry.m_cSightRange = 3;
+        entry.m_nStopping = 25;
+        cChara chara, other;
+        other.SetTarget(0, &chara);
+        chara.SetParent(&other);
+        chara.m_dImpactX = 3;
+        chara.m_nInvincible = 9;
+        chara.m_Immunity.push_back({4, 4});
+        chara.m_anVar = {1, 2};
+        chara.m_bRemove = 1;
+        chara.m_nNextFlowKey = 5;
+        chara.SetupFromEntry(&entry, 120.5, 64, 3);
+        EXPECT_EQ(chara.m_sLevel, 3);
+        EXPECT_EQ(chara.m_nHp, 30);
+        EXPECT_EQ(chara.m_nSp, 7);
+        EXPECT_EQ(chara.m_bScrollSync, 1);
+        EXPECT_EQ(chara.m_nSightRange, 48);
+        EXPECT_EQ(chara.m_dDecel, c.wantDecel) << c.speedUnit;
+        EXPECT_EQ(chara.m_dPlaceX, 120.5);
+        EXPECT_EQ(chara.m_dPlaceY, 64);
+        EXPECT_EQ(chara.m_bAirborne, 1);
+        EXPECT_EQ(chara.m_nLastSideHit, -1);
+        EXPECT_EQ(chara.m_dImpactX, 0);
+        EXPECT_EQ(chara.m_nInvincible, 0);
+        EXPECT_TRUE(chara.m_Immunity.empty());
+        EXPECT_EQ(chara.m_anVar, std::vector<std::int32_t>(9, 0));
+        EXPECT_EQ(chara.m_vbGroupRunning, std::vector<std::int8_t>(27, 0));
+        EXPECT_EQ(chara.m_bRemove, 0);
+        EXPECT_EQ(chara.m_nNextFlowKey, 0);
+        // No link is left on either side.
+        EXPECT_EQ(other.Target(0), nullptr);
+        EXPECT_EQ(chara.Parent(), nullptr);
+        EXPECT_TRUE(other.BackReferences().empty());
+        EXPECT_TRUE(chara.BackReferences().empty());
     }
 }
