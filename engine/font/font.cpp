@@ -30,9 +30,11 @@ const std::string& FixedList() {
     return list;
 }
 
+// Never destroyed: fonts with static storage leave it at program exit, after
+// every function-local static is gone.
 std::list<Font*>& Registry() {
-    static std::list<Font*> registry;
-    return registry;
+    static std::list<Font*>* registry = new std::list<Font*>;
+    return *registry;
 }
 
 bool TrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
