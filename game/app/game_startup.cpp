@@ -31,6 +31,7 @@
 #include "game/records/world_map.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
+#include "game/state/input.h"
 #include "game/state/request_services.h"
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
@@ -293,6 +294,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     }
     SceneManager.frameRate = 60;
     SceneManager.fadeLength = 10;
+    StartGameInput();
 
     if (IniData.Direct3D) {
         WindowedFlag = IniData.WindowMode != 0 ? 1 : 0;
