@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <cstring>
 #include <vector>
 
@@ -28,3 +29,42 @@ inline void MemcpyBaseline(benchmark::State& state, std::size_t bytes) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
+
+// CPU seconds of this thread.
+inline double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Mean CPU seconds of one memcpy of the given number of bytes, measured now.
+inline double MemcpySeconds(std::size_t bytes) {
+    std::vector<std::uint8_t> a(bytes, 1), b(bytes);
+    std::memcpy(b.data(), a.data(), bytes);
+    const int runs = 500;
+    const double start = ThreadSeconds();
+    for (int i = 0; i < runs; ++i) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    return (ThreadSeconds() - start) / runs;
+}
+
+// Times the benchmark's loop in thread CPU time and reports it as a multiple
+// of a memcpy of the given bytes measured in the same run (counter x_memcpy).
+class Yardstick {
+public:
+    Yardstick(benchmark::State& state, std::size_t bytes) : m_State(state), m_Bytes(bytes), m_Start(ThreadSeconds()) {}
+    ~Yardstick() {
+        const double spent = ThreadSeconds() - m_Start;
+        if (m_State.iterations() == 0) return;
+        const double copy = MemcpySeconds(m_Bytes);
+        if (copy > 0) m_State.counters["x_memcpy"] = spent / static_cast<double>(m_State.iterations()) / copy;
+    }
+
+private:
+    benchmark::State& m_State;
+    std::size_t m_Bytes;
+    double m_Start;
+};

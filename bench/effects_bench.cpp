@@ -1,6 +1,7 @@
 // The heaviest software effects over a full 640 x 480 screen at 16 and 32
 // bits (DirectDraw surfaces in system memory), beside a memcpy of the same
-// number of surface bytes.
+// number of surface bytes (the Memcpy rows, and each row's x_memcpy counter:
+// its CPU time over a memcpy's measured in the same run).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -55,9 +56,12 @@ void Memcpy(benchmark::State& state) {
 template <typename Effect>
 void Run(benchmark::State& state, Effect effect) {
     Screen screen(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        effect(screen);
-        benchmark::ClobberMemory();
+    {
+        const Yardstick yardstick(state, static_cast<std::size_t>(kWidth) * kHeight * state.range(0) / 8);
+        for (auto _ : state) {
+            effect(screen);
+            benchmark::ClobberMemory();
+        }
     }
     Bytes(state);
 }

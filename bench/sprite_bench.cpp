@@ -1,5 +1,6 @@
 // A frame of 2,000 sprite blits of 32 x 32 with the transmit colour, beside a
-// memcpy of the bytes the blits write.
+// memcpy of the bytes the blits write (the SpriteMemcpy rows, and each row's
+// x_memcpy counter measured in the same run).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -59,14 +60,17 @@ void Sprites(benchmark::State& state) {
             CopyBitmapPixels(&sheet, img, "sheet", depth, 0, 0);
         }
     }
-    for (auto _ : state) {
-        DDBeginBatch(1);
-        for (int i = 0; i < kSprites; ++i) {
-            int x = (i * 37) % (640 - kSide), y = (i * 53) % (480 - kSide);
-            DDBlt(&BackBuffer, x, y, kSide, kSide, &sheet, (i % 8) * kSide, ((i / 8) % 8) * kSide, 1);
+    {
+        const Yardstick yardstick(state, static_cast<std::size_t>(kSprites) * kSide * kSide * depth / 8);
+        for (auto _ : state) {
+            DDBeginBatch(1);
+            for (int i = 0; i < kSprites; ++i) {
+                int x = (i * 37) % (640 - kSide), y = (i * 53) % (480 - kSide);
+                DDBlt(&BackBuffer, x, y, kSide, kSide, &sheet, (i % 8) * kSide, ((i / 8) % 8) * kSide, 1);
+            }
+            DDEndBatch();
+            benchmark::ClobberMemory();
         }
-        DDEndBatch();
-        benchmark::ClobberMemory();
     }
     DDReleaseSurface(&sheet);
     engine::ResetRendererForTest();

@@ -1,5 +1,6 @@
 // A full screen of cached text (80 x 30 characters of 8 x 16), beside a
-// memcpy of the screen's bytes.
+// memcpy of the screen's bytes (the ScreenMemcpy rows, and each row's
+// x_memcpy counter measured in the same run).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -34,6 +35,7 @@ void ScreenOfText(benchmark::State& state) {
         line += wide + "\n";
         std::string text;
         for (int r = 0; r < 30; ++r) text += line;
+        const Yardstick yardstick(state, static_cast<std::size_t>(640) * 480 * depth / 8);
         for (auto _ : state) {
             font.Draw(&BackBuffer, 0, 0, text.c_str());
             benchmark::ClobberMemory();

@@ -139,12 +139,17 @@ int cGlyphCache::DrawChar(DDSURFACEDATA* dst, int x, int y, const unsigned char*
 Font::~Font() {
     // A font that goes away leaves the registry.
     Registry().remove(this);
+    Release();
+}
+
+void Font::Release() {
     SafeRelease(m_lpFont);
     SafeRelease(m_lpSprite);
     m_GdiFont.reset();
     m_lpFastFont_Half.reset();
     m_lpFastFont_Full.reset();
     DDReleaseSurface(&m_Work);
+    m_nHeight = 0;
 }
 
 void Font::Create(const char* face, int width, int height, int pitchX, int pitchY, int color,

@@ -1,7 +1,13 @@
 #include "engine/render/blur_effects.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#include "engine/render/blur_kernel.h"
+#include "engine/render/colour_kernels.h"
+#include "engine/render/mosaic_kernel.h"
 
 namespace {
 
@@ -36,6 +42,26 @@ struct Ranges {
     }
 };
 
+engine::BlurFormat BlurFormatOf(const EffectPixels& px, bool skip) {
+    engine::BlurFormat f;
+    f.d3d = px.D3D();
+    f.skip = skip;
+    f.transmit = px.Transmit();
+    if (px.Bpp() == 16) {
+        const CHANNELDATA& c = px.Channels();
+        f.rShift = c.nRShift, f.gShift = c.nGShift, f.bShift = c.nBShift;
+        f.rMax = static_cast<std::uint32_t>(c.nRMax), f.gMax = static_cast<std::uint32_t>(c.nGMax);
+        f.bMax = static_cast<std::uint32_t>(c.nBMax);
+        if (px.D3D()) f.alphaBit = static_cast<std::uint32_t>((c.nAMax & 1) << c.nAShift);
+    }
+    if (px.Tinted()) {
+        f.tint = true;
+        f.tintR = static_cast<std::uint32_t>(px.TintR()), f.tintG = static_cast<std::uint32_t>(px.TintG());
+        f.tintB = static_cast<std::uint32_t>(px.TintB());
+    }
+    return f;
+}
+
 template <typename T>
 void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int rx,
                 int ry, int sx, int sy, bool skip) {
@@ -46,6 +72,12 @@ void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x
     const int sp = sl.Pitch(), dp = dl.Pitch();
     const std::uint32_t maxWindow = static_cast<std::uint32_t>(std::min<long long>(4LL * rx * ry, 0x7FFFFFFF));
     const bool fastDivide = maxWindow <= 65536;
+    if (engine::EffectKernels() && !px.FullscreenBack() && engine::BlurKernelFits(maxWindow)) {
+        engine::BlurJob<T> job{src, dst, sp, dp, cols.readFirst, cols.readLast, cols.writeFirst, cols.writeLast,
+                               rows.readFirst, rows.readLast, rows.writeFirst, rows.writeLast, rx, ry, BlurFormatOf(px, skip)};
+        engine::BlurRows(job);
+        return;
+    }
     // Column sums over the window's rows, and their prefix sums along the row.
     std::vector<Sums> column(static_cast<std::size_t>(cols.readLast)), prefix(static_cast<std::size_t>(cols.readLast) + 1);
     auto addRow = [&](int j, int sign) {
@@ -99,6 +131,79 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
     }
 }
 
+// The channel reading and widening of the mosaic's sums; false where the
+// kernel does not take the layout.
+bool WideChannelsOf(const EffectPixels& px, bool skip, engine::WideChannels& wc) {
+    wc.skip = skip;
+    wc.transmit = px.Transmit();
+    if (px.Bpp() != 16) {
+        for (int c = 0; c < 3; ++c) wc.shift[c] = 16 - 8 * c, wc.max[c] = 255, wc.mul[c] = 1, wc.mulShift[c] = 0;
+        return true;
+    }
+    const CHANNELDATA& cd = px.Channels();
+    const int shift[3] = {cd.nRShift, cd.nGShift, cd.nBShift}, max[3] = {cd.nRMax, cd.nGMax, cd.nBMax};
+    for (int c = 0; c < 3; ++c) {
+        if (max[c] < 1 || max[c] > 255) return false;
+        wc.shift[c] = shift[c], wc.max[c] = static_cast<std::uint32_t>(max[c]);
+        if (!engine::WideMultiplier(wc.max[c], wc.mul[c], wc.mulShift[c])) return false;
+    }
+    return true;
+}
+
+// The DirectDraw mosaic at 16 and 32 bits: each band of block rows sums its
+// columns' widened channels once, then each block adds its columns.
+template <typename T>
+void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const EffectPixels& px, const Ranges& cols,
+                   const Ranges& rows, int x, int y, int w, int h, int jEnd, int iEnd, int size, bool skip,
+                   const engine::WideChannels& wc) {
+    const engine::ChannelScale scale(px);
+    const std::uint32_t transmit = TransmitPixel;
+    const int iFirst = std::max(0, -x) / size * size;
+    if (iFirst >= iEnd) return;
+    const long long lastBlock = iFirst + static_cast<long long>(iEnd - 1 - iFirst) / size * size;
+    const int cA = std::max(cols.readFirst, iFirst);
+    const int cB = static_cast<int>(std::min<long long>(cols.readLast, std::min<long long>(lastBlock + size, w)));
+    const int span = std::max(0, cB - cA);
+    const std::size_t stride = static_cast<std::size_t>(span) + 8;
+    std::vector<std::uint32_t> store(4 * stride);
+    const engine::ColumnSums sums{{store.data(), store.data() + stride, store.data() + 2 * stride, store.data() + 3 * stride}};
+    for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
+        const int j1 = std::min(j0 + size, h);
+        const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);
+        if (wj0 >= wj1) continue;
+        std::fill(store.begin(), store.end(), 0u);
+        const int rj0 = std::max(j0, rows.readFirst), rj1 = std::min(j1, rows.readLast);
+        if (span > 0)
+            for (int j = rj0; j < rj1; ++j) engine::AddRow(src + static_cast<std::ptrdiff_t>(j) * sp + cA, span, wc, sums);
+        for (int i0 = iFirst; i0 < iEnd; i0 += size) {
+            const int i1 = std::min(i0 + size, w);
+            const int wi0 = std::max(i0, std::max(0, -x)), wi1 = std::min(i1, dl.Width() - x);
+            if (wi0 >= wi1) continue;
+            const int ri0 = std::max(i0, cols.readFirst), ri1 = std::min(i1, cols.readLast);
+            std::uint32_t sr = 0, sg = 0, sb = 0, n = 0;
+            for (int i = ri0; i < ri1; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i - cA);
+                sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
+            }
+            if (n == 0) continue;
+            int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
+            if constexpr (sizeof(T) == 2) {
+                r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
+                const std::uint32_t value = px.Pack(r, g, b, 0);
+                if (skip && value == transmit) continue;
+                WriteBlock<T>(dst, dp, wi0, wi1, wj0, wj1, static_cast<T>(value));
+            } else {
+                const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+                if (skip && rgb == transmit) continue;
+                for (int j = wj0; j < wj1; ++j) {
+                    T* row = dst + static_cast<std::ptrdiff_t>(j) * dp;
+                    for (int i = wi0; i < wi1; ++i) row[i] = (row[i] & 0xFF000000u) | rgb;
+                }
+            }
+        }
+    }
+}
+
 // Under Direct3D and DirectDraw 8 bits each block takes its top-left source
 // pixel; DirectDraw 16 and 32 bits average the block.
 template <typename T>
@@ -113,6 +218,13 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int
     const std::uint32_t transmit = TransmitPixel;
     // Only the blocks that reach into the destination.
     const int jEnd = std::min(h, dl.Height() - y), iEnd = std::min(w, dl.Width() - x);
+    if constexpr (sizeof(T) > 1) {
+        engine::WideChannels wc;
+        if (average && engine::EffectKernels() && size <= 4096 && WideChannelsOf(px, skip, wc)) {
+            MosaicAverage<T>(dl, src, dst, sp, dp, px, cols, rows, x, y, w, h, jEnd, iEnd, size, skip, wc);
+            return;
+        }
+    }
     for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
         const int j1 = std::min(j0 + size, h);
         const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);
@@ -164,16 +276,120 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int
     }
 }
 
-// trunc(u * distance / q + 0.5) as extended precision gives it: computed in
-// double, and again in long double only where the double result lies next to
-// a whole number.
-inline int LensOffset(int u, int distance, double q, long long q2) {
-    const double t = static_cast<double>(u) * distance / q + 0.5;
-    const int k = static_cast<int>(t);
-    const double frac = std::fabs(t - k);
+// trunc(t + 0.5) for t = u * distance / q as extended precision gives it:
+// computed in double, and again in long double only where the double result
+// lies next to a whole number.
+inline int RoundOffset(double t, int u, int distance, long long q2) {
+    const double h = t + 0.5;
+    const int k = static_cast<int>(h);
+    const double frac = std::fabs(h - k);
     if (frac > 1e-9 && frac < 1.0 - 1e-9) return k;
     const long double ql = std::sqrt(static_cast<long double>(q2));
     return static_cast<int>(static_cast<long double>(u) * distance / ql + 0.5L);
+}
+
+inline int LensOffset(int u, int distance, double q, long long q2) {
+    return RoundOffset(static_cast<double>(u) * distance / q, u, distance, q2);
+}
+
+// The source offsets of the lens for one quadrant of offsets a, b >= 0 with
+// a^2 + b^2 <= radius^2, each for +a and -a (+b and -b): the image of an
+// offset depends only on it and on the distance from the centre. Kept for the
+// last lens drawn on the thread; offsets too large for the table are
+// computed where they are used.
+class LensTable {
+public:
+    static constexpr std::int16_t kLarge = INT16_MIN;
+
+    // The four offsets u+, u-, v+, v- of (a, b).
+    const std::int16_t* At(int a, int b) const { return &m_Cells[(static_cast<std::size_t>(b) * m_Side + a) * 4]; }
+
+    static const LensTable& For(int radius, int distance, int L, int side) {
+        thread_local LensTable table;
+        if (table.m_Radius != radius || table.m_Distance != distance || table.m_L != L ||
+            table.m_Side < static_cast<std::size_t>(side))
+            table.Make(radius, distance, L, side);
+        return table;
+    }
+
+private:
+    static std::int16_t Narrow(int v) { return v > INT16_MIN && v <= INT16_MAX ? static_cast<std::int16_t>(v) : kLarge; }
+
+    void Make(int radius, int distance, int L, int side) {
+        m_Radius = radius, m_Distance = distance, m_L = L, m_Side = static_cast<std::size_t>(side);
+        m_Cells.assign(m_Side * m_Side * 4, 0);
+        const long long r2 = static_cast<long long>(radius) * radius, l2 = static_cast<long long>(L) * L;
+        for (int b = 0; b < side; ++b)
+            for (int a = 0; a < side; ++a) {
+                const long long e2 = static_cast<long long>(a) * a + static_cast<long long>(b) * b;
+                if (e2 > r2) break;
+                std::int16_t* c = &m_Cells[(static_cast<std::size_t>(b) * m_Side + a) * 4];
+                if (l2 == e2) {
+                    c[0] = Narrow(a), c[1] = Narrow(-a), c[2] = Narrow(b), c[3] = Narrow(-b);
+                    continue;
+                }
+                const double q = std::sqrt(static_cast<double>(l2 - e2));
+                const double tu = static_cast<double>(a) * distance / q, tv = static_cast<double>(b) * distance / q;
+                c[0] = Narrow(RoundOffset(tu, a, distance, l2 - e2));
+                c[1] = Narrow(RoundOffset(-tu, -a, distance, l2 - e2));
+                c[2] = Narrow(RoundOffset(tv, b, distance, l2 - e2));
+                c[3] = Narrow(RoundOffset(-tv, -b, distance, l2 - e2));
+            }
+    }
+
+    int m_Radius = -1, m_Distance = -1, m_L = -1;
+    std::size_t m_Side = 0;
+    std::vector<std::int16_t> m_Cells;
+};
+
+// One pixel of the lens inside the disc with its offsets computed.
+template <typename T>
+void LensPixel(T& out, const T* src, int sp, int sw, int sh, const EffectPixels& px, int u, int v, int scx, int scy,
+               int distance, long long l2, bool anyKey, bool clear) {
+    const long long e2 = static_cast<long long>(u) * u + static_cast<long long>(v) * v;
+    int su = u, sv = v;
+    if (l2 != e2) {
+        const double q = std::sqrt(static_cast<double>(l2 - e2));
+        su = LensOffset(u, distance, q, l2 - e2);
+        sv = LensOffset(v, distance, q, l2 - e2);
+    }
+    const int fx = scx + su, fy = scy + sv;
+    if (fx < 0 || fx >= sw || fy < 0 || fy >= sh) {
+        if (clear) out = 0;
+        return;
+    }
+    const std::uint32_t p = src[static_cast<std::ptrdiff_t>(fy) * sp + fx];
+    if (anyKey && px.Transparent(p)) {
+        if (clear) out = 0;
+        return;
+    }
+    out = static_cast<T>(px.Copy(p));
+}
+
+// The lens over the columns from..to of one row by table: cells[4 * |u| +
+// slot] and cells[4 * |u| + vs] are the offsets of (u, v).
+template <typename T>
+void LensRun(T* drow, const std::int16_t* cells, int from, int to, int slot, int sign, int vs, const T* src, int sp,
+             int sw, int sh, const EffectPixels& px, int v, int scx, int scy, int distance, long long l2, bool anyKey,
+             bool clear) {
+    const std::uint32_t transmit = px.Transmit();
+    // 0 none, 1 the transmit value, 2 Direct3D 16-bit alpha, 3 Direct3D 32-bit alpha.
+    const int key = !anyKey ? 0 : !px.D3D() ? 1 : sizeof(T) == 2 ? 2 : 3;
+    for (int u = from; u <= to; ++u) {
+        const std::int16_t* cell = cells + 4 * static_cast<std::ptrdiff_t>(u * sign);
+        const int su = cell[slot], sv = cell[vs];
+        if (su == LensTable::kLarge || sv == LensTable::kLarge) [[unlikely]] {
+            LensPixel(drow[u], src, sp, sw, sh, px, u, v, scx, scy, distance, l2, anyKey, clear);
+            continue;
+        }
+        const int fx = scx + su, fy = scy + sv;
+        const bool inside = static_cast<unsigned>(fx) < static_cast<unsigned>(sw) &&
+                            static_cast<unsigned>(fy) < static_cast<unsigned>(sh);
+        const std::uint32_t p = src[inside ? static_cast<std::ptrdiff_t>(fy) * sp + fx : 0];
+        const bool hidden = key == 1 ? p == transmit : key == 2 ? (p & 0xA000u) == 0 : key == 3 ? (p >> 24) == 0 : false;
+        const T old = drow[u];
+        drow[u] = inside && !hidden ? static_cast<T>(p) : clear ? T{0} : old;
+    }
 }
 
 template <typename T>
@@ -189,6 +405,47 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
     const int v1 = static_cast<int>(std::min<long long>(radius, static_cast<long long>(dh) - 1 - cy));
     const int u0 = static_cast<int>(std::max<long long>(-radius, -static_cast<long long>(cx)));
     const int u1 = static_cast<int>(std::min<long long>(radius, static_cast<long long>(dw) - 1 - cx));
+    // Offsets by table where the table stays small.
+    const long long side = std::max({-static_cast<long long>(u0), static_cast<long long>(u1), -static_cast<long long>(v0),
+                                     static_cast<long long>(v1)}) + 1;
+    const LensTable* table = engine::EffectKernels() && u0 <= u1 && v0 <= v1 && side <= 1024
+                                 ? &LensTable::For(radius, distance, L, static_cast<int>(side))
+                                 : nullptr;
+    if (sw <= 0 || sh <= 0) {
+        // Nothing to show: what the lens covers is cleared or kept.
+        if (clear)
+            for (int v = v0; v <= v1; ++v)
+                for (int u = u0; u <= u1; ++u) dst[static_cast<std::ptrdiff_t>(cy + v) * dp + cx + u] = 0;
+        return;
+    }
+    if (table && !px.Tinted() && !px.FullscreenBack()) {
+        // Copied pixels stay as they are; transparency is the transmit value
+        // (DirectDraw) or the alpha (Direct3D, mode 1).
+        const bool anyKey = skip || !d3d;
+        for (int v = v0; v <= v1; ++v) {
+            T* drow = dst + static_cast<std::ptrdiff_t>(cy + v) * dp + cx;
+            const int b = v < 0 ? -v : v;
+            const long long rest = r2 - static_cast<long long>(v) * v;
+            // The disc's columns on this row: u^2 <= rest.
+            int reach = static_cast<int>(std::sqrt(static_cast<double>(rest)));
+            while (static_cast<long long>(reach) * reach > rest) --reach;
+            while (static_cast<long long>(reach + 1) * (reach + 1) <= rest) ++reach;
+            const int ua = std::max(u0, -reach), ub = std::min(u1, reach);
+            if (clear)
+                for (int u = u0; u <= u1; ++u)
+                    if (u < ua || u > ub) drow[u] = 0;
+            // Left of the centre the cells hold -a at 1, right of it +a at 0.
+            const int vs = 2 + (v < 0);
+            const std::int16_t* cells = table->At(0, b);
+            const auto run = [&](int from, int to, int slot, int sign) {
+                LensRun<T>(drow, cells, from, to, slot, sign, vs, src, sp, sw, sh, px, v, scx, scy, distance, l2,
+                           anyKey, clear);
+            };
+            if (ua < 0) run(ua, std::min(ub, -1), 1, -1);
+            if (ub >= 0) run(std::max(ua, 0), ub, 0, 1);
+        }
+        return;
+    }
     for (int v = v0; v <= v1; ++v) {
         const int ty = cy + v;
         T* drow = dst + static_cast<std::ptrdiff_t>(ty) * dp;
@@ -201,22 +458,22 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
                 continue;
             }
             int su = u, sv = v;
-            if (l2 != e2) {
+            const std::int16_t* cell = table ? table->At(u < 0 ? -u : u, v < 0 ? -v : v) : nullptr;
+            if (cell && cell[u < 0] != LensTable::kLarge && cell[2 + (v < 0)] != LensTable::kLarge) {
+                su = cell[u < 0];
+                sv = cell[2 + (v < 0)];
+            } else if (l2 != e2) {
                 const double q = std::sqrt(static_cast<double>(l2 - e2));
                 su = LensOffset(u, distance, q, l2 - e2);
                 sv = LensOffset(v, distance, q, l2 - e2);
             }
             const int fx = scx + su, fy = scy + sv;
-            if (fx < 0 || fx >= sw || fy < 0 || fy >= sh) {
-                if (clear) drow[tx] = 0;
-                continue;
-            }
-            const std::uint32_t p = src[static_cast<std::ptrdiff_t>(fy) * sp + fx];
-            if ((skip || !d3d) && px.Transparent(p)) {
-                if (clear) drow[tx] = 0;
-                continue;
-            }
-            drow[tx] = static_cast<T>(px.Copy(p));
+            // Without branches: a pixel outside the source reads the first one.
+            const bool inside = fx >= 0 && fx < sw && fy >= 0 && fy < sh;
+            const std::uint32_t p = src[inside ? static_cast<std::ptrdiff_t>(fy) * sp + fx : 0];
+            const bool show = inside && !((skip || !d3d) && px.Transparent(p));
+            const T old = drow[tx];
+            drow[tx] = show ? static_cast<T>(px.Copy(p)) : clear ? T{0} : old;
         }
     }
 }

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/render/blit.h"
+#include "engine/render/colour_kernels.h"
 #include "platform/gfx/raster.h"
 
 namespace {
@@ -71,6 +73,23 @@ void ForEachPixel(cSurfaceLock& dl, cSurfaceLock& sl, int x, int y, int w, int h
     }
 }
 
+// The rows of a w x h rectangle inside both surfaces as a kernel takes them;
+// false when none.
+template <typename T>
+bool RowsOf(engine::RowsJob<T>& job, cSurfaceLock& dl, cSurfaceLock& sl, int x, int y, int w, int h, int sx, int sy,
+            bool skip) {
+    const engine::Overlap cols(x, sx, w, dl.Width(), sl.Width()), rows(y, sy, h, dl.Height(), sl.Height());
+    if (cols.Empty() || rows.Empty()) return false;
+    job.dst = static_cast<T*>(dl.Bits()) + static_cast<std::ptrdiff_t>(y + rows.first) * dl.Pitch() + x + cols.first;
+    job.src = static_cast<const T*>(sl.Bits()) + static_cast<std::ptrdiff_t>(sy + rows.first) * sl.Pitch() + sx +
+              cols.first;
+    job.dp = dl.Pitch(), job.sp = sl.Pitch();
+    job.w = cols.last - cols.first, job.h = rows.last - rows.first;
+    job.skip = skip;
+    job.transmit = TransmitPixel;
+    return true;
+}
+
 // What a channel value becomes, per channel (0 red, 1 green, 2 blue), as a
 // table over the values 0..255.
 struct ChannelMap {
@@ -118,6 +137,32 @@ void ColourD3D(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x,
     });
 }
 
+// Every 16-bit DirectDraw pixel value through the channel maps, kept for
+// the last maps used on the thread.
+const std::uint16_t* PixelMap(const EffectPixels& px, const ChannelMap& map) {
+    struct Cache {
+        bool made = false;
+        CHANNELDATA channels;
+        ChannelMap map;
+        std::vector<std::uint16_t> table;
+    };
+    thread_local Cache cache;
+    const CHANNELDATA& c = px.Channels();
+    if (!cache.made || std::memcmp(&cache.channels, &c, sizeof c) != 0 ||
+        std::memcmp(&cache.map, &map, sizeof map) != 0) {
+        cache.made = true;
+        cache.channels = c;
+        cache.map = map;
+        cache.table.assign(65536, 0);
+        for (std::uint32_t p = 0; p < 65536; ++p) {
+            int r, g, b;
+            px.Split(p, r, g, b);
+            cache.table[p] = static_cast<std::uint16_t>(px.Pack(map.out[0][r], map.out[1][g], map.out[2][b], 0));
+        }
+    }
+    return cache.table.data();
+}
+
 // DirectDraw colour change at 16 and 32 bits: level halvings towards the colour.
 template <typename T>
 void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx,
@@ -137,6 +182,19 @@ void ColourDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, 
             }
             map.out[ch][v] = static_cast<std::uint8_t>(scale.Narrow(ch, o));
         }
+    if (engine::EffectKernels()) {
+        engine::RowsJob<T> job;
+        if (!RowsOf(job, dl, sl, x, y, w, h, sx, sy, skip)) return;
+        if constexpr (sizeof(T) == 2) {
+            const CHANNELDATA& cd = px.Channels();
+            const engine::Channel16 channels[3] = {{cd.nRShift, static_cast<std::uint32_t>(cd.nRMax)},
+                                                   {cd.nGShift, static_cast<std::uint32_t>(cd.nGMax)},
+                                                   {cd.nBShift, static_cast<std::uint32_t>(cd.nBMax)}};
+            if (!engine::TowardsRows(job, channels, map.out, colour, level)) engine::MapRows(job, PixelMap(px, map));
+        } else if (!engine::TowardsRows(job, map.out, colour, level))
+            engine::MapRows(job, map.out);
+        return;
+    }
     ForEachPixel<T>(dl, sl, x, y, w, h, sx, sy, [&](T& d, T s) {
         if (skip && s == transmit) return;
         int r, g, b;
@@ -179,6 +237,20 @@ template <typename T>
 void HalfDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, int y, int w, int h, int sx, int sy,
             bool skip) {
     const std::uint32_t transmit = TransmitPixel;
+    if (engine::EffectKernels()) {
+        engine::RowsJob<T> job;
+        if (!RowsOf(job, dl, sl, x, y, w, h, sx, sy, skip)) return;
+        if constexpr (sizeof(T) == 2) {
+            const CHANNELDATA& c = px.Channels();
+            const engine::Channel16 channels[3] = {{c.nRShift, static_cast<std::uint32_t>(c.nRMax)},
+                                                   {c.nGShift, static_cast<std::uint32_t>(c.nGMax)},
+                                                   {c.nBShift, static_cast<std::uint32_t>(c.nBMax)}};
+            if (engine::HalfRows(job, channels)) return;
+        } else {
+            engine::HalfRows(job);
+            return;
+        }
+    }
     const engine::ChannelScale scale(px);
     ForEachPixel<T>(dl, sl, x, y, w, h, sx, sy, [&](T& d, T s) {
         if (skip && s == transmit) return;
@@ -203,6 +275,29 @@ void HalfDD(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x, in
             d = static_cast<T>(px.Pack(r, g, b, d));
         }
     });
+}
+
+long long FloorDiv(long long a, long long b) {
+    const long long q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// Narrows [k0, k1] to the steps k with lo <= (a0 + k * d) >> 10 < hi, that is
+// lo * 1024 <= a0 + k * d < hi * 1024; false when none are left.
+bool StepsInside(long long a0, long long d, long long lo, long long hi, long long& k0, long long& k1) {
+    const long long L = lo * 1024 - a0, H = hi * 1024 - a0;  // L <= k * d < H
+    if (d == 0) return L <= 0 && 0 < H && k0 <= k1;
+    long long first, last;
+    if (d > 0) {
+        first = -FloorDiv(-L, d);      // ceil(L / d)
+        last = FloorDiv(H - 1, d);     // k * d <= H - 1
+    } else {
+        first = -FloorDiv(H - 1, -d);  // k * (-d) >= -(H - 1)
+        last = FloorDiv(-L, -d);       // k * (-d) <= -L
+    }
+    k0 = std::max(k0, first);
+    k1 = std::min(k1, last);
+    return k0 <= k1;
 }
 
 template <typename T>
@@ -232,6 +327,26 @@ void RotatePixels(cSurfaceLock& dl, cSurfaceLock& sl, int X, int Y, int w, int h
     const int ry1 = static_cast<int>(std::min<long long>(ymax + 1, dl.Height() - 1LL - Y + py));
     const int su0 = std::max(0, -sx), su1 = std::min(w, sl.Width() - sx);
     const int sv0 = std::max(0, -sy), sv1 = std::min(h, sl.Height() - sy);
+    if (engine::EffectKernels() && su0 < su1 && sv0 < sv1) {
+        // Per row, the steps whose source lies inside: u and v are linear in
+        // the step before the shift, so the bounds are two divisions.
+        for (int ry = ry0; ry <= ry1; ++ry) {
+            const long long dy = ry - py, dx = rx0 - px, last = rx1 - rx0;
+            const long long a0 = dx * C2 - dy * S2, b0 = dx * S2 + dy * C2;
+            long long k0 = 0, k1 = last;
+            if (!StepsInside(a0, C2, su0 - px, su1 - px, k0, k1) || !StepsInside(b0, S2, sv0 - py, sv1 - py, k0, k1))
+                continue;
+            T* drow = dst + static_cast<std::ptrdiff_t>(Y + dy) * dp + X - px + rx0;
+            const T* base = src + static_cast<std::ptrdiff_t>(sy + py) * sp + sx + px;
+            long long a = a0 + k0 * C2, b = b0 + k0 * S2;
+            for (long long k = k0; k <= k1; ++k, a += C2, b += S2) {
+                const T p = base[(b >> 10) * sp + (a >> 10)];
+                const T old = drow[k];
+                drow[k] = skip && p == transmit ? old : p;
+            }
+        }
+        return;
+    }
     for (int ry = ry0; ry <= ry1; ++ry) {
         const int dy = ry - py, ty = Y + dy;
         T* drow = dst + static_cast<std::ptrdiff_t>(ty) * dp;

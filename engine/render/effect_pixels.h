@@ -21,6 +21,12 @@ extern BYTE ColorTable[65536];
 
 namespace engine {
 
+// Whether the effects take their specialised row kernels where they apply
+// (on by default); off, every pixel goes through the general path. Returns
+// the previous setting.
+bool UseEffectKernels(bool on);
+bool EffectKernels();
+
 // The pixel rules of one effect call, fixed from the locked destination.
 class EffectPixels {
 public:
@@ -48,6 +54,10 @@ public:
     int Bpp() const { return m_nBpp; }
     bool FullscreenBack() const { return m_bFullscreenBack; }
     bool Tinted() const { return m_bTint; }
+    int TintR() const { return m_TintR; }
+    int TintG() const { return m_TintG; }
+    int TintB() const { return m_TintB; }
+    std::uint32_t Transmit() const { return m_Transmit; }
     const CHANNELDATA& Channels() const { return m_C; }
     int MaxR() const { return m_nBpp == 16 ? m_C.nRMax : 255; }
     int MaxG() const { return m_nBpp == 16 ? m_C.nGMax : 255; }

@@ -384,7 +384,10 @@ void GameShutdown() {
     Sounds.clear();
     BgmManager.Release();
     SceneManager.DeleteScenes();
-    for (int i = 0; i < 3; ++i) GameFonts[i] = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        GameFonts[i] = nullptr;
+        Fonts[i].Release();
+    }
     for (DDSURFACEDATA& sd : DigitSurfaces) DDReleaseSurface(&sd);
     DDRelease();
     UnhookKeyboard();

@@ -233,6 +233,30 @@ TEST_F(GameRunTest, CloseAsksOutsideTheTitleAndNoKeepsRunning) {
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"終了確認|終了しますか？\n", "終了確認|終了しますか？\n"}));
 }
 
+TEST_F(GameRunTest, CloseDuringThePauseLoopEndsThatLoopFirst) {
+    int quitSeen = -1;
+    bool windowAfterPause = false;
+    script = [&](int frame) {
+        if (frame != 2) return;
+        thPause.Start([] {
+            MSG m;
+            while (GetMessage(&m, nullptr, 0, 0)) {
+            }
+        });
+        thPause.WaitForQueue();
+        PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+        thPause.Join();  // the close ends the pause loop
+        quitSeen = StageQuitFlag.load();
+        windowAfterPause = IsWindow(MainWindow.load()) != 0;
+        PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);  // as stage play does on its next frame
+    };
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(quitSeen, 1);
+    EXPECT_TRUE(windowAfterPause);
+    EXPECT_FALSE(thPause.Running());
+    EXPECT_FALSE(thGame.Running());
+}
+
 TEST_F(GameRunTest, EscClosesTheWindow) {
     script = [](int frame) {
         if (frame == 2) PostMessageA(MainWindow.load(), WM_KEYDOWN, VK_ESCAPE, 0);

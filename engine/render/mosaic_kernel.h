@@ -1,0 +1,25 @@
+// The row kernel of the DirectDraw mosaic: each pixel's channels widened to
+// 0..255 and added to per-column sums, eight pixels at a time.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// How a pixel's channels are read and widened: ((p >> shift) & max) * mul >> mulShift.
+struct WideChannels {
+    int shift[3];
+    std::uint32_t max[3], mul[3], mulShift[3];
+    bool skip;  // pixels of the transmit value are left out of the sums
+    std::uint32_t transmit;
+};
+
+// Column sums of red, green, blue and the count of pixels taken, n columns each.
+struct ColumnSums {
+    std::uint32_t* sum[4];
+};
+
+void AddRow(const std::uint16_t* row, int n, const WideChannels& wc, const ColumnSums& cols);
+void AddRow(const std::uint32_t* row, int n, const WideChannels& wc, const ColumnSums& cols);
+
+}  // namespace engine
