@@ -145,11 +145,90 @@ __attribute__((always_inline)) inline void KeyedRow(typename Fmt<D>::T* __restri
     }
 }
 
+bool g_rectKernels = true;
+
+// The texel row step of a side whose texels are consecutive, upward or
+// downward (1 or -1); 0 otherwise.
+inline int RowStep(const Span& s) {
+    if (s.count == 1) return 1;
+    if (s.linear) return s.step;
+    const int step = s.texel[1] - s.texel[0];
+    if (step != 1 && step != -1) return 0;
+    for (int i = 2; i < s.count; ++i)
+        if (s.texel[i] != s.texel[0] + step * i) return 0;
+    return step;
+}
+
+// An unscaled rectangle of texels onto the target, row after row with the
+// rows' pitches, with the same per-pixel rule as KeyedRow. Only 8-bit alpha
+// can be partial; its blended texels are done in a second pass over the
+// rectangle when there are any.
+template <D3DFORMAT S, D3DFORMAT D>
+__attribute__((always_inline)) inline void TexelRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                     std::ptrdiff_t sPitch, int w, int h, bool keyed) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    if (!keyed) {
+        for (int j = 0; j < h; ++j) {
+            DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
+            const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
+            if constexpr (S == D) {
+                std::memcpy(dst, src, sizeof(DT) * static_cast<std::size_t>(w));
+            } else {
+                for (int i = 0; i < w; ++i) dst[i] = Convert<S, D>(src[i]);
+            }
+        }
+        return;
+    }
+    std::uint32_t partial = 0;
+    for (int j = 0; j < h; ++j) {
+        DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
+        const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
+        for (int i = 0; i < w; ++i) {
+            const ST p = src[i];
+            const DT c = Convert<S, D>(p);
+            if constexpr (S == D3DFMT_A8R8G8B8) {
+                dst[i] = p >= 0xFF000000u ? c : dst[i];
+                // Non-zero unless the alpha is 0 or 255.
+                partial |= (p + 0x01000000u) & 0xFE000000u;
+            } else if constexpr (S == D3DFMT_A1R5G5B5) {
+                dst[i] = (p & 0x8000) ? c : dst[i];
+            } else {
+                dst[i] = c;
+            }
+        }
+    }
+    if constexpr (S == D3DFMT_A8R8G8B8) {
+        if (!partial) return;
+        for (int j = 0; j < h; ++j) {
+            DT* dst = reinterpret_cast<DT*>(d + j * dPitch);
+            const ST* src = reinterpret_cast<const ST*>(s + j * sPitch);
+            for (int i = 0; i < w; ++i) {
+                const std::uint32_t a = src[i] >> 24;
+                if (a == 0 || a == 255) continue;
+                std::uint32_t sc = src[i], dc = ToArgb(D, dst[i]), out = 0;
+                for (int sh = 0; sh < 32; sh += 8)
+                    out |= Div255(Channel(sc, sh) * a + Channel(dc, sh) * (255 - a)) << sh;
+                dst[i] = static_cast<DT>(FromArgb(D, out));
+            }
+        }
+    }
+}
+
 template <D3DFORMAT S, D3DFORMAT D>
 __attribute__((always_inline)) inline void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
     using ST = typename Fmt<S>::T;
     using DT = typename Fmt<D>::T;
     const bool contiguous = Contiguous(cols);
+    if (g_rectKernels && contiguous && tex.Bits() != target.Bits()) {
+        if (const int step = RowStep(rows)) {
+            TexelRect<S, D>(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * sizeof(DT),
+                            target.Pitch(),
+                            tex.Row(rows.At(0)) + static_cast<std::ptrdiff_t>(cols.At(0)) * sizeof(ST),
+                            static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, keyed);
+            return;
+        }
+    }
     std::vector<ST> row;
     if (!contiguous) row.resize(static_cast<std::size_t>(cols.count));
     for (int j = 0; j < rows.count; ++j) {
@@ -308,6 +387,11 @@ int AlphaIsTexture(const PixelPipeline& p, D3DCOLOR diffuse) {
 }
 
 }  // namespace
+
+bool UseRectKernels(bool on) {
+    g_rectKernels = on;
+    return g_rectKernels;
+}
 
 std::uint32_t ShadePixel(const PixelPipeline& p, std::uint32_t texel, D3DCOLOR diffuse, std::uint32_t dst) {
     const std::uint32_t fa = p.textureFactor >> 24;
