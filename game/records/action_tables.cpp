@@ -135,7 +135,18 @@ const std::vector<FlagEntry> CharaFlagTable = {
     {"オートスクロールとシンクロ", 0, 1, 0, {"OFF", "ON"}},
 };
 
-const std::vector<FlagEntry> SpareFlagTable(2);
+std::vector<FlagEntry> SpareFlagTable(2);
+
+void FillFlagEntry(FlagEntry& entry, const char* name, std::int32_t min, std::int32_t max, std::int32_t first,
+                   const char* const* names) {
+    entry.name = name;
+    entry.min = min;
+    entry.max = max;
+    entry.firstValue = first;
+    int n = NameListCount(names);
+    entry.valueNames.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) entry.valueNames[static_cast<std::size_t>(i)] = names[i];
+}
 
 int NameListCount(const char* const* list) {
     int n = 0;
@@ -166,6 +177,8 @@ const char* const CharaStateNames[] = {"左向き", "右向き", "ブロック�
 const char* const KeyLogicNames[] = {"全てのキーが真なら成立", "1つ以上のキーが真なら成立", "1つだけキーが真なら成立",
                                      ""};
 const char* const KeyStateNames[] = {"--", "押", "離", ""};
+const char* const KeyNames[] = {"方向キーニュートラル", "←", "→", "↑", "↓", "←↑", "←↓", "→↑", "→↓", "方向キーのいずれか",
+                                "アクションキーニュートラル", "Z", "X", "C", "V", "A", "S", "D", "F", ""};
 const char* const StageChangeNames[] = {"次のステージへ", "番号で指定", "パスで指定", "ワールドクリア", ""};
 const char* const ClearFacingNames[] = {"左向き", "右向き", "ステージクリア時の向きと同じ", ""};
 const char* const MessagePosNames[] = {"画面中央に表示",

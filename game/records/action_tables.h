@@ -52,7 +52,14 @@ extern const char* const FlowTriggerTable[kFlowTriggerCount + 1];
 extern const StatusEntry CharaStatusTable[17];
 extern const StatusEntry SystemStatusTable[5];
 extern const std::vector<FlagEntry> CharaFlagTable;   // 7 entries
-extern const std::vector<FlagEntry> SpareFlagTable;   // 2 empty entries
+// Two entries, empty until the editor's start-up fills them with the scroll
+// statuses (the game player leaves them empty).
+extern std::vector<FlagEntry> SpareFlagTable;
+
+// Sets an entry's name, range and first value and copies the texts of a
+// name list (up to its end mark) as its value names.
+void FillFlagEntry(FlagEntry& entry, const char* name, std::int32_t min, std::int32_t max, std::int32_t first,
+                   const char* const* names);
 
 // Number of options of a name list (entries before the end mark).
 int NameListCount(const char* const* list);
@@ -78,6 +85,8 @@ extern const char* const OnNames[];
 extern const char* const CharaStateNames[];
 extern const char* const KeyLogicNames[];
 extern const char* const KeyStateNames[];
+// The 19 keys of a key condition, in the order of its key states.
+extern const char* const KeyNames[];
 extern const char* const StageChangeNames[];
 extern const char* const ClearFacingNames[];
 extern const char* const MessagePosNames[];

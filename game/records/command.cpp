@@ -39,7 +39,7 @@ void ReadCarriedFlows(std::vector<cEdFlow>& flows, DataFile* file) {
 
 }  // namespace
 
-cEdCmd::cEdCmd() { ResetCmd(); }
+cEdCmd::cEdCmd() { SetDefaults(); }
 
 cEdCmd::cEdCmd(const cEdCmd& other) : cSaveRecord(other) {
     CopyMembers(other);
@@ -106,7 +106,7 @@ void cEdCmd::SwapMembers(cEdCmd& o) {
     std::swap(m_vFlow, o.m_vFlow);
 }
 
-void cEdCmd::ResetCmd() {
+void cEdCmd::SetDefaults() {
     Reset();
     m_pMove.reset();
     m_pShot.reset();
@@ -171,8 +171,7 @@ int cEdCmd::ParamCount() const {
 void cEdCmd::Validate() {
     if (!ValidDbIndex(DbTable::Anime, m_nAnime)) m_nAnime = 0;
     if (!ValidDbIndex(DbTable::Sound, m_nSound)) m_nSound = 0;
-    int count = ParamCount();
-    if (count >= 0) m_vnParam.resize(static_cast<std::size_t>(count), 0);
+    SizeParams();
 
     auto p = [this](int i) -> std::int32_t& { return VectorAt(m_vnParam, i); };
     // Parameter 0 names an entry of a database table.
@@ -181,16 +180,11 @@ void cEdCmd::Validate() {
     };
     switch (CharaKind()) {
         case 12:
+            // A sword without its shot part has no sword type to check; with
+            // no sword types at all the time stays as it is.
             if (m_pShot) {
                 if (!ValidDbIndex(DbTable::SwordType, m_pShot->m_cMoveType)) m_pShot->m_cMoveType = 0;
-                if (ValidDbIndex(DbTable::SwordType, m_pShot->m_cMoveType)) {
-                    std::int32_t sum = 0;
-                    for (std::int32_t t : SwordTypeTimes(m_pShot->m_cMoveType)) {
-                        sum += static_cast<std::int16_t>(t & 0xFFFF);
-                        if (sum > 9999) sum = 9999;
-                    }
-                    m_nTime = static_cast<std::int16_t>(sum);
-                }
+                if (ValidDbIndex(DbTable::SwordType, m_pShot->m_cMoveType)) m_nTime = GetSwordTime(m_pShot->m_cMoveType);
             }
             break;
         case 26:
@@ -242,9 +236,29 @@ bool KindUsesCondList(int k) { return k == 16; }
 
 void cEdCmd::CreateKindParts() {
     int kind = CharaKind();
-    if (KindUsesMove(kind) && !m_pMove) m_pMove = std::make_shared<cEdMove>();
-    if (KindUsesShot(kind) && !m_pShot) m_pShot = std::make_shared<cEdShot>();
-    if (KindUsesCondList(kind) && !m_pCondList) m_pCondList = std::make_shared<cCondList>();
+    if (KindUsesMove(kind) && !m_pMove) NewMove();
+    if (KindUsesShot(kind) && !m_pShot) NewShot();
+    if (KindUsesCondList(kind) && !m_pCondList) NewCondList();
+}
+
+int cEdCmd::NewMove() {
+    m_pMove = std::make_shared<cEdMove>();
+    return 1;
+}
+
+int cEdCmd::NewShot() {
+    m_pShot = std::make_shared<cEdShot>();
+    return 1;
+}
+
+int cEdCmd::NewCondList() {
+    m_pCondList = std::make_shared<cCondList>();
+    return 1;
+}
+
+void cEdCmd::SizeParams() {
+    int count = ParamCount();
+    if (count >= 0) m_vnParam.resize(static_cast<std::size_t>(count), 0);
 }
 
 int ToDirCode(int choice, int sw, int facingRight, std::optional<std::uint32_t> replayVersion) {

@@ -30,7 +30,8 @@ public:
     ~cEdCmd() override;
 
     // The command reset: record reset, parts released, m_cSoundOnScreen 1.
-    void ResetCmd();
+    // The parameters and flows keep what they hold.
+    void SetDefaults();
 
     void RegisterFields(std::uint32_t version) override;
     // Reads the record, its parts, flows and parameters, migrates older
@@ -47,6 +48,14 @@ public:
     void ValidateRefs();
     // Creates the parts that a command of its kind uses.
     void CreateKindParts();
+    // Gives the command a new default part of its own in place of the one it
+    // held; 1.
+    int NewMove();
+    int NewShot();
+    int NewCondList();
+    // Sizes the parameters to the count of the kind: missing ones are added
+    // as 0, surplus ones dropped. A kind outside its table changes nothing.
+    void SizeParams();
 
     bool IsItemCmd() const { return m_cItemCmd != 0; }
     // The kind in the character numbering (item kinds 2..24 are 17..39);

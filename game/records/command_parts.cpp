@@ -188,15 +188,15 @@ void cEdShot::Read(DataFile* file) {
         if (v < 636) m_cPassBlockChara = m_cPassChara;
         if (v < 671) m_cDirRef = 0;
     }
-    Normalize();
+    Validate();
 }
 
 void cEdShot::Write(DataFile* file) {
-    Normalize();
+    Validate();
     cSaveRecord::Write(file);
 }
 
-void cEdShot::Normalize() {
+void cEdShot::Validate() {
     if (m_cGiant <= 0) m_cGiant = 1;
     if (!ValidDbIndex(DbTable::Effect, m_nEffect)) m_nEffect = 0;
 }

@@ -133,11 +133,11 @@ public:
     cEdShot& operator=(const cEdShot& other);
 
     void RegisterFields(std::uint32_t version) override;
-    // Base read, migrations, then Normalize.
+    // Base read, migrations, then Validate.
     void Read(DataFile* file) override;
-    // Normalize, then the base write.
+    // Validate, then the base write.
     void Write(DataFile* file) override;
 
     // Enlargement at least 1; an effect outside the database's effects is 0.
-    void Normalize();
+    void Validate();
 };

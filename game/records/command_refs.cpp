@@ -15,11 +15,20 @@ CommandRefSource& Source() {
 
 const cSystemData* FlowSystemData = nullptr;
 
+std::function<int(int, PaletteList)>& DefaultPaletteSize() {
+    static std::function<int(int, PaletteList)> size;
+    return size;
+}
+
 }  // namespace
 
 void SetCommandRefSource(CommandRefSource source) { Source() = std::move(source); }
 
 const CommandRefSource& GetCommandRefSource() { return Source(); }
+
+void SetDefaultPaletteSize(std::function<int(int, PaletteList)> paletteSize) {
+    DefaultPaletteSize() = std::move(paletteSize);
+}
 
 namespace {
 
@@ -58,8 +67,25 @@ std::vector<std::int32_t> SwordTypeTimes(int swordType) {
     return Source().swordTimes ? Source().swordTimes(swordType) : DatabaseSwordTimes(swordType);
 }
 
+std::int16_t GetSwordTime(int swordType) {
+    if (!ValidDbIndex(DbTable::SwordType, swordType)) {
+        engine::ReportBadIndex('V', swordType, DbTableSize(DbTable::SwordType), static_cast<int>(sizeof(cEdSwordType)));
+        return 0;
+    }
+    // Summed wider than 16 bits, so that a long sword holds at 9999 and
+    // never wraps round to a negative time.
+    std::int32_t sum = 0;
+    for (std::int32_t t : SwordTypeTimes(swordType)) {
+        sum += static_cast<std::int16_t>(t & 0xFFFF);
+        if (sum > 9999) sum = 9999;
+    }
+    return static_cast<std::int16_t>(sum);
+}
+
 bool ValidPaletteIndex(int palette, PaletteList list, long long index) {
-    int size = Source().paletteSize ? Source().paletteSize(palette, list) : 0;
+    int size = Source().paletteSize          ? Source().paletteSize(palette, list)
+               : DefaultPaletteSize() ? DefaultPaletteSize()(palette, list)
+                                      : 0;
     return index >= 0 && index < size;
 }
 

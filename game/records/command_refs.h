@@ -4,8 +4,9 @@
 //
 // By default the database tables are those of the game's Database and the
 // switch is that of the system data given to SetFlowSystemData; the palettes
-// come from a source the program installs with SetCommandRefSource (until
-// then they are empty). Tests install tables of their own.
+// are the program's common palette and current stage, installed by the
+// palette module with SetDefaultPaletteSize. Tests install tables of their
+// own with SetCommandRefSource; an empty source brings the defaults back.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,9 @@ struct CommandRefSource {
 
 // Installs a source; members left empty keep the defaults.
 void SetCommandRefSource(CommandRefSource source);
+// The palettes used when the source names none: those of the program, which
+// the palette module installs at start-up.
+void SetDefaultPaletteSize(std::function<int(int palette, PaletteList list)> paletteSize);
 const CommandRefSource& GetCommandRefSource();
 
 class cSystemData;
@@ -55,5 +59,9 @@ void SetFlowSystemData(const cSystemData* data);
 int DbTableSize(DbTable table);
 bool ValidDbIndex(DbTable table, long long index);
 std::vector<std::int32_t> SwordTypeTimes(int swordType);
+// The total time of a sword type's positions (the low 16 bits of each),
+// held at 9999 after every addition; 0 for a sword type without positions.
+// An index outside the table is reported as a bad index and gives 0.
+std::int16_t GetSwordTime(int swordType);
 bool ValidPaletteIndex(int palette, PaletteList list, long long index);
 bool TestFlowsAlways();

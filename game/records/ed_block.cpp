@@ -5,7 +5,7 @@
 #include "game/records/record_lists.h"
 
 cEdBlock::cEdBlock() {
-    ResetBlock();
+    SetDefaults();
 }
 
 void cEdBlock::RegisterFields(std::uint32_t) {
@@ -31,7 +31,7 @@ void cEdBlock::RegisterFields(std::uint32_t) {
     AddChar(&m_cNoSummon);
 }
 
-void cEdBlock::ResetBlock() {
+void cEdBlock::SetDefaults() {
     Reset();
     m_cBlockType = 1;
     m_cIgnoreForce = 255;

@@ -20,7 +20,7 @@ public:
     void Write(DataFile* file) override;
 
     // Zeroed fields, then the block defaults; lists keep their content.
-    void ResetBlock();
+    void SetDefaults();
     // Repairs the inheritance reference and empty cells.
     void Validate();
     // Repairs the item reference.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/app_flags.h"
+
 #include "game/records/database.h"
 #include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
@@ -152,13 +154,21 @@ void cEdChara::Validate() {
         m_cClones = 0;
     }
     for (auto& flow : m_vFlow) flow.Validate();
-    // Flows that hold nothing at all go.
+    // Flows that hold nothing at all go; the editor keeps one that has only
+    // a memo.
+    const bool keepMemo = GamePlayerFlag == 0;
     m_vFlow.erase(std::remove_if(m_vFlow.begin(), m_vFlow.end(),
-                                 [](const cEdFlow& f) {
+                                 [keepMemo](const cEdFlow& f) {
                                      return f.m_cFlowId == 0 && f.m_cGroup == 0 && f.m_cTrigger == 0 && f.m_vCond.empty() &&
-                                            f.m_vKeyCond.empty() && f.m_vCmd.empty();
+                                            f.m_vKeyCond.empty() && f.m_vCmd.empty() &&
+                                            !(keepMemo && !f.m_sMemo.empty());
                                  }),
                   m_vFlow.end());
+}
+
+void cEdChara::Clear() {
+    SetDefaults();
+    m_nGraphicNo = 0;
 }
 
 void cEdChara::NormalizeFlows() {

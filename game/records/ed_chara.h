@@ -22,6 +22,10 @@ public:
 
     // Zeroed fields, then the character defaults; lists keep their content.
     void SetDefaults();
+    // The defaults with no graphic: an empty cell.
+    void Clear();
+    // Repairs references and settings; drops flows that hold nothing (in
+    // the editor a flow that holds only a memo stays).
     void Validate();
     void NormalizeFlows();
     void ApplyInherit();

@@ -6,7 +6,7 @@
 #include "game/records/record_lists.h"
 
 cEdItem::cEdItem() {
-    ResetItem();
+    SetDefaults();
 }
 
 void cEdItem::RegisterFields(std::uint32_t) {
@@ -32,7 +32,7 @@ void cEdItem::RegisterFields(std::uint32_t) {
     AddShort(&m_nSound);
 }
 
-void cEdItem::ResetItem() {
+void cEdItem::SetDefaults() {
     Reset();
     m_bbInherit.assign(kInheritGroups, 0);
     m_cGraphicSrc = 2;

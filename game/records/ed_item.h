@@ -21,7 +21,7 @@ public:
     void Write(DataFile* file) override;
 
     // Zeroed fields, then the item defaults; lists keep their content.
-    void ResetItem();
+    void SetDefaults();
     void Validate();
     void ValidateCommands();
     void ApplyInherit();

@@ -8,7 +8,7 @@
 #include "game/records/command_refs.h"
 #include "game/records/record_lists.h"
 
-cEdKeyCond::cEdKeyCond() { ResetKeyCond(); }
+cEdKeyCond::cEdKeyCond() { SetDefaults(); }
 
 cEdKeyCond::cEdKeyCond(const cEdKeyCond& other)
     : cSaveRecord(other),
@@ -35,7 +35,7 @@ cEdKeyCond& cEdKeyCond::operator=(const cEdKeyCond& other) {
     return *this;
 }
 
-void cEdKeyCond::ResetKeyCond() {
+void cEdKeyCond::SetDefaults() {
     Reset();
     m_vcKey.assign(kKeyCount, 0);
 }
@@ -59,7 +59,9 @@ void cEdKeyCond::Write(DataFile* file) {
     WriteFlagList(m_vcKey, file);
 }
 
-cEdFlow::cEdFlow() {
+cEdFlow::cEdFlow() { SetDefaults(); }
+
+void cEdFlow::SetDefaults() {
     Reset();
     m_cKeyTolerance = 3;
 }

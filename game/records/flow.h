@@ -19,7 +19,8 @@ public:
     cEdKeyCond(const cEdKeyCond& other);
     cEdKeyCond& operator=(const cEdKeyCond& other);
 
-    void ResetKeyCond();
+    // Record reset, then 19 keys "--".
+    void SetDefaults();
     void RegisterFields(std::uint32_t version) override;
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
@@ -41,6 +42,9 @@ public:
     cEdFlow(cEdFlow&& other) noexcept;
     cEdFlow& operator=(cEdFlow&& other) noexcept;
     ~cEdFlow() override;
+
+    // Record reset, then key tolerance 3; the lists keep what they hold.
+    void SetDefaults();
 
     void RegisterFields(std::uint32_t version) override;
     // Reads the record and its three lists, migrates the trigger of older

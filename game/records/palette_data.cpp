@@ -22,9 +22,7 @@ int DefinitionPaletteSize(int palette, PaletteList list) {
 
 // The command validation sees the palettes of this program.
 const bool PaletteSourceInstalled = [] {
-    CommandRefSource source = GetCommandRefSource();
-    if (!source.paletteSize) source.paletteSize = DefinitionPaletteSize;
-    SetCommandRefSource(std::move(source));
+    SetDefaultPaletteSize(DefinitionPaletteSize);
     return true;
 }();
 
@@ -69,7 +67,7 @@ void cPaletteData::Normalize() {
 namespace {
 
 void ResetPaletteEntry(cEdBlock& block) {
-    block.ResetBlock();
+    block.SetDefaults();
 }
 
 void ResetPaletteEntry(cEdChara& chara) {
@@ -77,7 +75,7 @@ void ResetPaletteEntry(cEdChara& chara) {
 }
 
 void ResetPaletteEntry(cEdItem& item) {
-    item.ResetItem();
+    item.SetDefaults();
 }
 
 template <class T>

@@ -53,3 +53,22 @@ TEST(ActionTables, TriggersStatusesFlagsAndLists) {
     EXPECT_EQ(NameListCount(TargetChoiceNames), 11);
     EXPECT_EQ(NameListCount(FlowDeleteNames), 27);
 }
+
+TEST(ActionTables, KeyNamesFollowTheKeyStates) {
+    EXPECT_EQ(NameListCount(KeyNames), 19);
+    EXPECT_STREQ(KeyNames[0], "方向キーニュートラル");
+    EXPECT_STREQ(KeyNames[8], "→↓");
+    EXPECT_STREQ(KeyNames[10], "アクションキーニュートラル");
+    EXPECT_STREQ(KeyNames[18], "F");
+}
+
+TEST(ActionTables, FillFlagEntryCopiesTheTexts) {
+    const char* const names[] = {"one", "two", "three", ""};
+    FlagEntry e("old", 5, 6, 5, {"x"});
+    FillFlagEntry(e, "new", 0, 2, 0, names);
+    EXPECT_EQ(e.name, "new");
+    EXPECT_EQ(e.min, 0);
+    EXPECT_EQ(e.max, 2);
+    EXPECT_EQ(e.firstValue, 0);
+    EXPECT_EQ(e.valueNames, (std::vector<std::string>{"one", "two", "three"}));
+}

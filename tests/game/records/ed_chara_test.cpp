@@ -178,6 +178,60 @@ TEST_F(CharaTest, EmptyFlowsDisappearAndTestPlayFlowsOnlyInTheGamePlayer) {
     TestPlayFlag = 0;
 }
 
+TEST_F(CharaTest, AFlowWithOnlyAMemoStaysInTheEditor) {
+    cEdFlow memoOnly;
+    memoOnly.m_sMemo = "note";
+    struct Case {
+        const char* what;
+        int gamePlayer;
+        std::string memo;
+        std::size_t flows;
+    };
+    const Case cases[] = {
+        {"editor, memo", 0, "note", 2},
+        {"editor, empty memo", 0, "", 1},
+        {"game player, memo", 1, "note", 1},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        GamePlayerFlag = t.gamePlayer;
+        cEdChara ch;
+        cEdFlow flow;
+        flow.m_sMemo = t.memo;
+        ch.m_vFlow = {flow, WaitFlow(1)};
+        ch.Validate();
+        ASSERT_EQ(ch.m_vFlow.size(), t.flows);
+        EXPECT_EQ(ch.m_vFlow.back().m_cFlowId, 1);
+        if (t.flows == 2) {
+            EXPECT_EQ(ch.m_vFlow[0].m_sMemo, "note");
+        }
+    }
+    GamePlayerFlag = 0;
+
+    // Written by the editor, the flow is in the file.
+    cEdChara ch;
+    ch.m_vFlow = {memoOnly};
+    cEdChara r = RoundTrip(ch, 921);
+    ASSERT_EQ(r.m_vFlow.size(), 1u);
+    EXPECT_EQ(r.m_vFlow[0].m_sMemo, "note");
+}
+
+TEST_F(CharaTest, ClearLeavesAnEmptyComputerCharacter) {
+    cEdChara ch;
+    ch.m_nGraphicNo = 12;
+    ch.m_cControl = 0;
+    ch.m_nHP = 1;
+    ch.m_cInheritPalette = 1;
+    ch.m_bbInherit.assign(37, 1);
+    ch.Clear();
+    EXPECT_EQ(ch.m_nGraphicNo, 0);
+    EXPECT_EQ(ch.m_cControl, 1);
+    EXPECT_EQ(ch.m_nHP, 10);
+    EXPECT_EQ(ch.m_cFixedFacing, 1);
+    EXPECT_EQ(ch.m_cInheritPalette, 0);
+    EXPECT_EQ(ch.m_bbInherit, std::vector<std::uint8_t>(37, 0));
+}
+
 TEST_F(CharaTest, CopiesWriteTheSameBytes) {
     cEdChara ch;
     ch.m_strName = "c";

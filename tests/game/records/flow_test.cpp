@@ -139,7 +139,7 @@ TEST_F(FlowTest, KeyConditions) {
     none.I32(5).U8(0).I16(1).I16(1).U8(0).U8(0).I32(0).I32(0);
     cEdKeyCond a;
     a.m_vcKey[3] = 1;  // a fresh element holds 19 "--"
-    a.ResetKeyCond();
+    a.SetDefaults();
     ASSERT_TRUE(ReadRecordBytes(a, 921, none.data));
     EXPECT_EQ(a.m_vcKey, std::vector<std::uint8_t>(19, 0));
 
