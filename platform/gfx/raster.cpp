@@ -145,6 +145,11 @@ __attribute__((always_inline)) inline void KeyedRow(typename Fmt<D>::T* __restri
     }
 }
 
+typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
+typedef std::int32_t I32x8 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
+typedef std::int16_t I16x16 __attribute__((vector_size(32)));
+
 bool g_rectKernels = true;
 
 // The texel row step of a side whose texels are consecutive, upward or
@@ -181,10 +186,36 @@ __attribute__((always_inline)) inline void TexelRect(std::uint8_t* d, std::ptrdi
         return;
     }
     std::uint32_t partial = 0;
+    constexpr bool wide32 = S == D3DFMT_A8R8G8B8 && sizeof(DT) == 4;
+    constexpr bool wide16 = S == D3DFMT_A1R5G5B5 && sizeof(DT) == 2;
+    [[maybe_unused]] U32x8 partialLanes{};
     for (int j = 0; j < h; ++j) {
         DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
         const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
-        for (int i = 0; i < w; ++i) {
+        int i = 0;
+        if constexpr (wide32) {
+            for (; i + 8 <= w; i += 8) {
+                U32x8 p, q;
+                std::memcpy(&p, src + i, sizeof p);
+                std::memcpy(&q, dst + i, sizeof q);
+                // Only opaque texels are stored here, and they are the same in either format.
+                const U32x8 out = reinterpret_cast<I32x8>(p) >> 24 == -1 ? p : q;
+                std::memcpy(dst + i, &out, sizeof out);
+                partialLanes |= (p + 0x01000000u) & 0xFE000000u;
+            }
+        } else if constexpr (wide16) {
+            for (; i + 16 <= w; i += 16) {
+                U16x16 p, q;
+                std::memcpy(&p, src + i, sizeof p);
+                std::memcpy(&q, dst + i, sizeof q);
+                U16x16 c = p;
+                if constexpr (D == D3DFMT_R5G6B5) c = (p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20);
+                else if constexpr (D == D3DFMT_X1R5G5B5) c = p & 0x7FFF;
+                const U16x16 out = reinterpret_cast<I16x16>(p) < 0 ? c : q;
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+        }
+        for (; i < w; ++i) {
             const ST p = src[i];
             const DT c = Convert<S, D>(p);
             if constexpr (S == D3DFMT_A8R8G8B8) {
@@ -199,6 +230,8 @@ __attribute__((always_inline)) inline void TexelRect(std::uint8_t* d, std::ptrdi
         }
     }
     if constexpr (S == D3DFMT_A8R8G8B8) {
+        if constexpr (wide32)
+            for (int k = 0; k < 8; ++k) partial |= partialLanes[k];
         if (!partial) return;
         for (int j = 0; j < h; ++j) {
             DT* dst = reinterpret_cast<DT*>(d + j * dPitch);
