@@ -149,6 +149,8 @@ typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
 typedef std::int32_t I32x8 __attribute__((vector_size(32)));
 typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
 typedef std::int16_t I16x16 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
+typedef std::int16_t I16x8 __attribute__((vector_size(16)));
 
 bool g_rectKernels = true;
 
@@ -212,6 +214,17 @@ __attribute__((always_inline)) inline void TexelRect(std::uint8_t* d, std::ptrdi
                 if constexpr (D == D3DFMT_R5G6B5) c = (p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20);
                 else if constexpr (D == D3DFMT_X1R5G5B5) c = p & 0x7FFF;
                 const U16x16 out = reinterpret_cast<I16x16>(p) < 0 ? c : q;
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+            // Glyph rows are often 8 wide.
+            for (; i + 8 <= w; i += 8) {
+                U16x8 p, q;
+                std::memcpy(&p, src + i, sizeof p);
+                std::memcpy(&q, dst + i, sizeof q);
+                U16x8 c = p;
+                if constexpr (D == D3DFMT_R5G6B5) c = (p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20);
+                else if constexpr (D == D3DFMT_X1R5G5B5) c = p & 0x7FFF;
+                const U16x8 out = reinterpret_cast<I16x8>(p) < 0 ? c : q;
                 std::memcpy(dst + i, &out, sizeof out);
             }
         }
