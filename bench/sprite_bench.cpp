@@ -79,6 +79,6 @@ void Sprites(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(SpriteMemcpy)->Arg(16)->Arg(32);
-BENCHMARK(Sprites)->Args({16, 1})->Args({32, 1})->Args({16, 0})->Args({32, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sprites)->Args({16, 1})->Args({16, 0})->Args({32, 1})->Args({32, 0})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

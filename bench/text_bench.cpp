@@ -47,6 +47,6 @@ void ScreenOfText(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ScreenMemcpy)->Arg(16)->Arg(32);
-BENCHMARK(ScreenOfText)->Args({16, 1})->Args({32, 1})->Args({16, 0})->Args({32, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScreenOfText)->Args({16, 1})->Args({16, 0})->Args({32, 1})->Args({32, 0})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -145,11 +145,136 @@ __attribute__((always_inline)) inline void KeyedRow(typename Fmt<D>::T* __restri
     }
 }
 
+typedef std::uint32_t U32x8 __attribute__((vector_size(32)));
+typedef std::int32_t I32x8 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
+typedef std::int16_t I16x16 __attribute__((vector_size(32)));
+typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
+typedef std::int16_t I16x8 __attribute__((vector_size(16)));
+
+bool g_rectKernels = true;
+
+// The texel row step of a side whose texels are consecutive, upward or
+// downward (1 or -1); 0 otherwise.
+inline int RowStep(const Span& s) {
+    if (s.count == 1) return 1;
+    if (s.linear) return s.step;
+    const int step = s.texel[1] - s.texel[0];
+    if (step != 1 && step != -1) return 0;
+    for (int i = 2; i < s.count; ++i)
+        if (s.texel[i] != s.texel[0] + step * i) return 0;
+    return step;
+}
+
+// An unscaled rectangle of texels onto the target, row after row with the
+// rows' pitches, with the same per-pixel rule as KeyedRow. Only 8-bit alpha
+// can be partial; its blended texels are done in a second pass over the
+// rectangle when there are any.
+template <D3DFORMAT S, D3DFORMAT D>
+__attribute__((always_inline)) inline void TexelRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                     std::ptrdiff_t sPitch, int w, int h, bool keyed) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    if (!keyed) {
+        for (int j = 0; j < h; ++j) {
+            DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
+            const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
+            if constexpr (S == D) {
+                std::memcpy(dst, src, sizeof(DT) * static_cast<std::size_t>(w));
+            } else {
+                for (int i = 0; i < w; ++i) dst[i] = Convert<S, D>(src[i]);
+            }
+        }
+        return;
+    }
+    std::uint32_t partial = 0;
+    constexpr bool wide32 = S == D3DFMT_A8R8G8B8 && sizeof(DT) == 4;
+    constexpr bool wide16 = S == D3DFMT_A1R5G5B5 && sizeof(DT) == 2;
+    [[maybe_unused]] U32x8 partialLanes{};
+    for (int j = 0; j < h; ++j) {
+        DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
+        const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
+        int i = 0;
+        if constexpr (wide32) {
+            for (; i + 8 <= w; i += 8) {
+                U32x8 p, q;
+                std::memcpy(&p, src + i, sizeof p);
+                std::memcpy(&q, dst + i, sizeof q);
+                // Only opaque texels are stored here, and they are the same in either format.
+                const U32x8 out = reinterpret_cast<I32x8>(p) >> 24 == -1 ? p : q;
+                std::memcpy(dst + i, &out, sizeof out);
+                partialLanes |= (p + 0x01000000u) & 0xFE000000u;
+            }
+        } else if constexpr (wide16) {
+            for (; i + 16 <= w; i += 16) {
+                U16x16 p, q;
+                std::memcpy(&p, src + i, sizeof p);
+                std::memcpy(&q, dst + i, sizeof q);
+                U16x16 c = p;
+                if constexpr (D == D3DFMT_R5G6B5) c = (p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20);
+                else if constexpr (D == D3DFMT_X1R5G5B5) c = p & 0x7FFF;
+                const U16x16 out = reinterpret_cast<I16x16>(p) < 0 ? c : q;
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+            // Glyph rows are often 8 wide.
+            for (; i + 8 <= w; i += 8) {
+                U16x8 p, q;
+                std::memcpy(&p, src + i, sizeof p);
+                std::memcpy(&q, dst + i, sizeof q);
+                U16x8 c = p;
+                if constexpr (D == D3DFMT_R5G6B5) c = (p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20);
+                else if constexpr (D == D3DFMT_X1R5G5B5) c = p & 0x7FFF;
+                const U16x8 out = reinterpret_cast<I16x8>(p) < 0 ? c : q;
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+        }
+        for (; i < w; ++i) {
+            const ST p = src[i];
+            const DT c = Convert<S, D>(p);
+            if constexpr (S == D3DFMT_A8R8G8B8) {
+                dst[i] = p >= 0xFF000000u ? c : dst[i];
+                // Non-zero unless the alpha is 0 or 255.
+                partial |= (p + 0x01000000u) & 0xFE000000u;
+            } else if constexpr (S == D3DFMT_A1R5G5B5) {
+                dst[i] = (p & 0x8000) ? c : dst[i];
+            } else {
+                dst[i] = c;
+            }
+        }
+    }
+    if constexpr (S == D3DFMT_A8R8G8B8) {
+        if constexpr (wide32)
+            for (int k = 0; k < 8; ++k) partial |= partialLanes[k];
+        if (!partial) return;
+        for (int j = 0; j < h; ++j) {
+            DT* dst = reinterpret_cast<DT*>(d + j * dPitch);
+            const ST* src = reinterpret_cast<const ST*>(s + j * sPitch);
+            for (int i = 0; i < w; ++i) {
+                const std::uint32_t a = src[i] >> 24;
+                if (a == 0 || a == 255) continue;
+                std::uint32_t sc = src[i], dc = ToArgb(D, dst[i]), out = 0;
+                for (int sh = 0; sh < 32; sh += 8)
+                    out |= Div255(Channel(sc, sh) * a + Channel(dc, sh) * (255 - a)) << sh;
+                dst[i] = static_cast<DT>(FromArgb(D, out));
+            }
+        }
+    }
+}
+
 template <D3DFORMAT S, D3DFORMAT D>
 __attribute__((always_inline)) inline void TexturedRows(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows, bool keyed) {
     using ST = typename Fmt<S>::T;
     using DT = typename Fmt<D>::T;
     const bool contiguous = Contiguous(cols);
+    if (g_rectKernels && contiguous && tex.Bits() != target.Bits()) {
+        if (const int step = RowStep(rows)) {
+            TexelRect<S, D>(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * sizeof(DT),
+                            target.Pitch(),
+                            tex.Row(rows.At(0)) + static_cast<std::ptrdiff_t>(cols.At(0)) * sizeof(ST),
+                            static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, keyed);
+            return;
+        }
+    }
     std::vector<ST> row;
     if (!contiguous) row.resize(static_cast<std::size_t>(cols.count));
     for (int j = 0; j < rows.count; ++j) {
@@ -308,6 +433,11 @@ int AlphaIsTexture(const PixelPipeline& p, D3DCOLOR diffuse) {
 }
 
 }  // namespace
+
+bool UseRectKernels(bool on) {
+    g_rectKernels = on;
+    return g_rectKernels;
+}
 
 std::uint32_t ShadePixel(const PixelPipeline& p, std::uint32_t texel, D3DCOLOR diffuse, std::uint32_t dst) {
     const std::uint32_t fa = p.textureFactor >> 24;

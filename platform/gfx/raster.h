@@ -37,6 +37,11 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
 // taken by the affine mapping of the pixel centre.
 bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p);
 
+// Whether unscaled quads whose texels follow the pixels one for one are drawn
+// a rectangle at a time (on by default; the pixels are the same either way).
+// Returns the setting in force.
+bool UseRectKernels(bool on);
+
 // Stage 0 and blending for one pixel: texel, diffuse and the target pixel as
 // 0xAARRGGBB; the result as 0xAARRGGBB.
 std::uint32_t ShadePixel(const PixelPipeline& p, std::uint32_t texel, D3DCOLOR diffuse, std::uint32_t dst);

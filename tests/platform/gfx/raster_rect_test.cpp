@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/gfx/pixels.h"
+#include "platform/gfx/raster.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+// Restores the rectangle kernels and the vector width whatever a test set.
+class RectKernelTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UseRectKernels(true);
+        UseWideVectors(true);
+    }
+};
+
+void FillRandom(PixelBuffer& b, std::mt19937& rng, bool partialAlpha) {
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            std::uint32_t v = rng();
+            if (b.Format() == D3DFMT_A8R8G8B8) {
+                // Mostly transparent or opaque texels, as sprites have them.
+                const std::uint32_t pick = rng() % 8;
+                const std::uint32_t a = pick < 3 ? 0 : pick < 7 || !partialAlpha ? 255 : rng() % 256;
+                v = a << 24 | (v & 0xFFFFFF);
+            }
+            b.Set(x, y, b.Bpp() == 2 ? v & 0xFFFF : v);
+        }
+}
+
+// One quad from (x0, y0) to (x1, y1) over texels (tx0, ty0)-(tx1, ty1).
+bool Draw(PixelBuffer& target, const PixelBuffer& tex, float x0, float y0, float x1, float y1, float tx0, float ty0,
+          float tx1, float ty1, bool keyed) {
+    const float u0 = tx0 / static_cast<float>(tex.Width()), u1 = tx1 / static_cast<float>(tex.Width());
+    const float v0 = ty0 / static_cast<float>(tex.Height()), v1 = ty1 / static_cast<float>(tex.Height());
+    QuadVertex v[4];
+    v[0] = {x0, y0, 0, 1, 0xFFFFFFFFu, u0, v0};
+    v[1] = {x0, y1, 0, 1, 0xFFFFFFFFu, u0, v1};
+    v[2] = {x1, y0, 0, 1, 0xFFFFFFFFu, u1, v0};
+    v[3] = {x1, y1, 0, 1, 0xFFFFFFFFu, u1, v1};
+    PixelPipeline p;
+    p.blend = keyed;
+    p.srcBlend = 5;
+    p.destBlend = 6;
+    return DrawQuad(target, &tex, v, p);
+}
+
+// Unscaled quads drawn a rectangle at a time give the row-by-row pixels:
+// every texture and target format used, keyed (transparent, opaque and partial
+// alpha) and plain, at whole and half-pixel positions, clipped at each edge,
+// mirrored either way, with both vector widths.
+TEST_F(RectKernelTest, UnscaledQuadsDrawTheSamePixelsAsTheRowPath) {
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
+                                 D3DFMT_A1R5G5B5};
+    std::mt19937 rng(2917);
+    int drawn = 0;
+    for (D3DFORMAT tf : formats)
+        for (D3DFORMAT df : formats)
+            for (int round = 0; round < 40; ++round) {
+                const bool partial = round % 2 == 0;
+                PixelBuffer tex(16 + static_cast<int>(rng() % 50), 8 + static_cast<int>(rng() % 40), tf);
+                FillRandom(tex, rng, partial);
+                PixelBuffer base(40 + static_cast<int>(rng() % 40), 30 + static_cast<int>(rng() % 20), df);
+                FillRandom(base, rng, true);
+                const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(tex.Width()));
+                const int h = 1 + static_cast<int>(rng() % static_cast<unsigned>(tex.Height()));
+                const float tx = static_cast<float>(rng() % static_cast<unsigned>(tex.Width() - w + 1));
+                const float ty = static_cast<float>(rng() % static_cast<unsigned>(tex.Height() - h + 1));
+                // Positions from well off the left/top to past the right/bottom.
+                const float offsets[] = {0.0f, -0.5f, 0.25f};
+                const float x = static_cast<float>(static_cast<int>(rng() % 70) - 20) + offsets[rng() % 3];
+                const float y = static_cast<float>(static_cast<int>(rng() % 50) - 15) + offsets[rng() % 3];
+                const bool flipX = rng() % 5 == 0, flipY = rng() % 5 == 0;
+                const float tx0 = flipX ? tx + w : tx, tx1 = flipX ? tx : tx + w;
+                const float ty0 = flipY ? ty + h : ty, ty1 = flipY ? ty : ty + h;
+                for (bool keyed : {true, false})
+                    for (bool wide : {false, true}) {
+                        UseWideVectors(wide);
+                        PixelBuffer rows(base.Width(), base.Height(), df), rect(base.Width(), base.Height(), df);
+                        std::memcpy(rows.Bits(), base.Bits(), base.Bytes());
+                        std::memcpy(rect.Bits(), base.Bits(), base.Bytes());
+                        UseRectKernels(false);
+                        ASSERT_TRUE(Draw(rows, tex, x, y, x + w, y + h, tx0, ty0, tx1, ty1, keyed));
+                        UseRectKernels(true);
+                        ASSERT_TRUE(Draw(rect, tex, x, y, x + w, y + h, tx0, ty0, tx1, ty1, keyed));
+                        ASSERT_EQ(std::memcmp(rows.Bits(), rect.Bits(), rect.Bytes()), 0)
+                            << tf << " onto " << df << " round " << round << " keyed " << keyed << " wide " << wide
+                            << " at " << x << "," << y << " " << w << "x" << h;
+                        drawn += std::memcmp(rect.Bits(), base.Bits(), base.Bytes()) != 0;
+                    }
+            }
+    // The cases are not all off the target or all transparent.
+    EXPECT_GT(drawn, 1000);
+}
+
+// A fixed case with the pixels written out: an A8R8G8B8 texture of
+// transparent, opaque and half-transparent texels keyed onto X8R8G8B8.
+TEST_F(RectKernelTest, KeyedTexelsOfEachAlphaLandAsWritten) {
+    PixelBuffer tex(3, 2, D3DFMT_A8R8G8B8);
+    const std::uint32_t texels[2][3] = {{0x00FFFFFFu, 0xFF102030u, 0x80FF0000u},
+                                        {0xFF0000FFu, 0x00000000u, 0xFF00FF00u}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) tex.Set(x, y, texels[y][x]);
+    // Red 0xFF at alpha 0x80 over 0x40: (255 * 128 + 64 * 127) / 255 = 159.9, cut
+    // to 0x9F; green and blue 64 * 127 / 255 = 31.9, cut to 0x1F.
+    const std::uint32_t want[2][3] = {{0xFF404040u, 0xFF102030u, 0xFF9F1F1Fu},
+                                      {0xFF0000FFu, 0xFF404040u, 0xFF00FF00u}};
+    for (bool rect : {false, true}) {
+        UseRectKernels(rect);
+        PixelBuffer target(5, 4, D3DFMT_X8R8G8B8);
+        target.Fill(0xFF404040u);
+        ASSERT_TRUE(Draw(target, tex, 1, 1, 4, 3, 0, 0, 3, 2, true));
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool inside = x >= 1 && x < 4 && y >= 1 && y < 3;
+                EXPECT_EQ(target.Get(x, y), inside ? want[y - 1][x - 1] : 0xFF404040u) << rect << " " << x << "," << y;
+            }
+    }
+}
+
+}  // namespace
