@@ -54,6 +54,22 @@ std::int32_t DataFile::ReadCount(std::size_t minBytes) {
     return n;
 }
 
+void DataFile::Skip(std::size_t n) {
+    if (damaged_ || writing_ || n > in_.Size() - pos_) {
+        damaged_ = true;
+        pos_ = in_.Size();
+        return;
+    }
+    pos_ += n;
+}
+
+void DataFile::RepeatBytes(std::size_t from, std::size_t n) {
+    if (!writing_ || n == 0 || from > data_.size() || n > data_.size() - from) return;
+    std::size_t end = data_.size();
+    data_.resize(end + n);
+    std::memcpy(data_.data() + end, data_.data() + from, n);
+}
+
 void DataFile::WriteBytes(const void* src, std::size_t n) {
     if (!writing_ || n == 0) return;
     const auto* p = static_cast<const std::uint8_t*>(src);

@@ -49,6 +49,11 @@ public:
     bool Damaged() const { return damaged_; }
     void MarkDamaged() { damaged_ = true; }
     bool AtEnd() const { return Remaining() == 0; }
+    // The bytes at the read position, Remaining() of them; they stay valid
+    // until the file is closed.
+    const std::uint8_t* PositionPointer() const { return in_.Data() + pos_; }
+    // Moves past n bytes that the caller has looked at in place.
+    void Skip(std::size_t n);
 
     // Writing.
     void WriteBytes(const void* src, std::size_t n);
@@ -59,6 +64,8 @@ public:
         WriteBytes(&v, sizeof v);
     }
     void WriteInt32(std::int32_t v) { WriteValue(v); }
+    // Writes again the n bytes written from offset `from` of the file.
+    void RepeatBytes(std::size_t from, std::size_t n);
 
     bool Writing() const { return writing_; }
     const std::string& Path() const { return path_; }

@@ -5,14 +5,27 @@
 
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
+#include "platform/sys/text.h"
+
+namespace {
+
+// A record stores more fields or strings than its type knows: the file is
+// marked damaged (once damaged, it gives nothing more) and a line is logged.
+void ReportDamagedCount(DataFile* file, const char* what, std::int32_t stored, std::size_t known) {
+    if (!file->Damaged())
+        Report("damaged data file %s: a record stores %d %s, %zu known", platform::Cp932ToUtf8(file->Path()).c_str(), stored, what, known);
+    file->MarkDamaged();
+}
+
+}  // namespace
 
 void cSaveRecord::Read(DataFile* file) {
     RegisterFields(FileVersion);
     std::int32_t n = file->ReadInt32();
     if (n > static_cast<std::int32_t>(fields_.size())) {
-        // More fields than this version has: the file is damaged.
-        VectorAt(fields_, static_cast<long long>(fields_.size()));
-        file->MarkDamaged();
+        // More fields than this version has: the file is damaged and is
+        // refused by its reader; the program goes on.
+        ReportDamagedCount(file, "fields", n, fields_.size());
         n = 0;
     }
     for (std::int32_t i = 0; i < n; ++i) {
@@ -29,8 +42,7 @@ void cSaveRecord::Read(DataFile* file) {
 void cSaveRecord::ReadStrings(DataFile* file) {
     std::int32_t m = file->ReadInt32();
     if (m > static_cast<std::int32_t>(strings_.size())) {
-        VectorAt(strings_, static_cast<long long>(strings_.size()));
-        file->MarkDamaged();
+        ReportDamagedCount(file, "strings", m, strings_.size());
         m = 0;
     }
     for (std::int32_t i = 0; i < m; ++i) {
@@ -44,11 +56,11 @@ void cSaveRecord::ReadStrings(DataFile* file) {
             file->MarkDamaged();
             break;
         }
-        std::string buf(static_cast<std::size_t>(len), '\0');
-        file->ReadBytes(buf.data(), buf.size());
-        std::size_t nul = buf.find('\0');
-        if (nul != std::string::npos) buf.resize(nul);
-        s = std::move(buf);
+        // Taken in place from the file's bytes, up to the first NUL.
+        const char* at = reinterpret_cast<const char*>(file->PositionPointer());
+        const void* nul = std::memchr(at, '\0', static_cast<std::size_t>(len));
+        s.assign(at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : static_cast<std::size_t>(len));
+        file->Skip(static_cast<std::size_t>(len));
     }
     if (StripCROnRead) StripCR();
 }

@@ -79,11 +79,19 @@ void ReadTableRecords(std::vector<T>& table, DataFile* file) {
         return;
     }
     std::size_t count = static_cast<std::size_t>(n);
-    if (table.size() > count)
-        table.resize(count);
-    else
-        table.resize(count, MakeDefaultRecord<T>());
-    for (std::size_t i = 0; i < count && !file->Damaged(); ++i) VectorAt(table, static_cast<long long>(i)).Read(file);
+    if (table.size() > count) table.resize(count);
+    for (std::size_t i = 0; i < table.size() && !file->Damaged(); ++i) VectorAt(table, static_cast<long long>(i)).Read(file);
+    if (table.size() >= count || file->Damaged()) return;
+    // Missing entries are appended as they are read, so memory follows the
+    // bytes read, not the stored count.
+    T def = MakeDefaultRecord<T>();
+    // A table is not nested in other lists: room for as many records as the
+    // rest of the file could take in bytes.
+    table.reserve(std::min(count, file->Remaining() / sizeof(T) + 1) + table.size());
+    while (table.size() < count && !file->Damaged()) {
+        table.push_back(def);
+        table.back().Read(file);
+    }
 }
 
 // Reads one table file; 0 when it is missing, newer than this program, or

@@ -100,19 +100,25 @@ void NormalizePaletteLists(std::vector<cEdBlock>& blocks, std::vector<cEdChara>&
     ValidateDefinitions(blocks, charas, items);
 }
 
+void ValidateDefinition(cEdBlock& block) {
+    block.Validate();
+    block.ValidateItemRef();
+}
+
+void ValidateDefinition(cEdChara& chara) {
+    chara.Validate();
+    chara.NormalizeFlows();
+}
+
+void ValidateDefinition(cEdItem& item) {
+    item.Validate();
+    item.ValidateCommands();
+}
+
 void ValidateDefinitions(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items) {
-    for (auto& b : blocks) {
-        b.Validate();
-        b.ValidateItemRef();
-    }
-    for (auto& c : charas) {
-        c.Validate();
-        c.NormalizeFlows();
-    }
-    for (auto& i : items) {
-        i.Validate();
-        i.ValidateCommands();
-    }
+    for (auto& b : blocks) ValidateDefinition(b);
+    for (auto& c : charas) ValidateDefinition(c);
+    for (auto& i : items) ValidateDefinition(i);
 }
 
 std::vector<cEdBlock>* BlockPalette(int palette) {

@@ -34,3 +34,7 @@ void ResetReservedEntries(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& 
 void NormalizePaletteLists(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items);
 // Validates every record of the three lists.
 void ValidateDefinitions(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items);
+// Validates one definition (its references and flows or commands).
+void ValidateDefinition(cEdBlock& block);
+void ValidateDefinition(cEdChara& chara);
+void ValidateDefinition(cEdItem& item);

@@ -7,6 +7,7 @@
 // presence flag and, when 1, the part.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,16 +42,26 @@ void CopyRecordElement(T& target, const T& source) {
     target = source;
 }
 
+// Room reserved for a list of n stored records: no more than an eighth of the
+// rest of the file in bytes, so a damaged count cannot ask for more memory
+// than the file is long, even in lists nested in the elements of lists.
+template <class T>
+std::size_t BoundedReserve(std::size_t n, const DataFile* file) {
+    return std::min(n, file->Remaining() / (8 * sizeof(T)) + 1);
+}
+
+// The list grows as its records are read: memory follows the bytes read, not
+// the stored count.
 template <class T>
 void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     std::int32_t n = file->ReadCount(kMinRecordBytes);
     list.clear();
     if (n <= 0) return;
     T def = MakeDefaultRecord<T>();
-    list.assign(static_cast<std::size_t>(n), def);
-    for (auto& element : list) {
-        element.Read(file);
-        if (file->Damaged()) break;
+    list.reserve(BoundedReserve<T>(static_cast<std::size_t>(n), file));
+    for (std::int32_t i = 0; i < n && !file->Damaged(); ++i) {
+        list.push_back(def);
+        list.back().Read(file);
     }
 }
 

@@ -232,47 +232,6 @@ bool GridConsistent(const cStageData& s) {
     return s.m_nPitch == (1 << s.m_nPitchShift) && s.m_nWidth <= s.m_nPitch;
 }
 
-template <class T>
-void ReadLayer(std::vector<T>& layer, std::size_t cells, DataFile* file) {
-    std::int32_t n = file->ReadCount(4 + kMinRecordBytes);
-    // Every cell of the grid is stored, or the stage is damaged.
-    if (!file->Damaged() && static_cast<std::size_t>(n) != cells) file->MarkDamaged();
-    if (file->Damaged() || n == 0) {
-        layer.clear();
-        return;
-    }
-    T def = MakeDefaultRecord<T>();
-    // Copies of a record without registration lists take no room for them.
-    def.ReleaseFields();
-    // The records of the layer held before are reused: every cell is
-    // assigned below.
-    layer.resize(cells, def);
-    // Each cell is read into one record that keeps its registration lists,
-    // starting from the defaults, then assigned to its place.
-    T reader = def;
-    for (auto& cell : layer) {
-        if (auto pause = StageReadPause.load(std::memory_order_relaxed)) pause();
-        if (StageReadCancel.load(std::memory_order_relaxed)) file->MarkDamaged();
-        file->ReadInt32();
-        if (file->Damaged()) break;
-        reader = def;
-        reader.Read(file);
-        cell = reader;
-    }
-    // A layer read only in part is not kept.
-    if (file->Damaged()) layer.clear();
-}
-
-template <class T>
-void WriteLayer(std::vector<T>& layer, DataFile* file) {
-    file->WriteInt32(static_cast<std::int32_t>(layer.size()));
-    for (auto& cell : layer) {
-        file->WriteInt32(0);
-        cell.Write(file);
-        cell.ReleaseFields();
-    }
-}
-
 }  // namespace
 
 void cStageData::ReadLayers(DataFile* file) {
@@ -284,9 +243,9 @@ void cStageData::ReadLayers(DataFile* file) {
         file->MarkDamaged();
         return;
     }
-    ReadLayer(m_vBlock, cells, file);
-    ReadLayer(m_vChara, cells, file);
-    ReadLayer(m_vItem, cells, file);
+    m_vBlock.Read(cells, file, StageReadCancel, StageReadPause);
+    m_vChara.Read(cells, file, StageReadCancel, StageReadPause);
+    m_vItem.Read(cells, file, StageReadCancel, StageReadPause);
 }
 
 void cStageData::Read(DataFile* file) {
@@ -370,9 +329,9 @@ void cStageData::WriteBody(DataFile* file, cStageData& settings) {
     WriteRecordVector(m_vPaletteBlock, file);
     WriteRecordVector(m_vPaletteChara, file);
     WriteRecordVector(m_vPaletteItem, file);
-    WriteLayer(m_vBlock, file);
-    WriteLayer(m_vChara, file);
-    WriteLayer(m_vItem, file);
+    m_vBlock.Write(file);
+    m_vChara.Write(file);
+    m_vItem.Write(file);
     WriteRecordVector(settings.m_vBackground, file);
     WriteRecordVector(settings.m_vValInfo, file);
     file->WriteInt32(kStageEndMarker);
@@ -389,7 +348,10 @@ void cStageData::Normalize() {
     UpdateSubSteps(m_nCollisionLevel);
     if (IndexBeyond(m_nBgm, Database.m_vBgm.size())) m_nBgm = 0;
     NormalizePaletteLists(m_vPaletteBlock, m_vPaletteChara, m_vPaletteItem);
-    ValidateDefinitions(m_vBlock, m_vChara, m_vItem);
+    // Cells that share a record share its validation.
+    m_vBlock.ForEachRecord([](cEdBlock& b) { ValidateDefinition(b); });
+    m_vChara.ForEachRecord([](cEdChara& c) { ValidateDefinition(c); });
+    m_vItem.ForEachRecord([](cEdItem& i) { ValidateDefinition(i); });
 }
 
 void cStageData::UpdateSubSteps(std::int32_t level) {
@@ -408,9 +370,5 @@ void cStageData::UpdateSubSteps(std::int32_t level) {
 }
 
 int cStageData::FindPlayer() const {
-    for (std::size_t i = 0; i < m_vChara.size(); ++i) {
-        const cEdChara& c = VectorAt(m_vChara, static_cast<long long>(i));
-        if (c.m_nGraphicNo != 0 && c.m_cControl == 0) return static_cast<int>(i);
-    }
-    return -1;
+    return static_cast<int>(m_vChara.FindFirst([](const cEdChara& c) { return c.m_nGraphicNo != 0 && c.m_cControl == 0; }));
 }

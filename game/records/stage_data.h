@@ -12,6 +12,7 @@
 #include "game/records/ed_block.h"
 #include "game/records/ed_chara.h"
 #include "game/records/ed_item.h"
+#include "game/records/stage_layer.h"
 
 // The end marker of stage files.
 constexpr std::int32_t kStageEndMarker = 123456789;
@@ -179,9 +180,10 @@ public:
     std::vector<cEdBlock> m_vPaletteBlock;
     std::vector<cEdChara> m_vPaletteChara;
     std::vector<cEdItem> m_vPaletteItem;
-    std::vector<cEdBlock> m_vBlock;
-    std::vector<cEdChara> m_vChara;
-    std::vector<cEdItem> m_vItem;
+    // Placed layers: cell (y << pitch shift) + x.
+    StageLayer<cEdBlock> m_vBlock;
+    StageLayer<cEdChara> m_vChara;
+    StageLayer<cEdItem> m_vItem;
     std::vector<cEdBackground> m_vBackground;
     std::vector<cEdValInfo> m_vValInfo;
 

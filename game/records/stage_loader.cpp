@@ -59,8 +59,8 @@ int CheckStageEnd(const char* path) {
     std::fclose(fp);
     marker = ok ? DataFile::FromLittle(marker) : 0;
     if (marker != kStageEndMarker) {
+        // A damaged stage is refused; the program goes on.
         ErrBoxF("ステージファイル %s が破損しています！", Shown(path).c_str());
-        FatalStop();
         return 0;
     }
     return 1;

@@ -168,31 +168,45 @@ TEST_F(RecordTest, VersionChecksAtOpen) {
     CloseDataFile(f);
 }
 
+// A record that registers nothing of its own.
+struct NoFields : cSaveRecord {};
+
 TEST_F(RecordTest, DamagedFilesAreRefusedWithoutReadingPastTheEnd) {
-    // More entries than the version registers goes through the checked
-    // access: logged, and the program stops.
+    // More entries than the version registers marks the file damaged: the
+    // load fails with a line in the report log and the program goes on.
     struct Case {
         const char* what;
         Bytes bytes;
-        int stops;
+        bool plain;  // a record without registered members
+        const char* logged;
     };
     std::vector<Case> cases;
-    cases.push_back({"truncated field", Bytes().I32(921).I32(4).I32(1).I16(2), 0});
-    cases.push_back({"string longer than file", Bytes().I32(921).I32(0).I32(1).I32(1000).U8('a'), 0});
-    cases.push_back({"negative string length", Bytes().I32(921).I32(0).I32(1).I32(-5), 0});
-    cases.push_back({"zero string length", Bytes().I32(921).I32(0).I32(1).I32(0), 0});
-    cases.push_back({"too many fields", Bytes().I32(921).I32(0x7FFFFFFF), 1});
-    cases.push_back({"too many strings", Bytes().I32(921).I32(0).I32(50), 1});
-    cases.push_back({"no version", Bytes().U8(1), 0});
-    ReportInit("report.txt");
+    cases.push_back({"truncated field", Bytes().I32(921).I32(4).I32(1).I16(2), false, nullptr});
+    cases.push_back({"string longer than file", Bytes().I32(921).I32(0).I32(1).I32(1000).U8('a'), false, nullptr});
+    cases.push_back({"negative string length", Bytes().I32(921).I32(0).I32(1).I32(-5), false, nullptr});
+    cases.push_back({"zero string length", Bytes().I32(921).I32(0).I32(1).I32(0), false, nullptr});
+    cases.push_back({"too many fields", Bytes().I32(921).I32(0x7FFFFFFF), false,
+                     "damaged data file bad.dat: a record stores 2147483647 fields, 4 known"});
+    cases.push_back({"too many strings", Bytes().I32(921).I32(0).I32(50), false,
+                     "damaged data file bad.dat: a record stores 50 strings, 2 known"});
+    cases.push_back({"fields for a record without any", Bytes().I32(921).I32(1).I32(7).I32(0), true,
+                     "damaged data file bad.dat: a record stores 1 fields, 0 known"});
+    cases.push_back({"no version", Bytes().U8(1), false, nullptr});
     for (auto& c : cases) {
         StopFlag = 0;
+        std::remove("report.txt");
+        ReportInit("report.txt");
         testing_support::WriteBytes("bad.dat", c.bytes.data);
         TestRecord r;
-        EXPECT_EQ(r.Load("bad.dat"), 0) << c.what;
-        EXPECT_EQ(StopFlag.load(), c.stops) << c.what;
+        NoFields plain;
+        EXPECT_EQ(c.plain ? plain.Load("bad.dat") : r.Load("bad.dat"), 0) << c.what;
+        EXPECT_EQ(StopFlag.load(), 0) << c.what;
+        std::string report = testing_support::ReadText("report.txt");
+        if (c.logged) {
+            EXPECT_NE(report.find(c.logged), std::string::npos) << c.what << ": " << report;
+        }
+        EXPECT_EQ(report.find("err V["), std::string::npos) << c.what;
     }
-    EXPECT_NE(testing_support::ReadText("report.txt").find("err V[4] ( 4 , " + std::to_string(sizeof(FieldEntry)) + " )"), std::string::npos);
     engine::ResetLogsForTest();
 }
 

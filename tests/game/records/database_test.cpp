@@ -184,6 +184,8 @@ TEST_F(DatabaseTest, RefusedFilesStopTheLoad) {
         {"truncated", kPathEffect, TableFile(921, 1, Bytes().I32(4).I32(0).I32(32)).data, false},
         {"count beyond the file", kPathEffect, TableFile(921, 1000, Bytes().I32(0).I32(0)).data, false},
         {"string beyond the file", kPathPicture, TableFile(921, 1, Bytes().I32(1).I32(0).I32(2).I32(99)).data, false},
+        {"more fields than the record has", kPathEffect, TableFile(921, 1, Bytes().I32(1000).I32(0)).data, false},
+        {"more strings than the record has", kPathPicture, TableFile(921, 1, Bytes().I32(0).I32(1000).I32(1)).data, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +203,8 @@ TEST_F(DatabaseTest, RefusedFilesStopTheLoad) {
         if (c.tooNew) shown += "\n実行ファイル(.exe)より上位のバージョンのファイルは使用できません。";
         EXPECT_EQ(Boxes(), std::vector<std::string>{shown});
         EXPECT_NE(testing_support::ReadText("report.txt").find(shown), std::string::npos);
+        // A refused file never stops the program.
+        EXPECT_EQ(StopFlag.load(), 0);
         // Tables before the failing one are loaded; it and the later ones keep
         // their factory contents; entry 0 of the effect tables is untouched.
         cDatabase factory;

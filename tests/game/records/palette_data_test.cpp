@@ -1,6 +1,7 @@
 #include "game/records/palette_data.h"
 
 #include "definition_fixture.h"
+#include "heap_counter.h"
 
 using testing_support::Bytes;
 
@@ -82,6 +83,45 @@ TEST_F(PaletteDataTest, DamagedOrNewerFilesAreRefused) {
     huge.I32(921).I32(0).I32(0).I32(0x7FFFFFFF);
     testing_support::WriteBytes("huge.vazed", huge.data);
     EXPECT_EQ(r.Load("huge.vazed"), 0);
+}
+
+
+// A common palette whose one item carries commands and flows nested `depth`
+// levels deep, every list count as large as the bytes left allow (8 bytes a
+// record), followed by `filler` zero bytes.
+std::vector<unsigned char> NestedCountsPalette(int depth, std::size_t filler) {
+    const std::size_t head = 6 * 4, item = 4 + 4 + 2 + 2 + 4 + 4;
+    const std::size_t cmdPrefix = 5 * 4, flowPrefix = 4 * 4;
+    std::size_t levels = static_cast<std::size_t>(depth) * (cmdPrefix + 4) + static_cast<std::size_t>(depth - 1) * (flowPrefix + 4);
+    std::size_t total = head + item + 4 + levels + 4 + filler;
+    Bytes b;
+    b.I32(921).I32(0).I32(0).I32(0).I32(0).I32(1);  // no fields or strings, 0 blocks, 0 charas, 1 item
+    b.I32(0).I32(0).I16(0).I16(0).I32(0).I32(0);    // item: cell, no inherit flags, no conditions
+    auto count = [&] { b.I32(static_cast<std::int32_t>((total - (b.data.size() + 4)) / 8)); };
+    count();  // the item's commands
+    for (int k = 0; k < depth; ++k) {
+        b.I32(0).I32(0).I32(0).I32(0).I32(0);  // command: fields, strings, three part flags
+        if (k == depth - 1) break;
+        count();                          // its flows
+        b.I32(0).I32(0).I32(0).I32(0);   // flow: fields, strings, conditions, key conditions
+        count();                          // its commands
+    }
+    b.I32(0).I32(0);  // the deepest command: no flows, no numbers
+    b.data.resize(total, 0);
+    return b.data;
+}
+
+TEST_F(PaletteDataTest, NestedHugeCountsAreRefusedWithMemoryBoundedByTheFile) {
+    std::vector<unsigned char> bytes = NestedCountsPalette(24, 64 * 1024);
+    testing_support::WriteBytes("CommonPalette.vazed", bytes);
+    cPaletteData p;
+    std::size_t before = testing_support::HeapBytes();
+    testing_support::ResetHeapPeak();
+    EXPECT_EQ(p.Load("CommonPalette.vazed"), 0);
+    std::size_t peak = testing_support::HeapPeak() - before;
+    // Every level's list allocated from its count would take well over 100 MB.
+    EXPECT_LT(peak, 64 * bytes.size()) << "peak " << peak << " for a file of " << bytes.size();
+    EXPECT_EQ(StopFlag.load(), 0);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(InheritTest, AppliedInTheCommonPaletteTheStagePaletteAndThePlacedLayer) {
     s.m_vBlock.assign(s.CellCount(), cEdBlock());
     s.m_vChara.assign(s.CellCount(), cEdChara());
     s.m_vItem.assign(s.CellCount(), cEdItem());
-    cEdItem& placed = s.m_vItem[40];
+    cEdItem& placed = s.m_vItem.Edit(40);
     placed.m_nGraphicNo = 1;
     placed.m_cInheritPalette = 2;
     placed.m_nInheritNo = 1;

@@ -20,16 +20,16 @@ protected:
         s.m_vChara.assign(cells, cEdChara());
         s.m_vItem.assign(cells, cEdItem());
         for (int x = 0; x < 20; ++x) {
-            cEdBlock& b = s.m_vBlock[(14 << 5) + x];
+            cEdBlock& b = s.m_vBlock.Edit((14 << 5) + x);
             b.m_nGraphicNo = 3;
             b.m_nCellX = static_cast<std::int16_t>(x);
             b.m_nCellY = 14;
         }
-        s.m_vChara[(13 << 5) + 2].m_nGraphicNo = 1;
-        s.m_vChara[(13 << 5) + 2].m_cControl = 0;
-        s.m_vChara[(13 << 5) + 9].m_nGraphicNo = 4;
-        s.m_vChara[(13 << 5) + 9].m_strName = "enemy";
-        s.m_vItem[(12 << 5) + 5].m_nGraphicNo = 2;
+        s.m_vChara.Edit((13 << 5) + 2).m_nGraphicNo = 1;
+        s.m_vChara.Edit((13 << 5) + 2).m_cControl = 0;
+        s.m_vChara.Edit((13 << 5) + 9).m_nGraphicNo = 4;
+        s.m_vChara.Edit((13 << 5) + 9).m_strName = "enemy";
+        s.m_vItem.Edit((12 << 5) + 5).m_nGraphicNo = 2;
         s.m_vPaletteBlock.resize(3);
         s.m_vPaletteBlock[2].m_nGraphicNo = 8;
         s.m_vPaletteChara.resize(2);
@@ -90,7 +90,7 @@ TEST_F(StageDataTest, FullStageRoundTripsByteForByte) {
 
 TEST_F(StageDataTest, PlacedObjectsInheritFromThePalettesOfTheSameFile) {
     Fill(CurrentStage);
-    cEdBlock& cell = CurrentStage.m_vBlock[(3 << 5) + 4];
+    cEdBlock& cell = CurrentStage.m_vBlock.Edit((3 << 5) + 4);
     cell.m_nGraphicNo = 1;
     cell.m_cInheritPalette = 2;
     cell.m_nInheritNo = 2;
@@ -279,7 +279,7 @@ TEST_F(StageDataTest, ReplaysStoreTheSettingsOfTheLoadingTime) {
     settings.m_vBackground.clear();
     settings.m_vBackground.resize(1);
     s.m_nTimeLimit = 5;  // changed by play since
-    s.m_vBlock[(14 << 5) + 3].m_nGraphicNo = 0;
+    s.m_vBlock.Edit((14 << 5) + 3).m_nGraphicNo = 0;
 
     DataFile* file = CreateDataFile("replay.dat");
     ASSERT_NE(file, nullptr);
@@ -297,11 +297,51 @@ TEST_F(StageDataTest, ReplaysStoreTheSettingsOfTheLoadingTime) {
 TEST_F(StageDataTest, FindPlayerSkipsEmptyCellsAndComputerCharacters) {
     cStageData s;
     Fill(s);
-    s.m_vChara[1].m_cControl = 0;  // empty cell: graphic 0
+    s.m_vChara.Edit(1).m_cControl = 0;  // empty cell: graphic 0
     EXPECT_EQ(s.FindPlayer(), (13 << 5) + 2);
-    s.m_vChara[(13 << 5) + 2].m_cControl = 1;
+    s.m_vChara.Edit((13 << 5) + 2).m_cControl = 1;
     EXPECT_EQ(s.FindPlayer(), -1);
     EXPECT_FALSE(s.HasPlayer());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StageDataTest, CellsWithTheSameBytesShareOneRecordUntilOneIsChanged) {
+    cStageData s;
+    Fill(s);
+    std::vector<std::uint8_t> bytes = WriteAs(s, 921);
+    cStageData r;
+    ASSERT_TRUE(ReadFrom(r, bytes));
+    // 480 cells each: the empty block and the 20 blocks of the bottom row; the
+    // empty character, the player and the enemy; the empty item and one item.
+    EXPECT_EQ(r.m_vBlock.DistinctRecords(), 21u);
+    EXPECT_EQ(r.m_vChara.DistinctRecords(), 3u);
+    EXPECT_EQ(r.m_vItem.DistinctRecords(), 2u);
+    EXPECT_EQ(r.m_vBlock.RecordIndex(0), r.m_vBlock.RecordIndex((13 << 5) + 19));
+
+    // A changed cell gets a record of its own; the cells that shared it keep
+    // their values.
+    r.m_vBlock.Edit(33).m_nGraphicNo = 9;
+    EXPECT_EQ(r.m_vBlock[33].m_nGraphicNo, 9);
+    EXPECT_EQ(r.m_vBlock[32].m_nGraphicNo, 0);
+    EXPECT_EQ(r.m_vBlock[34].m_nGraphicNo, 0);
+    EXPECT_EQ(r.m_vBlock.DistinctRecords(), 22u);
+    // Changing it again changes only that record.
+    r.m_vBlock.Edit(33).m_nCellX = 4;
+    EXPECT_EQ(r.m_vBlock.DistinctRecords(), 22u);
+    EXPECT_EQ(r.m_vBlock[32].m_nCellX, 0);
+
+    // Written, the stage is the same bytes as one held record by record.
+    s.m_vBlock.Edit(33).m_nGraphicNo = 9;
+    s.m_vBlock.Edit(33).m_nCellX = 4;
+    EXPECT_EQ(WriteAs(r, 921), WriteAs(s, 921));
+    // Out of the grid: the checked access reports and hands a record back.
+    StopFlag = 0;
+    EXPECT_EQ(VectorAt(r.m_vBlock, 480).m_nGraphicNo, 0);
+    EXPECT_EQ(StopFlag.load(), 1);
+    StopFlag = 0;
 }
 
 }  // namespace

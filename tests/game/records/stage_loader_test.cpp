@@ -37,7 +37,7 @@ protected:
         s.m_vBlock.assign(s.CellCount(), cEdBlock());
         s.m_vChara.assign(s.CellCount(), cEdChara());
         s.m_vItem.assign(s.CellCount(), cEdItem());
-        cEdChara& c = s.m_vChara[static_cast<std::size_t>(((height - 2) << shift) + 2)];
+        cEdChara& c = s.m_vChara.Edit(static_cast<std::size_t>(((height - 2) << shift) + 2));
         c.m_nGraphicNo = 1;
         c.m_cControl = player ? 0 : 1;
         c.m_strName = "hero";
@@ -104,7 +104,8 @@ TEST_F(StageLoaderTest, EndMarkerIsCheckedFromVersion174) {
     EXPECT_EQ(StopFlag.load(), 0);
     EXPECT_EQ(LoadStageFile("data/brek/m.brek_174", 0, nullptr, nullptr), 0);
     EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data/brek/m.brek_174 が破損しています！"});
-    EXPECT_EQ(StopFlag.load(), 1);
+    // A damaged stage is refused; the program is not stopped.
+    EXPECT_EQ(StopFlag.load(), 0);
 }
 
 TEST_F(StageLoaderTest, FailedReadsAreReportedAndLeaveNoHalfStage) {
