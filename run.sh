@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Builds everything and starts the game player on the bundled demo project.
+# Builds the game player (not the tests) and starts it on the demo project,
+# in a copy under the build tree so that playing never changes the sources.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
-"$root/scripts/setup.sh"
-player="$root/build/apps/game/Tessaly_Game"
-if [[ ! -x "$player" ]]; then
-  echo "The game player is not built yet: the libraries and tests are ready in build/."
-  exit 0
+build="$root/build-run"
+TESSALY_BUILD_DIR="$build" "$root/scripts/setup.sh" -DTESSALY_TESTS=OFF -- Tessaly_Game
+player="$build/apps/game/Tessaly_Game"
+[[ -x "$player" ]] || player="$root/build/apps/game/Tessaly_Game"
+project="$build/demo"
+rm -rf "$project"
+mkdir -p "$project"
+if [[ -d "$root/samples/demo" ]]; then
+  cp -a "$root/samples/demo/." "$project/"
 fi
-cd "$root/samples/demo"
+cd "$project"
 exec "$player" "$@"

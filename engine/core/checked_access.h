@@ -12,12 +12,17 @@ namespace engine {
 
 // Writes "err V[...]" or "err L[...]" and stops the program.
 void ReportBadIndex(char kind, int index, int count, int elementSize);
+// The editor destroys its main window at once on a bad index; the game
+// player asks it to close (the default).
+void SetBadIndexDestroysMainWindow(bool on);
 
-// The element handed out where none can be: a default-constructed object per
-// element type, kept for the whole run.
+// The element handed out where none can be: one object per element type,
+// kept for the whole run and made default again each time it is handed out,
+// so that what one caller wrote into it never reaches another.
 template <class T>
 T& FallbackElement() {
     static T element{};
+    element = T{};
     return element;
 }
 

@@ -182,6 +182,11 @@ void FatalStop() {
     if (HWND main = MainWindow.load()) PostMessage(main, WM_CLOSE, 0, 0);
 }
 
+void StopAndDestroyMainWindow() {
+    StopFlag.store(1);
+    if (HWND main = MainWindow.load()) DestroyWindow(main);
+}
+
 void MemoryErrorQuit() {
     ErrBox("メモリが不足しています！");
     FatalStop();

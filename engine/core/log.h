@@ -38,6 +38,8 @@ void MemoryErrorQuit();
 
 // Sets StopFlag and posts WM_CLOSE to the main window.
 void FatalStop();
+// Sets StopFlag and destroys the main window at once (the editor's stop).
+void StopAndDestroyMainWindow();
 
 namespace engine {
 

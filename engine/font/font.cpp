@@ -30,9 +30,11 @@ const std::string& FixedList() {
     return list;
 }
 
+// Never destroyed: fonts with static storage leave it at program exit, after
+// every function-local static is gone.
 std::list<Font*>& Registry() {
-    static std::list<Font*> registry;
-    return registry;
+    static std::list<Font*>* registry = new std::list<Font*>;
+    return *registry;
 }
 
 bool TrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
@@ -137,12 +139,17 @@ int cGlyphCache::DrawChar(DDSURFACEDATA* dst, int x, int y, const unsigned char*
 Font::~Font() {
     // A font that goes away leaves the registry.
     Registry().remove(this);
+    Release();
+}
+
+void Font::Release() {
     SafeRelease(m_lpFont);
     SafeRelease(m_lpSprite);
     m_GdiFont.reset();
     m_lpFastFont_Half.reset();
     m_lpFastFont_Full.reset();
     DDReleaseSurface(&m_Work);
+    m_nHeight = 0;
 }
 
 void Font::Create(const char* face, int width, int height, int pitchX, int pitchY, int color,

@@ -84,6 +84,9 @@ public:
     void MeasureText(const char* text, int* width, int* height) const;
     void GetTextExtent(platform::gfx::SurfaceText& dc, const char* text, int* width, int* height) const;
     void Restore();
+    // Gives back the glyph source and the drawing objects; the font is no
+    // longer created (a program releases its fonts before its window system).
+    void Release();
 
     // Device loss: the Direct3D objects are told.
     void OnLostDevice();

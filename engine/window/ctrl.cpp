@@ -69,6 +69,38 @@ void cCtrl::SetSize(int width, int height) {
 
 void cCtrl::SetWindowText(const char* text) { SetWindowTextA(hWnd, text); }
 
+void cCtrl::Move(int x, int y) {
+    if (!hWnd) return;
+    SetWindowPos(hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    UpdatePos();
+}
+
+void cCtrl::RemoveStyle(DWORD bits) {
+    if (!hWnd) return;
+    auto s = static_cast<DWORD>(GetWindowLongA(hWnd, GWL_STYLE));
+    SetWindowLongA(hWnd, GWL_STYLE, static_cast<LONG>(s & ~bits));
+}
+
+void cCtrlText::SetParam(CtrlTextParam& p, WORD item, std::string* value, int n, int doubleByte) {
+    p = CtrlTextParam{};
+    p.id = item;
+    p.text = value;
+    p.maxLength = n + 1;
+    p.maxLineLength = doubleByte ? n : 0;
+    p.maxLines = 1;
+    p.countChars = doubleByte;
+}
+
+void cCtrlText::SetString(const std::string& value) {
+    previous = value;
+    setByProgram = 1;
+    SetDlgItemString(hDlg, id, value);
+    OnChange();
+    setByProgram = 0;
+}
+
+void cCtrlText::GetString(std::string& value) const { GetDlgItemString(hDlg, id, value, ReadCount()); }
+
 int cCtrlText::Length(const std::string& s) const {
     return countChars ? GetCharCount(s.c_str()) : static_cast<int>(s.size());
 }

@@ -11,7 +11,7 @@ class cCtrl {
 public:
     // Kinds of bound controls.
     enum Kind {
-        kStatic = 0, kButton = 1, kNumEdit = 2, kTextEdit = 3, kPicture = 4, kCheck = 5,
+        kStatic = 0, kButton = 1, kNumEdit = 2, kTextEdit = 3, kPicture = 4, kCheck = 5, kRadio = 6,
         kCombo = 7, kList = 8, kSpin = 9, kSlider = 10, kScroll = 11
     };
 
@@ -35,6 +35,9 @@ public:
     void UpdatePos();
     void SetSize(int width, int height);
     void SetWindowText(const char* text);
+    // Moves the control window to x, y in the dialog, keeping its size.
+    void Move(int x, int y);
+    void RemoveStyle(DWORD bits);
 
     HWND hWnd = nullptr;
     cDialog* dialog = nullptr;
@@ -56,10 +59,30 @@ struct CtrlTextParam {
     int extra[4] = {};
 };
 
+// A push button: found, enabled and shown by its id; its click is a change.
+class cCtrlButton : public cCtrl {
+public:
+    struct Param {
+        WORD id = 0;
+    };
+    cCtrlButton() { kind = kButton; }
+    static void SetParam(Param& p, WORD item) { p.id = item; }
+    void Attach(cDialog* owner, const Param& p) { Init(owner, p.id); }
+};
+
 class cCtrlText : public cCtrl {
 public:
+    using Param = CtrlTextParam;
     cCtrlText() { kind = kTextEdit; }
     void Init(cDialog* owner, const CtrlTextParam& param);
+    void Attach(cDialog* owner, const CtrlTextParam& param) { Init(owner, param); }
+    // At most n characters (n double-byte ones with the flag) on one line.
+    static void SetParam(CtrlTextParam& p, WORD item, std::string* text, int n, int doubleByte);
+    // Shows the text as the control's own change and runs the edit rules.
+    void SetString(const std::string& value);
+    // The item's text, at most the size limit (with the flag: n double-byte
+    // characters) and never past the 5120-byte buffer.
+    void GetString(std::string& value) const;
     void DataToCtrl() override;
     void CtrlToData() override;
     // The edit rules, on EN_UPDATE.

@@ -1,5 +1,7 @@
 #include "engine/window/dialog.h"
 
+#include <algorithm>
+
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
 #include "platform/win/dialog.h"
@@ -96,6 +98,17 @@ void cDialog::End(INT_PTR result) {
         DestroyWindow(hWnd);
     else
         EndDialog(hWnd, result);
+}
+
+void cDialog::DestroyDialog() {
+    if (!modeless || !hWnd || !IsWindow(hWnd)) return;
+    End(0);
+    cWindowGroup* group = Group();
+    if (!group || std::find(group->windows.begin(), group->windows.end(), this) == group->windows.end()) {
+        ErrBox("ウインドウの破棄に失敗！");
+        return;
+    }
+    group->windows.remove(this);
 }
 
 void cDialog::LoadControls() {

@@ -43,6 +43,36 @@ public:
     int AcceptCommand(WORD) { return 1; }
     // Registers a bound control (the dialog does not own it).
     void AddControl(cCtrl* ctrl) { controls.push_back(ctrl); }
+    // Attaches every element of a vector of bound controls (a control and
+    // its parameter block each) and registers it; the vector must not grow
+    // afterwards, as the registry keeps the elements' addresses.
+    template <class Elements>
+    int AddCtrls(Elements& elements) {
+        for (auto& e : elements) {
+            e.ctrl.Attach(this, e.param);
+            AddControl(&e.ctrl);
+        }
+        return static_cast<int>(elements.size());
+    }
+    // The same without registering (a page that binds another record).
+    template <class Elements>
+    int AttachCtrls(Elements& elements) {
+        for (auto& e : elements) e.ctrl.Attach(this, e.param);
+        return static_cast<int>(elements.size());
+    }
+    // One control with its descriptor.
+    template <class Ctrl, class Desc>
+    void AddCtrl(Ctrl& ctrl, const Desc& desc) {
+        ctrl.Attach(this, desc);
+        AddControl(&ctrl);
+    }
+    template <class Ctrl, class Desc>
+    void AttachCtrl(Ctrl& ctrl, const Desc& desc) {
+        ctrl.Attach(this, desc);
+    }
+    // Ends a modeless dialog whose window exists and takes it out of its
+    // window group ("ウインドウの破棄に失敗！" when it is not there).
+    void DestroyDialog();
     cWindowGroup* Group() const { return static_cast<cWindowGroup*>(userData); }
 
     int modeless = 0;

@@ -1,6 +1,16 @@
 #include "engine/window/mem_dc.h"
 
+#include "engine/window/mem_dc_pixels.h"
+
+#include <algorithm>
+#include <cstring>
+
+RGBQUAD ProjectPalette[256];
+
 namespace {
+
+int g_transparentIndex = 0;
+int g_maskIndex = 0;
 
 void ReleaseContext(HDC& dc, HBITMAP& bitmap, HGDIOBJ& old, int& present) {
     if (!present) return;
@@ -13,9 +23,32 @@ void ReleaseContext(HDC& dc, HBITMAP& bitmap, HGDIOBJ& old, int& present) {
     present = 0;
 }
 
+int FirstMatch(const RGBQUAD* colour, int unchanged) {
+    if (!colour) return unchanged;
+    for (int i = 0; i < 256; ++i) {
+        const RGBQUAD& e = ProjectPalette[i];
+        if (e.rgbRed == colour->rgbRed && e.rgbGreen == colour->rgbGreen && e.rgbBlue == colour->rgbBlue) return i;
+    }
+    return unchanged;
+}
+
 }  // namespace
 
+std::uint32_t TransparentColourValue = 0;
+
+void SetTransparentIndex(const RGBQUAD* colour) { g_transparentIndex = FirstMatch(colour, g_transparentIndex); }
+void SetMaskIndex(const RGBQUAD* colour) { g_maskIndex = FirstMatch(colour, g_maskIndex); }
+void SetTransparentColour(std::uint32_t blueGreenRed) { TransparentColourValue = blueGreenRed & 0xFFFFFFu; }
+int TransparentIndex() { return g_transparentIndex; }
+int MaskIndex() { return g_maskIndex; }
+
+int LoadImagePalette(const char* path) { return ReadBmpColourTable(ProjectPalette, path); }
+
 void cMemDC::ReleaseObject() {
+    // The context's own pen is back: solid, black, one pixel.
+    penStyle_ = PS_SOLID;
+    penWidth_ = 1;
+    penColour_ = 0;
     if (!hObject) return;
     SelectObject(hDC, hOldObject);
     DeleteObject(hObject);
@@ -26,6 +59,14 @@ void cMemDC::ReleaseObject() {
 void cMemDC::Release() {
     ReleaseContext(hDC, hBitmap, hOldBitmap, imagePresent);
     ReleaseContext(hMaskDC, hMaskBitmap, hOldMaskBitmap, maskPresent);
+    pixels_.clear();
+    pixels_.shrink_to_fit();
+    maskPixels_.clear();
+    maskPixels_.shrink_to_fit();
+    bits = nullptr;
+    maskBits = nullptr;
+    width = height = 0;
+    info = ImageInfo{};
 }
 
 void cMemDC::Destroy() {
@@ -33,4 +74,78 @@ void cMemDC::Destroy() {
     Release();
     if (hFont) DeleteObject(hFont);
     hFont = nullptr;
+}
+
+int cMemDC::Create(int w, int h, int bitsPerPixel, int withMask) {
+    ReleaseObject();
+    Release();
+    if (w <= 0 || h <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)) return 0;
+    // Rows of a device-independent bitmap are padded to 4 bytes.
+    long long stride = (static_cast<long long>(w) * bitsPerPixel + 31) / 32 * 4;
+    long long size = stride * h;
+    if (size > (1LL << 30)) return 0;
+    std::memcpy(colours_, ProjectPalette, sizeof colours_);
+    colours_[0] = RGBQUAD{0, 0, 0, 0};
+    colours_[255] = RGBQUAD{255, 255, 255, 0};
+    try {
+        pixels_.assign(static_cast<std::size_t>(size), 0);
+        if (withMask) maskPixels_.assign(static_cast<std::size_t>(size), 0);
+    } catch (const std::bad_alloc&) {
+        pixels_.clear();
+        maskPixels_.clear();
+        return 0;
+    }
+    hDC = CreateCompatibleDC(nullptr);
+    hBitmap = CreateCompatibleBitmap(hDC, w, h);
+    hOldBitmap = SelectObject(hDC, hBitmap);
+    imagePresent = 1;
+    bits = pixels_.data();
+    if (withMask) {
+        hMaskDC = CreateCompatibleDC(nullptr);
+        hMaskBitmap = CreateCompatibleBitmap(hMaskDC, w, h);
+        hOldMaskBitmap = SelectObject(hMaskDC, hMaskBitmap);
+        maskPresent = 1;
+        maskBits = maskPixels_.data();
+    }
+    width = w;
+    height = h;
+    info.width = w;
+    info.height = h;
+    info.bitCount = bitsPerPixel;
+    info.stride = static_cast<int>(stride);
+    rect = RECT{0, 0, w, h};
+    // White: index 255 or every channel at 255.
+    std::fill(pixels_.begin(), pixels_.end(), 0xFF);
+    return 1;
+}
+
+std::uint32_t cMemDC::PixelAt(int x, int y) const {
+    if (!imagePresent || x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return GetRaw(pixels_.data(), info.stride, info.bitCount, x, y);
+}
+
+std::uint32_t cMemDC::MaskPixelAt(int x, int y) const {
+    if (!maskPresent || x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return GetRaw(maskPixels_.data(), info.stride, info.bitCount, x, y);
+}
+
+std::uint32_t cMemDC::ColourAt(int x, int y) const {
+    std::uint32_t v = PixelAt(x, y);
+    if (info.bitCount != 8) return v;
+    const RGBQUAD& c = colours_[v & 0xFF];
+    return (static_cast<std::uint32_t>(c.rgbRed) << 16) | (c.rgbGreen << 8) | c.rgbBlue;
+}
+
+std::uint32_t cMemDC::MaskColourAt(int x, int y) const {
+    std::uint32_t v = MaskPixelAt(x, y);
+    if (info.bitCount != 8) return v;
+    const RGBQUAD& c = colours_[v & 0xFF];
+    return (static_cast<std::uint32_t>(c.rgbRed) << 16) | (c.rgbGreen << 8) | c.rgbBlue;
+}
+
+std::vector<std::uint32_t> cMemDC::ToRgb() const {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = ColourAt(x, y);
+    return out;
 }

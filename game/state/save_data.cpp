@@ -7,3 +7,4 @@ void cSaveData::ClearRankingTotals() {
     m_nTotalHp = 0;
     m_nTotalSp = 0;
 }
+cSaveData SaveData;

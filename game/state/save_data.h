@@ -12,7 +12,12 @@ public:
     std::int32_t m_nTotalClearTime = 0; // clear time, hundredths of a second
     std::int32_t m_nTotalHp = 0;
     std::int32_t m_nTotalSp = 0;
+    std::int32_t m_nBgm = 0;            // the stage music playing
+    std::int32_t m_bBgmLoop = 0;        // its loop value
 
     // The five ranking totals := 0; the best total is not one of them.
     void ClearRankingTotals();
 };
+
+// The live game progress.
+extern cSaveData SaveData;

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <strings.h>
 
+#include "platform/win/common_controls.h"
 #include "platform/win/dialog.h"
+#include "platform/win/ime.h"
 #include "platform/win/window_backend.h"
 
 namespace platform {
@@ -77,8 +79,21 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             NotifyEditChanged(hwnd);
             return 0;
         }
-        case WM_CHAR:
-            if (w == VK_BACK) {
+        case WM_CHAR: {
+            if (w != VK_BACK) {
+                std::string chunk;
+                if (w == '\r')
+                    chunk = (hwnd->style & ES_MULTILINE) ? "\r\n" : "";
+                else if (w >= 0x100 && w <= 0xFFFF)
+                    chunk = {static_cast<char>(w >> 8), static_cast<char>(w & 0xFF)};
+                else if (w >= 0x20 && w < 0x100)
+                    chunk = std::string(1, static_cast<char>(w));
+                if (chunk.empty() || (hwnd->style & ES_READONLY)) return 0;
+                if ((hwnd->style & ES_NUMBER) && !(w >= '0' && w <= '9')) return 0;
+                EditProc(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(chunk.c_str()));
+                return 0;
+            }
+            {
                 if (c.selStart == c.selEnd && c.selStart > 0) {
                     // Back over a whole double-byte character or line break.
                     DWORD start = 0;
@@ -93,6 +108,23 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
                 EditProc(hwnd, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(""));
             }
             return 0;
+        }
+        case WM_IME_COMPOSITION: {
+            if (!(static_cast<DWORD>(l) & GCS_RESULTSTR)) return 0;
+            HIMC imc = ImmGetContext(hwnd);
+            char buffer[1024];
+            LONG n = ImmGetCompositionStringA(imc, GCS_RESULTSTR, buffer, sizeof buffer - 1);
+            ImmReleaseContext(hwnd, imc);
+            std::string text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+            for (std::size_t i = 0; i < text.size() && IsWindow(hwnd);) {
+                auto c = static_cast<unsigned char>(text[i]);
+                bool pair = IsLead(c) && i + 1 < text.size();
+                WPARAM ch = pair ? (static_cast<WPARAM>(c) << 8) | static_cast<unsigned char>(text[i + 1]) : c;
+                SendMessage(hwnd, WM_CHAR, ch, 1);
+                i += pair ? 2 : 1;
+            }
+            return 0;
+        }
         case EM_LIMITTEXT:
             c.limit = w ? static_cast<DWORD>(w) : 0x7FFFFFFE;
             return 0;
@@ -247,6 +279,7 @@ const Builtin kBuiltins[] = {
     {"STATIC", &StaticProc, ControlKind::Static},     {"BUTTON", &ButtonProc, ControlKind::Button},
     {"EDIT", &EditProc, ControlKind::Edit},           {"COMBOBOX", &ItemsProc, ControlKind::ComboBox},
     {"LISTBOX", &ItemsProc, ControlKind::ListBox},    {"SCROLLBAR", &ScrollBarProc, ControlKind::ScrollBar},
+    {UPDOWN_CLASSA, &UpDownProc, ControlKind::UpDown}, {TRACKBAR_CLASSA, &TrackbarProc, ControlKind::Trackbar},
     {"#32770", &DefDlgProc, ControlKind::Dialog},
 };
 
@@ -279,24 +312,27 @@ void NotifyParent(HWND control, WORD code) {
 
 void TypeIntoEdit(HWND edit, const std::string& cp932) {
     for (std::size_t i = 0; i < cp932.size() && IsWindow(edit);) {
-        if (cp932[i] == '\b') {
-            SendMessage(edit, WM_CHAR, VK_BACK, 0);
-            ++i;
-            continue;
-        }
+        auto c = static_cast<unsigned char>(cp932[i]);
+        WPARAM ch = c;
         std::size_t n = 1;
-        if (cp932[i] == '\n')
-            n = 0;
-        else if (IsLead(static_cast<unsigned char>(cp932[i])) && i + 1 < cp932.size())
+        if (c == '\b')
+            ch = VK_BACK;
+        else if (c == '\n')
+            ch = '\r';
+        else if (IsLead(c) && i + 1 < cp932.size()) {
+            ch = (static_cast<WPARAM>(c) << 8) | static_cast<unsigned char>(cp932[i + 1]);
             n = 2;
-        std::string chunk = n == 0 ? std::string("\r\n") : cp932.substr(i, n);
-        if (n == 0 && !(edit->style & ES_MULTILINE)) {
-            ++i;
-            continue;
         }
-        SendMessage(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(chunk.c_str()));
-        i += n == 0 ? 1 : n;
+        SendMessage(edit, WM_CHAR, ch, 1);
+        i += n;
     }
+}
+
+void CommitImeText(HWND edit, const std::string& cp932) {
+    if (!IsWindow(edit)) return;
+    SetImeResult(cp932);
+    SendMessage(edit, WM_IME_COMPOSITION, 0, static_cast<LPARAM>(GCS_RESULTSTR));
+    SetImeResult("");
 }
 
 void EditChangedByUser(HWND edit, const std::string& cp932, DWORD selStart, DWORD selEnd) {
@@ -341,6 +377,7 @@ void SelectItem(HWND list, int index) {
 }
 
 void ScrollBy(HWND bar, int code, int pos) {
+    if (KindOf(bar) == ControlKind::Trackbar) return MoveTrackbar(bar, code, pos);
     if (!IsWindow(bar) || !IsWindow(bar->parent)) return;
     if (code == SB_THUMBTRACK) bar->bars[SB_CTL].nTrackPos = pos;
     UINT msg = (bar->style & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;

@@ -12,13 +12,19 @@ void RegisterBuiltinControls();
 // Sends WM_COMMAND (id, code) from a control to its parent.
 void NotifyParent(HWND control, WORD code);
 
-enum class ControlKind { None, Static, Button, Edit, ComboBox, ListBox, ScrollBar, Dialog };
+enum class ControlKind { None, Static, Button, Edit, ComboBox, ListBox, ScrollBar, UpDown, Trackbar, Dialog };
 ControlKind KindOf(HWND hwnd);
 
 // The user's actions on the built-in controls, done on the window state: the
 // headless back end's actions, and the real back end's answer to the
 // toolkit's signals.
+// Typing sends WM_CHAR for each character (a double-byte character as one
+// message, lead byte in the high byte), so that a subclassed edit can filter.
 void TypeIntoEdit(HWND edit, const std::string& cp932);
+// The input method's confirmed text: WM_IME_COMPOSITION with GCS_RESULTSTR
+// while ImmGetCompositionStringA gives the text; an edit that leaves it to
+// the default handling receives it as WM_CHAR messages.
+void CommitImeText(HWND edit, const std::string& cp932);
 void ClickButton(HWND button);
 void SelectItem(HWND list, int index);
 void ScrollBy(HWND bar, int code, int pos);

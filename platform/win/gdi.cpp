@@ -84,6 +84,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 BOOL DeleteObject(HGDIOBJ object) { return Delete(object, false); }
 BOOL DeleteDC(HDC dc) { return Delete(dc, true); }
+HDC GetDC(HWND hwnd) { return hwnd ? Make(Kind::Dc) : nullptr; }
+int ReleaseDC(HWND, HDC dc) { return dc && Delete(dc, true) ? 1 : 0; }
 
 namespace platform {
 

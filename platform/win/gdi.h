@@ -17,6 +17,9 @@ HBRUSH CreateSolidBrush(DWORD color);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 BOOL DeleteDC(HDC dc);
+// A window's own context; given back with ReleaseDC.
+HDC GetDC(HWND hwnd);
+int ReleaseDC(HWND hwnd, HDC dc);
 
 namespace platform {
 

@@ -10,6 +10,7 @@ namespace {
 
 std::mutex g_mutex;
 std::string g_composition;
+std::string g_result;
 bool g_unavailable = false;
 ImeContextTag g_context;
 
@@ -25,12 +26,13 @@ HIMC ImmGetContext(HWND hwnd) {
 BOOL ImmReleaseContext(HWND, HIMC context) { return context ? TRUE : FALSE; }
 
 LONG ImmGetCompositionStringA(HIMC context, DWORD index, void* buffer, DWORD size) {
-    if (!context || index != GCS_COMPSTR) return 0;
+    if (!context || (index != GCS_COMPSTR && index != GCS_RESULTSTR)) return 0;
     std::lock_guard<std::mutex> lock(g_mutex);
-    auto n = static_cast<DWORD>(g_composition.size());
+    const std::string& text = index == GCS_COMPSTR ? g_composition : g_result;
+    auto n = static_cast<DWORD>(text.size());
     if (!buffer || size == 0) return static_cast<LONG>(n);
     n = std::min(n, size);
-    std::memcpy(buffer, g_composition.data(), n);
+    std::memcpy(buffer, text.data(), n);
     return static_cast<LONG>(n);
 }
 
@@ -39,6 +41,11 @@ namespace platform {
 void SetImeComposition(const std::string& cp932) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_composition = cp932;
+}
+
+void SetImeResult(const std::string& cp932) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_result = cp932;
 }
 
 void SetImeUnavailable(bool unavailable) {

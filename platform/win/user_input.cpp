@@ -9,6 +9,8 @@ void UserTypeText(HWND edit, const std::string& cp932) { Backend().UserTypeText(
 void UserClick(HWND button) { Backend().UserClick(button); }
 void UserSelect(HWND list, int index) { Backend().UserSelect(list, index); }
 void UserScroll(HWND scrollBar, int code, int pos) { Backend().UserScroll(scrollBar, code, pos); }
+void UserSpin(HWND updown, bool up) { Backend().UserSpin(updown, up); }
+void UserImeCommit(HWND edit, const std::string& cp932) { Backend().UserImeCommit(edit, cp932); }
 void UserFocus(HWND hwnd) { Backend().UserFocus(hwnd); }
 
 void UserKey(int vk) {

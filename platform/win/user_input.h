@@ -14,7 +14,12 @@ namespace platform {
 void UserTypeText(HWND edit, const std::string& cp932);
 void UserClick(HWND button);
 void UserSelect(HWND list, int index);
+// A scroll bar or a trackbar moved (SB_ or TB_ code).
 void UserScroll(HWND scrollBar, int code, int pos);
+// A click on the up or the down arrow of an up-down control.
+void UserSpin(HWND updown, bool up);
+// Text confirmed through the input method into an edit.
+void UserImeCommit(HWND edit, const std::string& cp932);
 void UserFocus(HWND hwnd);
 // A key pressed and released, or one half of it.
 void UserKey(int vk);

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/win/builtin_controls.h"
+#include "platform/win/common_controls.h"
 #include "platform/win/common_dialogs.h"
 #include "platform/win/keyboard_hook.h"
 
@@ -25,6 +26,8 @@ void WindowBackend::UserTypeText(HWND edit, const std::string& cp932) { TypeInto
 void WindowBackend::UserClick(HWND button) { ClickButton(button); }
 void WindowBackend::UserSelect(HWND list, int index) { SelectItem(list, index); }
 void WindowBackend::UserScroll(HWND bar, int code, int pos) { ScrollBy(bar, code, pos); }
+void WindowBackend::UserSpin(HWND updown, bool up) { SpinUpDown(updown, up); }
+void WindowBackend::UserImeCommit(HWND edit, const std::string& cp932) { CommitImeText(edit, cp932); }
 void WindowBackend::UserFocus(HWND hwnd) { SetFocus(hwnd); }
 void WindowBackend::UserKeyEvent(int vk, bool down) { DeliverKey(vk, down); }
 

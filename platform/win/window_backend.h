@@ -47,6 +47,8 @@ public:
     virtual void UserClick(HWND button);
     virtual void UserSelect(HWND list, int index);
     virtual void UserScroll(HWND bar, int code, int pos);
+    virtual void UserSpin(HWND updown, bool up);
+    virtual void UserImeCommit(HWND edit, const std::string& cp932);
     virtual void UserFocus(HWND hwnd);
     virtual void UserKeyEvent(int vk, bool down);
 };

@@ -589,8 +589,13 @@ HWND SetActiveWindow(HWND hwnd) {
     if (hwnd && !IsWindow(hwnd)) return nullptr;
     if (old == hwnd) return old;
     g_active = hwnd;
-    if (IsWindow(old)) SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(hwnd));
+    const bool wasActive = IsWindow(old);
+    if (wasActive) SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(hwnd));
+    // The program as a whole turns active or inactive when the active
+    // window comes from none or goes to none.
+    if (wasActive && !hwnd) SendMessage(old, WM_ACTIVATEAPP, FALSE, 0);
     if (hwnd) {
+        if (!wasActive) SendMessage(hwnd, WM_ACTIVATEAPP, TRUE, 0);
         SendMessage(hwnd, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
         platform::Backend().Activated(hwnd);
     }

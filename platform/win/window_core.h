@@ -33,6 +33,7 @@ struct ControlState {
     int topIndex = 0;
     int check = 0;
     bool redraw = true;
+    int lineSize = 1;  // trackbar
 };
 
 }  // namespace platform

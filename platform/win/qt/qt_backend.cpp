@@ -59,6 +59,14 @@ struct Syncing {
     ~Syncing() { --g_syncing; }
 };
 
+}  // namespace
+
+bool IsSyncing() { return g_syncing > 0; }
+SyncScope::SyncScope() { ++g_syncing; }
+SyncScope::~SyncScope() { --g_syncing; }
+
+namespace {
+
 HWND HwndOf(QObject* object) {
     for (auto* w = qobject_cast<QWidget*>(object); w; w = w->parentWidget()) {
         auto it = g_hwndOf.find(w);
@@ -386,6 +394,8 @@ public:
                 list->scrollToItem(list->item(c.topIndex), QAbstractItemView::PositionAtTop);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (button->isCheckable()) button->setChecked(c.check != 0);
+        } else if (KindOf(hwnd) == ControlKind::Trackbar) {
+            SyncTrackbar(hwnd, w);
         } else if (auto* bar = qobject_cast<QScrollBar*>(w)) {
             const SCROLLINFO& si = hwnd->bars[SB_CTL];
             int page = static_cast<int>(si.nPage);
@@ -488,7 +498,16 @@ public:
         }
     }
 
+    void UserSpin(HWND updown, bool up) override {
+        if (!ClickUpDown(updown, up)) WindowBackend::UserSpin(updown, up);
+    }
+
+    void UserImeCommit(HWND edit, const std::string& cp932) override {
+        if (!CommitImeToWidget(edit, cp932)) WindowBackend::UserImeCommit(edit, cp932);
+    }
+
     void UserScroll(HWND bar, int code, int pos) override {
+        if (KindOf(bar) == ControlKind::Trackbar && TriggerTrackbar(bar, code)) return;
         auto* sb = qobject_cast<QScrollBar*>(WidgetOf(bar));
         QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
         switch (code) {
@@ -574,6 +593,8 @@ private:
         DWORD style = hwnd->style;
         switch (KindOf(hwnd)) {
             case ControlKind::Static: {
+                // A picture item shows the frames its dialog hands it.
+                if ((style & 0x1F) == SS_BITMAP) return new WindowWidget(hwnd, parent);
                 auto* label = new QLabel(parent);
                 if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
                 if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -615,6 +636,7 @@ private:
                 }
                 auto* le = new QLineEdit(parent);
                 le->setReadOnly(style & ES_READONLY);
+                RouteEditInput(hwnd, le);
                 if (style & ES_PASSWORD) le->setEchoMode(QLineEdit::Password);
                 QObject::connect(le, &QLineEdit::textEdited, [hwnd, le] {
                     int a = le->hasSelectedText() ? le->selectionStart() : le->cursorPosition();
@@ -623,6 +645,10 @@ private:
                 });
                 return le;
             }
+            case ControlKind::UpDown:
+                return MakeUpDown(hwnd, parent);
+            case ControlKind::Trackbar:
+                return MakeTrackbar(hwnd, parent);
             case ControlKind::ComboBox: {
                 auto* combo = new QComboBox(parent);
                 combo->setEditable((style & 0x3) != CBS_DROPDOWNLIST);

@@ -20,6 +20,24 @@ int RunModal(QDialog& dialog);
 bool OnGuiThread();
 bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* files);
 void InstallDialogBackends();
+// True while the program's state is pushed into the widgets (their signals
+// are then not the user's).
+bool IsSyncing();
+struct SyncScope {
+    SyncScope();
+    ~SyncScope();
+};
+
+// Up-down and trackbar widgets, and edits whose window procedure was
+// replaced: their typed characters and input-method results go through the
+// procedure as WM_CHAR and WM_IME_COMPOSITION.
+QWidget* MakeUpDown(HWND hwnd, QWidget* parent);
+QWidget* MakeTrackbar(HWND hwnd, QWidget* parent);
+void SyncTrackbar(HWND hwnd, QWidget* widget);
+void RouteEditInput(HWND hwnd, QWidget* edit);
+bool ClickUpDown(HWND hwnd, bool up);
+bool TriggerTrackbar(HWND hwnd, int code);
+bool CommitImeToWidget(HWND hwnd, const std::string& cp932);
 void RemoveDialogBackends();
 
 }  // namespace platform::qt

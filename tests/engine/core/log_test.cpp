@@ -1,3 +1,7 @@
+#include <list>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/checked_access.h"
@@ -135,6 +139,17 @@ TEST_F(LogTest, CheckedAccessReportsAndStops) {
     EXPECT_EQ(ListAt(l, 1), 2);
     EXPECT_EQ(ListAt(l, 2), 0);
     EXPECT_EQ(ReadText("r.txt"), "err V[3] ( 3 , 4 )\nerr V[-1] ( 3 , 4 )\nerr V[0] ( 0 , 8 )\nerr L[2] ( 2 , 2 )\n");
+}
+
+TEST_F(LogTest, FallbackElementComesBackDefaultEachTime) {
+    ReportInit("r.txt");
+    std::vector<std::int32_t> empty;
+    VectorAt(empty, 0) = 7;
+    EXPECT_EQ(VectorAt(empty, 0), 0);
+    std::list<std::string> a, b;
+    ListAt(a, 0) = "written";
+    EXPECT_EQ(ListAt(b, 3), "");
+    EXPECT_EQ(ReadText("r.txt"), "err V[0] ( 0 , 4 )\nerr V[0] ( 0 , 4 )\nerr L[0] ( 0 , 32 )\nerr L[3] ( 0 , 32 )\n");
 }
 
 TEST(EnvReport, DiskFreeIsCappedAndVersionsCompare) {

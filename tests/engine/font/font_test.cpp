@@ -158,3 +158,24 @@ TEST_F(FontTest, WindowsAroundTextAreCentredOnTheWindowPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontTest, ReleaseGivesBackTheGlyphSourceAndTheFontCanBeMadeAgain) {
+    ASSERT_TRUE(Start(0));
+    Font font;
+    font.Create(face.c_str(), 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 2);
+    ASSERT_NE(font.m_GdiFont, nullptr);
+    font.Release();
+    EXPECT_EQ(font.m_GdiFont, nullptr);
+    EXPECT_EQ(font.m_lpFont, nullptr);
+    EXPECT_EQ(font.m_lpFastFont_Half, nullptr);
+    EXPECT_EQ(font.m_nHeight, 0);
+    font.Release();  // twice is harmless
+    font.Create(face.c_str(), 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 0);
+    EXPECT_NE(font.m_GdiFont, nullptr);
+    EXPECT_EQ(font.m_nHeight, -16);
+    Stop();
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// A picture item of a dialog: it keeps the item's device context and an
+// off-screen 32-bit image of the item's size that the dialog draws into.
+#pragma once
+
+#include "engine/window/ctrl.h"
+#include "engine/window/mem_dc.h"
+
+class cCtrlPicture : public cCtrl {
+public:
+    struct Param {
+        WORD id = 0;
+        int width = 0;   // both non-zero: the item is resized (pixels)
+        int height = 0;
+        int x = -1;      // both other than -1: the item is moved (dialog units)
+        int y = -1;
+    };
+
+    cCtrlPicture() { kind = kPicture; }
+    ~cCtrlPicture() override;
+    static void SetParam(Param& p, WORD item, int width, int height, int x, int y);
+    void Attach(cDialog* owner, const Param& p);
+    // Shows the image in the item.
+    void Show();
+
+    HDC windowDC = nullptr;
+    cMemDC image;
+    RECT drawRect;
+};

@@ -1,0 +1,15 @@
+#include "game/app/empty_scene.h"
+
+#include <new>
+
+#include "engine/render/fill.h"
+#include "engine/render/renderer.h"
+
+void cEmptyScene::Frame() {
+    ++frames;
+    DDFillRect(&BackBuffer, 0, 0, 640, 480, 0);
+}
+
+void InstallGameScenes() {
+    game::SetSceneFactory([](int type) -> cScene* { return new (std::nothrow) cEmptyScene(type); });
+}

@@ -1,0 +1,478 @@
+#include "game/app/game_startup.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/app_flags.h"
+#include "engine/core/data_file.h"
+#include "engine/core/env_report.h"
+#include "engine/core/frame_clock.h"
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/core/random.h"
+#include "engine/font/font.h"
+#include "engine/render/bitmap_copy.h"
+#include "engine/render/display_report.h"
+#include "engine/render/renderer.h"
+#include "engine/window/hook.h"
+#include "game/app/game_loop.h"
+#include "game/app/main_window.h"
+#include "game/app/window_data.h"
+#include "game/records/database.h"
+#include "game/state/game_fonts.h"
+#include "game/records/palette_data.h"
+#include "game/records/project_paths.h"
+#include "game/records/setting_names.h"
+#include "game/records/world_map.h"
+#include "game/state/game_objects.h"
+#include "game/state/ini_data.h"
+#include "game/state/request_services.h"
+#include "game/state/scene_manager.h"
+#include "game/state/shell_flags.h"
+#include "platform/gfx/display.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/instance_lock.h"
+#include "platform/sys/text.h"
+#include "platform/win/copy_data.h"
+#include "platform/win/message_box.h"
+#include "platform/win/window_core.h"
+
+namespace {
+
+constexpr const char* kVersion = "921";
+constexpr const char* kWindowClass = "Tessaly";
+constexpr const char* kEditorClass = "Tessaly_Editor";
+constexpr int kVolumeTable[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
+constexpr int kOptionVolume = 10;  // the options' volume until the option record is read
+constexpr int kOptionColor = 0;
+constexpr int kOptionBgmOn = 1;
+
+OggTrack g_oggTracks[5];
+MidiTrack g_midiTracks[5];
+// Set while a failed start-up takes its window down: no end-of-game notice.
+bool g_startupFailed = false;
+
+void Notify(std::uintptr_t data, std::int32_t value) {
+    COPYDATASTRUCT cds;
+    cds.dwData = data;
+    cds.cbData = sizeof value;
+    cds.lpData = &value;
+    HWND main = MainWindow.load();
+    platform::SendCopyData(kEditorClass, reinterpret_cast<std::uintptr_t>(main), cds);
+}
+
+// The Part of the colour depth table: 0 when invalid.
+int ChooseDepth(bool direct3D, bool windowed, int desktopDepth) {
+    int bpp = IniData.Bpp;
+    if (bpp == 0) {
+        if (windowed) {
+            bpp = desktopDepth;
+        } else if (direct3D) {
+            bpp = SystemData.m_nD3DAutoBpp == 1 ? 16 : 32;
+        } else {
+            const int choice = SystemData.m_nDDAutoBpp;
+            bpp = choice == 1 ? 16 : (choice == 2 && SystemData.m_nBmpColors == 0) ? 8 : 32;
+        }
+    }
+    IniData.Bpp = bpp;
+    bool valid;
+    if (direct3D)
+        valid = bpp == 16 || bpp == 32;
+    else if (SystemData.m_nBmpColors == 0)
+        valid = bpp == 8 || bpp == 16 || bpp == 32;
+    else
+        valid = bpp == 16 || bpp == 32;
+    if (windowed && (bpp == 8 || bpp != desktopDepth)) valid = false;
+    return valid ? bpp : 0;
+}
+
+bool InitRenderer(int& showCommand) {
+    const int windowed = WindowedFlag.load();
+    const int vsync = IniData.VSync != 0 ? 1 : 0;
+    HWND main = MainWindow.load();
+    auto init = [&] {
+        return DDInit(IniData.Direct3D, main, 640, 480, ColorDepth.load(), vsync, windowed, 1, 60, vsync, UserSurfaces,
+                      PictureList, kPictureCount, 0);
+    };
+    bool ok = init();
+    if (!ok && IniData.Direct3D) {
+        DDRelease();
+        IniData.Direct3D = 0;
+        ShowWindow(main, windowed ? showCommand : SW_SHOWMAXIMIZED);
+        ok = init();
+    }
+    if (!ok) {
+        EcLog("DDInit失敗");
+        return false;
+    }
+    if (lpDTCon) {
+        lpDTCon->TextureErrorMessage =
+            "テクスチャの作成に失敗しました！\nビデオカードの性能が十分ではないかもしれません。\n"
+            "System.iniファイルで「Direct3D=0」に変更してDirect3Dを無効にすれば改善される可能性があります。";
+        LinkSurfaceAliases();
+    }
+    if (windowed && WindowData.Read(ProjectPathTable[kPathWindow])) {
+        MainWnd.Move(WindowData.x, WindowData.y);
+        if (lpDTCon && IniData.WindowMode == 2) MainWnd.Resize(WindowData.width, WindowData.height);
+        if (WindowData.maximized) showCommand = SW_SHOWMAXIMIZED;
+    }
+    ShowWindow(main, (lpDTCon || windowed) ? showCommand : SW_SHOWMAXIMIZED);
+    ReportDisplayMode(1);
+    EcLog("DDInit成功");
+    return true;
+}
+
+bool InitPalette() {
+    if (!lpDTCon && !lpDDPalette) return true;
+    if (!DDLoadPaletteFromFile(PaletteTable, PictureList[0].szFileName, WindowedFlag.load())) {
+        EcLog("DDLoadPaletteFromFile失敗");
+        return false;
+    }
+    std::memcpy(WorkPalette, PaletteTable, sizeof WorkPalette);
+    const std::uint8_t* rgb = SystemData.m_rgbTransparent;
+    if (SystemData.m_nBmpColors == 0 || ColorDepth.load() == 16) {
+        if (!DDSetTransmit(PictureList[0].szFileName)) {
+            EcLog("DDSetTransmit失敗");
+            return false;
+        }
+        if (SystemData.m_nBmpColors != 0) {
+            RGBTRIPLE t{rgb[2], rgb[1], rgb[0]};
+            if (lpDTCon) lpDTCon->FileTransmit = t;
+            if (lpDDCon) lpDDCon->FileTransmit = t;
+        }
+    } else {
+        DDSetTransmit(rgb[0], rgb[1], rgb[2]);
+    }
+    return true;
+}
+
+bool InitFonts() {
+    const int face = SystemData.m_nFont >= 0 && SystemData.m_nFont < kFontFaceCount ? SystemData.m_nFont
+                                                                                      : kDefaultFontFace;
+    const std::string name = platform::Utf8ToCp932(FontFaceTable[face]);
+    for (FONTPARAM& p : FontParams) {
+        std::memset(p.szFace, 0, sizeof p.szFace);
+        std::strncpy(p.szFace, name.c_str(), sizeof p.szFace - 1);
+        if (p.nCacheMode == 2) p.nCacheMode = lpDTCon ? IniData.D3D_FontCache : IniData.DD_FontCache;
+    }
+    if (!CreateFonts(Fonts, FontParams, 3)) return false;
+    if (!CreateDigitSurfaces(DigitSurfaces, DigitParams, 3, Fonts, FontParams)) return false;
+    for (int i = 0; i < 3; ++i) GameFonts[i] = &Fonts[i];
+    return true;
+}
+
+void FillSoundTable() {
+    const std::size_t databaseSounds = Database.m_vSound.size();
+    const std::size_t count = databaseSounds + 16;
+    SoundParams.assign(count, SoundParam());
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string file = i <= 16 ? VectorAt(SystemData.m_vSysSounds, static_cast<long long>(i))
+                                   : VectorAt(Database.m_vSound, static_cast<long long>(i - 16)).m_strFile;
+        SoundParam& p = SoundParams[i];
+        std::strncpy(p.fileName, file.c_str(), sizeof p.fileName - 1);
+        p.bufferCount = 1;
+        p.volume = 0;
+        p.reserved = 1;
+    }
+}
+
+// Copies a boot stage path into FreeStage; a path that does not fit is
+// refused, never cut.
+bool SetFreeStage(const std::string& path) {
+    if (path.size() >= sizeof IniData.FreeStage) {
+        Report("stage path too long (%zu bytes): %s", path.size(), platform::Cp932ToUtf8(path).c_str());
+        IniData.FreeStage[0] = '\0';
+        return false;
+    }
+    std::memset(IniData.FreeStage, 0, sizeof IniData.FreeStage);
+    std::memcpy(IniData.FreeStage, path.data(), path.size());
+    return true;
+}
+
+bool FileExists(const char* path) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool StartBootStage() {
+    if (IniData.FreeStage[0] == '\0') return true;
+    std::string found;
+    if (FindVersionedFile(found, IniData.FreeStage, "brek") && !found.empty()) SetFreeStage(found);
+    if (!FileExists(IniData.FreeStage)) {
+        std::string text = platform::Cp932ToUtf8(IniData.FreeStage);
+        Report("「%s」の読み込みに失敗しました！", text.c_str());
+        EcLogF("「%s」の読み込みに失敗しました！", text.c_str());
+        IniData.FreeStage[0] = '\0';
+        return true;
+    }
+    StageFromFileFlag = 1;
+    if (SystemData.m_bFreeStageToTitle && !TestPlayFlag) {
+        FreeStageStartFlag = 1;
+        SceneManager.rankingsOn = 0;
+    } else {
+        SceneManager.rankingsOn = 1;
+    }
+    RequestServices& services = game::Services();
+    if (services.startStage && !services.startStage(IniData.FreeStage)) return false;
+    SceneManager.saveMode = 2;
+    SceneManager.gameMode = 3;
+    SceneManager.current = kSceneStage;
+    SceneManager.transition = 0;
+    return true;
+}
+
+}  // namespace
+
+const char* InstanceLockPath() { return "user_data/ゲーム.lock"; }
+
+std::string UnquoteCommandLine(const char* commandLine) {
+    std::string s = commandLine ? commandLine : "";
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+void NotifyEditorStarted() { Notify(1, 1); }
+
+void NotifyEditor(int n) {
+    if (g_startupFailed && n == 1) return;
+    Notify(0, n);
+}
+
+bool GameInit(const char* commandLine, int showCommand) {
+    (void)commandLine;
+    timeBeginPeriod(1);
+    SeedRandom(timeGetTime());
+    DataVersion = kCurrentDataVersion;
+    StripCROnRead = 1;
+    FileTooNew = 0;
+
+    HWND main = MainWindow.load();
+    if (!CreateDefaultData(main)) {
+        ReportBox("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+        return false;
+    }
+    CreateProjectFolders();
+    WaitTime(1);
+
+    if (!Database.Load()) {
+        ReportBox("データベースの読み込みに失敗…");
+        return false;
+    }
+    Database.FillReverseEffectTables();
+    Database.BuildAnimeSequences(AnimeFrameTable);
+    Database.BuildEffectSequences(EffectFrameTable);
+
+    const char* systemPath = ProjectPathTable[kPathSystem];
+    if (!SystemData.Load(systemPath)) {
+        ReportBox("%s の読み込みに失敗…", systemPath);
+        return false;
+    }
+    SystemIniDefaults(IniData, SystemData.m_vIniOptions);
+    if (!ReadSystemIni("System.ini", IniData, SystemData.m_vIniOptions)) {
+        ReportBox("System.ini の読み込みに失敗しました！");
+        SystemIniDefaults(IniData, SystemData.m_vIniOptions);
+    }
+    // Without the drawing-mode dialog the remembered choice is Direct3D.
+    if (IniData.Direct3D >= 2) IniData.Direct3D = 1;
+
+    if (TestPlayFlag) {
+        if (!CmdLineStage.empty())
+            SetFreeStage(CmdLineStage);
+        else if (SystemData.m_bFreeStageToTitle)
+            IniData.FreeStage[0] = '\0';
+    }
+    SceneManager.frameRate = 60;
+    SceneManager.fadeLength = 10;
+
+    if (IniData.Direct3D) {
+        WindowedFlag = IniData.WindowMode != 0 ? 1 : 0;
+        if (IniData.VSync >= 2) IniData.VSync = 1;
+    } else if (IniData.WindowMode != 0) {
+        IniData.VSync = 0;
+        WindowedFlag = 1;
+    } else {
+        WindowedFlag = 0;
+        if (IniData.VSync >= 2) IniData.VSync = 0;
+    }
+
+    const bool windowed = WindowedFlag.load() != 0;
+    const int depth = ChooseDepth(IniData.Direct3D != 0, windowed, platform::gfx::Desktop().depth);
+    if (!depth) {
+        MesBox(windowed && (IniData.Bpp == 16 || IniData.Bpp == 32)
+                   ? "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！"
+                   : "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！",
+               "エラー", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    ColorDepth = depth;
+    if (IniData.Direct3D && windowed && IniData.WindowMode == 2) MainWnd.AddStyle(WS_THICKFRAME);
+
+    MainWnd.Init(0, nullptr, &WndGroup);
+    SetWindowTextA(main, SystemData.m_strTitle.c_str());
+    WaitTime(1);
+    if (depth == 8) IniData.DD_VideoStretch = 0;
+
+    int show = showCommand;
+    if (!InitRenderer(show)) return false;
+    if (!InitPalette()) return false;
+
+    if (!lpDTCon) {
+        int timer = 1;
+        if (!windowed && IniData.VSync != 0) {
+            DWORD frequency = 0;
+            if (lpDD) lpDD->GetMonitorFrequency(&frequency);
+            timer = static_cast<int>(frequency) < SceneManager.frameRate ? 1 : 0;
+        }
+        FrameTimerFlag = timer;
+    }
+
+    const DDSURFACEPARAM& loading = PictureList[45];
+    int code = DDCreateSurfaceFromFile(&UserSurfaces[45], loading.szFileName, loading.nColorKey, ColorDepth.load(),
+                                       loading.nMemoryType, loading.nMemoryKind, loading.lpAlias, 0, 0, 0, 0);
+    Report("Loading.bmp : %d", code);
+    DDCheckError(code);
+    ShowLoadingScreen();
+    const int boot[3] = {1, 51, 45};
+    if (!DDLoadSurfaces(UserSurfaces, boot, 3)) return false;
+
+    if (!InitFonts()) return false;
+
+    if (depth == 8 && !LoadHbtTable(kOptionColor)) return false;
+    if (!windowed) IniData.Midi_DirectMusic = 0;
+    if (kOptionBgmOn) {
+        for (int i = 0; i < 5; ++i) {
+            std::strncpy(g_oggTracks[i].fileName, "bgm\\Title.ogg", sizeof g_oggTracks[i].fileName - 1);
+            std::strncpy(g_midiTracks[i].fileName, "bgm\\Title.mid", sizeof g_midiTracks[i].fileName - 1);
+        }
+        BgmManager.Init(1, g_oggTracks, g_midiTracks, 5, IniData.Midi_DirectMusic);
+    }
+    FillSoundTable();
+    if (!DS_Init(main, 22050, 8, 1)) {
+        EcLog("DS_Init失敗！");
+        Report("DSInit Err");
+    }
+    DS_LoadSounds(Sounds, SoundParams, kVolumeTable[kOptionVolume]);
+
+    const char* worldMap = ProjectPathTable[kPathWorldMap];
+    if (!WorldMap.Load(worldMap)) {
+        ReportBox("%s のロードに失敗！", worldMap);
+        return false;
+    }
+    const char* palette = ProjectPathTable[kPathCommonPalette];
+    if (!CommonPalette.Load(palette)) {
+        ReportBox("%s のロードに失敗！", palette);
+        return false;
+    }
+    return StartBootStage();
+}
+
+void GameShutdown() {
+    timeEndPeriod(1);
+    DS_Release();
+    Sounds.clear();
+    BgmManager.Release();
+    SceneManager.DeleteScenes();
+    for (int i = 0; i < 3; ++i) {
+        GameFonts[i] = nullptr;
+        Fonts[i].Release();
+    }
+    for (DDSURFACEDATA& sd : DigitSurfaces) DDReleaseSurface(&sd);
+    DDRelease();
+    UnhookKeyboard();
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showCommand) {
+    EcLogInit(0, "EC_Game.txt");
+    std::error_code ec;
+    std::string report = std::filesystem::absolute("Report_Game.txt", ec).string();
+    if (ec || !ReportInit(report.c_str())) return 0;
+    Report("App : ver %s", kVersion);
+    ReportSystem();
+
+    TestPlayFlag = showCommand == SW_SHOW ? 1 : 0;
+    CmdLineStage.clear();
+    if (TestPlayFlag && commandLine && *commandLine) CmdLineStage = UnquoteCommandLine(commandLine);
+
+    // The lock lives in the project's user folder.
+    std::filesystem::create_directories("user_data", ec);
+    platform::InstanceLock lock(InstanceLockPath());
+    if (!lock.TryAcquire() && lock.OwnerPid() != 0) {
+        int answer = MessageBoxA(nullptr,
+                                 "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you "
+                                 "like to restart the game?",
+                                 "二重起動", MB_YESNO);
+        if (answer != IDYES) return 0;
+        const int pid = lock.OwnerPid();
+        if (platform::IsSameProgramHere(pid)) {
+            if (!platform::EndSameProgram(pid, 500)) {
+                MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+                return 0;
+            }
+        }
+        lock.TryAcquire();
+    }
+
+    WNDCLASSEXA wc;
+    wc.style = 0;
+    wc.lpfnWndProc = &MainWndProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kWindowClass;
+    if (!RegisterClassExA(&wc)) return 0;
+    struct ClassGuard {
+        HINSTANCE instance;
+        ~ClassGuard() { UnregisterClassA(kWindowClass, instance); }
+    } classGuard{instance};
+
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    MainWnd.SetClientLayout(640, 480, 100, 100, 640, 480, style, 0, 0, 0, 0);
+    HWND hwnd = CreateWindowExA(0, kWindowClass, "", style, 100, 100, MainWnd.windowSize.cx, MainWnd.windowSize.cy,
+                                nullptr, nullptr, instance, nullptr);
+    if (!hwnd) {
+        MesBox("ウインドウが生成出来ません！", "エラー", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    MainWnd.hWnd = hwnd;
+    MainWindow = hwnd;
+    MainWnd.CenterOnDesktop();
+    if (TestPlayFlag) NotifyEditorStarted();
+
+    if (!GameInit(commandLine, showCommand)) {
+        GameShutdown();
+        if (TestPlayFlag) NotifyEditor(0);
+        g_startupFailed = true;
+        DestroyWindow(hwnd);
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        g_startupFailed = false;
+        return 0;
+    }
+
+    InitialisedFlag = 1;
+    thGame.Start(&GameLoop, nullptr);
+    thGame.WaitForQueue();
+
+    MSG msg{};
+    for (;;) {
+        if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) break;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        } else if (!ActiveFlag.load()) {
+            WaitMessage();
+        }
+        Sleep(1);
+    }
+    GameShutdown();
+    return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,23 @@
+// The game player's process frame: start-up, the message loop of the window
+// thread, and shut-down.
+#pragma once
+
+#include <string>
+
+#include "platform/base/win_types.h"
+
+// Runs the game player on the project in the current folder. The window
+// system (real or headless) is started by the caller. Returns the exit code.
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
+bool GameInit(const char* commandLine, int showCommand);
+void GameShutdown();
+
+// Notices to the editor that started the game for test play.
+void NotifyEditorStarted();
+void NotifyEditor(int n);
+
+// The name of the single-instance lock ("ゲーム") in the project.
+const char* InstanceLockPath();
+// The stage path of the command line as the game uses it: surrounding double
+// quotes removed.
+std::string UnquoteCommandLine(const char* commandLine);
