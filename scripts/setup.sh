@@ -36,4 +36,8 @@ fi
 export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja ${cmake_args[@]+"${cmake_args[@]}"}
-cmake --build "$build" -j"$(nproc)" ${targets[@]+--target "${targets[@]}"}
+if ((${#targets[@]})); then
+  cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+else
+  cmake --build "$build" -j"$(nproc)"
+fi

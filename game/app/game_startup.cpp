@@ -20,6 +20,7 @@
 #include "engine/render/display_report.h"
 #include "engine/render/renderer.h"
 #include "engine/window/hook.h"
+#include "game/app/draw_mode_dialog.h"
 #include "game/app/game_loop.h"
 #include "game/app/main_window.h"
 #include "game/app/window_data.h"
@@ -31,6 +32,7 @@
 #include "game/records/world_map.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
+#include "game/state/input.h"
 #include "game/state/request_services.h"
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
@@ -282,8 +284,7 @@ bool GameInit(const char* commandLine, int showCommand) {
         ReportBox("System.ini の読み込みに失敗しました！");
         SystemIniDefaults(IniData, SystemData.m_vIniOptions);
     }
-    // Without the drawing-mode dialog the remembered choice is Direct3D.
-    if (IniData.Direct3D >= 2) IniData.Direct3D = 1;
+    if (!ChooseDrawMode(&MainWnd)) return false;
 
     if (TestPlayFlag) {
         if (!CmdLineStage.empty())
@@ -293,6 +294,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     }
     SceneManager.frameRate = 60;
     SceneManager.fadeLength = 10;
+    StartGameInput();
 
     if (IniData.Direct3D) {
         WindowedFlag = IniData.WindowMode != 0 ? 1 : 0;

@@ -52,7 +52,8 @@ int ReadSystemIni(const char* fileName, cIniData& ini, std::vector<cSysOption>& 
             key.push_back(static_cast<char>(c));
         }
         if (c == EOF) {
-            result = 0;
+            // A last line "Exit" without a line end still ends the file.
+            result = key == "Exit" ? 1 : 0;
             ended = true;
         } else if (c == '\0') {
             ended = true;
@@ -63,6 +64,10 @@ int ReadSystemIni(const char* fileName, cIniData& ini, std::vector<cSysOption>& 
         }
         if (ended) break;
         std::string value;
+        // Blanks between the sign and the value are skipped ("Direct3D = 1").
+        do c = std::fgetc(f);
+        while (c == ' ' || c == '\t');
+        if (c != EOF) std::ungetc(c, f);
         for (;;) {
             c = std::fgetc(f);
             if (c == EOF || c == ' ' || c == '\t' || c == '/' || c == '\n' || c == '\0') break;

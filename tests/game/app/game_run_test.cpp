@@ -391,6 +391,9 @@ TEST_F(GameRunTest, StartUpFailuresShowTheirMessageAndEndCleanly) {
 
 TEST_F(GameRunTest, MissingSystemIniIsReportedAndDefaultsAreUsed) {
     std::filesystem::remove("System.ini");
+    // The defaults ask with the drawing-mode dialog; Boot.dat says not to ask.
+    std::filesystem::create_directories("user_data");
+    testing_support::WriteBytes("user_data/Boot.dat", {0x99, 3, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
     script = [](int frame) {
         if (frame == 2) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
     };

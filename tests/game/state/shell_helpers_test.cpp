@@ -74,7 +74,12 @@ TEST(SystemIni, ReadsKeysUpToTheEndMarker) {
     const Case cases[] = {
         {"plain", "Direct3D=0\nWindowMode=1\nBpp=16\nExit\n", 1, 0, 1, 16, ""},
         {"blanks and CR", " Direct 3D=1 \r\nWindowMode=2\r\nExit\r\n", 1, 1, 2, 0, ""},
-        {"blank after the sign ends the value", "Bpp=8\nBpp= 16\nExit\n", 1, 2, 0, 0, ""},
+        {"blanks after the sign are skipped", "Bpp=8\nBpp= 16\nExit\n", 1, 2, 0, 16, ""},
+        {"blanks around the sign", "Direct3D = 1 // ask no more\nBpp =\t32\nExit\n", 1, 1, 0, 32, ""},
+        {"end marker without a line end", "Bpp=16\nExit", 1, 2, 0, 16, ""},
+        {"value without a line end", "Bpp=16", 0, 2, 0, 16, ""},
+        {"empty value", "Bpp=8\nBpp=\nExit\n", 1, 2, 0, 0, ""},
+        {"long key and value", "BppBppBppBppBppBppBppBppBppBppBppBppBppBppBppBppBppBppBppBpp=8\nExit\n", 1, 2, 0, 0, ""},
         {"comment after value", "Bpp=32 // colour depth\nExit\n", 1, 2, 0, 32, ""},
         {"later line wins", "Bpp=16\nBpp=32\nExit\n", 1, 2, 0, 32, ""},
         {"no end marker", "Bpp=16\n", 0, 2, 0, 16, ""},

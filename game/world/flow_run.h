@@ -1,0 +1,86 @@
+// The running state of a character's flows and of their commands, the
+// command executor table and the flow context that commands read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class cCharaBase;
+class cCmdRun;
+class cEdCmd;
+class cEdFlow;
+class cEdKeyCond;
+class cFlowRun;
+
+// One command of a running flow.
+class cCmdRun {
+public:
+    const cEdCmd* m_lpCmd = nullptr;
+    std::int32_t m_bDone = 0;
+    std::int32_t m_nUseTime = 0;  // sub-steps
+    std::int32_t m_nRemain = 0;   // sub-steps left; 0 not begun
+
+    // Per-kind working state of the executors.
+    std::int8_t m_cMoveKind = 0;
+    double m_dSpeed = 0.0;
+    double m_dSpeed2 = 0.0;
+
+    // Begins the command.
+    void Reset();
+    // Runs the command for one sub-step; 1 when its time is used up.
+    int RunFrame();
+};
+
+// One flow of a character.
+class cFlowRun {
+public:
+    std::int32_t m_nIndex = 0;
+    std::int32_t m_nSerial = 0;
+    const cEdFlow* m_lpDef = nullptr;
+    std::uint8_t m_bPassedOnce = 0;
+    std::vector<const cEdKeyCond*> m_vKeyConds;
+    std::int32_t m_bKeyMatchedLast = 0;
+    std::int32_t m_bKeyHeld = 0;
+    std::vector<cCmdRun> m_vCmds;
+    std::int32_t m_bRunning = 0;
+    std::int32_t m_bPaused = 0;
+    std::int32_t m_bStopped = 0;
+    std::int32_t m_bDeleteMark = 0;
+    std::int32_t m_nCurrent = 0;
+    std::int32_t m_nFrames = 0;
+    std::int32_t m_nStartDir = 0;
+    std::int32_t m_bTestedThisFrame = 0;
+    std::int32_t m_bStartedThisFrame = 0;
+    std::int32_t m_bMessageWait = 0;
+    std::int32_t m_bAbort = 0;
+
+    // The flow context's character is the flow's owner.
+    void Start();
+    // One sub-step; 1 when the last command has ended.
+    int Step();
+    void Finish(cCharaBase& chara);
+    void Pause() { m_bPaused = 1; }
+    void Resume() { m_bPaused = 0; }
+    void StopForever(cCharaBase& chara);
+
+private:
+    void MarkGroupFinished(cCharaBase& chara) const;
+};
+
+// The current object, flow and command, set while flows start or step.
+struct cFlowContext {
+    cCharaBase* object = nullptr;
+    cFlowRun* flow = nullptr;
+    cCmdRun* command = nullptr;
+};
+extern cFlowContext FlowContext;
+
+// Command kinds 0 to 39 index the executor table; other kinds run nothing.
+constexpr int kCommandKinds = 40;
+using CommandExecutor = void (*)(cCharaBase& chara, cCmdRun& run);
+// Entries not given run nothing.
+extern CommandExecutor CommandExecutorTable[kCommandKinds];
+void RunCommandExecutor(cCharaBase& chara, cCmdRun& run);
+
+// A message command that waits for the advance key and removes nothing.
+bool IsPlainMessage(const cEdCmd& cmd);

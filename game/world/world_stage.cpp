@@ -1,0 +1,26 @@
+#include "game/world/world_stage.h"
+
+#include "game/records/ed_block.h"
+
+namespace {
+cWorldStage* CurrentWorldStage = nullptr;
+}
+
+cWorldStage* WorldStage() { return CurrentWorldStage; }
+
+cWorldStage* SetWorldStage(cWorldStage* stage) {
+    cWorldStage* before = CurrentWorldStage;
+    CurrentWorldStage = stage;
+    return before;
+}
+
+const cEdBlock* cWorldStage::BlockAt(int col, int row) const {
+    if (!m_pBlocks || col < 0 || row < 0) return nullptr;
+    const int shift = m_ScrollX.m_nRowShift;
+    if (shift < 0 || shift > 30) return nullptr;
+    // The column must stay inside its row so that it does not reach the next.
+    if (col >= (1 << shift)) return nullptr;
+    const std::int64_t index = (static_cast<std::int64_t>(row) << shift) + col;
+    if (index >= static_cast<std::int64_t>(m_pBlocks->size())) return nullptr;
+    return &(*m_pBlocks)[static_cast<std::size_t>(index)];
+}

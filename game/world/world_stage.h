@@ -1,0 +1,66 @@
+// What the world objects read of stage play: the two scroll controllers, the
+// stage's maximum speed and the block grid. Stage play installs its own
+// derived object through SetWorldStage; the world never includes the scenes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class cEdBlock;
+
+// One scroll controller of the stage (horizontal or vertical).
+class cScroll {
+public:
+    double m_dPos = 0.0;            // scroll position, dots
+    std::int32_t m_bHeld = 0;       // held at a scroll limit
+    std::int32_t m_nViewSize = 0;   // 640 or 480
+    std::int32_t m_nScrollMin = 0;  // scroll range [min, max), dots
+    std::int32_t m_nScrollMax = 0;
+    std::int32_t m_nLimitMin = 0;   // limit area [min, max), dots
+    std::int32_t m_nLimitMax = 0;
+    std::int32_t m_nBlockOrigin = 10;  // blocks
+    std::int32_t m_nStageSize = 0;     // dots
+    double m_dAutoSpeed = 0.0;         // dots per sub-step
+    std::int32_t m_bAuto = 0;          // auto-scroll switched on
+    std::int32_t m_nRowShift = 0;      // block grid row shift (horizontal only)
+
+    // The auto-scroll is moving: a non-zero speed not held at a limit.
+    bool AutoMoving() const { return m_dAutoSpeed != 0.0 && !m_bHeld; }
+};
+
+class cWorldStage {
+public:
+    virtual ~cWorldStage() = default;
+
+    cScroll m_ScrollX;
+    cScroll m_ScrollY;
+    double m_dMaxSpeed = 0.0;  // dots per sub-step
+    std::int32_t m_nSubSteps = 1;     // N, sub-steps per frame
+    double m_dSubStepFactor = 1.0;    // D
+    double m_dGravity = 0.0;          // g, dots per sub-step per sub-step
+    double m_dJumpCorrection = 0.0;   // S
+    std::int32_t m_nLandingGrace = 0; // k, sub-steps
+    double m_dSpeedUnit = 1.0;        // divides the deceleration percentages
+    // Invincible time after damage and per-attacker immunity, frames.
+    std::int32_t m_nPlayerInvincibleFrames = 0;
+    std::int32_t m_nCharaInvincibleFrames = 0;
+    std::int32_t m_nPlayerImmunityFrames = 0;
+    std::int32_t m_nCharaImmunityFrames = 0;
+    // The block grid: cell (col, row) at (row << row shift) + col.
+    std::vector<cEdBlock>* m_pBlocks = nullptr;
+
+    // The block's solidity for an object of the given kind.
+    virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
+
+    // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
+    std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }
+    double SubStepFactor() const { return m_dSubStepFactor > 0.0 ? m_dSubStepFactor : 1.0; }
+
+    // The block at a cell, none outside the grid.
+    const cEdBlock* BlockAt(int col, int row) const;
+};
+
+// The stage being played; none outside stage play.
+cWorldStage* WorldStage();
+// Installs the stage (none to remove it); the one installed before.
+cWorldStage* SetWorldStage(cWorldStage* stage);

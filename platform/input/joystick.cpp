@@ -1,0 +1,78 @@
+#include "platform/input/joystick.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+platform::JoystickSource g_source;
+bool g_sdlReady = false;
+bool g_sdlFailed = false;
+std::array<SDL_Joystick*, kJoystickCount> g_open{};
+
+// Opens the device that has joystick index id, reopening it after an unplug.
+bool SdlRead(UINT id, platform::JoystickReading* reading) {
+    if (!g_sdlReady) {
+        if (g_sdlFailed) return false;
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+            g_sdlFailed = true;
+            return false;
+        }
+        g_sdlReady = true;
+    }
+    SDL_JoystickUpdate();
+    SDL_Joystick*& stick = g_open[id];
+    if (stick && !SDL_JoystickGetAttached(stick)) {
+        SDL_JoystickClose(stick);
+        stick = nullptr;
+    }
+    if (!stick) {
+        if (static_cast<int>(id) >= SDL_NumJoysticks()) return false;
+        stick = SDL_JoystickOpen(static_cast<int>(id));
+        if (!stick) return false;
+        SDL_JoystickUpdate();
+    }
+    reading->x = platform::ScaleJoystickAxis(SDL_JoystickNumAxes(stick) > 0 ? SDL_JoystickGetAxis(stick, 0) : 0);
+    reading->y = platform::ScaleJoystickAxis(SDL_JoystickNumAxes(stick) > 1 ? SDL_JoystickGetAxis(stick, 1) : 0);
+    DWORD buttons = 0;
+    int count = SDL_JoystickNumButtons(stick);
+    for (int b = 0; b < count && b < 32; ++b)
+        if (SDL_JoystickGetButton(stick, b)) buttons |= DWORD{1} << b;
+    reading->buttons = buttons;
+    return true;
+}
+
+}  // namespace
+
+MMRESULT joyGetPosEx(UINT id, JOYINFOEX* info) {
+    if (!info || info->dwSize != sizeof(JOYINFOEX) || id >= kJoystickCount) return JOYERR_PARMS;
+    platform::JoystickReading reading;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ok = g_source ? g_source(id, &reading) : SdlRead(id, &reading);
+    }
+    if (!ok) return JOYERR_UNPLUGGED;
+    if (info->dwFlags & JOY_RETURNX) info->dwXpos = reading.x;
+    if (info->dwFlags & JOY_RETURNY) info->dwYpos = reading.y;
+    if (info->dwFlags & JOY_RETURNBUTTONS) info->dwButtons = reading.buttons;
+    return JOYERR_NOERROR;
+}
+
+namespace platform {
+
+void SetJoystickSource(JoystickSource source) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_source = std::move(source);
+}
+
+DWORD ScaleJoystickAxis(int sdlValue) {
+    if (sdlValue < -32768) sdlValue = -32768;
+    if (sdlValue > 32767) sdlValue = 32767;
+    return static_cast<DWORD>(sdlValue + 32768);
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// Shared set-up of the command tests: reference look-ups of given sizes and
+// commands as a file of any version stores them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "game/records/command.h"
+#include "game/records/record_io.h"
+
+namespace command_test {
+
+using records_test::StoredAs;
+using testing_support::Bytes;
+
+using Params = std::vector<std::int32_t>;
+
+class CommandTest : public records_test::RecordTest {
+protected:
+    // Database tables and palettes of the given sizes; sword type i has the
+    // positions' times swords[i].
+    static void UseRefs(std::map<DbTable, int> tables, std::map<PaletteList, int> common = {},
+                        std::map<PaletteList, int> stage = {}, std::vector<std::vector<std::int32_t>> swords = {}) {
+        CommandRefSource src;
+        src.tableSize = [tables](DbTable t) {
+            auto it = tables.find(t);
+            return it == tables.end() ? 0 : it->second;
+        };
+        src.paletteSize = [common, stage](int pal, PaletteList l) {
+            const auto& m = pal == kCommonPalette ? common : stage;
+            auto it = m.find(l);
+            return it == m.end() ? 0 : it->second;
+        };
+        src.swordTimes = [swords](int i) { return swords.at(static_cast<std::size_t>(i)); };
+        SetCommandRefSource(src);
+    }
+};
+
+// A command as a file of the given version stores it.
+inline Bytes CmdBytes(std::uint32_t v, cEdCmd& c) {
+    Bytes b = StoredAs(c, v);
+    b.I32(c.m_pMove ? 1 : 0);
+    if (c.m_pMove) b.Raw(StoredAs(*c.m_pMove, v).data);
+    b.I32(c.m_pShot ? 1 : 0);
+    if (c.m_pShot) b.Raw(StoredAs(*c.m_pShot, v).data);
+    if (v >= 764) {
+        b.I32(c.m_pCondList ? 1 : 0);
+        if (c.m_pCondList) {
+            b.Raw(StoredAs(*c.m_pCondList, v).data);
+            if (v >= 766) b.I32(0);
+        }
+    }
+    b.I32(0);  // flows
+    b.I32(static_cast<std::int32_t>(c.m_vnParam.size()));
+    for (std::int32_t p : c.m_vnParam) b.I32(p);
+    return b;
+}
+
+inline cEdCmd Cmd(int kind, Params params = {}, bool item = false) {
+    cEdCmd c;
+    c.m_cItemCmd = item ? 1 : 0;
+    c.m_cCmdKind = static_cast<std::int8_t>(kind);
+    c.m_vnParam = std::move(params);
+    return c;
+}
+
+inline Params Iota(int from, int n) {
+    Params p;
+    for (int i = 0; i < n; ++i) p.push_back(from + i);
+    return p;
+}
+
+}  // namespace command_test
