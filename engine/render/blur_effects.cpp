@@ -131,6 +131,29 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
     }
 }
 
+// One mosaic block := the average of its n widened samples; a block that
+// comes out as the transmit colour is skipped when asked. At 32 bits the
+// alpha byte of each pixel stays.
+template <typename T>
+void WriteAverage(T* dst, int dp, int wi0, int wi1, int wj0, int wj1, std::uint32_t sr, std::uint32_t sg,
+                  std::uint32_t sb, std::uint32_t n, const EffectPixels& px, const engine::ChannelScale& scale,
+                  bool skip, std::uint32_t transmit) {
+    int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
+    if constexpr (sizeof(T) == 2) {
+        r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
+        const std::uint32_t value = px.Pack(r, g, b, 0);
+        if (skip && value == transmit) return;
+        WriteBlock<T>(dst, dp, wi0, wi1, wj0, wj1, static_cast<T>(value));
+    } else {
+        const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+        if (skip && rgb == transmit) return;
+        for (int j = wj0; j < wj1; ++j) {
+            T* row = dst + static_cast<std::ptrdiff_t>(j) * dp;
+            for (int i = wi0; i < wi1; ++i) row[i] = (row[i] & 0xFF000000u) | rgb;
+        }
+    }
+}
+
 // The channel reading and widening of the mosaic's sums; false where the
 // kernel does not take the layout.
 bool WideChannelsOf(const EffectPixels& px, bool skip, engine::WideChannels& wc) {
@@ -186,20 +209,7 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
                 sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
             }
             if (n == 0) continue;
-            int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
-            if constexpr (sizeof(T) == 2) {
-                r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
-                const std::uint32_t value = px.Pack(r, g, b, 0);
-                if (skip && value == transmit) continue;
-                WriteBlock<T>(dst, dp, wi0, wi1, wj0, wj1, static_cast<T>(value));
-            } else {
-                const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-                if (skip && rgb == transmit) continue;
-                for (int j = wj0; j < wj1; ++j) {
-                    T* row = dst + static_cast<std::ptrdiff_t>(j) * dp;
-                    for (int i = wi0; i < wi1; ++i) row[i] = (row[i] & 0xFF000000u) | rgb;
-                }
-            }
+            WriteAverage<T>(dst, dp, wi0, wi1, wj0, wj1, sr, sg, sb, n, px, scale, skip, transmit);
         }
     }
 }
@@ -258,20 +268,7 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int
                 }
             }
             if (n == 0) continue;
-            int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
-            if constexpr (sizeof(T) == 2) {
-                r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
-                const std::uint32_t value = px.Pack(r, g, b, 0);
-                if (skip && value == transmit) continue;
-                WriteBlock<T>(dst, dp, wi0, wi1, wj0, wj1, static_cast<T>(value));
-            } else {
-                const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-                if (skip && rgb == transmit) continue;
-                for (int j = wj0; j < wj1; ++j) {
-                    T* row = dst + static_cast<std::ptrdiff_t>(j) * dp;
-                    for (int i = wi0; i < wi1; ++i) row[i] = (row[i] & 0xFF000000u) | rgb;
-                }
-            }
+            WriteAverage<T>(dst, dp, wi0, wi1, wj0, wj1, sr, sg, sb, n, px, scale, skip, transmit);
         }
     }
 }

@@ -12,6 +12,9 @@
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "game/records/command_refs.h"
+#include "support/ref_source.h"
+
+using testing_support::UseRefs;
 
 class ModelTest : public ::testing::Test {
 protected:
@@ -27,21 +30,4 @@ protected:
         StopFlag = 0;
     }
 
-    // Database tables and palettes of the given sizes (others empty); sword
-    // type i has the positions' times swords[i].
-    static void UseRefs(std::map<DbTable, int> tables, std::map<PaletteList, int> common = {},
-                        std::map<PaletteList, int> stage = {}, std::vector<std::vector<std::int32_t>> swords = {}) {
-        CommandRefSource src;
-        src.tableSize = [tables](DbTable t) {
-            auto it = tables.find(t);
-            return it == tables.end() ? 0 : it->second;
-        };
-        src.paletteSize = [common, stage](int pal, PaletteList l) {
-            const auto& m = pal == kCommonPalette ? common : stage;
-            auto it = m.find(l);
-            return it == m.end() ? 0 : it->second;
-        };
-        src.swordTimes = [swords](int i) { return swords.at(static_cast<std::size_t>(i)); };
-        SetCommandRefSource(src);
-    }
 };

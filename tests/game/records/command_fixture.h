@@ -8,6 +8,9 @@
 
 #include "game/records/command.h"
 #include "game/records/record_io.h"
+#include "support/ref_source.h"
+
+using testing_support::UseRefs;
 
 namespace command_test {
 
@@ -17,24 +20,6 @@ using testing_support::Bytes;
 using Params = std::vector<std::int32_t>;
 
 class CommandTest : public records_test::RecordTest {
-protected:
-    // Database tables and palettes of the given sizes; sword type i has the
-    // positions' times swords[i].
-    static void UseRefs(std::map<DbTable, int> tables, std::map<PaletteList, int> common = {},
-                        std::map<PaletteList, int> stage = {}, std::vector<std::vector<std::int32_t>> swords = {}) {
-        CommandRefSource src;
-        src.tableSize = [tables](DbTable t) {
-            auto it = tables.find(t);
-            return it == tables.end() ? 0 : it->second;
-        };
-        src.paletteSize = [common, stage](int pal, PaletteList l) {
-            const auto& m = pal == kCommonPalette ? common : stage;
-            auto it = m.find(l);
-            return it == m.end() ? 0 : it->second;
-        };
-        src.swordTimes = [swords](int i) { return swords.at(static_cast<std::size_t>(i)); };
-        SetCommandRefSource(src);
-    }
 };
 
 // A command as a file of the given version stores it.

@@ -8,28 +8,15 @@
 #include "game/records/command_refs.h"
 #include "game/records/flow.h"
 #include "game/records/record_io.h"
+#include "support/ref_source.h"
+
+using testing_support::UseRefs;
 
 namespace {
 
 using Params = std::vector<std::int32_t>;
 
 class CommandValidationTest : public records_test::RecordTest {
-protected:
-    static void UseRefs(std::map<DbTable, int> tables, std::map<PaletteList, int> common = {},
-                        std::map<PaletteList, int> stage = {}, std::vector<std::vector<std::int32_t>> swords = {}) {
-        CommandRefSource src;
-        src.tableSize = [tables](DbTable t) {
-            auto it = tables.find(t);
-            return it == tables.end() ? 0 : it->second;
-        };
-        src.paletteSize = [common, stage](int pal, PaletteList l) {
-            const auto& m = pal == kCommonPalette ? common : stage;
-            auto it = m.find(l);
-            return it == m.end() ? 0 : it->second;
-        };
-        src.swordTimes = [swords](int i) { return swords.at(static_cast<std::size_t>(i)); };
-        SetCommandRefSource(src);
-    }
 };
 
 cEdCmd Cmd(int kind, Params params = {}, bool item = false) {
