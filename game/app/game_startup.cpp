@@ -27,6 +27,7 @@
 #include "game/records/database.h"
 #include "game/state/game_fonts.h"
 #include "game/records/palette_data.h"
+#include "game/records/param_binding.h"
 #include "game/records/project_paths.h"
 #include "game/records/setting_names.h"
 #include "game/records/world_map.h"
@@ -257,6 +258,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     DataVersion = kCurrentDataVersion;
     StripCROnRead = 1;
     FileTooNew = 0;
+    InitParamTable();
 
     HWND main = MainWindow.load();
     if (!CreateDefaultData(main)) {

@@ -42,16 +42,6 @@ void cEdAnime::Write(DataFile* file) {
     WriteRecordVector(m_vPattern, file);
 }
 
-namespace {
-
-cEdAnime NamedAnime(const char* utf8Name) {
-    cEdAnime anime = MakeDefaultRecord<cEdAnime>();
-    anime.m_strName = platform::Utf8ToCp932(utf8Name);
-    return anime;
-}
-
-}  // namespace
-
 cEdAnimeSet::cEdAnimeSet() { SetDefaults(); }
 
 void cEdAnimeSet::RegisterFields(std::uint32_t version) {
@@ -67,7 +57,10 @@ void cEdAnimeSet::SetDefaults() {
     m_nShiftInvincible = 4;
     m_nShiftBlock = 8;
     m_nShiftFly = 0;
-    m_vAnime = {NamedAnime("立ち"), NamedAnime("立ち移動"), NamedAnime("飛行"), NamedAnime("飛行移動")};
+    // The entries it has stay (renamed); missing ones are appended new.
+    m_vAnime.resize(kBaseAnimeCount, MakeDefaultRecord<cEdAnime>());
+    const char* const names[] = {"立ち", "立ち移動", "飛行", "飛行移動"};
+    for (int i = 0; i < kBaseAnimeCount; ++i) VectorAt(m_vAnime, i).m_strName = platform::Utf8ToCp932(names[i]);
 }
 
 void cEdAnimeSet::Read(DataFile* file) {

@@ -34,23 +34,54 @@ void cDatabase::SetDefaults() {
 namespace {
 
 template <class T>
-bool LoadTable(std::vector<T>& table, int pathIndex) {
+bool LoadTable(std::vector<T>& table, int pathIndex, void (*report)(const char*)) {
     if (ReadTableFile(table, ProjectPathTable[pathIndex])) return true;
-    ReportLoadFailure(ProjectPathTable[pathIndex]);
+    if (report) report(ProjectPathTable[pathIndex]);
     return false;
+}
+
+template <class T>
+bool SaveTable(std::vector<T>& table, int pathIndex, bool onlyOutdated) {
+    const char* path = ProjectPathTable[pathIndex];
+    if (onlyOutdated && !IsFileOlder(path, kCurrentDataVersion)) return true;
+    return WriteTableFile(table, path);
 }
 
 }  // namespace
 
-int cDatabase::Load() {
-    if (!LoadTable(m_vAnimeSet, kPathAnimeSet) || !LoadTable(m_vAnime, kPathAnime) ||
-        !LoadTable(m_vCharaExcBmp, kPathBmpCharaExc) || !LoadTable(m_vSwordType, kPathSwordType))
+bool IsFileOlder(const char* path, std::uint32_t version) {
+    DataFile* file = OpenDataFile(path);
+    if (!file) return false;
+    const std::uint32_t stored = FileVersion;
+    CloseDataFile(file);
+    return stored < version;
+}
+
+int cDatabase::Save(bool onlyOutdated) {
+    AfterLoad();
+    bool ok = true;
+    ok &= SaveTable(m_vAnimeSet, kPathAnimeSet, onlyOutdated);
+    ok &= SaveTable(m_vAnime, kPathAnime, onlyOutdated);
+    ok &= SaveTable(m_vCharaExcBmp, kPathBmpCharaExc, onlyOutdated);
+    ok &= SaveTable(m_vSwordType, kPathSwordType, onlyOutdated);
+    ok &= SaveTable(m_vEffect, kPathEffect, onlyOutdated);
+    ok &= SaveTable(m_vCharaEffect, kPathCharaEffect, onlyOutdated);
+    ok &= SaveTable(m_vScrEffect, kPathScrEffect, onlyOutdated);
+    ok &= SaveTable(m_vPicture, kPathPicture, onlyOutdated);
+    ok &= SaveTable(m_vSound, kPathSound, onlyOutdated);
+    ok &= SaveTable(m_vBgm, kPathBgm, onlyOutdated);
+    return ok ? 1 : 0;
+}
+
+int cDatabase::Load(void (*report)(const char*)) {
+    if (!LoadTable(m_vAnimeSet, kPathAnimeSet, report) || !LoadTable(m_vAnime, kPathAnime, report) ||
+        !LoadTable(m_vCharaExcBmp, kPathBmpCharaExc, report) || !LoadTable(m_vSwordType, kPathSwordType, report))
         return 0;
     if (FileVersion < kSwordTypeLimitUntil && m_vSwordType.size() > kOldSwordTypeLimit)
         m_vSwordType.resize(kOldSwordTypeLimit);
-    if (!LoadTable(m_vEffect, kPathEffect) || !LoadTable(m_vCharaEffect, kPathCharaEffect) ||
-        !LoadTable(m_vScrEffect, kPathScrEffect) || !LoadTable(m_vPicture, kPathPicture) ||
-        !LoadTable(m_vSound, kPathSound) || !LoadTable(m_vBgm, kPathBgm))
+    if (!LoadTable(m_vEffect, kPathEffect, report) || !LoadTable(m_vCharaEffect, kPathCharaEffect, report) ||
+        !LoadTable(m_vScrEffect, kPathScrEffect, report) || !LoadTable(m_vPicture, kPathPicture, report) ||
+        !LoadTable(m_vSound, kPathSound, report) || !LoadTable(m_vBgm, kPathBgm, report))
         return 0;
     AfterLoad();
     return 1;

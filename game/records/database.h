@@ -42,9 +42,14 @@ public:
     // The factory contents of a new database.
     void SetDefaults();
     // Reads the ten table files in order; 1 when all were read. At the first
-    // failure the file is reported, and it and the later tables keep what
-    // they held.
-    int Load();
+    // failure the file is reported through report, and it and the later
+    // tables keep what they held.
+    int Load(void (*report)(const char* path) = ReportLoadFailure);
+    // Writes the ten table files, entry 0 of both effect tables first made
+    // no effect; with onlyOutdated, only files that open with a data version
+    // older than the current one. 1 when every file meant to be written was
+    // written (a file that failed keeps its old contents).
+    int Save(bool onlyOutdated);
     // Entry 0 of both effect tables stands for no effect.
     void AfterLoad();
     // Makes the reverse tables element-by-element copies of their tables.
@@ -54,6 +59,10 @@ public:
     void BuildAnimeSequences(AnimeSequenceTable& sequences) const;
     void BuildEffectSequences(AnimeSequenceTable& sequences) const;
 };
+
+// True when the file opens as a data file whose stored version is below
+// version.
+bool IsFileOlder(const char* path, std::uint32_t version);
 
 // The game's database, with its factory contents from program start.
 extern cDatabase Database;

@@ -29,6 +29,10 @@ extern const EffectKindInfo ScreenEffectTable[kScreenEffectKindCount];
 // Names by kind - 1, ended by "".
 extern const char* const CharaEffectNames[];
 extern const char* const ScreenEffectNames[];
+// Notes on the drawing speed with and without Direct3D, by kind - 1, ended
+// by "".
+extern const char* const CharaEffectNotes[];
+extern const char* const ScreenEffectNotes[];
 
 // The members and file layout that both effect records share. Parameter 1
 // (m_nParam[0]) is the run time in tenths of a second.

@@ -39,3 +39,44 @@ const EffectKindInfo ScreenEffectTable[kScreenEffectKindCount] = {
 
 const char* const CharaEffectNames[] = {"破裂", "分割（横）", "分割（縦）", "波（横）", "波（縦）", "点滅", "回転A", "回転B", "回転（奥）", "円", "拡大", "レンズ", "色変化", "半透明", "モザイク", "ぼかし", ""};
 const char* const ScreenEffectNames[] = {"移動", "振動（横）", "振動（縦）", "分割（横）", "分割（縦）", "波（横）", "波（縦）", "点滅", "回転", "円", "拡大", "レンズ", "モザイク", ""};
+
+#define EFFECT_NOTE(with3d, without3d) "Direct3D有効時：" with3d "\nDirect3D無効時：" without3d
+
+const char* const CharaEffectNotes[] = {
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", "やや遅い"),
+    EFFECT_NOTE("", "やや遅い"),
+    EFFECT_NOTE("速い", "速い"),
+    EFFECT_NOTE("回転Aと回転Bは同じ", "巨大キャラには実行速度重視"),
+    EFFECT_NOTE("回転Aと回転Bは同じ", "やや遅い。巨大キャラには描画精度重視"),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", "やや遅い"),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("遅過ぎ", "遅い"),
+    EFFECT_NOTE("", "画面が8bit色→精度悪い、16bit色以上→やや遅い"),
+    EFFECT_NOTE("", "画面が8bit色→精度悪い、16bit色以上→遅過ぎ"),
+    EFFECT_NOTE("", "画面が16bit色以上だと遅い"),
+    EFFECT_NOTE("やや遅い", "画面が16bit色以上でのみ有効。遅い"),
+    "",
+};
+
+const char* const ScreenEffectNotes[] = {
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("", ""),
+    EFFECT_NOTE("やや遅い", "やや遅い"),
+    EFFECT_NOTE("やや遅い", "やや遅い"),
+    EFFECT_NOTE("速い", "速い"),
+    EFFECT_NOTE("", "遅い"),
+    EFFECT_NOTE("やや遅い", "やや遅い"),
+    EFFECT_NOTE("", "やや遅い"),
+    EFFECT_NOTE("遅過ぎ", "遅過ぎ"),
+    EFFECT_NOTE("遅過ぎ", "画面が16bit色以上だと遅過ぎ"),
+    "",
+};
+
+#undef EFFECT_NOTE

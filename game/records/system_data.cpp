@@ -5,6 +5,7 @@
 #include "engine/core/checked_access.h"
 #include "engine/core/sjis_text.h"
 #include "game/records/database.h"
+#include "game/records/project_paths.h"
 #include "game/records/record_lists.h"
 
 cSystemData::cSystemData() {
@@ -240,4 +241,11 @@ int LoadSystemData(cSystemData& data, const char* path) {
     }
     data = loaded;
     return 1;
+}
+
+int cSystemData::SaveFile(bool onlyOutdated) {
+    Normalize();
+    const char* path = ProjectPathTable[kPathSystem];
+    if (onlyOutdated && !IsFileOlder(path, kCurrentDataVersion)) return 1;
+    return Save(path);
 }

@@ -146,6 +146,10 @@ public:
     // Resets system music that the Bgm table of the game's database does not
     // have.
     void Normalize();
+    // Normalizes and writes data\System.dat; with onlyOutdated, only when
+    // that file opens with a data version below the current one. 0 when a
+    // write was due and failed (the old file then stays).
+    int SaveFile(bool onlyOutdated);
 
     // Ranking items switched on for a play mode (0 when it has no ranking).
     int CountSetFlags(int mode) const;

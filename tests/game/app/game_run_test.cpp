@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/window/window_system.h"
 #include "game/app/game_startup.h"
+#include "game/records/param_binding.h"
 #include "game/app/main_window.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
@@ -104,9 +105,11 @@ TEST_F(GameRunTest, RunsFramesAndClosesFromTheTitleWithoutConfirmation) {
     script = [](int frame) {
         if (frame == 5) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
     };
+    ParamBindingTable.clear();
     EXPECT_EQ(Run(), 0);
     EXPECT_GE(ScriptScene::frames.load(), 5);
     EXPECT_EQ(InitialisedFlag.load(), 1);
+    EXPECT_EQ(ParamBindingTable.size(), static_cast<std::size_t>(kParamBindingKinds));
     EXPECT_TRUE(BoxTexts().empty());
     EXPECT_FALSE(thGame.Running());
     EXPECT_EQ(MainWindow.load(), nullptr);

@@ -311,3 +311,25 @@ TEST_F(DatabaseRecordTest, FileEntriesLayoutAndMigrations) {
     EXPECT_EQ(ReadRecord<cEdBgm>(814, v814).m_nVolume, 0);
     EXPECT_EQ(ReadRecord<cEdBgm>(152, v813).m_nNameFromFile, 0);
 }
+
+TEST(AnimeSetDefaults, ResetKeepsTheFirstFourEntriesAndRenamesThem) {
+    cEdAnimeSet set;
+    set.m_nShiftBlock = 3;
+    set.m_vAnime.resize(6);
+    set.m_vAnime[1].m_vPattern.resize(3);
+    set.m_vAnime[1].m_strName = "walk";
+    set.SetDefaults();
+    EXPECT_EQ(set.m_nShiftBlock, 8);
+    ASSERT_EQ(set.m_vAnime.size(), 4u);
+    EXPECT_EQ(set.m_vAnime[1].m_vPattern.size(), 3u);
+    EXPECT_EQ(set.m_vAnime[1].m_strName, platform::Utf8ToCp932("立ち移動"));
+    EXPECT_EQ(set.m_vAnime[3].m_strName, platform::Utf8ToCp932("飛行移動"));
+
+    cEdAnimeSet shortSet;
+    shortSet.m_vAnime.resize(1);
+    shortSet.SetDefaults();
+    ASSERT_EQ(shortSet.m_vAnime.size(), 4u);
+    EXPECT_EQ(shortSet.m_vAnime[2].m_vPattern.size(), 1u);
+    EXPECT_EQ(shortSet.m_vAnime[2].m_cSampleKind, 1);
+    EXPECT_EQ(shortSet.m_vAnime[2].m_strName, platform::Utf8ToCp932("飛行"));
+}

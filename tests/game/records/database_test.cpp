@@ -326,3 +326,89 @@ TEST_F(DatabaseTest, DisplayTimesBeyondTheTickRangeAreHeldAtItsLimits) {
     EXPECT_EQ(player.Entry(), 0);
     EXPECT_EQ(StopFlag.load(), 0);
 }
+
+TEST_F(DatabaseTest, IsFileOlderReadsTheStoredVersion) {
+    struct Case {
+        std::int32_t stored;  // 0: no file
+        std::uint32_t against;
+        bool older;
+    } cases[] = {{900, 921, true}, {921, 921, false}, {920, 921, true}, {922, 923, false}, {0, 921, false}, {50, 50, false}};
+    for (const Case& c : cases) {
+        fs::remove("v.dat");
+        if (c.stored) testing_support::WriteBytes("v.dat", Bytes().I32(c.stored).I32(0).data);
+        EXPECT_EQ(IsFileOlder("v.dat", c.against), c.older) << c.stored << " " << c.against;
+    }
+}
+
+TEST_F(DatabaseTest, SaveWritesAllOrOnlyOutdatedTables) {
+    cDatabase factory;
+    WriteAll(factory);
+    auto contents = [] {
+        std::vector<std::vector<unsigned char>> all;
+        for (int i = kPathAnimeSet; i <= kPathBgm; i += 2) all.push_back(testing_support::ReadBytes(Native(i)));
+        return all;
+    };
+    cDatabase db = ChangedDatabase();
+
+    // All current: nothing is written.
+    const auto current = contents();
+    ASSERT_EQ(db.Save(true), 1);
+    EXPECT_EQ(contents(), current);
+
+    // Sound at 900 is rewritten alone; a missing music file is not created.
+    std::vector<unsigned char> oldSound = testing_support::ReadBytes(Native(kPathSound));
+    oldSound[0] = 0x84;  // 900
+    oldSound[1] = 0x03;
+    testing_support::WriteBytes(Native(kPathSound), oldSound);
+    fs::remove(Native(kPathBgm));
+    ASSERT_EQ(db.Save(true), 1);
+    EXPECT_FALSE(fs::exists(Native(kPathBgm)));
+    const auto sound = testing_support::ReadBytes(Native(kPathSound));
+    ASSERT_GE(sound.size(), 8u);
+    EXPECT_EQ(std::vector<unsigned char>(sound.begin(), sound.begin() + 8),
+              (std::vector<unsigned char>{0x99, 0x03, 0, 0, 2, 0, 0, 0}));
+    EXPECT_EQ(testing_support::ReadBytes(Native(kPathAnime)), current[1]);
+
+    // Flag clear: every file, entry 0 of both effect tables with kind 0.
+    db.m_vCharaEffect[0].m_nKind = 5;
+    db.m_vScrEffect[0].m_nKind = 3;
+    ASSERT_EQ(db.Save(false), 1);
+    EXPECT_TRUE(fs::exists(Native(kPathBgm)));
+    cDatabase back;
+    ASSERT_EQ(back.Load(), 1);
+    EXPECT_EQ(back.m_vAnime.size(), 3u);
+    EXPECT_EQ(back.m_vPicture.size(), 4u);
+    EXPECT_EQ(back.m_vCharaEffect[1].m_nKind, 7);
+    for (int path : {kPathCharaEffect, kPathScrEffect}) {
+        cDatabase probe;
+        probe.m_vCharaEffect[0].m_nKind = 9;
+        probe.m_vScrEffect[0].m_nKind = 9;
+        DataFile* f = OpenDataFile(ProjectPathTable[path]);
+        ASSERT_NE(f, nullptr);
+        if (path == kPathCharaEffect) ReadTableRecords(probe.m_vCharaEffect, f);
+        else ReadTableRecords(probe.m_vScrEffect, f);
+        CloseDataFile(f);
+        EXPECT_EQ(path == kPathCharaEffect ? probe.m_vCharaEffect[0].m_nKind : probe.m_vScrEffect[0].m_nKind, 0);
+    }
+
+    // While stopped nothing is written and the failure is reported.
+    const auto before = contents();
+    StopFlag = 1;
+    EXPECT_EQ(db.Save(false), 0);
+    StopFlag = 0;
+    EXPECT_EQ(contents(), before);
+}
+
+TEST_F(DatabaseTest, LoadReportsThroughTheGivenMessage) {
+    static std::vector<std::string> reported;
+    reported.clear();
+    cDatabase factory;
+    WriteAll(factory);
+    fs::remove(Native(kPathEffect));
+    cDatabase db;
+    db.m_vCharaEffect[0].m_nKind = 4;
+    EXPECT_EQ(db.Load([](const char* path) { reported.push_back(path); }), 0);
+    EXPECT_EQ(reported, std::vector<std::string>{"data\\database\\Effect.dat"});
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(db.m_vCharaEffect[0].m_nKind, 4);
+}

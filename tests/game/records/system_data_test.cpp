@@ -310,3 +310,41 @@ TEST_F(SystemDataTest, DamagedOrNewerFilesAreRefusedAndChangeNothing) {
     EXPECT_EQ(d.m_strTitle, "After");
     engine::ResetLogsForTest();
 }
+
+TEST_F(SystemDataTest, SaveFileWritesAllOrOnlyAnOutdatedFile) {
+    std::filesystem::create_directories("data");
+    cSystemData sys;
+    sys.m_strTitle = "first";
+    ASSERT_EQ(sys.SaveFile(false), 1);
+    const auto first = testing_support::ReadBytes("data/System.dat");
+    ASSERT_GE(first.size(), 4u);
+    EXPECT_EQ(std::vector<unsigned char>(first.begin(), first.begin() + 4), (std::vector<unsigned char>{0x99, 3, 0, 0}));
+
+    // Current file: only-outdated leaves it.
+    sys.m_strTitle = "second";
+    EXPECT_EQ(sys.SaveFile(true), 1);
+    EXPECT_EQ(testing_support::ReadBytes("data/System.dat"), first);
+
+    // A file of 900 is rewritten.
+    auto old = first;
+    old[0] = 0x84;
+    testing_support::WriteBytes("data/System.dat", old);
+    EXPECT_EQ(sys.SaveFile(true), 1);
+    cSystemData back;
+    ASSERT_EQ(back.Load("data/System.dat"), 1);
+    EXPECT_EQ(back.m_strTitle, "second");
+
+    // A missing file is not created by the upgrade.
+    std::filesystem::remove("data/System.dat");
+    EXPECT_EQ(sys.SaveFile(true), 1);
+    EXPECT_FALSE(std::filesystem::exists("data/System.dat"));
+
+    // A refused write is reported and keeps the old file.
+    ASSERT_EQ(sys.SaveFile(false), 1);
+    const auto kept = testing_support::ReadBytes("data/System.dat");
+    sys.m_strTitle = "third";
+    StopFlag = 1;
+    EXPECT_EQ(sys.SaveFile(false), 0);
+    StopFlag = 0;
+    EXPECT_EQ(testing_support::ReadBytes("data/System.dat"), kept);
+}
