@@ -68,11 +68,20 @@ __attribute__((always_inline)) inline bool BuildSpan(double p0, double p1, doubl
     const int first = texel(0), last = texel(s.count - 1);
     const int step = last >= first ? 1 : -1;
     if (texSize > 0 && std::abs(last - first) == s.count - 1 && first >= 0 && first < texSize && last >= 0 &&
-        last < texSize && std::fabs(std::fabs(scale * texSize) - 1.0) < 1e-6) {
-        s.linear = true;
-        s.start = first;
-        s.step = step;
-        return true;
+        last < texSize) {
+        // Texture sizes that are not powers of two leave the scale a little
+        // off 1; the side is still a run when every texel follows on.
+        bool run = std::fabs(std::fabs(scale * texSize) - 1.0) < 1e-6;
+        if (!run) {
+            run = true;
+            for (int i = 1; run && i < s.count - 1; ++i) run = texel(i) == first + step * i;
+        }
+        if (run) {
+            s.linear = true;
+            s.start = first;
+            s.step = step;
+            return true;
+        }
     }
     s.texel.resize(static_cast<std::size_t>(s.count));
     for (int i = 0; i < s.count; ++i) s.texel[i] = wrapped(texel(i));

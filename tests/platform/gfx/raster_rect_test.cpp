@@ -123,4 +123,58 @@ TEST_F(RectKernelTest, KeyedTexelsOfEachAlphaLandAsWritten) {
     }
 }
 
+// Unscaled quads placed as the engine places them (corners half a pixel up and
+// left, coordinates as float fractions of the texture size) from textures whose
+// sizes are not powers of two: each target pixel is the texel at the same
+// offset (the mirrored case counts back from the far edge), nothing else moves.
+TEST_F(RectKernelTest, UnscaledQuadsFromUnevenTextureSizesCopyTexelForTexel) {
+    struct Case {
+        int texW, texH;
+        D3DFORMAT format;
+        int x, y, w, h, sx, sy;
+        bool mirrored;
+    };
+    const Case cases[] = {
+        {640, 48, D3DFMT_X8R8G8B8, 3, 2, 8, 16, 632, 32, false},  // last cell of a glyph sheet
+        {640, 48, D3DFMT_R5G6B5, 0, 0, 8, 16, 472, 16, false},
+        {24, 20, D3DFMT_X8R8G8B8, 5, 1, 7, 9, 5, 11, false},
+        {100, 3, D3DFMT_R5G6B5, 1, 0, 33, 3, 67, 0, false},
+        {24, 20, D3DFMT_X8R8G8B8, 2, 3, 6, 5, 13, 7, true},
+        {1000, 7, D3DFMT_X8R8G8B8, 0, 1, 40, 6, 960, 1, false},
+    };
+    for (const Case& c : cases)
+        for (bool rect : {false, true}) {
+            UseRectKernels(rect);
+            PixelBuffer tex(c.texW, c.texH, c.format);
+            const std::uint32_t mask = c.format == D3DFMT_R5G6B5 ? 0xFFFFu : 0xFFFFFFu;
+            auto texel = [&](int x, int y) { return (static_cast<std::uint32_t>(y) * 1009u + x) & mask; };
+            for (int y = 0; y < c.texH; ++y)
+                for (int x = 0; x < c.texW; ++x) tex.Set(x, y, texel(x, y));
+            PixelBuffer target(48, 24, c.format);
+            const std::uint32_t background = c.format == D3DFMT_R5G6B5 ? 0xABCDu : 0x00ABCDEFu;
+            target.Fill(background);
+            const float tw = static_cast<float>(c.texW), th = static_cast<float>(c.texH);
+            const float x0 = static_cast<float>(c.x) - 0.5f, x1 = static_cast<float>(c.x + c.w) - 0.5f;
+            const float y0 = static_cast<float>(c.y) - 0.5f, y1 = static_cast<float>(c.y + c.h) - 0.5f;
+            const float ua = static_cast<float>(c.sx) / tw, ub = static_cast<float>(c.sx + c.w) / tw;
+            const float u0 = c.mirrored ? ub : ua, u1 = c.mirrored ? ua : ub;
+            const float v0 = static_cast<float>(c.sy) / th, v1 = static_cast<float>(c.sy + c.h) / th;
+            QuadVertex v[4];
+            v[0] = {x0, y0, 0, 1, 0xFFFFFFFFu, u0, v0};
+            v[1] = {x0, y1, 0, 1, 0xFFFFFFFFu, u0, v1};
+            v[2] = {x1, y0, 0, 1, 0xFFFFFFFFu, u1, v0};
+            v[3] = {x1, y1, 0, 1, 0xFFFFFFFFu, u1, v1};
+            ASSERT_TRUE(DrawQuad(target, &tex, v, PixelPipeline{}));
+            for (int y = 0; y < target.Height(); ++y)
+                for (int x = 0; x < target.Width(); ++x) {
+                    const int i = x - c.x, j = y - c.y;
+                    const bool inside = i >= 0 && i < c.w && j >= 0 && j < c.h;
+                    const int tx = c.mirrored ? c.sx + c.w - 1 - i : c.sx + i;
+                    ASSERT_EQ(target.Get(x, y), inside ? texel(tx, c.sy + j) : background)
+                        << c.texW << "x" << c.texH << " from " << c.sx << "," << c.sy << " rect " << rect << " at "
+                        << x << "," << y;
+                }
+        }
+}
+
 }  // namespace
