@@ -13,8 +13,32 @@ bool g_sdlReady = false;
 bool g_sdlFailed = false;
 std::array<SDL_Joystick*, kJoystickCount> g_open{};
 
+// Closes the joysticks and SDL's joystick subsystem when the program ends.
+struct SdlJoystickRelease {
+    ~SdlJoystickRelease() {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (SDL_Joystick*& stick : g_open) {
+            if (stick) SDL_JoystickClose(stick);
+            stick = nullptr;
+        }
+        if (g_sdlReady) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        g_sdlReady = false;
+    }
+} g_release;
+
+// SDL keeps per-thread data (its error text) for every thread that calls it;
+// a thread that polled frees it when it ends.
+struct SdlThreadRelease {
+    bool used = false;
+    ~SdlThreadRelease() {
+        if (used) SDL_TLSCleanup();
+    }
+};
+thread_local SdlThreadRelease t_release;
+
 // Opens the device that has joystick index id, reopening it after an unplug.
 bool SdlRead(UINT id, platform::JoystickReading* reading) {
+    t_release.used = true;
     if (!g_sdlReady) {
         if (g_sdlFailed) return false;
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
