@@ -6,7 +6,6 @@ root="$(cd "$(dirname "$0")" && pwd)"
 build="$root/build-run"
 TESSALY_BUILD_DIR="$build" "$root/scripts/setup.sh" -DTESSALY_TESTS=OFF -- Tessaly_Game
 player="$build/apps/game/Tessaly_Game"
-[[ -x "$player" ]] || player="$root/build/apps/game/Tessaly_Game"
 project="$build/demo"
 rm -rf "$project"
 mkdir -p "$project"

@@ -7,24 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/model/vector_edit.h"
 #include "engine/core/checked_access.h"
-
-// Inserts a copy of the element before index, or appends it when the index
-// is at or past the end.
-template <class T>
-void VectorInsert(std::vector<T>& v, long long index, const T& element) {
-    if (index >= 0 && static_cast<unsigned long long>(index) < v.size())
-        v.insert(v.begin() + static_cast<std::ptrdiff_t>(index), element);
-    else
-        v.push_back(element);
-}
 
 // Erases the element at index: 1, or 0 (nothing changed) when there is none.
 template <class T>
 int VectorErase(std::vector<T>& v, long long index) {
-    if (index < 0 || static_cast<unsigned long long>(index) >= v.size()) return 0;
-    v.erase(v.begin() + static_cast<std::ptrdiff_t>(index));
-    return 1;
+    return EraseAt(v, index, 1);
 }
 
 // Every element becomes the value; returns the count.

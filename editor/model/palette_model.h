@@ -10,6 +10,7 @@
 #include "game/records/ed_block.h"
 #include "game/records/ed_chara.h"
 #include "game/records/ed_item.h"
+#include "editor/model/vector_edit.h"
 
 // A record is present (a placed cell holds it, a palette entry is in use)
 // when its graphic number is not 0.
@@ -33,24 +34,3 @@ extern const char* const BlockGroupNames[];  // 11
 extern const char* const CharaGroupNames[];  // 37
 extern const char* const ItemGroupNames[];   // 13
 
-// Inserts a copy of record before index, or appends it when index is at or
-// past the end (or negative).
-template <class T>
-void VectorInsert(std::vector<T>& list, long long index, const T& record) {
-    if (index < 0 || static_cast<unsigned long long>(index) >= list.size()) {
-        list.push_back(record);
-        return;
-    }
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), record);
-}
-
-// Erases count elements at index (the later ones move up); 0 as soon as
-// index is at or past the end, 1 when all count were erased.
-template <class T>
-int EraseAt(std::vector<T>& list, long long index, long long count) {
-    for (long long i = 0; i < count; ++i) {
-        if (index < 0 || static_cast<unsigned long long>(index) >= list.size()) return 0;
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-    return 1;
-}
