@@ -1,0 +1,7 @@
+// Builds the command executor table from the command groups.
+#pragma once
+
+#include "game/world/flow_run.h"
+
+// Fills CommandExecutorTable; each command group sets its own kinds.
+void InitCommandExecutors();
