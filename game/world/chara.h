@@ -194,6 +194,10 @@ public:
     void SetCenter(double x, double y) override;
     void SetCenterX(double x) override;
     void SetCenterY(double y) override;
+    // The same, then the command state's velocity is zeroed (aim.cpp).
+    void SetCenterAndStop(double x, double y, cCmdRun& run) override;
+    void SetCenterXAndStop(double x, cCmdRun& run) override;
+    void SetCenterYAndStop(double y, cCmdRun& run) override;
     virtual int OnMovedX() { return 0; }
     virtual int OnMovedY() { return 0; }
 

@@ -46,6 +46,8 @@ public:
     std::int32_t m_nCharaInvincibleFrames = 0;
     std::int32_t m_nPlayerImmunityFrames = 0;
     std::int32_t m_nCharaImmunityFrames = 0;
+    // The default nearest search takes only characters on screen.
+    std::int32_t m_bOnScreenTargets = 0;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
 
