@@ -14,6 +14,7 @@
 #include "game/world/object.h"
 
 class cEdBlock;
+class cItem;
 class cShot;
 
 // A gauge animation of HP or SP: the change runs down over 120 frames.
@@ -196,6 +197,15 @@ public:
     void SetCenterY(double y) override;
     virtual int OnMovedX() { return 0; }
     virtual int OnMovedY() { return 0; }
+    // The item the character carries; none for characters without one.
+    virtual cItem* GetCarriedItem() { return nullptr; }
+    // One sub-step's move on each axis; the clamp result.
+    virtual int MoveX() { return 0; }
+    virtual int MoveY() { return 0; }
+    // One sub-step of flows and animation; 1 when the character is finished.
+    virtual int Update(int /*onlyDeathFlows*/) { return 0; }
+    // One sub-step of a running jump command.
+    virtual void StartJump(cCmdRun& /*run*/) {}
 
     // Sets hit area 1 around a 32 by 32 cell: centred, or standing on the
     // cell's bottom when bottomAligned is set.
