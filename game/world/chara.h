@@ -83,6 +83,13 @@ public:
     double m_dSavedY = 0.0;
     double m_dSavedRight = 0.0;
     double m_dSavedBottom = 0.0;
+    std::int32_t m_nHoldCount = 0;  // sub-steps the player is spared from crushing
+
+    // The animation asked for in this sub-step by the commands: sequence
+    // and rank (a higher rank wins).
+    std::int32_t m_bAnimeRequest = 0;
+    std::int32_t m_nAnimeRequestSeq = 0;
+    std::int32_t m_nAnimeRequestRank = 0;
 
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
