@@ -24,10 +24,10 @@ public:
     std::int8_t m_cMoveKind = 0;
     double m_dSpeed = 0.0;
     double m_dSpeed2 = 0.0;
+    std::int32_t m_bBegun = 0;  // the command's action has begun
+    std::int32_t m_nStep = 0;   // sub-steps the command has run
 
     // Working state of the movement commands.
-    std::int32_t m_bBegun = 0;
-    std::int32_t m_nStep = 0;        // sub-steps run (counters of the kinds)
     std::int32_t m_nOffsetX = 0;     // target offset, dots
     std::int32_t m_nOffsetY = 0;
     std::int32_t m_nAngle = 0;       // degrees

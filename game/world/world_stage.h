@@ -36,6 +36,8 @@ public:
     cScroll m_ScrollY;
     double m_dMaxSpeed = 0.0;  // dots per sub-step
     std::int32_t m_nSubSteps = 1;     // N, sub-steps per frame
+    std::int32_t m_nSubStep = 1;      // the sub-step being run, 1 to N
+    std::int32_t m_bStatusChanged = 0;  // a status command ran in this update
     double m_dSubStepFactor = 1.0;    // D
     double m_dGravity = 0.0;          // g, dots per sub-step per sub-step
     double m_dJumpCorrection = 0.0;   // S
