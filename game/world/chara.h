@@ -91,6 +91,16 @@ public:
     std::int32_t m_nAnimeRequestSeq = 0;
     std::int32_t m_nAnimeRequestRank = 0;
 
+    // Screen position held for this frame (set by warps, cleared by the
+    // movement commands and by stage play).
+    std::int32_t m_bFixScreenX = 0;
+    std::int32_t m_bFixScreenY = 0;
+    std::int32_t m_nFixScreenX = 0;
+    std::int32_t m_nFixScreenY = 0;
+    // The block character ridden (its key) and its X as last seen.
+    std::int32_t m_nRideKey = 0;
+    double m_dRideX = 0.0;
+
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
     // Expands the loop commands of a list in place: a loop repeats the

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/world/move_commands.h"
+
 void InitCommandExecutors() {
     std::fill(std::begin(CommandExecutorTable), std::end(CommandExecutorTable), nullptr);
     // Command groups register their kinds below, one line each.
+    RegisterMoveCommands();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class cEdBlock;
+class cObject;
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -59,6 +60,9 @@ public:
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
     std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }
     double SubStepFactor() const { return m_dSubStepFactor > 0.0 ? m_dSubStepFactor : 1.0; }
+
+    // The block character of the stage with the key; none when it is gone.
+    virtual const cObject* FindBlockChara(std::int32_t /*key*/) const { return nullptr; }
 
     // The block at a cell, none outside the grid.
     const cEdBlock* BlockAt(int col, int row) const;
