@@ -268,8 +268,8 @@ private:
     std::list<cShot*> m_lShots;
 };
 
-// A placed or summoned character of the stage.
-class cChara : public cCharaBase {};
+// The two kinds of character.
+#include "game/world/chara_placed.h"
 
 // The player character.
 class cPlayer : public cCharaBase {};
