@@ -22,6 +22,9 @@ public:
 class AimTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        for (cScroll* s : {&stage.m_ScrollX, &stage.m_ScrollY}) {
+            s->m_nScrollMax = s->m_nLimitMax = s->m_nStageSize = 2000;
+        }
         before = SetWorldStage(&stage);
         saved = SystemData;
     }
