@@ -1,0 +1,879 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "game/records/command.h"
+#include "game/records/ed_block.h"
+#include "game/records/flow.h"
+#include "game/records/stage_data.h"
+#include "game/state/game_objects.h"
+#include "game/world/chara.h"
+#include "game/world/command_executors.h"
+#include "game/world/move_commands.h"
+#include "game/world/world_stage.h"
+
+namespace {
+
+class BlockStage : public cWorldStage {
+public:
+    int TestSolid(const cEdBlock& block, int) const override { return block.m_cBlockType == 1; }
+    const cObject* FindBlockChara(std::int32_t key) const override { return key == rideKey ? ride : nullptr; }
+
+    const cObject* ride = nullptr;
+    std::int32_t rideKey = -1;
+};
+
+constexpr double kDiag = 1.41421356;  // 2 / sqrt 2
+
+class MoveCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (cScroll* s : {&stage.m_ScrollX, &stage.m_ScrollY}) {
+            s->m_nScrollMax = s->m_nLimitMax = s->m_nStageSize = 2000;
+            s->m_nBlockOrigin = 0;
+        }
+        stage.m_dMaxSpeed = 16;
+        // A grid 32 cells wide and 10 high, all empty.
+        stage.m_ScrollX.m_nRowShift = 5;
+        blocks.assign(32 * 10, cEdBlock());
+        for (cEdBlock& b : blocks) b.m_cBlockType = 0;
+        stage.m_pBlocks = &blocks;
+        before = SetWorldStage(&stage);
+        savedSystem = SystemData;
+        savedStage = CurrentStage;
+        std::copy(std::begin(CommandExecutorTable), std::end(CommandExecutorTable), savedTable);
+        InitCommandExecutors();
+    }
+    void TearDown() override {
+        SetWorldStage(before);
+        SystemData = savedSystem;
+        CurrentStage = savedStage;
+        std::copy(std::begin(savedTable), std::end(savedTable), CommandExecutorTable);
+        FlowContext = cFlowContext();
+    }
+
+    void SetSubSteps(int n) {
+        stage.m_nSubSteps = n;
+        stage.m_dSubStepFactor = n;
+    }
+
+    void Solid(int col, int row) { blocks[static_cast<std::size_t>(row * 32 + col)].m_cBlockType = 1; }
+
+    // Sets the character up with one flow of the commands, puts it into the
+    // cell (col, row) and starts the flow. A walker's body is 16 by 24 and a
+    // flyer's 16 by 16, both drawn from the cell: at (3, 2) X is 104.5, Y
+    // 72 and the screen centre (112, 80).
+    static void Start(cChara& c, cEdChara& e, const std::vector<cEdCmd>& cmds, int col, int row) {
+        cEdFlow flow;
+        flow.m_vCmd = cmds;
+        e.m_vFlow = {flow};
+        c.Setup(1, e, nullptr, 0, 0, 0);
+        c.SetBlockPosition(col, row);
+        c.m_bAirborne = 0;
+        c.UpdateScreenRect();
+        FlowContext.object = &c;
+        c.m_aFlowRun[0].Start();
+        FlowContext = cFlowContext();
+    }
+
+    // One frame: the sub-steps of stage play for one character.
+    void Frame(cChara& c) {
+        for (int i = 0; i < stage.SubSteps(); ++i) {
+            c.UpdateScreenRect();
+            c.Update(0);
+            c.MoveX();
+            c.MoveY();
+        }
+        c.UpdateScreenRect();
+    }
+
+    static cEdCmd Cmd(int kind, int tenths) {
+        cEdCmd cmd;
+        cmd.m_cCmdKind = static_cast<std::int8_t>(kind);
+        cmd.m_nTime = static_cast<std::int16_t>(tenths);
+        cmd.SizeParams();
+        if (KindUsesMove(kind)) cmd.NewMove();
+        return cmd;
+    }
+
+    static cEdChara Entry(int flying, int facingRight) {
+        cEdChara e;
+        e.m_cFlying = static_cast<std::int8_t>(flying);
+        e.m_cFacingRight = static_cast<std::int8_t>(facingRight);
+        return e;
+    }
+
+    // A second character, standing still, as a target.
+    static void PlaceTarget(cChara& t, double x, double y) {
+        cEdChara e = Entry(1, 0);
+        t.Setup(2, e, nullptr, 0, 0, 0);
+        MoveTo(t, x, y);
+    }
+    static void MoveTo(cChara& t, double x, double y) {
+        t.m_dX = x;
+        t.m_dY = y;
+        t.UpdateScreenRect();
+    }
+
+    BlockStage stage;
+    std::vector<cEdBlock> blocks;
+    cWorldStage* before = nullptr;
+    cSystemData savedSystem;
+    cStageData savedStage;
+    CommandExecutor savedTable[kCommandKinds] = {};
+};
+
+}  // namespace
+
+TEST_F(MoveCommandTest, StraightMoveByDirection) {
+    struct Case {
+        const char* name;
+        int flying, facingRight, dir, angle, speed;
+        double dx, dy;  // per frame
+    };
+    const Case cases[] = {
+        {"right", 0, 0, 3, 0, 20, 2, 0},
+        {"right, negative speed", 0, 0, 3, 0, -20, -2, 0},
+        {"up-left walking: only left", 0, 0, 8, 0, 20, -kDiag, 0},
+        {"up-left flying", 1, 0, 8, 0, 20, -kDiag, -kDiag},
+        {"up walking: nothing", 0, 0, 6, 0, 20, 0, 0},
+        {"down flying", 1, 0, 7, 0, 20, 0, 2},
+        {"front facing right", 0, 1, 0, 0, 20, 2, 0},
+        {"back facing right", 0, 1, 1, 0, 20, -2, 0},
+        {"front Y facing right", 1, 1, 4, 0, 20, 0, 2},
+        {"left turned 90", 1, 0, 2, 90, 20, 0, -2},
+        {"left turned 90, placed facing right: mirrored", 1, 1, 2, 90, 20, 0, 2},
+        {"right turned 45 walking", 0, 0, 3, 45, 20, kDiag, 0},
+        {"input direction, none held, facing left", 0, 0, 12, 0, 20, -2, 0},
+        {"input direction, none held, facing right", 0, 1, 12, 0, 20, 2, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cEdCmd cmd = Cmd(2, 10);
+        cmd.m_pMove->m_cDir = static_cast<std::int8_t>(k.dir);
+        cmd.m_pMove->m_nAngle = static_cast<std::int16_t>(k.angle);
+        cmd.m_pMove->m_nSpeed = static_cast<std::int16_t>(k.speed);
+        cEdChara e = Entry(k.flying, k.facingRight);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        for (int f = 1; f <= 3; ++f) {
+            Frame(c);
+            EXPECT_NEAR(c.m_dX, 104.5 + f * k.dx, 1e-6) << "frame " << f;
+            EXPECT_NEAR(c.m_dY, 72 + f * k.dy, 1e-6) << "frame " << f;
+        }
+    }
+}
+
+TEST_F(MoveCommandTest, StraightMoveLastsItsUseTimeAtEveryPrecision) {
+    struct Case {
+        int subSteps, tenths, frames;
+        double x;
+    };
+    const Case cases[] = {
+        {1, 3, 2, 108.5},
+        {1, 3, 30, 140.5},  // 18 frames of 2 dots
+        {2, 3, 2, 108.5},   // 1 dot a sub-step, 2 a frame
+        {2, 3, 30, 140.5},
+        {1, 0, 5, 106.5},   // use time 0: one sub-step
+    };
+    for (const Case& k : cases) {
+        SetSubSteps(k.subSteps);
+        cEdCmd cmd = Cmd(2, k.tenths);
+        cmd.m_pMove->m_cDir = 3;
+        cmd.m_pMove->m_nSpeed = 20;
+        cEdChara e = Entry(0, 0);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        for (int f = 0; f < k.frames; ++f) Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x, 1e-9) << k.subSteps << " " << k.tenths << " " << k.frames;
+    }
+}
+
+TEST_F(MoveCommandTest, StraightMoveUntilTheTargetPoint) {
+    // 30 dots to the right at 1.5 dots a step: 20 steps.
+    cEdCmd cmd = Cmd(2, 100);
+    cEdMove& m = *cmd.m_pMove;
+    m.m_cDirMode = 1;
+    m.m_cTargetCoord = 1;
+    m.m_cTargetUnit = 1;
+    m.m_nTargetX = 30;
+    m.m_nSpeed = 15;
+    cEdChara e = Entry(0, 0);
+    cChara c;
+    Start(c, e, {cmd}, 3, 2);
+    const double want[] = {104.5, 106, 107.5};
+    for (double x : want) {
+        EXPECT_NEAR(c.m_dX, x, 1e-9);
+        Frame(c);
+    }
+    for (int f = 3; f < 19; ++f) Frame(c);
+    EXPECT_NEAR(c.m_dX, 133, 1e-9);
+    Frame(c);
+    EXPECT_NEAR(c.m_dX, 134.5, 1e-9);
+    for (int f = 0; f < 5; ++f) Frame(c);
+    EXPECT_NEAR(c.m_dX, 134.5, 1e-9);
+    EXPECT_EQ(c.m_aFlowRun[0].m_bRunning, 0);
+}
+
+TEST_F(MoveCommandTest, StraightMoveFacingRules) {
+    struct Case {
+        const char* name;
+        int locked, keepFacing, dirMode, compat782, turnAt2;
+        double x1, x2, x3;
+        int facing1;
+    };
+    const Case cases[] = {
+        {"free facing turns right", 0, 0, 0, 0, 0, 106.5, 108.5, 110.5, 1},
+        {"keep facing", 0, 1, 0, 0, 0, 106.5, 108.5, 110.5, 0},
+        {"locked", 1, 0, 0, 0, 0, 106.5, 108.5, 110.5, 0},
+        // Locked and turned by something else: the move reverses.
+        {"locked, turned", 1, 0, 0, 0, 1, 106.5, 104.5, 102.5, 0},
+        {"locked, turned, by target point", 1, 0, 1, 0, 1, 106.5, 108.5, 110.5, 0},
+        {"locked, turned, by target point, old rule", 1, 0, 1, 1, 1, 106.5, 104.5, 102.5, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        SystemData.m_bCompat782 = k.compat782;
+        cEdCmd cmd = Cmd(2, 10);
+        cEdMove& m = *cmd.m_pMove;
+        m.m_cDir = 3;
+        m.m_nSpeed = 20;
+        m.m_cKeepFacing = static_cast<std::int8_t>(k.keepFacing);
+        m.m_cDirMode = static_cast<std::int8_t>(k.dirMode);
+        m.m_cTargetCoord = 1;
+        m.m_cTargetUnit = 1;
+        m.m_nTargetX = 1000;
+        m.m_cUseTargetY = 0;
+        m.m_cUntilTarget = 0;
+        cEdChara e = Entry(0, 0);
+        e.m_cFixedFacing = static_cast<std::int8_t>(k.locked);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x1, 1e-9);
+        EXPECT_EQ(c.m_nDirection, k.facing1);
+        if (k.turnAt2) c.m_nDirection = 1;
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x2, 1e-9);
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x3, 1e-9);
+    }
+}
+
+TEST_F(MoveCommandTest, StraightMoveAxisDisables) {
+    struct Case {
+        int noX, noY, compat772;
+        double dx, dy;
+    };
+    const Case cases[] = {
+        {0, 0, 0, kDiag, kDiag}, {1, 0, 0, 0, kDiag}, {0, 1, 0, kDiag, 0}, {1, 1, 1, kDiag, kDiag},
+    };
+    for (const Case& k : cases) {
+        SystemData.m_bCompat772 = k.compat772;
+        cEdCmd cmd = Cmd(2, 10);
+        cmd.m_pMove->m_cDir = 11;
+        cmd.m_pMove->m_nSpeed = 20;
+        cmd.m_pMove->m_cNoMoveX = static_cast<std::int8_t>(k.noX);
+        cmd.m_pMove->m_cNoMoveY = static_cast<std::int8_t>(k.noY);
+        cEdChara e = Entry(1, 0);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        Frame(c);
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, 104.5 + 2 * k.dx, 1e-6) << k.noX << k.noY << k.compat772;
+        EXPECT_NEAR(c.m_dY, 72 + 2 * k.dy, 1e-6) << k.noX << k.noY << k.compat772;
+    }
+}
+
+TEST_F(MoveCommandTest, SpeedOrTimeFromTheDistance) {
+    struct Case {
+        int mode, distance, unit, clone, distanceClone;
+        std::int32_t useTime;
+        double speed;
+        int compat694;
+        std::int32_t wantTime;
+        double wantSpeed;
+    };
+    const Case cases[] = {
+        {1, 4, 0, 0, 0, 32, 9, 0, 32, 2},       // 64 dots over 32 sub-steps
+        {1, 4, 1, 0, 0, 2, 9, 0, 2, 2},         // dots
+        {1, 4, 0, 2, 1, 48, 9, 0, 48, 2},       // (1 x 2 + 4) half blocks
+        {1, 4, 0, 0, 0, 0, 9, 0, 0, 64},        // use time 0: the whole distance in one sub-step
+        {2, 4, 0, 0, 0, 99, 2, 0, 32, 2},
+        {2, 5, 1, 0, 0, 99, 2, 0, 2, 2},        // truncated
+        {2, 4, 0, 0, 0, 99, -2, 0, 32, -2},     // made positive
+        {2, 4, 0, 0, 0, 99, -2, 1, -32, -2},    // old rule keeps it negative
+        {2, 4, 0, 0, 0, 99, 0, 0, 0, 0},        // speed 0: use time 0
+        {0, 4, 0, 0, 0, 99, 3, 0, 99, 3},
+    };
+    for (const Case& k : cases) {
+        SystemData.m_bCompat694 = k.compat694;
+        cEdMove m;
+        m.m_cTimeMode = static_cast<std::int8_t>(k.mode);
+        m.m_nDistance = static_cast<std::int16_t>(k.distance);
+        m.m_nDistanceClone = static_cast<std::int16_t>(k.distanceClone);
+        m.m_cDistanceUnit = static_cast<std::int8_t>(k.unit);
+        cCmdRun run;
+        run.m_nUseTime = k.useTime;
+        run.m_dSpeed = k.speed;
+        ResolveSpeedOrTime(run, m, k.clone);
+        EXPECT_EQ(run.m_nUseTime, k.wantTime) << k.mode << " " << k.distance << " " << k.useTime << " " << k.speed;
+        EXPECT_DOUBLE_EQ(run.m_dSpeed, k.wantSpeed) << k.mode << " " << k.distance << " " << k.useTime;
+    }
+}
+
+TEST_F(MoveCommandTest, TargetVelocityByTargetType) {
+    struct Case {
+        const char* name;
+        int type, unit, useX, locked;
+        std::int32_t offX, offY;
+        double dx, dy;
+        int request;
+    };
+    const Case cases[] = {
+        {"from the placement", 0, 1, 1, 0, 0, 0, 2, 0, 2},
+        {"relative", 1, 1, 1, 0, -30, 40, -1.2, 1.6, 1},
+        {"relative, X off", 1, 1, 0, 0, -30, 40, 0, 2, 0},
+        {"relative, locked", 1, 1, 1, 1, -30, 40, -1.2, 1.6, 0},
+        {"absolute cell centre", 2, 0, 1, 0, 160, 0, kDiag, -kDiag, 2},
+        {"screen dots", 3, 1, 1, 0, 112, 180, 0, 2, 0},
+        {"unknown type", 9, 1, 1, 0, 50, 50, 0, 0, 0},
+        {"already there", 1, 1, 1, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        cEdMove m;
+        m.m_cTargetCoord = static_cast<std::int8_t>(k.type);
+        m.m_cTargetUnit = static_cast<std::int8_t>(k.unit);
+        m.m_cUseTargetX = static_cast<std::int8_t>(k.useX);
+        m.m_cUseTargetY = 1;
+        cChara c;
+        c.m_Chara.m_cFixedFacing = static_cast<std::int8_t>(k.locked);
+        c.m_nDrawWidth = c.m_nDrawHeight = 32;
+        c.m_rcScreen[0] = 96;
+        c.m_rcScreen[1] = 64;
+        c.m_dPlaceX = 200;
+        c.m_dPlaceY = 80;
+        cCmdRun run;
+        run.m_nOffsetX = k.offX;
+        run.m_nOffsetY = k.offY;
+        double dx = 9, dy = 9;
+        std::int32_t request = 9;
+        TargetVelocity(c, dx, dy, request, 2, run, m);
+        EXPECT_NEAR(dx, k.dx, 1e-6) << k.name;
+        EXPECT_NEAR(dy, k.dy, 1e-6) << k.name;
+        EXPECT_EQ(request, k.request) << k.name;
+    }
+}
+
+TEST_F(MoveCommandTest, GroundTurnOnAPlatform) {
+    // Platform cells 2 to 5 of row 3, under a walker standing in row 2.
+    for (int col = 2; col <= 5; ++col) Solid(col, 3);
+    struct Case {
+        int locked, speed, compat804, platform;
+        std::vector<std::pair<int, double>> positions;  // frame, X
+        std::vector<std::pair<int, int>> facings;      // frame, facing
+    };
+    const Case cases[] = {
+        // Right to the edge of cell 5, back to the edge of cell 2, right again.
+        {0, 20, 0, 1, {{37, 178.5}, {38, 180.5}, {39, 178.5}, {97, 62.5}, {98, 60.5}, {99, 62.5}}, {{38, 0}, {98, 1}}},
+        {1, 20, 0, 1, {{37, 178.5}, {38, 180.5}, {39, 178.5}, {97, 62.5}, {98, 60.5}, {99, 62.5}}, {{38, 0}, {98, 1}}},
+        // Backwards: facing right, walking left, turned about at the left end.
+        {1, -20, 0, 1, {{21, 62.5}, {22, 60.5}, {23, 62.5}}, {{21, 1}, {22, 0}}},
+        {1, -20, 1, 1, {{21, 62.5}, {22, 60.5}, {23, 58.5}}, {{22, 1}}},
+        // In the air nothing turns it.
+        {1, 20, 0, 0, {{50, 204.5}}, {{50, 1}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.locked << " " << k.speed << " " << k.compat804 << " " << k.platform);
+        SystemData.m_bCompat804 = k.compat804;
+        for (int col = 2; col <= 5; ++col) blocks[static_cast<std::size_t>(3 * 32 + col)].m_cBlockType = k.platform ? 1 : 0;
+        cEdCmd cmd = Cmd(3, 300);
+        cmd.m_pMove->m_nSpeed = static_cast<std::int16_t>(k.speed);
+        cEdChara e = Entry(0, 1);
+        e.m_cFixedFacing = static_cast<std::int8_t>(k.locked);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        int frame = 0;
+        std::size_t p = 0, q = 0;
+        while (p < k.positions.size() || q < k.facings.size()) {
+            Frame(c);
+            ++frame;
+            if (p < k.positions.size() && k.positions[p].first == frame) {
+                EXPECT_NEAR(c.m_dX, k.positions[p].second, 1e-9) << "frame " << frame;
+                ++p;
+            }
+            if (q < k.facings.size() && k.facings[q].first == frame) {
+                EXPECT_EQ(c.m_nDirection, k.facings[q].second) << "frame " << frame;
+                ++q;
+            }
+        }
+    }
+}
+
+TEST_F(MoveCommandTest, GroundTurnAtABlockCharacterEdge) {
+    for (int col = 2; col <= 5; ++col) Solid(col, 3);
+    cChara ridden;
+    ridden.m_dX = 50;
+    stage.ride = &ridden;
+    stage.rideKey = 5;
+    struct Case {
+        int key;
+        double rememberedX;
+        double x1;
+    };
+    const Case cases[] = {
+        {5, 49, 103.5},   // the ridden character moved 1 dot away from the turn: added once
+        {5, 51, 100.5},   // 1 dot toward the turn: added twice
+        {6, 49, 102.5},   // no longer in the stage: only the turn
+    };
+    for (const Case& k : cases) {
+        cEdCmd cmd = Cmd(3, 100);
+        cmd.m_pMove->m_nSpeed = 20;
+        cEdChara e = Entry(0, 1);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        c.m_bLandedOnChara = 1;
+        c.m_nRideKey = k.key;
+        c.m_dRideX = k.rememberedX;
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x1, 1e-9) << k.key << " " << k.rememberedX;
+        EXPECT_EQ(c.m_nDirection, 0);
+        EXPECT_EQ(c.m_bLandedOnChara, 0);
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x1 - 2, 1e-9) << k.key << " " << k.rememberedX;
+    }
+}
+
+TEST_F(MoveCommandTest, GroundTurnNeedsTheGround) {
+    // At the right end of the platform: a walker on the ground turns about.
+    for (int col = 2; col <= 5; ++col) Solid(col, 3);
+    cEdCmd cmd = Cmd(3, 100);
+    cmd.m_pMove->m_nSpeed = 20;
+    struct Case {
+        int flying;
+        double impact;
+        double x1, x2;
+        int facing1;
+    };
+    const Case cases[] = {
+        {0, 0, 180.5, 178.5, 0},
+        {1, 0, 178.5, 178.5, 1},    // flying: nothing
+        {0, 0.5, 180.5, 182.5, 1},  // knock-back: facing times speed, no turning
+    };
+    for (const Case& k : cases) {
+        cEdChara e = Entry(k.flying, 1);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        c.m_dX = 178.5;
+        c.OnMovedX();
+        c.m_dImpactY = k.impact;
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x1, 1e-9) << k.flying << " " << k.impact;
+        EXPECT_EQ(c.m_nDirection, k.facing1) << k.flying << " " << k.impact;
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x2, 1e-9) << k.flying << " " << k.impact;
+    }
+}
+
+TEST_F(MoveCommandTest, CircleMove) {
+    // Radius 2 half blocks (32 dots), a full turn over 4 tenths. At N = 1:
+    // 15 degrees a frame; after half the turn the character has gone from
+    // the top of its circle to the bottom (counter-clockwise, to the left
+    // first) or from the bottom to the top (clockwise).
+    struct Case {
+        int subSteps, turn, frames;
+        double x, y;
+    };
+    const double half1 = 8.37758041;       // pi/180 x 32 x 15
+    const double down1 = 8.37758041 * 7.59575411;  // ... x cot 7.5
+    const double half2 = 4.18879020;       // pi/180 x 32 x 7.5
+    const double down2 = 4.18879020 * 15.25705137;  // ... x cot 3.75
+    const Case cases[] = {
+        {1, 1, 12, 104.5 - half1, 72 + down1},
+        {1, 1, 24, 104.5, 72},
+        {1, 0, 12, 104.5 - half1, 72 - down1},
+        {1, 2, 12, 104.5 - half1, 72 - down1},  // facing left: clockwise
+        {1, 3, 12, 104.5 - half1, 72 + down1},
+        {2, 1, 12, 104.5 - half2, 72 + down2},
+        {2, 1, 24, 104.5, 72},
+    };
+    for (const Case& k : cases) {
+        SetSubSteps(k.subSteps);
+        cEdCmd cmd = Cmd(4, 4);
+        cEdMove& m = *cmd.m_pMove;
+        m.m_nRadius = 2;
+        m.m_nAngle = 0;
+        m.m_nDistance = 360;
+        m.m_cDir = static_cast<std::int8_t>(k.turn);
+        cEdChara e = Entry(1, 0);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        for (int f = 0; f < k.frames; ++f) Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x, 1e-5) << k.subSteps << " " << k.turn << " " << k.frames;
+        EXPECT_NEAR(c.m_dY, k.y, 1e-5) << k.subSteps << " " << k.turn << " " << k.frames;
+    }
+}
+
+TEST_F(MoveCommandTest, CircleSetupByFacingAndSpeed) {
+    struct Case {
+        int facingRight, flipX, flipY, turn, mode, speed, tenths;
+        int wantTurn;
+        double wantStart, wantEnd, wantOmega;
+        std::int32_t wantTime;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0, 0, 0, 4, 0, 10, 100, 90.0 / 24, 24},
+        {1, 1, 0, 0, 0, 0, 4, 1, 190, 280, 90.0 / 24, 24},
+        {1, 1, 1, 0, 0, 0, 4, 0, 190, 280, 90.0 / 24, 24},
+        {1, 0, 1, 3, 0, 0, 4, 3, 10, 100, 90.0 / 24, 24},  // only 0 and 1 swap
+        {0, 0, 0, 0, 1, 30, 4, 0, 10, 100, 3, 30},           // 90 degrees at 3 a step
+        {0, 0, 0, 0, 1, 0, 4, 0, 10, 100, 0, 0},             // no angular speed: use time 0
+        {0, 0, 0, 0, 0, 0, 0, 0, 10, 100, 0, 0},             // no use time: no angular speed
+    };
+    for (const Case& k : cases) {
+        cEdCmd cmd = Cmd(4, k.tenths);
+        cEdMove& m = *cmd.m_pMove;
+        m.m_nRadius = 1;
+        m.m_nAngle = 10;
+        m.m_nDistance = 100;
+        m.m_cFlipX = static_cast<std::int8_t>(k.flipX);
+        m.m_cFlipY = static_cast<std::int8_t>(k.flipY);
+        m.m_cDir = static_cast<std::int8_t>(k.turn);
+        m.m_cTimeMode = static_cast<std::int8_t>(k.mode);
+        m.m_nSpeed = static_cast<std::int16_t>(k.speed);
+        cEdChara e = Entry(1, k.facingRight);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        const cCmdRun& run = c.m_aFlowRun[0].m_vCmds[0];
+        SCOPED_TRACE(testing::Message() << k.facingRight << k.flipX << k.flipY << k.turn << k.mode);
+        EXPECT_EQ(run.m_nTurn, k.wantTurn);
+        EXPECT_DOUBLE_EQ(run.m_dStartAngle, k.wantStart);
+        EXPECT_DOUBLE_EQ(run.m_dEndAngle, k.wantEnd);
+        EXPECT_NEAR(run.m_dSpeed, k.wantOmega, 1e-12);
+        EXPECT_EQ(run.m_nUseTime, k.wantTime);
+        EXPECT_DOUBLE_EQ(run.m_dRadius, 16);
+    }
+}
+
+TEST_F(MoveCommandTest, ChargeFixesItsDirectionAtTheStart) {
+    struct Case {
+        const char* name;
+        int flying, slot, dying, angle;
+        double tx, ty;  // target X and Y
+        double dx, dy;  // per frame
+    };
+    const Case cases[] = {
+        {"walking toward the right", 0, 0, 0, 0, 264.5, 72, 3, 0},
+        {"walking, target below and left", 0, 0, 0, 0, 40.5, 300, -3, 0},
+        {"flying: 3-4-5", 1, 0, 0, 0, 104.5 + 54, 72 + 72, 1.8, 2.4},
+        {"turned 180: away", 0, 0, 0, 180, 264.5, 72, -3, 0},
+        {"empty slot", 0, 1, 0, 0, 264.5, 72, 0, 0},
+        {"dying target", 0, 0, 1, 0, 264.5, 72, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cEdCmd cmd = Cmd(5, 10);
+        cmd.m_pMove->m_nSpeed = 30;
+        cmd.m_pMove->m_nAngle = static_cast<std::int16_t>(k.angle);
+        cmd.m_pMove->m_cTarget = static_cast<std::int8_t>(k.slot);
+        cEdChara e = Entry(k.flying, 0);
+        cChara c, target;
+        Start(c, e, {cmd}, 3, 2);
+        PlaceTarget(target, k.tx, k.ty);
+        target.m_bDying = k.dying;
+        c.SetTarget(0, &target);
+        Frame(c);
+        // The target moves to the other side: the charge goes on.
+        MoveTo(target, 400 - k.tx, 400 - k.ty);
+        Frame(c);
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, 104.5 + 3 * k.dx, 1e-6);
+        EXPECT_NEAR(c.m_dY, 72 + 3 * k.dy, 1e-6);
+    }
+}
+
+TEST_F(MoveCommandTest, HomingArrivesWithOrWithoutJitter) {
+    // The target's centre is 31 dots to the right; 2 dots a frame.
+    struct Case {
+        int noJitter;
+        double x15, x16, x17;
+    };
+    const Case cases[] = {
+        {0, 134.5, 136.5, 134.5},  // overshoots and comes back
+        {1, 134.5, 135.5, 135.5},  // put on the point and stopped
+    };
+    for (const Case& k : cases) {
+        cEdCmd cmd = Cmd(6, 100);
+        cmd.m_pMove->m_nSpeed = 20;
+        cmd.m_pMove->m_cNoJitter = static_cast<std::int8_t>(k.noJitter);
+        cEdChara e = Entry(1, 0);
+        cChara c, target;
+        Start(c, e, {cmd}, 3, 2);
+        PlaceTarget(target, 135.5, 72);
+        c.SetTarget(0, &target);
+        for (int f = 0; f < 14; ++f) Frame(c);
+        EXPECT_NEAR(c.m_dX, 132.5, 1e-9);
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x15, 1e-9) << k.noJitter;
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x16, 1e-9) << k.noJitter;
+        Frame(c);
+        EXPECT_NEAR(c.m_dX, k.x17, 1e-9) << k.noJitter;
+        EXPECT_NEAR(c.m_dY, 72, 1e-9);
+    }
+}
+
+TEST_F(MoveCommandTest, HomingSteersWhereTheTargetWas) {
+    // The target starts 40 dots to the right and jumps 40 dots to the left
+    // after the first frame.
+    struct Case {
+        int flying, delay;
+        std::vector<double> xs;
+    };
+    const Case cases[] = {
+        {1, 0, {106.5, 104.5, 102.5}},
+        {1, 2, {106.5, 108.5, 110.5, 112.5, 110.5}},
+        {0, 0, {106.5, 104.5, 102.5}},
+        {0, 2, {106.5, 108.5, 110.5, 112.5, 110.5}},
+    };
+    for (const Case& k : cases) {
+        cEdCmd cmd = Cmd(6, 100);
+        cmd.m_pMove->m_nSpeed = 20;
+        cmd.m_pMove->m_nRadius = static_cast<std::int16_t>(k.delay);
+        cEdChara e = Entry(k.flying, 0);
+        cChara c, target;
+        Start(c, e, {cmd}, 3, 2);
+        PlaceTarget(target, 144.5, 72);
+        c.SetTarget(0, &target);
+        int frame = 0;
+        for (double x : k.xs) {
+            Frame(c);
+            ++frame;
+            if (frame == 1) MoveTo(target, 64.5, 72);
+            EXPECT_NEAR(c.m_dX, x, 1e-9) << k.flying << " " << k.delay << " frame " << frame;
+        }
+    }
+}
+
+TEST_F(MoveCommandTest, HomingWaitsForATarget) {
+    cEdCmd cmd = Cmd(6, 100);
+    cmd.m_pMove->m_nSpeed = 20;
+    cmd.m_pMove->m_nRadius = 2;
+    cEdChara e = Entry(1, 0);
+    cChara c, target;
+    Start(c, e, {cmd}, 3, 2);
+    Frame(c);
+    Frame(c);
+    const cCmdRun& run = c.m_aFlowRun[0].m_vCmds[0];
+    EXPECT_EQ(run.m_nStep, 0);
+    EXPECT_NEAR(c.m_dX, 104.5, 1e-9);
+    PlaceTarget(target, 144.5, 72);
+    c.SetTarget(0, &target);
+    Frame(c);
+    EXPECT_EQ(run.m_nStep, 1);
+    EXPECT_NEAR(c.m_dX, 106.5, 1e-9);
+}
+
+TEST_F(MoveCommandTest, OffscreenAvoid) {
+    struct Case {
+        const char* name;
+        int dir;
+        double startX, scroll, autoSpeed;
+        std::vector<double> xs;
+    };
+    const Case cases[] = {
+        {"left, from beyond the right edge", 2, 628.5, 0, 0, {626.5, 624.5, 622.5, 620.5, 618.5, 616.5, 616.5}},
+        {"left, on screen: nothing", 2, 300.5, 0, 0, {300.5, 300.5}},
+        {"right, from beyond the left edge", 3, 590.5, 600, 0,
+         {592.5, 594.5, 596.5, 598.5, 600.5, 602.5, 604.5, 606.5, 608.5, 610.5, 610.5}},
+        {"front, facing left, is left", 0, 628.5, 0, 0, {626.5}},
+        {"input direction: nothing", 12, 628.5, 0, 0, {628.5}},
+        {"left under auto-scroll", 2, 728.5, 100, 1, {727.5}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        stage.m_ScrollX.m_dPos = k.scroll;
+        stage.m_ScrollX.m_dAutoSpeed = k.autoSpeed;
+        cEdCmd cmd = Cmd(7, 100);
+        cmd.m_pMove->m_nSpeed = 20;
+        cmd.m_pMove->m_cDir = static_cast<std::int8_t>(k.dir);
+        cEdChara e = Entry(0, 0);
+        cChara c;
+        Start(c, e, {cmd}, 3, 2);
+        c.m_dX = k.startX;
+        int frame = 0;
+        for (double x : k.xs) {
+            Frame(c);
+            EXPECT_NEAR(c.m_dX, x, 1e-9) << "frame " << ++frame;
+        }
+    }
+}
+
+TEST_F(MoveCommandTest, DisableMoveHoldsTheCharacter) {
+    cEdCmd straight = Cmd(2, 10);
+    straight.m_pMove->m_cDir = 3;
+    straight.m_pMove->m_nSpeed = 20;
+    straight.m_cParallel = 1;
+    cEdCmd hold = Cmd(8, 1);
+    cEdChara e = Entry(1, 0);
+    cChara c;
+    Start(c, e, {straight, hold, Cmd(1, 10)}, 3, 2);
+    c.m_dOwnSpeedX = 3;
+    c.m_dImpactX = 2;
+    c.m_dImpactY = -1;
+    Frame(c);
+    EXPECT_NEAR(c.m_dX, 104.5, 1e-9);
+    EXPECT_NEAR(c.m_dY, 72, 1e-9);
+    EXPECT_EQ(c.m_dOwnSpeedX, 0);
+    EXPECT_EQ(c.m_dImpactX, 0);
+    EXPECT_EQ(c.m_dImpactY, 0);
+    EXPECT_EQ(c.m_bGravityOff, 1);
+    c.m_bFixScreenX = c.m_bFixScreenY = 1;
+    for (int f = 0; f < 5; ++f) Frame(c);
+    EXPECT_EQ(c.m_bFixScreenX, 0);
+    EXPECT_EQ(c.m_bFixScreenY, 0);
+    // After the hold the straight move goes on alone.
+    Frame(c);
+    EXPECT_NEAR(c.m_dX, 106.5, 1e-9);
+}
+
+TEST_F(MoveCommandTest, ChangeDirectionOnlyWhileLocked) {
+    struct Case {
+        const char* name;
+        int locked, param, targetSide, lastSide, start;
+        int want, wantStep;
+    };
+    const Case cases[] = {
+        {"unlocked: nothing", 0, 1, 0, -1, 0, 0, 0},
+        {"right", 1, 1, 0, -1, 0, 1, 1},
+        {"left", 1, 0, 0, -1, 1, 0, 1},
+        {"toward target 1 on the right", 1, 2, 1, -1, 0, 1, 1},
+        {"away from target 1 on the right", 1, 3, 1, -1, 1, 0, 1},
+        {"toward target 1 on the left", 1, 2, -1, -1, 1, 0, 1},
+        {"target 2 empty", 1, 4, 1, -1, 0, 0, 0},
+        {"toward the last block hit", 1, 10, 0, 1, 0, 1, 1},
+        {"away from the last block hit", 1, 11, 0, 1, 1, 0, 1},
+        {"no block hit yet", 1, 10, 0, -1, 0, 0, 1},
+    };
+    for (const Case& k : cases) {
+        cEdCmd cmd = Cmd(9, 1);
+        cmd.m_vnParam[0] = k.param;
+        cChara c, target;
+        c.m_Chara.m_cFixedFacing = static_cast<std::int8_t>(k.locked);
+        c.m_nDirection = k.start;
+        c.m_nLastSideHit = k.lastSide;
+        c.m_nDrawWidth = target.m_nDrawWidth = 32;
+        c.m_rcScreen[0] = 100;
+        target.m_rcScreen[0] = 100 + 50 * k.targetSide;
+        if (k.targetSide) c.SetTarget(0, &target);
+        cCmdRun run;
+        run.m_lpCmd = &cmd;
+        CmdChangeDirection(c, run);
+        EXPECT_EQ(c.m_nDirection, k.want) << k.name;
+        EXPECT_EQ(run.m_nStep, k.wantStep) << k.name;
+    }
+}
+
+TEST_F(MoveCommandTest, ChangeDirectionActsOncePerTenth) {
+    cEdCmd cmd = Cmd(9, 20);
+    cmd.m_vnParam[0] = 2;
+    cEdChara e = Entry(1, 0);
+    e.m_cFixedFacing = 1;
+    cChara c, target;
+    Start(c, e, {cmd}, 3, 2);
+    PlaceTarget(target, 300, 72);
+    c.SetTarget(0, &target);
+    const int want[] = {1, 1, 1, 1, 1, 1, 0, 0};
+    int frame = 0;
+    for (int w : want) {
+        Frame(c);
+        if (++frame == 1) MoveTo(target, 10, 72);
+        EXPECT_EQ(c.m_nDirection, w) << "frame " << frame;
+    }
+}
+
+TEST_F(MoveCommandTest, JumpStartsTheCharactersJumpAndCounts) {
+    stage.m_dGravity = 0.5;
+    cEdCmd cmd = Cmd(10, 0);
+    cmd.m_vnParam[2] = 4;  // 4 half blocks
+    cEdChara e = Entry(0, 0);
+    cChara c;
+    Start(c, e, {cmd}, 3, 2);
+    c.m_bFixScreenX = 1;
+    Frame(c);
+    // The jump speed for 64 dots under gravity 0.5; the test moves no gravity.
+    EXPECT_NEAR(c.m_dY, 72 - 8.2539053, 1e-6);
+    EXPECT_EQ(c.m_bJumping, 1);
+    EXPECT_EQ(c.m_bFixScreenX, 0);
+    EXPECT_EQ(c.m_aFlowRun[0].m_vCmds[0].m_nStep, 1);
+    Frame(c);
+    EXPECT_EQ(c.m_aFlowRun[0].m_vCmds[0].m_nStep, 2);
+}
+
+TEST_F(MoveCommandTest, SharedMoverInertiaAndAnimation) {
+    struct Case {
+        const char* name;
+        int inertia, animeMode, flying;
+        double push, own, turnFactor, max;
+        double wantOwn, wantSpeed;
+        int wantDecel;
+        int priorRank, wantSeq, wantRank;
+    };
+    const Case cases[] = {
+        {"plain push", 0, 0, 0, 2, 0, 1, 0, 0, 2, 1, 0, 1, 2},
+        {"inertia from rest", 1, 0, 0, 3, 0, 1, 1, 0.05, 0, 0, 0, 1, 2},
+        {"inertia against the motion", 1, 0, 1, 3, -1, 2, 1, -0.9, 0, 1, 0, 3, 2},
+        {"inertia held to the maximum", 1, 1, 0, 3, 0.98, 1, 1, 1, 0, 0, 0, 0, 1},
+        {"standing request, flying", 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 2, 1},
+        {"standing under a moving request", 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 2, 7, 2},
+        {"other animation", 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 7, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        cEdMove m;
+        m.m_cInertia = static_cast<std::int8_t>(k.inertia);
+        m.m_cAnimeMode = static_cast<std::int8_t>(k.animeMode);
+        m.m_dTurnFactor = k.turnFactor;
+        cCmdRun run;
+        run.m_dSpeed2 = k.max;
+        cChara c;
+        c.m_bFlying = k.flying;
+        c.m_dOwnSpeedX = k.own;
+        c.m_bDecelX = 1;
+        c.m_nAnimeRequestSeq = 7;
+        c.m_nAnimeRequestRank = k.priorRank;
+        ApplyMove(c, k.push, 0, 0, run, m, 0);
+        EXPECT_NEAR(c.m_dOwnSpeedX, k.wantOwn, 1e-12);
+        EXPECT_NEAR(c.m_dSpeedX, k.wantSpeed, 1e-12);
+        EXPECT_EQ(c.m_bDecelX, k.wantDecel);
+        EXPECT_EQ(c.m_nAnimeRequestSeq, k.wantSeq);
+        EXPECT_EQ(c.m_nAnimeRequestRank, k.wantRank);
+        EXPECT_EQ(c.m_bAnimeRequest, k.animeMode == 2 ? 0 : 1);
+    }
+}
+
+TEST_F(MoveCommandTest, SharedMoverFacingRequest) {
+    struct Case {
+        int keepFacing, locked, forceTurn, request, start, want;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 2, 0, 1}, {0, 0, 0, 1, 1, 0}, {0, 0, 0, 0, 1, 1},
+        {1, 0, 0, 2, 0, 0},  // keep facing
+        {0, 1, 0, 2, 0, 0},  // locked
+        {0, 1, 1, 2, 0, 1},  // locked, forced
+        {1, 1, 1, 2, 0, 0},  // keep facing wins over force
+    };
+    for (const Case& k : cases) {
+        cEdMove m;
+        m.m_cKeepFacing = static_cast<std::int8_t>(k.keepFacing);
+        cCmdRun run;
+        cChara c;
+        c.m_Chara.m_cFixedFacing = static_cast<std::int8_t>(k.locked);
+        c.m_nDirection = k.start;
+        ApplyMove(c, 0, 0, k.request, run, m, k.forceTurn);
+        EXPECT_EQ(c.m_nDirection, k.want) << k.keepFacing << k.locked << k.forceTurn << k.request << k.start;
+    }
+}
