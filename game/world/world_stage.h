@@ -7,6 +7,7 @@
 #include <vector>
 
 class cEdBlock;
+struct DDSURFACEDATA;
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -48,6 +49,9 @@ public:
     std::int32_t m_nCharaInvincibleFrames = 0;
     std::int32_t m_nPlayerImmunityFrames = 0;
     std::int32_t m_nCharaImmunityFrames = 0;
+    // The sight mask of the player's sight kind and range, the hole in its
+    // centre; none when the whole screen is seen.
+    DDSURFACEDATA* m_pSightMask = nullptr;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
 
