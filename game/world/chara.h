@@ -270,6 +270,4 @@ private:
 
 // The two kinds of character.
 #include "game/world/chara_placed.h"
-
-// The player character.
-class cPlayer : public cCharaBase {};
+#include "game/world/player.h"

@@ -8,6 +8,7 @@
 
 class cEdBlock;
 class cObject;
+struct DDSURFACEDATA;
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -51,6 +52,9 @@ public:
     std::int32_t m_nCharaImmunityFrames = 0;
     // The default nearest search takes only characters on screen.
     std::int32_t m_bOnScreenTargets = 0;
+    // The sight mask of the player's sight kind and range, the hole in its
+    // centre; none when the whole screen is seen.
+    DDSURFACEDATA* m_pSightMask = nullptr;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
 
