@@ -5,6 +5,7 @@
 
 #include "game/records/command.h"
 #include "game/state/game_objects.h"
+#include "game/state/input.h"
 #include "game/world/chara.h"
 #include "game/world/move_commands.h"
 #include "move_test_fixture.h"
@@ -437,4 +438,40 @@ TEST_F(MoveCommandTest, CircleSetupByFacingAndSpeed) {
         EXPECT_EQ(run.m_nUseTime, k.wantTime);
         EXPECT_DOUBLE_EQ(run.m_dRadius, 16);
     }
+}
+
+TEST_F(MoveCommandTest, DirectionCodeOfTheInputDirection) {
+    // States 1 to 8 are left, right, up, down, up-left, down-left, up-right,
+    // down-right; 9 any direction.
+    struct Case {
+        int useNow, state, flag, flying, facingRight;
+        int want;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0, 0, 2},   // none held: the facing
+        {1, 0, 1, 0, 1, 3},
+        {1, 3, 1, 1, 0, 6},
+        {1, 5, 1, 1, 0, 8},
+        {1, 5, 1, 0, 0, 2},   // a walker takes only the side of a diagonal
+        {1, 8, 1, 0, 0, 3},
+        {1, 9, 1, 0, 1, 0},   // any direction: no motion
+        {1, 9, 0, 0, 1, 3},
+        {0, 2, 1, 0, 0, 3},   // the state kept when the flow started
+        {0, 7, 1, 1, 0, 10},
+    };
+    const std::vector<cInput> saved = InputVec;
+    InputVec.assign(1, cInput());
+    cFlowRun flow;
+    for (const Case& k : cases) {
+        cInput& in = InputVec[0];
+        for (EventRunList& runs : in.m_vDirEvents) runs[0].on = 0;
+        in.m_vDirEvents[static_cast<std::size_t>(k.state)][0].on = 1;
+        flow.m_nStartDir = k.useNow ? 0 : k.state;
+        FlowContext.flow = &flow;
+        cChara c;
+        c.m_nDirection = k.facingRight;
+        EXPECT_EQ(ResolveDirCode(c, 12, k.useNow, k.flag, k.flying), k.want)
+            << k.useNow << " " << k.state << " " << k.flag << " " << k.flying;
+    }
+    InputVec = saved;
 }
