@@ -13,6 +13,8 @@ const char* const OldStageHandlingNames[] = {
     "",
 };
 
+cPrjOption PrjOption;
+
 cPrjOption::cPrjOption() {
     SetDefaults();
 }

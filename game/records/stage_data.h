@@ -86,6 +86,14 @@ public:
     void Clear();
     void Normalize();
     void UpdateSubSteps(std::int32_t level);
+    // Apply inheritance again after an entry of the common palette of a type
+    // (0 block, 1 character, 2 item) changed: stage-palette entries and
+    // placed cells that inherit from the common palette, then placed cells
+    // that inherit from the stage palette. Empty records are skipped.
+    void RefreshCommonInherit(int type);
+    // The same after a stage-palette entry changed: placed cells that
+    // inherit from the stage palette.
+    void RefreshStageInherit(int type);
     // The first placed player character, or -1.
     int FindPlayer() const;
     bool HasPlayer() const { return FindPlayer() != -1; }
