@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "platform/base/win_types.h"
 #include "game/records/ed_block.h"
 #include "game/records/ed_chara.h"
 #include "game/records/ed_item.h"
@@ -96,6 +97,26 @@ public:
     void RefreshStageInherit(int type);
     // The first placed player character, or -1.
     int FindPlayer() const;
+    // Its column and row, (-1, -1) when there is none.
+    void FindPlayer(int& x, int& y) const;
+    bool GetPlayerPos(POINT& point) const;
+
+    // Resizes the stage to width x height blocks keeping the cells that
+    // remain; fromLeft / fromTop grow or cut on the left / top side. The
+    // player character is never lost: one in a cut strip is moved to the
+    // nearest kept cell (the first empty one when that is taken). False for
+    // a size below 1 or above kStageMaxSize, which changes nothing.
+    bool SetSize(int width, int height, int fromLeft, int fromTop);
+    // Writes a character into a cell keeping one player: a player placed
+    // empties every other player cell; a computer placed on the player moves
+    // the player to the first empty cell of the stage.
+    void PlaceChara(long long cellIndex, cEdChara record);
+    // Empties every player character but the last in row-major order.
+    void KeepSinglePlayer();
+    // A placed layer made of n new records.
+    void ResetBlocks(std::size_t n);
+    void ResetCharas(std::size_t n);
+    void ResetItems(std::size_t n);
     bool HasPlayer() const { return FindPlayer() != -1; }
     // Number of cells of a placed layer: row pitch times height.
     std::size_t CellCount() const;
