@@ -17,6 +17,8 @@
 
 // The end marker of stage files.
 constexpr std::int32_t kStageEndMarker = 123456789;
+// Named stage variables of a new stage.
+constexpr std::size_t kStageVariables = 1000;
 // The largest width and height of a stage, in blocks.
 constexpr std::int32_t kStageMaxSize = 512;
 
@@ -84,8 +86,15 @@ public:
     // taken when the stage was loaded.
     void WriteForReplay(DataFile* file, cStageData& settings);
 
+    // The settings of a stage as a reset before reading leaves them: no grid.
     void Clear();
+    // A new stage: 20 x 15 empty blocks, one palette entry each, one
+    // background drawn in a colour, 1000 unnamed variables.
+    void SetDefaults();
     void Normalize();
+    // Validate on the palettes, then on the placed layers; with deep, then
+    // the reference checks in the same order.
+    void ValidateAll(bool deep);
     void UpdateSubSteps(std::int32_t level);
     // Apply inheritance again after an entry of the common palette of a type
     // (0 block, 1 character, 2 item) changed: stage-palette entries and
