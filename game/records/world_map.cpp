@@ -242,6 +242,8 @@ void cWorldMapData::SetDefaults() {
     m_nStartY = 7;
     m_nBackColor = 16;
     m_bBackImage = 0;
+    // A new map starts from a cleared grid, whatever the old one held.
+    m_vGrid.clear();
     SetSize(20, 15);
     m_vEvents.clear();
     if (m_vTemplates.empty())

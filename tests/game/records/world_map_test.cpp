@@ -286,7 +286,9 @@ TEST_F(WorldMapTest, DefaultsKeepChipsAndOneTemplate) {
     map.m_vTemplates[0].m_vPages.resize(3);
     map.m_vTemplates[0].m_vPages[0].m_strWorldName = "kept";
     map.SetSize(50, 40);
+    map.Cell(3, 2) = 5;
     map.SetDefaults();
+    EXPECT_EQ(map.Cell(3, 2), 0);
     EXPECT_EQ(map.m_vChips.size(), 4u);
     EXPECT_TRUE(map.m_vEvents.empty());
     ASSERT_EQ(map.m_vTemplates.size(), 1u);
