@@ -147,8 +147,9 @@ int GetCoordY(std::int32_t& out, const cObject* object, int type, int giantPos, 
 void WarpToX(std::int32_t value, cCharaBase* chara, int type);
 void WarpToY(std::int32_t value, cCharaBase* chara, int type, int giantPos);
 
-// The warp worker the coordinate writes run: (character, warp command,
-// 1 for a warp from a status or code command); none runs nothing.
+// The warp worker that the coordinate writes run, installed with the warp
+// command: (character, warp command, 1 for a warp from a status or code
+// command). None installed: the write moves nothing.
 using WarpWorkerFn = int (*)(cCharaBase& chara, const cEdCmd& cmd, int fromStatus);
 extern WarpWorkerFn WarpWorker;
 
@@ -157,7 +158,7 @@ extern WarpWorkerFn WarpWorker;
 int DoChangeStatus(cCharaBase& chara, const cEdCmd& cmd);
 void CmdChangeStatus(cCharaBase& chara, cCmdRun& run);
 
-// The shared reads of the code commands.
+// Helpers that the code commands share.
 // The character of object 0 (the acting one) or target slots 1 to 4; none
 // for an empty slot or another object.
 cCharaBase* StatusObject(cCharaBase& acting, int object);
