@@ -90,6 +90,29 @@ TEST(StatusOps, PercentRoundsHalfAwayAndHoldsTheRange) {
     EXPECT_EQ(PercentOf<std::int16_t>(65636, 50), 50);
 }
 
+TEST(StatusOps, CompareWithPercentHoldsThePercentageToItsRange) {
+    struct Case {
+        int value, maximum, constant, percent, op, min, max, want;
+    };
+    const Case cases[] = {
+        {100, 200, 50, 1, kCompareEqual, 0, 999999, 1},    // 50 % of 200
+        {100, 200, 50, 0, kCompareEqual, 0, 999999, 0},    // the constant itself
+        {10, 200, 50, 1, kCompareEqual, 0, 10, 1},         // 100 lowered to 10
+        {-5, -200, 50, 1, kCompareEqual, -5, 10, 1},       // -100 raised to -5
+        {44, 0, 300, 0, kCompareEqual, 0, 200, 0},         // int32 compares whole
+    };
+    for (const Case& c : cases) {
+        cCond cond;
+        cond.m_nValue = c.constant;
+        cond.m_cPercent = static_cast<std::int8_t>(c.percent);
+        cond.m_cCompare = static_cast<std::int8_t>(c.op);
+        EXPECT_EQ(CompareWithPercent(c.value, c.maximum, cond, c.min, c.max), c.want) << c.value << " " << c.maximum;
+    }
+    cCond narrow;
+    narrow.m_nValue = 65536 + 44;
+    EXPECT_EQ(CompareWithPercent<std::int16_t>(44, 0, narrow, 0, 200), 1);
+}
+
 using StatusFixtureTest = StatusFixture;
 
 TEST_F(StatusFixtureTest, CoordinatesInTheThreeTypes) {
