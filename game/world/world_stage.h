@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+class cCharaBase;
 class cEdBlock;
 
 // One scroll controller of the stage (horizontal or vertical).
@@ -48,6 +49,10 @@ public:
     std::int32_t m_nCharaImmunityFrames = 0;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
+    // What flow conditions read of stage play.
+    std::vector<std::int32_t> m_vStageVars;  // stage variables
+    cCharaBase* m_pPlayer = nullptr;         // the player, none before set-up
+    std::int32_t m_nReplayVersion = 0;       // data version of the replay playing, 0 none
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
