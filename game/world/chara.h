@@ -153,6 +153,11 @@ public:
     // reached 0.
     int TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* outImpact);
 
+    // The status condition (kind 4) for this character as the acting one;
+    // the right-hand value is kept in the condition's constant. 1 when it
+    // holds.
+    int TestStatusCondition(cCond& cond);
+
     // Jumps. Heights in half blocks (CalcJumpSpeed) or dots.
     double CalcJumpSpeed(std::int8_t height) const;
     double JumpSpeedForHeight(double h) const;
