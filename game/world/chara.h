@@ -16,6 +16,7 @@
 class cCond;
 class cEdBlock;
 class cEdKeyCond;
+class cItem;
 class cShot;
 struct cKeyCursors;
 
@@ -85,6 +86,13 @@ public:
     double m_dSavedY = 0.0;
     double m_dSavedRight = 0.0;
     double m_dSavedBottom = 0.0;
+    std::int32_t m_nHoldCount = 0;  // sub-steps the player is spared from crushing
+
+    // The animation asked for in this sub-step by the commands: sequence
+    // and rank (a higher rank wins).
+    std::int32_t m_bAnimeRequest = 0;
+    std::int32_t m_nAnimeRequestSeq = 0;
+    std::int32_t m_nAnimeRequestRank = 0;
 
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
@@ -226,6 +234,15 @@ public:
     void SetCenterY(double y) override;
     virtual int OnMovedX() { return 0; }
     virtual int OnMovedY() { return 0; }
+    // The item the character carries; none for characters without one.
+    virtual cItem* GetCarriedItem() { return nullptr; }
+    // One sub-step's move on each axis; the clamp result.
+    virtual int MoveX() { return 0; }
+    virtual int MoveY() { return 0; }
+    // One sub-step of flows and animation; 1 when the character is finished.
+    virtual int Update(int /*onlyDeathFlows*/) { return 0; }
+    // One sub-step of a running jump command.
+    virtual void StartJump(cCmdRun& /*run*/) {}
 
     // Sets hit area 1 around a 32 by 32 cell: centred, or standing on the
     // cell's bottom when bottomAligned is set.
@@ -267,8 +284,8 @@ private:
     std::list<cShot*> m_lShots;
 };
 
-// A placed or summoned character of the stage.
-class cChara : public cCharaBase {};
+// The two kinds of character.
+#include "game/world/chara_placed.h"
 
 // The player character.
 class cPlayer : public cCharaBase {};

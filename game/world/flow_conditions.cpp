@@ -67,26 +67,29 @@ int TestFlowConditions(cFlowRun& flowRun, cCharaBase& chara) {
     if (!def) return 0;
     if (def->m_vCond.empty()) return 1;
     if (def->m_cCondOnce && flowRun.m_bPassedOnce) return 1;
-    if (!TestCondList(def->m_vCond, def->m_cCondLogic, chara)) return 0;
+    // The definitions are the character's own copy, which status conditions
+    // write their computed values into.
+    std::vector<cCond>& conds = const_cast<cEdFlow*>(def)->m_vCond;
+    if (!TestCondList(conds, def->m_cCondLogic, chara)) return 0;
     flowRun.m_bPassedOnce = 1;
     return 1;
 }
 
-int TestCondList(const std::vector<cCond>& conds, int judgeType, cCharaBase& chara) {
+int TestCondList(std::vector<cCond>& conds, int judgeType, cCharaBase& chara) {
     if (judgeType == 0) {
-        for (const cCond& c : conds)
+        for (cCond& c : conds)
             if (!TestCond(c, chara)) return 0;
         return 1;
     }
     if (judgeType == 1) {
-        for (const cCond& c : conds)
+        for (cCond& c : conds)
             if (TestCond(c, chara)) return 1;
         return 0;
     }
     return 0;
 }
 
-int TestCond(const cCond& cond, cCharaBase& chara) {
+int TestCond(cCond& cond, cCharaBase& chara) {
     switch (cond.m_cKind) {
         case kCondCommonVar:
             return CompareHolds(cond.m_cCompare, VectorAt(SaveData.m_vCommon, cond.m_nLeftVarNo), cond.m_nValue);
@@ -97,6 +100,7 @@ int TestCond(const cCond& cond, cCharaBase& chara) {
         }
         case kCondCharaVar:
             return CompareHolds(cond.m_cCompare, VectorAt(chara.m_anVar, cond.m_nLeftVarNo), cond.m_nValue);
+        case kCondStatus: return chara.TestStatusCondition(cond);
         case kCondStatus2: return chara.TestStatusCondition2(cond);
         case kCondStatus3: return chara.TestStatusCondition3(cond);
         case kCondDistance: return chara.TestDistanceCondition(cond);
@@ -110,8 +114,8 @@ int cCharaBase::TestStatusCondition2(const cCond& cond) {
     if (cond.m_cLeftWho == kSystemSubject) {
         const cWorldStage* stage = WorldStage();
         if (!stage) return 0;
-        if (item == 0) value = stage->m_ScrollX.m_bAuto;
-        else if (item == 1) value = stage->m_ScrollY.m_bAuto;
+        if (item == 0) value = stage->m_bAutoScrollX;
+        else if (item == 1) value = stage->m_bAutoScrollY;
         else return 0;
     } else {
         const cCharaBase* subject = cond.m_cLeftWho == 0 ? this : SlotSubject(*this, cond.m_cLeftWho);
@@ -168,7 +172,7 @@ int cCharaBase::TestStatusCondition3(const cCond& cond) {
 int cCharaBase::TestDistanceCondition(const cCond& cond) {
     const cWorldStage* stage = WorldStage();
     cCharaBase* other = nullptr;
-    if (cond.m_cLeftWho == 0) other = stage ? stage->m_pPlayer : nullptr;
+    if (cond.m_cLeftWho == 0) other = stage ? stage->Player() : nullptr;
     else other = SlotSubject(*this, cond.m_cLeftWho);
     if (!other) return 0;
     const long long range = static_cast<long long>(cond.m_nValue) * 16 + cond.m_nRightVarNo;

@@ -17,8 +17,9 @@ class cFlowRun;
 int TestFlowConditions(cFlowRun& flowRun, cCharaBase& chara);
 // Judge type 0: every condition holds (an empty list holds); 1: at least one
 // holds; any other type fails. Stops at the first condition that decides.
-int TestCondList(const std::vector<cCond>& conds, int judgeType, cCharaBase& chara);
-int TestCond(const cCond& cond, cCharaBase& chara);
+// A status condition keeps its computed right-hand value in its constant.
+int TestCondList(std::vector<cCond>& conds, int judgeType, cCharaBase& chara);
+int TestCond(cCond& cond, cCharaBase& chara);
 
 // The input whose keys a character's flows read: a character operated by the
 // player reads the input of its input number, any other input 0.

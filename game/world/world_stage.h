@@ -40,6 +40,8 @@ public:
     cScroll m_ScrollY;
     double m_dMaxSpeed = 0.0;  // dots per sub-step
     std::int32_t m_nSubSteps = 1;     // N, sub-steps per frame
+    std::int32_t m_nSubStep = 1;      // the sub-step being run, 1 to N
+    std::int32_t m_bStatusChanged = 0;  // a status command ran in this update
     double m_dSubStepFactor = 1.0;    // D
     double m_dGravity = 0.0;          // g, dots per sub-step per sub-step
     double m_dJumpCorrection = 0.0;   // S
@@ -52,10 +54,7 @@ public:
     std::int32_t m_nCharaImmunityFrames = 0;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
-    // What flow conditions read of stage play.
-    std::vector<std::int32_t> m_vStageVars;  // stage variables
-    cCharaBase* m_pPlayer = nullptr;         // the player, none before set-up
-    std::int32_t m_nReplayVersion = 0;       // data version of the replay playing, 0 none
+    std::int32_t m_nReplayVersion = 0;  // data version of the replay playing, 0 none
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;

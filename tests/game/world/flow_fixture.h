@@ -23,6 +23,8 @@ namespace flowtest {
 class TestStage : public cWorldStage {
 public:
     int TestSolid(const cEdBlock& block, int) const override { return block.m_cBlockType == 1; }
+    cCharaBase* Player() const override { return player; }
+    cCharaBase* player = nullptr;
 };
 
 inline cEdFlow Flow(int trigger, int id = 0, int group = 0) {
@@ -87,6 +89,8 @@ protected:
         savedSystem = SystemData;
         savedInput = InputVec;
         savedCommon = SaveData.m_vCommon;
+        for (cScroll* s : {&stage.m_ScrollX, &stage.m_ScrollY})
+            s->m_nScrollMax = s->m_nLimitMax = s->m_nStageSize = 256;
         before = SetWorldStage(&stage);
         InputVec.assign(1, cInput());
         InputVec[0].ResetCommandMatch();

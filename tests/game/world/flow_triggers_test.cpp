@@ -203,7 +203,6 @@ TEST_F(FlowTriggersTest, FallingCharacterLandsAndFiresTheBlockTriggers) {
     for (int col = 0; col < 8; ++col) blocks[static_cast<std::size_t>((3 << 3) + col)].m_cBlockType = 1;
     stage.m_pBlocks = &blocks;
     stage.m_ScrollX.m_nRowShift = 3;
-    for (cScroll* s : {&stage.m_ScrollX, &stage.m_ScrollY}) s->m_nScrollMax = s->m_nLimitMax = s->m_nStageSize = 256;
     stage.m_dGravity = 1;
     stage.m_dMaxSpeed = 16;
 
@@ -222,10 +221,7 @@ TEST_F(FlowTriggersTest, FallingCharacterLandsAndFiresTheBlockTriggers) {
         chara.ApplyGravity();
         chara.ApplyMoveY(2);
         const cEdBlock* under = stage.BlockAt(static_cast<int>(chara.m_dX) >> 5, chara.m_nBottomRow);
-        if (under && stage.TestSolid(*under, 0)) {
-            chara.LandOnBlock();
-            chara.ClampY(2);
-        }
+        if (under && stage.TestSolid(*under, 0)) chara.LandOnBlock();
         EXPECT_DOUBLE_EQ(chara.m_dY, wantY[frame]) << frame + 1;
         EXPECT_EQ(Running(chara), wantFlows[frame]) << frame + 1;
         if (frame == 10) {
