@@ -226,6 +226,9 @@ public:
     void FireBodyAttackTriggers(cCharaBase& attacker, int damage, int impactGiven);
     void FireShotAttackTriggers(cShot& shot, int damage, int impactGiven);
     void ApplyShotImpact(const cShot& shot, int* out);
+    // Death: the death flows run at once, the score and the carried item are
+    // given; 1 when the death ends the stage (cleared).
+    int Die();
 
     // Moves the character so that its screen rectangle's centre is at the
     // screen coordinate.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTargetSlots = 4;
+constexpr int kSlotCount = 4;
 
 bool GroupMarked(const std::vector<std::int8_t>& marks, int group) {
     return group > 0 && static_cast<std::size_t>(group) < marks.size() && marks[static_cast<std::size_t>(group)];
@@ -57,7 +57,7 @@ void cCharaBase::TriggerFlows(int kind, cCharaBase* other, int id) {
             if (compat860) r.m_bTestedThisFrame = 1;
         }
         const int slot = def->m_cInvolvedTargetNo;
-        if (def->m_cInvolvedTarget && other && slot >= 0 && slot < kTargetSlots) {
+        if (def->m_cInvolvedTarget && other && slot >= 0 && slot < kSlotCount) {
             const std::size_t s = static_cast<std::size_t>(slot);
             cCharaBase* kept = Target(s);
             SetTarget(s, other);

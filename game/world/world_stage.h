@@ -8,6 +8,7 @@
 
 class cCharaBase;
 class cEdBlock;
+class cItem;
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -55,6 +56,9 @@ public:
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
     std::int32_t m_nReplayVersion = 0;  // data version of the replay playing, 0 none
+    std::int32_t m_bStageClear = 0;     // 1 ends play with a stage clear
+    // Gives an item's effect to the player; 1 when it ends the stage.
+    virtual int ApplyItem(cItem& /*item*/, cCharaBase& /*player*/) { return 0; }
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;

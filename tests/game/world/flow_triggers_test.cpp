@@ -354,3 +354,80 @@ TEST_F(FlowTriggersTest, ShotImpactFollowsFacingOrDisplacement) {
         EXPECT_EQ(victim.m_bKnockedBack, 1);
     }
 }
+
+namespace {
+
+// Counts the command runs of death flows in character variable 1 and of
+// other flows in variable 2.
+void CountRun(cCharaBase& chara, cCmdRun&) {
+    ++chara.m_anVar[FlowContext.flow->m_lpDef->m_cTrigger == kTrigDeath ? 1 : 2];
+}
+
+class DeathStage : public TestStage {
+public:
+    int ApplyItem(cItem& item, cCharaBase& to) override {
+        given = &item;
+        receiver = &to;
+        return itemResult;
+    }
+    cItem* given = nullptr;
+    cCharaBase* receiver = nullptr;
+    int itemResult = 0;
+};
+
+}  // namespace
+
+TEST_F(FlowTriggersTest, DeathRunsTheDeathFlowsAndGivesScoreAndItem) {
+    struct Case {
+        int score, entryScore, stageClear, carried, itemResult;
+        int want, wantScore;
+    };
+    const Case cases[] = {
+        {100, 50, 0, 0, 0, 0, 150},
+        {999990, 50, 0, 0, 0, 0, 999999},
+        {10, -50, 0, 0, 0, 0, 0},
+        {10, 5, 1, 0, 0, 1, 15},   // the stage is being cleared
+        {10, 5, 0, 1, 1, 1, 15},   // the carried item clears it
+        {10, 5, 0, 1, 0, 0, 15},
+    };
+    CommandExecutor saved = CommandExecutorTable[2];
+    CommandExecutorTable[2] = CountRun;
+    const int savedScore = SaveData.m_nScore;
+    for (const Case& c : cases) {
+        DeathStage deathStage;
+        deathStage.m_ScrollX = stage.m_ScrollX;
+        deathStage.m_ScrollY = stage.m_ScrollY;
+        SetWorldStage(&deathStage);
+        cChara player;
+        deathStage.player = &player;
+        deathStage.m_bStageClear = c.stageClear;
+        deathStage.itemResult = c.itemResult;
+        SaveData.m_nScore = c.score;
+
+        cEdCmd count;
+        count.m_cCmdKind = 2;
+        count.m_nTime = 1;
+        cEdFlow death = Flow(kTrigDeath);
+        death.m_vCmd = {count};
+        cEdFlow always = Flow(kTrigAlways);
+        always.m_vCmd = {count};
+        cChara chara, other;
+        Build(chara, {death, always});
+        chara.m_Chara.m_nScore = c.entryScore;
+        chara.m_Item.m_bCarried = c.carried;
+        chara.Trigger(kTrigAlways);
+        chara.SetTarget(0, &other);
+
+        EXPECT_EQ(chara.Die(), c.want) << c.score << " " << c.stageClear << c.carried << c.itemResult;
+        EXPECT_EQ(chara.m_anVar[1], 1);  // stepped once at once
+        EXPECT_EQ(chara.m_anVar[2], 0);  // other flows wait
+        EXPECT_EQ(SaveData.m_nScore, c.wantScore);
+        EXPECT_EQ(deathStage.given, c.carried ? &chara.m_Item : nullptr);
+        EXPECT_EQ(deathStage.receiver, c.carried ? &player : nullptr);
+        EXPECT_EQ(chara.m_bDying, c.want ? 0 : 1);
+        EXPECT_EQ(chara.Target(0), c.want ? &other : nullptr);
+        SetWorldStage(&stage);
+    }
+    SaveData.m_nScore = savedScore;
+    CommandExecutorTable[2] = saved;
+}
