@@ -221,3 +221,44 @@ TEST_F(CharaSetupTest, InsertedFlowsContinueTheKeysAndGetSchedules) {
     ASSERT_EQ(chara.m_aFlowRun[2].m_vAnimeSchedule.size(), 1u);
     EXPECT_EQ(chara.m_aFlowRun[2].m_vAnimeSchedule[0].m_nStart, 6);  // no pattern before the flagged one
 }
+
+TEST_F(CharaSetupTest, SetupStartsTheAppearanceEffectAndTheBaseAnimation) {
+    const std::vector<cCharaEffectState> savedA = CharaEffectTableA, savedB = CharaEffectTableB;
+    CharaEffectTableA.assign(3, cCharaEffectState());
+    CharaEffectTableB.assign(3, cCharaEffectState());
+    CharaEffectTableA[2].m_nStart = 5;
+    CharaEffectTableB[2].m_nStart = 9;
+    cEdAnimeSet set;
+    set.m_vAnime.assign(4, Anime({{4, 1}}));
+    Database.m_vAnimeSet = {set, set};
+    struct Case {
+        int effect, mode, loop;
+        int wantNumber, wantReversed, wantStart;
+    };
+    const Case cases[] = {{2, 0, 1, 2, 0, 5}, {2, 1, 0, 2, 1, 9}, {2, 2, 1, 2, 0, 5}, {0, 1, 1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        cEdChara entry;
+        entry.m_nStartEffect = static_cast<std::int16_t>(c.effect);
+        entry.m_cStartEffectMode = static_cast<std::int8_t>(c.mode);
+        entry.m_cStartEffectLoop = static_cast<std::int8_t>(c.loop);
+        entry.m_nAnimeSet = 1;
+        cChara chara;
+        chara.m_CharaEffect.m_nNumber = 7;  // left from before
+        chara.m_lAnimeQueue.emplace_back();
+        chara.SetupFromEntry(&entry, 0, 0, 0);
+        const cCharaEffectState& e = chara.m_CharaEffect;
+        EXPECT_EQ(e.m_nNumber, c.wantNumber) << c.mode;
+        EXPECT_EQ(e.m_nReversed, c.wantReversed) << c.mode;
+        EXPECT_EQ(e.m_nStart, c.wantStart) << c.mode;
+        if (c.effect) {
+            EXPECT_EQ(e.m_nMode, c.mode);
+            EXPECT_EQ(e.m_nLoop, c.loop);
+        }
+        EXPECT_TRUE(chara.m_lAnimeQueue.empty());
+        EXPECT_EQ(chara.m_Chara.m_nAnimeSet, 1);
+        ASSERT_EQ(chara.m_AnimeSeq.Sequences().size(), 4u);
+        EXPECT_EQ(chara.m_AnimeSeq.GetFrame(), 4);
+    }
+    CharaEffectTableA = savedA;
+    CharaEffectTableB = savedB;
+}
