@@ -3,6 +3,7 @@
 // animation queue and the links between characters and to the shots they own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -88,15 +89,31 @@ public:
 struct cGraphicSource;
 struct DDSURFACEDATA;
 
+// The last member of a character. Copied after every other member, it makes
+// the copy whole: the copy's running flows point into its own definitions,
+// and a character assigned over undoes the links it held (a copy starts
+// with none, see cCharaLinks).
+class cCharaCopyHook {
+public:
+    explicit cCharaCopyHook(cCharaBase* owner);
+    cCharaCopyHook(const cCharaCopyHook& other);
+    cCharaCopyHook& operator=(const cCharaCopyHook& other);
+
+private:
+    cCharaBase* Owner();
+    std::ptrdiff_t m_nOffset;  // of this member in its character
+};
+
 class cCharaBase : public cObject {
 public:
     cCharaBase() = default;
-    // A copy holds no links (see CopyFrom).
-    cCharaBase(const cCharaBase& other) : cObject() { CopyFrom(other); }
+    // Copies hold every field but no link (see cCharaCopyHook).
+    cCharaBase(const cCharaBase&) = default;
+    cCharaBase& operator=(const cCharaBase&) = default;
     virtual ~cCharaBase();
 
     // Copies the whole character but no link: this character's own links
-    // are undone first, and the copy's running flows point into its own
+    // are undone first, and its running flows point into its own
     // definitions. Links are made again once the copy is in its list
     // (LinkDefaultTarget, SetTarget).
     void CopyFrom(const cObject& other) override;
@@ -338,30 +355,12 @@ private:
     void DropBackReference(cCharaBase* from, std::int32_t kind);
 
     cCharaLinks m_Links;
-
-protected:
-    // Every field; the links stay as they are (see cCharaLinks).
-    cCharaBase& operator=(const cCharaBase&) = default;
+    // Last of all members.
+    cCharaCopyHook m_CopyHook{this};
 };
 
 // A placed or summoned character of the stage.
-class cChara : public cCharaBase {
-public:
-    cChara() = default;
-    cChara(const cChara& other) : cCharaBase(other) {}
-    cChara& operator=(const cChara& other) {
-        CopyFrom(other);
-        return *this;
-    }
-};
+class cChara : public cCharaBase {};
 
 // The player character.
-class cPlayer : public cCharaBase {
-public:
-    cPlayer() = default;
-    cPlayer(const cPlayer& other) : cCharaBase(other) {}
-    cPlayer& operator=(const cPlayer& other) {
-        CopyFrom(other);
-        return *this;
-    }
-};
+class cPlayer : public cCharaBase {};

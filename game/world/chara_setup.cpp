@@ -32,16 +32,27 @@ std::int32_t ClampInt(std::int64_t v) { return static_cast<std::int32_t>(std::cl
 
 }  // namespace
 
+cCharaCopyHook::cCharaCopyHook(cCharaBase* owner)
+    : m_nOffset(reinterpret_cast<const char*>(this) - reinterpret_cast<const char*>(owner)) {}
+
+cCharaCopyHook::cCharaCopyHook(const cCharaCopyHook& other) : m_nOffset(other.m_nOffset) {
+    Owner()->RebuildFlowIndex();
+}
+
+cCharaCopyHook& cCharaCopyHook::operator=(const cCharaCopyHook& other) {
+    if (&other == this) return *this;
+    cCharaBase* owner = Owner();
+    owner->UnlinkReferences();
+    owner->RebuildFlowIndex();
+    return *this;
+}
+
+cCharaBase* cCharaCopyHook::Owner() { return reinterpret_cast<cCharaBase*>(reinterpret_cast<char*>(this) - m_nOffset); }
+
 void cCharaBase::CopyFrom(const cObject& other) {
     if (&other == this) return;
-    const auto* chara = dynamic_cast<const cCharaBase*>(&other);
-    if (!chara) {
-        cObject::CopyFrom(other);
-        return;
-    }
-    UnlinkReferences();
-    cCharaBase::operator=(*chara);
-    RebuildFlowIndex();
+    if (const auto* chara = dynamic_cast<const cCharaBase*>(&other)) cCharaBase::operator=(*chara);
+    else cObject::CopyFrom(other);
 }
 
 void cCharaBase::SetTarget(std::size_t slot, cCharaBase* chara) {

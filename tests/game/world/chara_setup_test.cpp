@@ -79,6 +79,11 @@ TEST_F(CharaSetupTest, AssigningOverALinkedCharacterUndoesItsLinks) {
     EXPECT_EQ(b.Target(3), nullptr);
     EXPECT_EQ(shot.m_pShooter, nullptr);
     EXPECT_EQ(target.BackReferences(), (std::vector<cCharaLink>{{&a, 3}}));
+    // Assigning a character to itself keeps its links.
+    cChara& same = a;
+    a = same;
+    EXPECT_EQ(a.Target(3), &target);
+    EXPECT_EQ(target.BackReferences(), (std::vector<cCharaLink>{{&a, 3}}));
 }
 
 TEST_F(CharaSetupTest, UnlinkLeavesNoPairNamingTheCharacter) {
