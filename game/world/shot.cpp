@@ -5,6 +5,7 @@
 cShot::cShot(const cShot& other) : cObject(other) {
     CopyShotFields(other);
     if (other.m_pShooter) other.m_pShooter->AddShot(this);
+    if (other.m_pTarget) other.m_pTarget->AddLaunched(this, kLinkTarget);
 }
 
 cShot& cShot::operator=(const cShot& other) {
@@ -15,10 +16,17 @@ cShot& cShot::operator=(const cShot& other) {
         DetachShooter();
         if (other.m_pShooter) other.m_pShooter->AddShot(this);
     }
+    if (m_pTarget != other.m_pTarget) {
+        DetachTarget();
+        if (other.m_pTarget) other.m_pTarget->AddLaunched(this, kLinkTarget);
+    }
     return *this;
 }
 
-cShot::~cShot() { DetachShooter(); }
+cShot::~cShot() {
+    DetachShooter();
+    DetachTarget();
+}
 
 void cShot::CopyShotFields(const cShot& other) {
     m_Shot = other.m_Shot;
@@ -30,4 +38,9 @@ void cShot::CopyShotFields(const cShot& other) {
 void cShot::DetachShooter() {
     if (m_pShooter) m_pShooter->RemoveShot(this);
     m_pShooter = nullptr;
+}
+
+void cShot::DetachTarget() {
+    if (m_pTarget) m_pTarget->RemoveLaunched(this, kLinkTarget);
+    m_pTarget = nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class cCharaBase;
@@ -63,6 +64,12 @@ public:
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
 
+    std::int32_t m_nFrameRate = 60;  // frames per second of play
+    // Stage play's characters: the player (the first of its character
+    // vector; none when there is none), and every character of its lists.
+    virtual cCharaBase* Player() const { return nullptr; }
+    virtual void ForEachChara(const std::function<void(cCharaBase&)>& /*visit*/) {}
+
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
     std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }
     double SubStepFactor() const { return m_dSubStepFactor > 0.0 ? m_dSubStepFactor : 1.0; }
@@ -80,8 +87,6 @@ public:
     std::int32_t m_nAutoScrollSpeedX = 0;
     std::int32_t m_bAutoScrollY = 0;
     std::int32_t m_nAutoScrollSpeedY = 0;
-    // The player character; none while the stage has none.
-    virtual cCharaBase* Player() const { return nullptr; }
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/world/effect_state.h"
 #include "game/world/flow_triggers.h"
 #include "game/world/shot.h"
 #include "tests/game/world/flow_fixture.h"
@@ -381,15 +382,22 @@ TEST_F(FlowTriggersTest, DeathRunsTheDeathFlowsAndGivesScoreAndItem) {
     struct Case {
         int score, entryScore, stageClear, carried, itemResult;
         int want, wantScore;
+        int effect, mode, wantEffect, wantStart;  // the vanish effect started
     };
     const Case cases[] = {
-        {100, 50, 0, 0, 0, 0, 150},
-        {999990, 50, 0, 0, 0, 0, 999999},
-        {10, -50, 0, 0, 0, 0, 0},
-        {10, 5, 1, 0, 0, 1, 15},   // the stage is being cleared
-        {10, 5, 0, 1, 1, 1, 15},   // the carried item clears it
-        {10, 5, 0, 1, 0, 0, 15},
+        {100, 50, 0, 0, 0, 0, 150, 2, 0, 2, 5},
+        {999990, 50, 0, 0, 0, 0, 999999, 2, 1, 2, 9},  // reversed
+        {10, -50, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {10, 5, 1, 0, 0, 1, 15, 2, 0, 1, 1},  // the stage is being cleared
+        {10, 5, 0, 1, 1, 1, 15, 2, 0, 1, 1},  // the carried item clears it
+        {10, 5, 0, 1, 0, 0, 15, 2, 0, 2, 5},
     };
+    const std::vector<cCharaEffectState> savedA = CharaEffectTableA, savedB = CharaEffectTableB;
+    CharaEffectTableA.assign(3, cCharaEffectState());
+    CharaEffectTableB.assign(3, cCharaEffectState());
+    CharaEffectTableA[1].m_nStart = 1;
+    CharaEffectTableA[2].m_nStart = 5;
+    CharaEffectTableB[2].m_nStart = 9;
     CommandExecutor saved = CommandExecutorTable[2];
     CommandExecutorTable[2] = CountRun;
     const int savedScore = SaveData.m_nScore;
@@ -415,6 +423,9 @@ TEST_F(FlowTriggersTest, DeathRunsTheDeathFlowsAndGivesScoreAndItem) {
         Build(chara, {death, always});
         chara.m_Chara.m_nScore = c.entryScore;
         chara.m_Item.m_bCarried = c.carried;
+        chara.m_Chara.m_nDeathEffect = static_cast<std::int16_t>(c.effect);
+        chara.m_Chara.m_cDeathEffectMode = static_cast<std::int8_t>(c.mode);
+        chara.m_CharaEffect.Start(1, 0, 1);  // an effect that was running
         chara.Trigger(kTrigAlways);
         chara.SetTarget(0, &other);
 
@@ -426,8 +437,13 @@ TEST_F(FlowTriggersTest, DeathRunsTheDeathFlowsAndGivesScoreAndItem) {
         EXPECT_EQ(deathStage.receiver, c.carried ? &player : nullptr);
         EXPECT_EQ(chara.m_bDying, c.want ? 0 : 1);
         EXPECT_EQ(chara.Target(0), c.want ? &other : nullptr);
+        EXPECT_EQ(chara.m_CharaEffect.m_nNumber, c.wantEffect);
+        EXPECT_EQ(chara.m_CharaEffect.m_nStart, c.wantStart);
+        EXPECT_EQ(chara.m_CharaEffect.m_nLoop, c.want ? 1 : 0);
         SetWorldStage(&stage);
     }
+    CharaEffectTableA = savedA;
+    CharaEffectTableB = savedB;
     SaveData.m_nScore = savedScore;
     CommandExecutorTable[2] = saved;
 }
