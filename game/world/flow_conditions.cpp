@@ -2,7 +2,6 @@
 #include "game/world/flow_conditions.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/checked_access.h"
 #include "game/records/cond.h"
