@@ -447,3 +447,37 @@ TEST_F(FlowTriggersTest, DeathRunsTheDeathFlowsAndGivesScoreAndItem) {
     SaveData.m_nScore = savedScore;
     CommandExecutorTable[2] = saved;
 }
+
+namespace {
+
+void Mark(cCharaBase& chara, cCmdRun&) { ++chara.m_anVar[5]; }
+
+}  // namespace
+
+// One flow of every kind, each taking the other object into target slot 1:
+// a trigger starts its own flow only. Flows of 25 run their instant commands
+// at once and are finished when the trigger returns.
+TEST_F(FlowTriggersTest, EachTriggerKindStartsItsOwnFlows) {
+    CommandExecutor saved = CommandExecutorTable[22];
+    CommandExecutorTable[22] = Mark;
+    for (int kind = 0; kind <= 25; ++kind) {
+        std::vector<cEdFlow> flows;
+        for (int k = 0; k <= 26; ++k) {
+            flows.push_back(Flow(k));
+            flows.back().m_cInvolvedTarget = 1;
+        }
+        cEdCmd instant;
+        instant.m_cCmdKind = 22;
+        instant.m_cParallel = 1;
+        flows[kTrigBeforeStage].m_vCmd = {instant};
+        cChara chara, other;
+        Build(chara, flows);
+        chara.TriggerFlows(kind, &other, 0);
+        std::string want(27, '0');
+        if (kind != kTrigBeforeStage) want[static_cast<std::size_t>(kind)] = '1';
+        EXPECT_EQ(Running(chara), want) << kind;
+        EXPECT_EQ(chara.Target(0), &other) << kind;
+        EXPECT_EQ(chara.m_anVar[5], kind == kTrigBeforeStage ? 1 : 0) << kind;
+    }
+    CommandExecutorTable[22] = saved;
+}
