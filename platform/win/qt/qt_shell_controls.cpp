@@ -6,8 +6,10 @@
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "platform/win/folder_picker.h"
 #include "platform/win/menus.h"
@@ -25,18 +27,24 @@ public:
     std::vector<QToolButton*> buttons;
 };
 
-// The standard small images, by their index in the common controls' set.
-QIcon StandardIcon(int index, QString* fallback) {
-    static const char* const kNames[kStdImageCount][2] = {
-        {"edit-cut", "Cut"},          {"edit-copy", "Copy"},         {"edit-paste", "Paste"},
-        {"edit-undo", "Undo"},        {"edit-redo", "Redo"},         {"edit-delete", "Del"},
-        {"document-new", "New"},      {"document-open", "Open"},     {"document-save", "Save"},
-        {"document-print-preview", "Pre"}, {"document-properties", "Prop"}, {"help-contents", "?"},
-        {"edit-find", "Find"},        {"edit-find-replace", "Repl"}, {"document-print", "Print"},
+// The standard small images, by their index in the common controls' set: the
+// icon theme's picture, else the style's nearest one.
+QIcon StandardIcon(int index) {
+    static const char* const kNames[kStdImageCount] = {
+        "edit-cut", "edit-copy", "edit-paste", "edit-undo", "edit-redo", "edit-delete", "document-new",
+        "document-open", "document-save", "document-print-preview", "document-properties", "help-contents",
+        "edit-find", "edit-find-replace", "document-print",
+    };
+    static const QStyle::StandardPixmap kStyle[kStdImageCount] = {
+        QStyle::SP_DialogDiscardButton, QStyle::SP_FileLinkIcon,        QStyle::SP_DialogApplyButton,
+        QStyle::SP_ArrowBack,           QStyle::SP_ArrowForward,        QStyle::SP_TrashIcon,
+        QStyle::SP_FileIcon,            QStyle::SP_DialogOpenButton,    QStyle::SP_DialogSaveButton,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogHelpButton,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_BrowserReload,    QStyle::SP_ComputerIcon,
     };
     if (index < 0 || index >= kStdImageCount) return {};
-    *fallback = QString::fromLatin1(kNames[index][1]);
-    return QIcon::fromTheme(QString::fromLatin1(kNames[index][0]));
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(kNames[index]));
+    return icon.isNull() ? QApplication::style()->standardIcon(kStyle[index]) : icon;
 }
 
 QIcon BitmapIcon(HBITMAP bitmap, int index) {
@@ -104,10 +112,7 @@ void SyncToolbar(HWND hwnd, QWidget* widget) {
         }
         if (tb.iBitmap >= 0 && tb.iBitmap < static_cast<int>(images.size())) {
             const ToolImage& image = images[static_cast<std::size_t>(tb.iBitmap)];
-            QString fallback;
-            QIcon icon = image.bitmap ? BitmapIcon(image.bitmap, image.index) : StandardIcon(image.index, &fallback);
-            b->setIcon(icon);
-            if (icon.isNull()) b->setText(fallback);
+            b->setIcon(image.bitmap ? BitmapIcon(image.bitmap, image.index) : StandardIcon(image.index));
         }
         b->setCheckable((tb.fsStyle & TBSTYLE_CHECK) != 0);
         b->setChecked((tb.fsState & TBSTATE_CHECKED) != 0);
@@ -194,6 +199,13 @@ std::string ToolButtonTip(HWND toolbar, int index) {
     auto* bar = dynamic_cast<ToolbarWidget*>(WidgetOf(toolbar));
     if (!bar || index < 0 || index >= static_cast<int>(bar->buttons.size())) return {};
     return FromQt(bar->buttons[static_cast<std::size_t>(index)]->toolTip());
+}
+
+void ShowToolButtonTip(HWND toolbar, int index) {
+    auto* bar = dynamic_cast<ToolbarWidget*>(WidgetOf(toolbar));
+    if (!bar || index < 0 || index >= static_cast<int>(bar->buttons.size())) return;
+    QToolButton* b = bar->buttons[static_cast<std::size_t>(index)];
+    QToolTip::showText(b->mapToGlobal(QPoint(b->width() / 2, b->height())), b->toolTip(), b);
 }
 
 bool WidgetShown(HWND hwnd) {

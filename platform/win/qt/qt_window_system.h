@@ -29,6 +29,9 @@ bool SaveScreenshot(HWND hwnd, const std::string& path);
 std::uint32_t PixelAt(HWND hwnd, int x, int y);
 // The tooltip (code page 932) that a tool bar's button shows, for tests.
 std::string ToolButtonTip(HWND toolbar, int index);
+// Shows the tooltip of a tool bar's button at once, as hovering does (for
+// screenshots).
+void ShowToolButtonTip(HWND toolbar, int index);
 // Whether a window's widget is shown on the screen, for tests.
 bool WidgetShown(HWND hwnd);
 
