@@ -88,7 +88,7 @@ int cSheet::Create() {
     if (!hSheet) {
         ErrBox("ウインドウの生成に失敗！");
         StopFlag = 1;
-        PostMessage(hParent, WM_CLOSE, 0, 0);
+        if (hParent) PostMessage(hParent, WM_CLOSE, 0, 0);
         return 0;
     }
     for (cDialog* page : pages) page->hParent = hSheet;

@@ -233,6 +233,23 @@ TEST_F(WindowManager, AMessageForTheClosedSheetItselfIsUsedUp) {
     EXPECT_EQ(g_sheetsDeleted, 1);
 }
 
+TEST_F(WindowManager, ASheetThatCannotBeMadeStopsTheEditor) {
+    TestSheet* sheet = nullptr;
+    sheet = new TestSheet(&group_, &sheet);
+    sheet->b.id = 65002;  // no such template
+    EXPECT_EQ(sheet->Create(), 0);
+    EXPECT_EQ(sheet->hSheet, nullptr);
+    EXPECT_EQ(sheet->created, 0);
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "ウインドウの生成に失敗！");
+    EXPECT_EQ(StopFlag.load(), 1);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_CLOSE, WM_CLOSE, PM_REMOVE));  // no parent window to close
+    delete sheet;
+    EXPECT_TRUE(group_.sheets.empty());
+    EXPECT_EQ(platform::ShownMessageBoxes().size(), 1u);
+}
+
 TEST_F(WindowManager, UnregisteredSheetIsReportedWhenDeleted) {
     TestSheet* sheet = nullptr;
     sheet = new TestSheet(&group_, &sheet);
