@@ -239,14 +239,17 @@ HGDIOBJ LoadImageA(HINSTANCE, const char* name, UINT type, int cx, int cy, UINT 
     }
     gfx::BitmapImage image;
     if (!gfx::LoadBitmapFile(name, image)) return nullptr;
-    if ((cx && cx != image.width) || (cy && cy != image.height)) return nullptr;
+    if (image.width <= 0 || image.height <= 0) return nullptr;
+    // A size asked for stretches the picture (nearest pixel).
     LoadedBitmap loaded;
-    loaded.width = image.width;
-    loaded.height = image.height;
-    loaded.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) loaded.pixels.push_back(image.Argb(x, y));
-    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, image.width, image.height);
+    loaded.width = cx > 0 ? cx : image.width;
+    loaded.height = cy > 0 ? cy : image.height;
+    loaded.pixels.reserve(static_cast<std::size_t>(loaded.width) * loaded.height);
+    for (int y = 0; y < loaded.height; ++y)
+        for (int x = 0; x < loaded.width; ++x)
+            loaded.pixels.push_back(image.Argb(static_cast<int>(static_cast<long long>(x) * image.width / loaded.width),
+                                               static_cast<int>(static_cast<long long>(y) * image.height / loaded.height)));
+    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, loaded.width, loaded.height);
     std::lock_guard<std::mutex> lock(g_mutex);
     g_bitmaps[bitmap] = std::move(loaded);
     if (flags & LR_SHARED) g_shared[key] = bitmap;

@@ -72,7 +72,7 @@ constexpr UINT IMAGE_BITMAP = 0;
 constexpr UINT LR_LOADFROMFILE = 0x0010;
 constexpr UINT LR_SHARED = 0x8000;
 // A bitmap file (a project path) as a bitmap; null when it cannot be read.
-// cx and cy other than 0 must match the picture's size.
+// cx and cy other than 0 stretch the picture to that size.
 HGDIOBJ LoadImageA(HINSTANCE instance, const char* name, UINT type, int cx, int cy, UINT flags);
 
 namespace platform {

@@ -217,19 +217,24 @@ TEST_F(ShellControls, BitmapFilesLoadWithTheirSize) {
         std::string name;
         int cx, cy;
         bool loads;
-    } cases[] = {{path, 32, 15, true}, {dir.Path() + "/tool.BMP", 0, 0, true}, {path, 48, 15, false},
-                 {dir.Path() + "/none.bmp", 0, 0, false}};
+        int width, height;
+        std::uint32_t second;  // the pixel right of the top-left one
+    } cases[] = {{path, 32, 15, true, 32, 15, 0xFF000000u},
+                 {dir.Path() + "/tool.BMP", 0, 0, true, 32, 15, 0xFF000000u},
+                 {path, 64, 15, true, 64, 15, 0xFFFF0000u},  // stretched: the red pixel doubles
+                 {dir.Path() + "/none.bmp", 0, 0, false, 0, 0, 0}};
     for (const auto& c : cases) {
         HGDIOBJ b = LoadImageA(nullptr, c.name.c_str(), IMAGE_BITMAP, c.cx, c.cy, LR_LOADFROMFILE);
         EXPECT_EQ(b != nullptr, c.loads) << c.name;
         if (!b) continue;
         int w = 0, h = 0;
         auto pixels = platform::BitmapPixels(b, &w, &h);
-        EXPECT_EQ(w, 32);
-        EXPECT_EQ(h, 15);
-        ASSERT_EQ(pixels.size(), 32u * 15u);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(c.width) * c.height);
         EXPECT_EQ(pixels[0], 0xFFFF0000u);
-        EXPECT_EQ(pixels[1], 0xFF000000u);
+        EXPECT_EQ(pixels[1], c.second);
+        EXPECT_EQ(pixels[2], 0xFF000000u);
     }
     HGDIOBJ a = LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_SHARED);
     EXPECT_EQ(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_SHARED), a);
