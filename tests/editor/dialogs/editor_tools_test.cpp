@@ -8,6 +8,7 @@
 #include "editor/dialogs/editor_utils.h"
 #include "editor/dialogs/folder_tools.h"
 #include "editor/dialogs/sound_preview.h"
+#include "engine/core/env_report.h"
 #include "engine/core/log.h"
 #include "engine/sound/midi_fixtures.h"
 #include "engine/sound/wave_fixtures.h"
@@ -162,11 +163,13 @@ TEST(EditorUtils, LineToolSteps) {
 }
 
 TEST(EditorUtils, SystemFacts) {
-    EXPECT_EQ(IsWindowsVersion(6, 1) + IsWindowsVersion(10, 0) <= 1, true);
-    int same = 0;
-    for (int major = 0; major < 20; ++major)
-        for (int minor = 0; minor < 40; ++minor) same += IsWindowsVersion(major, minor);
-    EXPECT_LE(same, 1);
+    // Only the pair the running system reports matches.
+    int major = 0, minor = 0;
+    GetOSName(nullptr, &major, &minor);
+    struct Case {
+        int major, minor, want;
+    } cases[] = {{major, minor, 1}, {major + 1, minor, 0}, {major, minor + 1, 0}, {major - 1, minor, 0}};
+    for (const auto& c : cases) EXPECT_EQ(IsWindowsVersion(c.major, c.minor), c.want) << c.major << "." << c.minor;
     EXPECT_GT(GetFreePhysMemory(), 0u);
 }
 
