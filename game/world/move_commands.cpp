@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/core/checked_access.h"
 #include "game/records/command.h"
@@ -182,7 +183,11 @@ int ResolveDirCode(const cCharaBase& chara, int choice, int useNow, int flag, in
             int state = 0;
             if (useNow) state = InputDirState();
             else if (FlowContext.flow) state = FlowContext.flow->m_nStartDir;
-            int code = ToDirCode(state, flag, right ? 1 : 0);
+            // A replay being played back decides by its own data version.
+            const cWorldStage& stage = Stage();
+            std::optional<std::uint32_t> replay;
+            if (stage.m_nReplayVersion > 0) replay = static_cast<std::uint32_t>(stage.m_nReplayVersion);
+            int code = ToDirCode(state, flag, right ? 1 : 0, replay);
             // A walking character cannot take the vertical part of the input.
             if (!flying && (code == 8 || code == 9)) code = 2;
             if (!flying && (code == 10 || code == 11)) code = 3;

@@ -459,6 +459,12 @@ TEST_F(MoveCommandTest, DirectionCodeOfTheInputDirection) {
         {0, 2, 1, 0, 0, 3},   // the state kept when the flow started
         {0, 7, 1, 1, 0, 10},
     };
+    struct ReplayCase {
+        int version, state, flag, want;
+    };
+    // While a replay plays back, its data version decides what any
+    // direction means: up to 777 no motion, 778 and 779 the facing.
+    const ReplayCase replays[] = {{700, 9, 0, 0}, {778, 9, 1, 3}, {779, 9, 1, 3}, {780, 9, 1, 0}};
     const std::vector<cInput> saved = InputVec;
     InputVec.assign(1, cInput());
     cFlowRun flow;
@@ -472,6 +478,14 @@ TEST_F(MoveCommandTest, DirectionCodeOfTheInputDirection) {
         c.m_nDirection = k.facingRight;
         EXPECT_EQ(ResolveDirCode(c, 12, k.useNow, k.flag, k.flying), k.want)
             << k.useNow << " " << k.state << " " << k.flag << " " << k.flying;
+    }
+    for (const ReplayCase& r : replays) {
+        stage.m_nReplayVersion = r.version;
+        flow.m_nStartDir = r.state;
+        FlowContext.flow = &flow;
+        cChara c;
+        c.m_nDirection = 1;
+        EXPECT_EQ(ResolveDirCode(c, 12, 0, r.flag, 0), r.want) << r.version;
     }
     InputVec = saved;
 }
