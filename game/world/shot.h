@@ -1,30 +1,130 @@
-// Shots and swords. Held here so far: the root object part, the shot's copy
-// of its command record, the attack credit and the links to characters.
+// Shots and swords: the flying object of the shot command and the sword
+// placed beside its owner, with set-up, per-sub-step update and movement,
+// the block test, and the stage's shot list with its per-force lists.
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <vector>
 
 #include "game/records/command_parts.h"
 #include "game/world/object.h"
 
 class cCharaBase;
 
+// Where and how one object of a pattern is made.
+struct ShotSpawnParams {
+    std::int16_t nClone = 0;
+    double dSpeed = 0.0;  // dots per frame
+    std::int32_t nAngle = 0;
+    std::int32_t nRange = 0;  // half blocks
+    std::int32_t nLife = 0;   // tenths of a second
+    double dVelX = 0.0;       // dots per frame
+    double dVelY = 0.0;
+    std::int32_t nX = 0;
+    std::int32_t nY = 0;
+    std::int32_t nStartX = 0;
+    std::int32_t nStartY = 0;
+    std::int32_t nStepX = 0;
+    std::int32_t nStepY = 0;
+    std::int32_t nStepX2 = 0;
+    std::int32_t nStepY2 = 0;
+    std::int32_t nWidth = 0;
+    std::int32_t nHeight = 0;
+    std::int32_t nOffsetX = 0;
+    std::int32_t nOffsetY = 0;
+    std::int32_t nDir = 0;
+};
+
+// An object a shot has hit. The key is kept beside the address, so an object
+// made later at the same address is not taken for the one that was hit.
+struct cHitRef {
+    const cObject* object = nullptr;
+    std::int32_t key = 0;
+    bool operator==(const cHitRef&) const = default;
+};
+
+constexpr int kShotObjectKind = 11;
+constexpr int kSwordObjectKind = 12;
+constexpr int kForceCount = 8;
+
 // The owner and target links are kept on both sides: the character lists the
 // shot, and a shot that goes away first takes itself out of those lists.
 class cShot : public cObject {
 public:
-    cShot() = default;
+    cShot();
     // A copy has the same owner and target, which list it too.
     cShot(const cShot& other);
     cShot& operator=(const cShot& other);
     ~cShot() override;
 
+    // Makes a shot (kind 11) or a sword (kind 12) from the record; the
+    // record's enlargement 0 is made 1 in the record itself.
+    void Setup(int key, cCharaBase* owner, int kind, cEdShot& shot, const ShotSpawnParams& spawn);
+    // One sub-step; 1 when the object is to be removed.
+    int Update();
+    void ApplyGravity();
+    int MoveY();
+    int MoveX();
+    // 1 when the shot touches a solid block.
+    int IsInBlock() const;
+    // Keeps the object inside the stage horizontally; 3 when it clamped.
+    int ClampXToStage();
+    // A sword's placement beside its owner; 1 after its last frame or when
+    // the owner is gone.
+    int UpdateSword();
+    void SplitAccel(double& outX, double& outY, double dirX, double dirY) const;
+
+    void ScaleHitAreas(int scale) override;
+    void AdjustYForScale(int newScale, int oldScale, int flag) override;
+    void UpdateHitRectX() override;
+    void UpdateHitRectY() override;
+
+    // Trajectory steps, one per sub-step (shot_move.cpp).
+    void RunTrajectory();
+    void TrajectoryAimPlayer();
+    void TrajectoryAimNearest();
+    void TrajectoryAimTarget();
+    void TrajectoryHomePlayer();
+    void TrajectoryHomeNearest();
+    void TrajectoryHomeTarget();
+    void TrajectoryWave();
+    void TrajectoryFall();
+    void HomeOn(const cCharaBase& target);
+
+    // The hit list: objects this shot has already hit.
+    void AddHit(const cObject& object);
+    bool HasHit(const cObject& object) const;
+
     // Takes the shot out of its owner's list and clears the link.
     void DetachShooter();
     // Takes the shot out of its target's list and clears the link.
     void DetachTarget();
+    // Both of the above.
+    void ReleaseLinks();
+
+    std::int32_t m_nOwnerKey = 0;
+    std::int32_t m_bShot = 0;
+    std::int32_t m_nRangeCount = 0;
+    std::int32_t m_nLifeCount = 0;
+    std::int32_t m_nStepCount = 0;
+    std::int32_t m_nSwordFrame = 0;
+    double m_dAccel = 0.0;
+    double m_dTrajSpeed = 0.0;
+    double m_dVelX = 0.0;  // dots per sub-step
+    double m_dVelY = 0.0;
+    std::int32_t m_bAccel = 0;
+    std::int32_t m_nChangeStep = 0;
+    std::int32_t m_nHomingEnd = 0;
+    std::int32_t m_bTrajDone = 0;
+    double m_dWavePhase = 0.0;
+    double m_dWaveSin = 0.0;
+    double m_dWaveCos = 0.0;
+    cHitArea m_HitArea;
+    std::vector<cHitRef> m_lHitObjects;
 
     cEdShot m_Shot;                     // the shot's own copy of the command's record
+    std::int32_t m_bSpent = 0;          // takes part in no further hit
     std::int32_t m_bAttack = 0;         // the shooter is credited with the attack
     std::int8_t m_cValidFlowId = 0;     // only the shooter's flows with this ID answer
     std::int32_t m_bDirectedImpact = 0; // knock-back along the displacement, not the facing
@@ -34,4 +134,30 @@ public:
 
 private:
     void CopyShotFields(const cShot& other);
+    // The common start of the aiming, homing and falling steps.
+    void StartTrajectory(bool homing);
+    const cCharaBase* LiveTarget() const;
+    const cCharaBase* NearestOfForce(int force) const;
+    void AimAt(const cCharaBase& target);
 };
+
+// The stage's shots and swords, owned by value, with one list of pointers
+// per force and the numbering of new shots.
+class cShotList {
+public:
+    std::list<cShot> m_lShots;
+    std::vector<cShot*> m_aForce[kForceCount];
+    std::int32_t m_nNextKey = 0;
+};
+
+// Appends a copy of the shot and lists it under its force; none (and nothing
+// added) when the force is outside the table.
+cShot* AddShot(cShotList& list, const cShot& shot);
+// Removes the shot from its force's list and from the list; the next position.
+std::list<cShot>::iterator EraseShot(cShotList& list, std::list<cShot>::iterator position);
+// Makes one shot of a pattern at (spawn nX, spawn nY) for a command of the
+// given kind; only shots (kind 11) are made here. The new element, or none.
+cShot* CreateShot(cShotList& list, const ShotSpawnParams& spawn, cCharaBase* shooter, int kind,
+                  cEdShot& shot);
+// The character with the key: the player first, then the stage's others.
+cCharaBase* FindCharaByKey(std::int32_t key);

@@ -97,6 +97,11 @@ public:
     std::int32_t m_nAutoScrollSpeedX = 0;
     std::int32_t m_bAutoScrollY = 0;
     std::int32_t m_nAutoScrollSpeedY = 0;
+    // Hit sizes of the player's shots and of other characters' shots.
+    std::int32_t m_nPlayerShotHitW = 16;
+    std::int32_t m_nPlayerShotHitH = 16;
+    std::int32_t m_nOtherShotHitW = 16;
+    std::int32_t m_nOtherShotHitH = 16;
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
 };
