@@ -11,6 +11,7 @@
 #include "game/world/object.h"
 
 class cCharaBase;
+struct DDSURFACEDATA;
 
 // Where and how one object of a pattern is made.
 struct ShotSpawnParams {
@@ -74,6 +75,9 @@ public:
     // the owner is gone.
     int UpdateSword();
     void SplitAccel(double& outX, double& outY, double dirX, double dirY) const;
+    // Draws the shot or sword; the shot's animation advances unless frozen
+    // (shot_draw.cpp).
+    void Draw(DDSURFACEDATA* target, int frozen);
 
     void ScaleHitAreas(int scale) override;
     void AdjustYForScale(int newScale, int oldScale, int flag) override;
