@@ -467,6 +467,10 @@ std::list<cShot>::iterator EraseShot(cShotList& list, std::list<cShot>::iterator
 }
 
 cShot* CreateShot(cShotList& list, const ShotSpawnParams& spawn, cCharaBase* shooter, int kind, cEdShot& shot) {
+    if (kind == kBlockSummonKind || kind == kCharaSummonKind || kind == kItemSummonKind) {
+        if (shooter) PlaceSummon(spawn, *shooter, kind, shot);
+        return nullptr;
+    }
     if (kind != kShotObjectKind) return nullptr;
     cShot made;
     made.Setup(list.m_nNextKey, shooter, kShotObjectKind, shot, spawn);

@@ -47,6 +47,9 @@ struct cHitRef {
 
 constexpr int kShotObjectKind = 11;
 constexpr int kSwordObjectKind = 12;
+constexpr int kBlockSummonKind = 13;
+constexpr int kCharaSummonKind = 14;
+constexpr int kItemSummonKind = 15;
 constexpr int kForceCount = 8;
 
 // The owner and target links are kept on both sides: the character lists the
@@ -159,9 +162,13 @@ public:
 cShot* AddShot(cShotList& list, const cShot& shot);
 // Removes the shot from its force's list and from the list; the next position.
 std::list<cShot>::iterator EraseShot(cShotList& list, std::list<cShot>::iterator position);
-// Makes one shot of a pattern at (spawn nX, spawn nY) for a command of the
-// given kind; only shots (kind 11) are made here. The new element, or none.
+// Makes one object of a pattern at (spawn nX, spawn nY) for a command of the
+// given kind: a shot (11), put in the list, or a summoned block, character
+// or item (13 to 15), handed to stage play. The new shot, or none.
 cShot* CreateShot(cShotList& list, const ShotSpawnParams& spawn, cCharaBase* shooter, int kind,
                   cEdShot& shot);
+// Hands one summon of a pattern to stage play (summon.cpp); an entry outside
+// its palette places nothing.
+void PlaceSummon(const ShotSpawnParams& spawn, cCharaBase& shooter, int kind, const cEdShot& shot);
 // The character with the key: the player first, then the stage's others.
 cCharaBase* FindCharaByKey(std::int32_t key);

@@ -9,6 +9,10 @@
 
 class cCharaBase;
 class cEdBlock;
+class cEdChara;
+class cEdItem;
+class cEdShot;
+class cPaletteData;
 class cItem;
 class cObject;
 struct DDSURFACEDATA;
@@ -102,6 +106,17 @@ public:
     std::int32_t m_nPlayerShotHitH = 16;
     std::int32_t m_nOtherShotHitW = 16;
     std::int32_t m_nOtherShotHitH = 16;
+    // Summons of the shot patterns. The palette 0 is the common one, 1 the
+    // stage's; none when it is not loaded.
+    virtual const cPaletteData* SummonPalette(int /*which*/) const { return nullptr; }
+    // Empties the list of cells toggled by the current block summon.
+    virtual void ClearSummonToggles() {}
+    virtual void SummonBlock(const cEdBlock& /*entry*/, int /*x*/, int /*y*/, int /*facing*/,
+                             const cEdShot& /*shot*/) {}
+    virtual void SummonChara(const cEdChara& /*entry*/, int /*x*/, int /*y*/, int /*force*/, int /*facing*/,
+                             cCharaBase& /*shooter*/, const cEdShot& /*shot*/) {}
+    virtual void SummonItem(const cEdItem& /*entry*/, int /*x*/, int /*y*/, int /*facing*/,
+                            const cEdShot& /*shot*/) {}
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
 };
