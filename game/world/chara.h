@@ -10,6 +10,7 @@
 #include "engine/anime/anime_seq.h"
 #include "game/records/command.h"
 #include "game/records/ed_chara.h"
+#include "game/world/effect_state.h"
 #include "game/world/flow_run.h"
 #include "game/world/object.h"
 
@@ -35,22 +36,71 @@ struct cImmunity {
     std::int32_t subSteps = 0;
 };
 
-// One entry of a character's animation queue.
+// One entry of a character's animation queue: an animation started by a flow
+// or a command on top of the base animation.
 class cAnimeEntry {
 public:
     static constexpr int kValues = 6;
+    // The values, in order.
+    enum : int { kAnimeNo, kPriority, kFramesLeft, kUseFrames, kFlowKey, kPaused };
 
     cAnimeSeq m_Anime;
     std::int32_t m_nValue[kValues] = {};
 };
 
+class cCharaBase;
+
+// A link that another character holds on this one: kind 0 to 3 is its
+// target slot, kind 4 its parent link.
+struct cCharaLink {
+    cCharaBase* chara = nullptr;
+    std::int32_t kind = 0;
+    bool operator==(const cCharaLink&) const = default;
+};
+
+// A shot or sword that refers to this character: kind 0 as its target,
+// kind 4 as its owner.
+struct cShotLink {
+    cShot* shot = nullptr;
+    std::int32_t kind = 0;
+    bool operator==(const cShotLink&) const = default;
+};
+
+constexpr std::int32_t kLinkTarget = 0;
+constexpr std::int32_t kLinkParent = 4;
+constexpr std::int32_t kLinkOwner = 4;
+constexpr int kTargetSlots = 4;
+
+// The links of a character. A copy starts with none: links always name the
+// very object that holds them, so they are made again once a copy is in
+// place, never copied with it.
+class cCharaLinks {
+public:
+    cCharaLinks() = default;
+    cCharaLinks(const cCharaLinks&) : cCharaLinks() {}
+    cCharaLinks& operator=(const cCharaLinks&) { return *this; }
+
+    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kTargetSlots, nullptr);
+    cCharaBase* m_pParent = nullptr;
+    std::vector<cCharaLink> m_aBackRef;
+    std::vector<cShotLink> m_aLaunched;
+};
+
+struct cGraphicSource;
+struct DDSURFACEDATA;
+
 class cCharaBase : public cObject {
 public:
     cCharaBase() = default;
-    // Links point at this very object: a character is never copied whole.
-    cCharaBase(const cCharaBase&) = delete;
-    cCharaBase& operator=(const cCharaBase&) = delete;
+    // A copy holds no links (see CopyFrom).
+    cCharaBase(const cCharaBase& other) : cObject() { CopyFrom(other); }
     virtual ~cCharaBase();
+
+    // Copies the whole character but no link: this character's own links
+    // are undone first, and the copy's running flows point into its own
+    // definitions. Links are made again once the copy is in its list
+    // (LinkDefaultTarget, SetTarget).
+    void CopyFrom(const cObject& other) override;
 
     cEdChara m_Chara;  // the character's own copy of its definition
     cHitArea m_HitArea1;  // the body, against characters and blocks
@@ -123,6 +173,9 @@ public:
     int SetupFlows(std::vector<cEdFlow> flows, int insert, int position);
     // Points every running flow at its definition and commands again.
     void RebuildFlowIndex();
+    // Lines the animations of the commands of running flows start to
+    // start + count - 1 up with their commands.
+    void BuildAnimeSchedule(std::size_t start, std::size_t count);
 
     // Running flows, and per flow group (27 entries): a 常時 flow of the
     // group runs, a flow of the group finished, a 常時 flow of the group
@@ -227,31 +280,85 @@ public:
     // entries and sequences already present; the queue afterwards.
     std::list<cAnimeEntry>& CopyTables(const cCharaBase& source);
 
-    // Target slot `slot` refers to chara (none to clear it).
+    // Target slot `slot` (0 to 3) refers to chara (none to clear it); other
+    // slots are refused.
     void SetTarget(std::size_t slot, cCharaBase* chara);
     cCharaBase* Target(std::size_t slot) const;
     // The character that summoned this one (none to clear it).
     void SetParent(cCharaBase* parent);
-    cCharaBase* Parent() const { return m_pParent; }
+    cCharaBase* Parent() const { return m_Links.m_pParent; }
+    // Target slot 1 becomes the player (stage play's first character), the
+    // parent link becomes parent; both sides are recorded.
+    void LinkDefaultTarget(cCharaBase* parent);
     // A shot or sword that this character owns; a shot owned by another
     // character leaves that one's list.
-    void AddShot(cShot* shot);
+    void AddShot(cShot* shot) { AddLaunched(shot, kLinkOwner); }
     // Takes the shot out of this character's list and clears its owner link.
-    void RemoveShot(cShot* shot);
+    void RemoveShot(cShot* shot) { RemoveLaunched(shot, kLinkOwner); }
+    // A shot that refers to this character as owner (kind 4) or as target
+    // (kind 0); the shot leaves the list of the character it referred to
+    // before in that role.
+    void AddLaunched(cShot* shot, std::int32_t kind);
+    void RemoveLaunched(cShot* shot, std::int32_t kind);
     // Removes every link between this character and other objects.
     void UnlinkReferences();
+    static int PairEquals(const cCharaLink& a, const cCharaLink& b) { return a == b ? 1 : 0; }
 
-    // The characters that refer to this one as target or parent.
-    const std::list<cCharaBase*>& BackReferences() const { return m_lBackRefs; }
-    const std::list<cShot*>& Shots() const { return m_lShots; }
+    // The links that others hold on this one, and the shots that refer to it.
+    const std::vector<cCharaLink>& BackReferences() const { return m_Links.m_aBackRef; }
+    const std::vector<cShotLink>& Launched() const { return m_Links.m_aLaunched; }
+    // The shots and swords this character owns, in the order they came.
+    std::vector<cShot*> Shots() const;
+
+    // Flows removed and replaced.
+    void RemoveFlow(int index);
+    int RemoveFlowsById(int id);
+    void SetFlows(const cCharaBase& other);
+
+    // Animation (chara_anime.cpp).
+    // Rebuilds the base animation from animation set setNo of the database
+    // (nothing when it is already the set and force is 0).
+    void SetAnimeSet(int setNo, int force);
+    // Starts the scheduled animations of the running flows; once a sub-step.
+    void RunAnimeQueue();
+    // Steps the animations (unless paused); the frame to show.
+    std::int32_t UpdateAnimation(int paused);
+    void RemoveFlowAnimes(std::int32_t key);
+    void RemoveAnimesOfNumber(std::int32_t animeNo);
+    void PauseFlowAnimes(std::int32_t key);
+    void ResumeFlowAnimes(std::int32_t key);
+
+    // Drawing (chara_draw.cpp).
+    // The animation column base; sets or clears the colour option of out.
+    std::int32_t GetGraphicRow(cGraphicSource& out) const;
+    void Draw(DDSURFACEDATA* surface, int paused);
+    // 1 when the dying character may be removed.
+    int DrawDying(DDSURFACEDATA* surface, int paused);
+    int AdvanceEffectOnly(int paused);
+    void BlitCellPlain(DDSURFACEDATA* surface, const cGraphicSource& src) const;
+    void BlitCell(DDSURFACEDATA* surface, const cGraphicSource& src) const;
+    void DrawHpGauge(DDSURFACEDATA* surface);
+    void DrawSpGauge(DDSURFACEDATA* surface);
+    void DrawGauge(DDSURFACEDATA* surface, cGauge& gauge, int isSp);
+    // The warp command's screen position override for this frame.
+    std::int32_t m_bOverrideX = 0;
+    std::int32_t m_bOverrideY = 0;
+    std::int32_t m_nOverrideX = 0;
+    std::int32_t m_nOverrideY = 0;
+
+    cCharaEffectState m_CharaEffect;
 
 private:
-    void DropBackReference(cCharaBase* from);
+    // Runs the handler of the current character effect on the cell; 1 when
+    // the effect ended.
+    int RunEffectHandler(DDSURFACEDATA* surface, const cGraphicSource& src, int noAdvance, int draw);
+    void DropBackReference(cCharaBase* from, std::int32_t kind);
 
-    std::vector<cCharaBase*> m_vTargets;
-    cCharaBase* m_pParent = nullptr;
-    std::list<cCharaBase*> m_lBackRefs;
-    std::list<cShot*> m_lShots;
+    cCharaLinks m_Links;
+
+protected:
+    // Every field; the links stay as they are (see cCharaLinks).
+    cCharaBase& operator=(const cCharaBase&) = default;
 };
 
 // The two kinds of character.

@@ -136,8 +136,14 @@ void cCharaBase::SetupFromEntry(const cEdChara* entry, double placeX, double pla
     m_nSightRange = ConvertHbl(m_Chara.m_cSightRange);
     m_dDecel = DecelFromPercent(m_Chara.m_nStopping);
 
+    m_CharaEffect = cCharaEffectState();
+    if (m_Chara.m_nStartEffect)
+        m_CharaEffect.Start(m_Chara.m_nStartEffect, m_Chara.m_cStartEffectMode, m_Chara.m_cStartEffectLoop);
+
     m_nInvincible = 0;
     m_Immunity.clear();
+    SetAnimeSet(m_Chara.m_nAnimeSet, 1);
+    m_lAnimeQueue.clear();
     m_bAttackToParent = 0;
     m_cParentFlowId = 0;
 }

@@ -13,7 +13,15 @@
 class cChara : public cCharaBase {
 public:
     cChara() = default;
+    // A copy of the whole character, its carried item included, without
+    // links (see cCharaBase::CopyFrom).
+    cChara(const cChara& other) : cCharaBase(other) { CopyOwn(other); }
+    cChara& operator=(const cChara& other) {
+        CopyFrom(other);
+        return *this;
+    }
     ~cChara() override = default;
+    void CopyFrom(const cObject& other) override;
 
     using cObject::Setup;
     using cCharaBase::SetBlockPosition;
@@ -44,6 +52,10 @@ public:
     int Update(int onlyDeathFlows) override;
     void StartJump(cCmdRun& run) override;
 
+    // Draws the carried item's mark above the character in the frames of
+    // the blink that show it.
+    void DrawMarkIcon(DDSURFACEDATA* surface);
+
     // Whether the character carries an item.
     int CarriesItem() const { return m_Item.m_bCarried ? 1 : 0; }
     // Advances the mark icon's blink by one frame; 1 when the mark shows in
@@ -56,6 +68,9 @@ public:
     std::int32_t m_bRangeOffX = 0;
     std::int32_t m_bRangeOffY = 0;
     std::int32_t m_bRunBefore = 0;
+
+private:
+    void CopyOwn(const cChara& other);
 };
 
 // Parts of the sub-step update that placed characters and the player share.

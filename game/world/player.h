@@ -29,7 +29,14 @@ public:
     };
 
     cPlayer() = default;
+    // A copy of every member without links (see cCharaBase::CopyFrom).
+    cPlayer(const cPlayer& other) : cCharaBase(other) { CopyOwn(other); }
+    cPlayer& operator=(const cPlayer& other) {
+        CopyFrom(other);
+        return *this;
+    }
     ~cPlayer() override = default;
+    void CopyFrom(const cObject& other) override;
 
     using cObject::Setup;
     // Sets the player up from its palette entry at (startX, startY). An entry
@@ -64,6 +71,8 @@ public:
     int Update(int onlyDeathFlows) override;
     void StartJump(cCmdRun& run) override;
 
+    // The player's picture, then its shown hit areas.
+    void Draw(DDSURFACEDATA* surface, int paused);
     // Draws the shown hit areas over the player's picture.
     void DrawHitRects(DDSURFACEDATA* surface);
     // Cuts the stage's sight mask so that its hole lies on the player and
@@ -92,6 +101,7 @@ public:
     std::vector<cEdCmd> m_vFlowChanges;  // queued flow changes of items
 
 private:
+    void CopyOwn(const cPlayer& other);
     // Whether the flow's last key condition holds for the player's input.
     int JumpKeyHeld(const cFlowRun& flow) const;
 

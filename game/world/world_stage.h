@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class cCharaBase;
 class cEdBlock;
 struct DDSURFACEDATA;
 
@@ -57,6 +59,12 @@ public:
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
+
+    std::int32_t m_nFrameRate = 60;  // frames per second of play
+    // Stage play's characters: the player (the first of its character
+    // vector; none when there is none), and every character of its lists.
+    virtual cCharaBase* Player() const { return nullptr; }
+    virtual void ForEachChara(const std::function<void(cCharaBase&)>& /*visit*/) {}
 
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
     std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }
