@@ -69,7 +69,7 @@ struct cShotLink {
 constexpr std::int32_t kLinkTarget = 0;
 constexpr std::int32_t kLinkParent = 4;
 constexpr std::int32_t kLinkOwner = 4;
-constexpr int kTargetSlots = 4;
+constexpr int kCharaTargetSlots = 4;
 
 // The links of a character. A copy starts with none: links always name the
 // very object that holds them, so they are made again once a copy is in
@@ -80,7 +80,7 @@ public:
     cCharaLinks(const cCharaLinks&) : cCharaLinks() {}
     cCharaLinks& operator=(const cCharaLinks&) { return *this; }
 
-    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kTargetSlots, nullptr);
+    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kCharaTargetSlots, nullptr);
     cCharaBase* m_pParent = nullptr;
     std::vector<cCharaLink> m_aBackRef;
     std::vector<cShotLink> m_aLaunched;
@@ -219,6 +219,11 @@ public:
     // Damage and knock-back from another character's body; 1 when HP
     // reached 0.
     int TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* outImpact);
+
+    // The status condition (kind 4) for this character as the acting one;
+    // the right-hand value is kept in the condition's constant. 1 when it
+    // holds.
+    int TestStatusCondition(cCond& cond);
 
     // Jumps. Heights in half blocks (CalcJumpSpeed) or dots.
     double CalcJumpSpeed(std::int8_t height) const;
