@@ -3,6 +3,7 @@
 // animation queue and the links between characters and to the shots they own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/world/object.h"
 
 class cEdBlock;
+class cEdKeyCond;
+class cInput;
 class cItem;
 class cShot;
 
@@ -69,7 +72,7 @@ struct cShotLink {
 constexpr std::int32_t kLinkTarget = 0;
 constexpr std::int32_t kLinkParent = 4;
 constexpr std::int32_t kLinkOwner = 4;
-constexpr int kTargetSlots = 4;
+constexpr int kCharaTargetSlots = 4;
 
 // The links of a character. A copy starts with none: links always name the
 // very object that holds them, so they are made again once a copy is in
@@ -80,7 +83,7 @@ public:
     cCharaLinks(const cCharaLinks&) : cCharaLinks() {}
     cCharaLinks& operator=(const cCharaLinks&) { return *this; }
 
-    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kTargetSlots, nullptr);
+    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kCharaTargetSlots, nullptr);
     cCharaBase* m_pParent = nullptr;
     std::vector<cCharaLink> m_aBackRef;
     std::vector<cShotLink> m_aLaunched;
@@ -89,15 +92,31 @@ public:
 struct cGraphicSource;
 struct DDSURFACEDATA;
 
+// The last member of a character. Copied after every other member, it makes
+// the copy whole: the copy's running flows point into its own definitions,
+// and a character assigned over undoes the links it held (a copy starts
+// with none, see cCharaLinks).
+class cCharaCopyHook {
+public:
+    explicit cCharaCopyHook(cCharaBase* owner);
+    cCharaCopyHook(const cCharaCopyHook& other);
+    cCharaCopyHook& operator=(const cCharaCopyHook& other);
+
+private:
+    cCharaBase* Owner();
+    std::ptrdiff_t m_nOffset;  // of this member in its character
+};
+
 class cCharaBase : public cObject {
 public:
     cCharaBase() = default;
-    // A copy holds no links (see CopyFrom).
-    cCharaBase(const cCharaBase& other) : cObject() { CopyFrom(other); }
+    // Copies hold every field but no link (see cCharaCopyHook).
+    cCharaBase(const cCharaBase&) = default;
+    cCharaBase& operator=(const cCharaBase&) = default;
     virtual ~cCharaBase();
 
     // Copies the whole character but no link: this character's own links
-    // are undone first, and the copy's running flows point into its own
+    // are undone first, and its running flows point into its own
     // definitions. Links are made again once the copy is in its list
     // (LinkDefaultTarget, SetTarget).
     void CopyFrom(const cObject& other) override;
@@ -211,6 +230,11 @@ public:
     // reached 0.
     int TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* outImpact);
 
+    // The status condition (kind 4) for this character as the acting one;
+    // the right-hand value is kept in the condition's constant. 1 when it
+    // holds.
+    int TestStatusCondition(cCond& cond);
+
     // Jumps. Heights in half blocks (CalcJumpSpeed) or dots.
     double CalcJumpSpeed(std::int8_t height) const;
     double JumpSpeedForHeight(double h) const;
@@ -310,6 +334,17 @@ public:
     // The shots and swords this character owns, in the order they came.
     std::vector<cShot*> Shots() const;
 
+    // Key operations on an input state, in the key order of key conditions:
+    // 0 no direction, 1 to 8 the directions (left, right, up, down, then
+    // up-left, down-left, up-right, down-right), 9 any direction, 10 no
+    // button, 11 to 18 buttons 1 to 8. The first of keys 0 to 9 that holds
+    // now (0 when none does).
+    static int FirstPressedKey(const cInput& input);
+    // The key settings of a key condition (1 held, 2 not held) against the
+    // input of this frame, combined by its judge type: 0 all, 1 at least one,
+    // 2 exactly one.
+    static int TestJumpKeyConditions(const cInput& input, const cEdKeyCond& keyCond);
+
     // Flows removed and replaced.
     void RemoveFlow(int index);
     int RemoveFlowsById(int id);
@@ -355,10 +390,8 @@ private:
     void DropBackReference(cCharaBase* from, std::int32_t kind);
 
     cCharaLinks m_Links;
-
-protected:
-    // Every field; the links stay as they are (see cCharaLinks).
-    cCharaBase& operator=(const cCharaBase&) = default;
+    // Last of all members.
+    cCharaCopyHook m_CopyHook{this};
 };
 
 // The two kinds of character.

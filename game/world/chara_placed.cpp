@@ -299,18 +299,9 @@ void cChara::StartJump(cCmdRun& run) {
 }
 
 void cChara::CopyFrom(const cObject& other) {
-    cCharaBase::CopyFrom(other);
-    const auto* chara = dynamic_cast<const cChara*>(&other);
-    if (chara && chara != this) CopyOwn(*chara);
-}
-
-void cChara::CopyOwn(const cChara& other) {
-    m_bInRange = other.m_bInRange;
-    m_Item = other.m_Item;
-    m_nMarkBlink = other.m_nMarkBlink;
-    m_bRangeOffX = other.m_bRangeOffX;
-    m_bRangeOffY = other.m_bRangeOffY;
-    m_bRunBefore = other.m_bRunBefore;
+    if (&other == this) return;
+    if (const auto* chara = dynamic_cast<const cChara*>(&other)) *this = *chara;
+    else cCharaBase::CopyFrom(other);
 }
 
 void cChara::DrawMarkIcon(DDSURFACEDATA* surface) {

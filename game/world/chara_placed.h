@@ -13,13 +13,9 @@
 class cChara : public cCharaBase {
 public:
     cChara() = default;
-    // A copy of the whole character, its carried item included, without
-    // links (see cCharaBase::CopyFrom).
-    cChara(const cChara& other) : cCharaBase(other) { CopyOwn(other); }
-    cChara& operator=(const cChara& other) {
-        CopyFrom(other);
-        return *this;
-    }
+    // Copies hold every member, the carried item included, but no link.
+    cChara(const cChara&) = default;
+    cChara& operator=(const cChara&) = default;
     ~cChara() override = default;
     void CopyFrom(const cObject& other) override;
 
@@ -68,9 +64,6 @@ public:
     std::int32_t m_bRangeOffX = 0;
     std::int32_t m_bRangeOffY = 0;
     std::int32_t m_bRunBefore = 0;
-
-private:
-    void CopyOwn(const cChara& other);
 };
 
 // Parts of the sub-step update that placed characters and the player share.

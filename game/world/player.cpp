@@ -1,7 +1,6 @@
 #include "game/world/player.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
@@ -63,31 +62,9 @@ double Follow(double pos, int size, int half, int view, int low, int high) {
 }  // namespace
 
 void cPlayer::CopyFrom(const cObject& other) {
-    cCharaBase::CopyFrom(other);
-    const auto* player = dynamic_cast<const cPlayer*>(&other);
-    if (player && player != this) CopyOwn(*player);
-}
-
-void cPlayer::CopyOwn(const cPlayer& o) {
-    m_pInput = o.m_pInput;
-    m_nJumpHold = o.m_nJumpHold;
-    m_bJumpAllowed = o.m_bJumpAllowed;
-    m_bJumpForbidden = o.m_bJumpForbidden;
-    m_dAccelUnit = o.m_dAccelUnit;
-    m_bJumpProcessed = o.m_bJumpProcessed;
-    m_nPrevDirection = o.m_nPrevDirection;
-    m_bPosSaved = o.m_bPosSaved;
-    std::copy(std::begin(o.m_dPosSaved), std::end(o.m_dPosSaved), m_dPosSaved);
-    m_bRestorePending = o.m_bRestorePending;
-    m_pPrevGroundBlock = o.m_pPrevGroundBlock;
-    m_nBlockAction = o.m_nBlockAction;
-    m_dBlockFactor = o.m_dBlockFactor;
-    m_nBlockRemain = o.m_nBlockRemain;
-    m_nBlockItemState = o.m_nBlockItemState;
-    m_HitArea3 = o.m_HitArea3;
-    m_vHitRects = o.m_vHitRects;
-    m_vFlowChanges = o.m_vFlowChanges;
-    m_lTouched = o.m_lTouched;
+    if (&other == this) return;
+    if (const auto* player = dynamic_cast<const cPlayer*>(&other)) *this = *player;
+    else cCharaBase::CopyFrom(other);
 }
 
 void cPlayer::Setup(int key, cEdChara& entry, double startX, double startY) {

@@ -29,12 +29,9 @@ public:
     };
 
     cPlayer() = default;
-    // A copy of every member without links (see cCharaBase::CopyFrom).
-    cPlayer(const cPlayer& other) : cCharaBase(other) { CopyOwn(other); }
-    cPlayer& operator=(const cPlayer& other) {
-        CopyFrom(other);
-        return *this;
-    }
+    // Copies hold every member but no link.
+    cPlayer(const cPlayer&) = default;
+    cPlayer& operator=(const cPlayer&) = default;
     ~cPlayer() override = default;
     void CopyFrom(const cObject& other) override;
 
@@ -101,7 +98,6 @@ public:
     std::vector<cEdCmd> m_vFlowChanges;  // queued flow changes of items
 
 private:
-    void CopyOwn(const cPlayer& other);
     // Whether the flow's last key condition holds for the player's input.
     int JumpKeyHeld(const cFlowRun& flow) const;
 

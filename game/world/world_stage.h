@@ -29,6 +29,9 @@ public:
 
     // The auto-scroll is moving: a non-zero speed not held at a limit.
     bool AutoMoving() const { return m_dAutoSpeed != 0.0 && !m_bHeld; }
+    // Switch 0 stops the auto-scroll; otherwise it runs at speed (tenths of
+    // a dot per frame) divided by the sub-step factor.
+    void SetAutoScroll(int on, int speed, double subStepFactor);
 };
 
 class cWorldStage {
@@ -61,9 +64,7 @@ public:
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
 
     std::int32_t m_nFrameRate = 60;  // frames per second of play
-    // Stage play's characters: the player (the first of its character
-    // vector; none when there is none), and every character of its lists.
-    virtual cCharaBase* Player() const { return nullptr; }
+    // Visits every character of stage play's lists, the player included.
     virtual void ForEachChara(const std::function<void(cCharaBase&)>& /*visit*/) {}
 
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
@@ -72,6 +73,21 @@ public:
 
     // The block at a cell, none outside the grid.
     const cEdBlock* BlockAt(int col, int row) const;
+
+    // Values that the status operations and code commands read and write.
+    std::vector<std::int32_t> m_vStageVars;  // the stage variables, 1000
+    std::int32_t m_nTime = 0;                // remaining time, 999 without limit
+    std::int32_t m_bNoTimeLimit = 0;
+    std::int32_t m_bPendingDeath = 0;        // stage play runs its death check
+    // Auto-scroll switches and speeds as set up, tenths of a dot per frame.
+    std::int32_t m_bAutoScrollX = 0;
+    std::int32_t m_nAutoScrollSpeedX = 0;
+    std::int32_t m_bAutoScrollY = 0;
+    std::int32_t m_nAutoScrollSpeedY = 0;
+    // The player character; none while the stage has none.
+    virtual cCharaBase* Player() const { return nullptr; }
+    // Rebuilds the player's sight overlay.
+    virtual void BuildSightMask() {}
 };
 
 // The stage being played; none outside stage play.

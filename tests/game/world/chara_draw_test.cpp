@@ -404,3 +404,128 @@ TEST_F(CharaDrawTest, DistanceRangesMarkTheEndsOfEachRange) {
     DistanceRangeBlink = savedBlink;
     TestPlayFlag = savedTestPlay;
 }
+
+namespace {
+
+// A handler that records its calls and ends the effect when told to.
+struct Recorder {
+    static inline int calls = 0, draw = -1, noAdvance = -1, result = 0;
+    static inline DDSURFACEDATA* surface = nullptr;
+    static int Handler(cCharaBase&, DDSURFACEDATA* s, const cGraphicSource&, int noAdv, int d) {
+        ++calls;
+        surface = s;
+        noAdvance = noAdv;
+        draw = d;
+        return result;
+    }
+};
+
+}  // namespace
+
+TEST_F(CharaDrawTest, EffectsDrawThroughTheHandlerOfTheirKind) {
+    const CharaEffectHandler saved = CharaEffectHandlers[6];
+    CharaEffectHandlers[6] = &Recorder::Handler;
+    Recorder::calls = 0;
+    cEdCharaEffect blink, unknown;
+    blink.m_nKind = 6;
+    unknown.m_nKind = 9;  // no handler: drawn plainly
+    cChara ch;
+    Place(ch, 0, 16, 0, 0, 1, 8, 4);
+    ch.m_CharaEffect.m_nNumber = 3;
+    ch.m_CharaEffect.m_pRecord = &blink;
+
+    Recorder::result = 0;
+    ch.Draw(&target, 1);
+    EXPECT_EQ(Recorder::calls, 1);
+    EXPECT_EQ(Recorder::surface, &target);
+    EXPECT_EQ(Recorder::draw, 1);
+    EXPECT_EQ(Recorder::noAdvance, 1);
+    EXPECT_EQ(ch.m_CharaEffect.m_nNumber, 3);
+    EXPECT_EQ(At(8, 4), kBack);  // the handler drew nothing
+
+    Recorder::result = 1;
+    ch.Draw(&target, 0);
+    EXPECT_EQ(Recorder::noAdvance, 0);
+    EXPECT_EQ(ch.m_CharaEffect.m_nNumber, 0);
+    ch.Draw(&target, 0);  // no effect: the plain draw
+    EXPECT_EQ(Recorder::calls, 2);
+    EXPECT_EQ(At(8, 4), CellColour(1, 1, 1));
+
+    // Without drawing.
+    ch.m_CharaEffect.m_nNumber = 3;
+    EXPECT_EQ(ch.AdvanceEffectOnly(0), 1);
+    EXPECT_EQ(Recorder::surface, nullptr);
+    EXPECT_EQ(Recorder::draw, 0);
+    EXPECT_EQ(ch.m_CharaEffect.m_nNumber, 0);
+
+    ClearTarget();
+    ch.m_CharaEffect.m_nNumber = 4;
+    ch.m_CharaEffect.m_pRecord = &unknown;
+    ch.Draw(&target, 0);
+    EXPECT_EQ(Recorder::calls, 3);
+    EXPECT_EQ(At(8, 4), CellColour(1, 1, 1));
+    EXPECT_EQ(ch.m_CharaEffect.m_nNumber, 4);
+    CharaEffectHandlers[6] = saved;
+}
+
+TEST_F(CharaDrawTest, DyingWithAnEffectEndsWithTheEffect) {
+    const CharaEffectHandler saved = CharaEffectHandlers[6];
+    CharaEffectHandlers[6] = &Recorder::Handler;
+    cEdCharaEffect vanish;
+    vanish.m_nKind = 6;
+    struct Case {
+        int controlledBy, effectEnds;
+        int want, wantNumber;
+    };
+    const Case cases[] = {{1, 0, 0, 3}, {1, 1, 1, 0}, {0, 0, 0, 3}, {0, 1, 0, 0}};
+    for (const Case& c : cases) {
+        cChara ch;
+        Place(ch, 0, 16, 0, 0, 1, 8, 4);
+        ch.m_nControlledBy = c.controlledBy;
+        ch.m_CharaEffect.m_nNumber = 3;
+        ch.m_CharaEffect.m_pRecord = &vanish;
+        Recorder::result = c.effectEnds;
+        EXPECT_EQ(ch.DrawDying(&target, 0), c.want) << c.controlledBy << c.effectEnds;
+        EXPECT_EQ(ch.m_CharaEffect.m_nNumber, c.wantNumber) << c.controlledBy << c.effectEnds;
+        EXPECT_EQ(ch.m_nDyingFrames, 0);
+    }
+    CharaEffectHandlers[6] = saved;
+}
+
+TEST_F(CharaDrawTest, CellCopiesForTheEffectsGoToTheCorner) {
+    // Unscaled: the cell as it is, transparent colour included.
+    cChara plain;
+    Place(plain, 0, 16, 0, 0, 1, 50, 50);
+    cGraphicSource src;
+    SelectGraphicCell(src, 1, 0, 16, 0, &plain, 0);
+    plain.BlitCellPlain(&target, src);
+    EXPECT_EQ(At(0, 0), CellColour(1, 1, 1));
+    EXPECT_EQ(At(5, 5), kKey);
+    EXPECT_EQ(At(31, 31), CellColour(1, 1, 1));
+    EXPECT_EQ(At(32, 0), kBack);
+    // Scale 2: stretched to 64 by 64.
+    ClearTarget();
+    cChara big;
+    Place(big, 0, 16, 0, 0, 2, 50, 50);
+    big.BlitCell(&target, src);
+    EXPECT_EQ(At(0, 0), CellColour(1, 1, 1));
+    EXPECT_EQ(At(10, 10), kKey);
+    EXPECT_EQ(At(63, 63), CellColour(1, 1, 1));
+    EXPECT_EQ(At(64, 0), kBack);
+}
+
+TEST_F(CharaDrawTest, DrawTargetsUnderDirectDrawAreTheFirstSet) {
+    UpdateDrawTargets();
+    const cCharaDrawTargets& t = CharaDrawTargets;
+    EXPECT_EQ(t.block, &UserSurfaces[2]);
+    EXPECT_EQ(t.chara[0][0], &UserSurfaces[4]);
+    EXPECT_EQ(t.chara[3][1], &UserSurfaces[11]);
+    EXPECT_EQ(t.shot[0], &UserSurfaces[20]);
+    EXPECT_EQ(t.shot[1], &UserSurfaces[21]);
+    EXPECT_EQ(t.item, &UserSurfaces[40]);
+    EXPECT_EQ(t.itemMini, &UserSurfaces[42]);
+    EXPECT_EQ(t.fallback, &UserSurfaces[1]);
+    EXPECT_EQ(t.gauge, &UserSurfaces[50]);
+    EXPECT_EQ(t.effectWork, &UserSurfaces[71]);
+    EXPECT_EQ(t.exchange, &Off_CharaBmp);
+}

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "chara_fixture.h"
+#include "game/state/input.h"
 #include "game/world/shot.h"
 
 using namespace chara_test;
@@ -78,6 +79,11 @@ TEST_F(CharaSetupTest, AssigningOverALinkedCharacterUndoesItsLinks) {
     EXPECT_EQ(b.Target(0), nullptr);
     EXPECT_EQ(b.Target(3), nullptr);
     EXPECT_EQ(shot.m_pShooter, nullptr);
+    EXPECT_EQ(target.BackReferences(), (std::vector<cCharaLink>{{&a, 3}}));
+    // Assigning a character to itself keeps its links.
+    cChara& same = a;
+    a = same;
+    EXPECT_EQ(a.Target(3), &target);
     EXPECT_EQ(target.BackReferences(), (std::vector<cCharaLink>{{&a, 3}}));
 }
 
@@ -220,4 +226,97 @@ TEST_F(CharaSetupTest, InsertedFlowsContinueTheKeysAndGetSchedules) {
     EXPECT_EQ(chara.m_aFlowRun[2].m_nSerial, 2);
     ASSERT_EQ(chara.m_aFlowRun[2].m_vAnimeSchedule.size(), 1u);
     EXPECT_EQ(chara.m_aFlowRun[2].m_vAnimeSchedule[0].m_nStart, 6);  // no pattern before the flagged one
+}
+
+TEST_F(CharaSetupTest, SetupStartsTheAppearanceEffectAndTheBaseAnimation) {
+    const std::vector<cCharaEffectState> savedA = CharaEffectTableA, savedB = CharaEffectTableB;
+    CharaEffectTableA.assign(3, cCharaEffectState());
+    CharaEffectTableB.assign(3, cCharaEffectState());
+    CharaEffectTableA[2].m_nStart = 5;
+    CharaEffectTableB[2].m_nStart = 9;
+    cEdAnimeSet set;
+    set.m_vAnime.assign(4, Anime({{4, 1}}));
+    Database.m_vAnimeSet = {set, set};
+    struct Case {
+        int effect, mode, loop;
+        int wantNumber, wantReversed, wantStart;
+    };
+    const Case cases[] = {{2, 0, 1, 2, 0, 5}, {2, 1, 0, 2, 1, 9}, {2, 2, 1, 2, 0, 5}, {0, 1, 1, 0, 0, 0}};
+    for (const Case& c : cases) {
+        cEdChara entry;
+        entry.m_nStartEffect = static_cast<std::int16_t>(c.effect);
+        entry.m_cStartEffectMode = static_cast<std::int8_t>(c.mode);
+        entry.m_cStartEffectLoop = static_cast<std::int8_t>(c.loop);
+        entry.m_nAnimeSet = 1;
+        cChara chara;
+        chara.m_CharaEffect.m_nNumber = 7;  // left from before
+        chara.m_lAnimeQueue.emplace_back();
+        chara.SetupFromEntry(&entry, 0, 0, 0);
+        const cCharaEffectState& e = chara.m_CharaEffect;
+        EXPECT_EQ(e.m_nNumber, c.wantNumber) << c.mode;
+        EXPECT_EQ(e.m_nReversed, c.wantReversed) << c.mode;
+        EXPECT_EQ(e.m_nStart, c.wantStart) << c.mode;
+        if (c.effect) {
+            EXPECT_EQ(e.m_nMode, c.mode);
+            EXPECT_EQ(e.m_nLoop, c.loop);
+        }
+        EXPECT_TRUE(chara.m_lAnimeQueue.empty());
+        EXPECT_EQ(chara.m_Chara.m_nAnimeSet, 1);
+        ASSERT_EQ(chara.m_AnimeSeq.Sequences().size(), 4u);
+        EXPECT_EQ(chara.m_AnimeSeq.GetFrame(), 4);
+    }
+    CharaEffectTableA = savedA;
+    CharaEffectTableB = savedB;
+}
+
+TEST_F(CharaSetupTest, KeysOfTheInputInKeyConditionOrder) {
+    struct Case {
+        std::int16_t dirs, buttons;
+        int wantFirst;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {kDirLeft, 0, 1}, {kDirDown, 5, 4}, {kDirRight | kDirUp, 0, 7}, {kDirLeft | kDirRight, 0, 9},
+    };
+    for (const Case& c : cases) {
+        cInput input;
+        input.m_nDirections = c.dirs;
+        input.m_nButtons = c.buttons;
+        EXPECT_EQ(cCharaBase::FirstPressedKey(input), c.wantFirst) << c.dirs;
+    }
+}
+
+TEST_F(CharaSetupTest, JumpKeyConditionsByJudgeType) {
+    // Settings by key: 2 left, 11 button 1 (Z), 12 button 2 (X); 1 held,
+    // 2 not held.
+    struct Case {
+        int logic;
+        std::vector<std::pair<int, int>> settings;  // key, setting
+        std::int16_t dirs, buttons;
+        int want;
+    };
+    const Case cases[] = {
+        {0, {{11, 1}}, 0, 1, 1},
+        {0, {{11, 1}}, 0, 2, 0},
+        {0, {{11, 1}, {1, 1}}, kDirLeft, 1, 1},
+        {0, {{11, 1}, {12, 2}}, 0, 3, 0},
+        {0, {}, 0, 0, 1},
+        {1, {{11, 1}, {12, 1}}, 0, 2, 1},
+        {1, {{11, 1}, {12, 1}}, 0, 0, 0},
+        {2, {{11, 1}, {12, 1}}, 0, 3, 0},
+        {2, {{11, 1}, {12, 1}}, 0, 2, 1},
+        {2, {{10, 1}, {0, 1}}, kDirUp, 0, 1},
+        {0, {{9, 1}, {10, 2}}, kDirUp, 128, 1},
+        {0, {{18, 1}}, 0, 128, 1},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        cEdKeyCond cond;
+        cond.m_vcKey.assign(19, 0);
+        for (auto [key, setting] : c.settings) cond.m_vcKey[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(setting);
+        cond.m_cKeyLogic = static_cast<std::int8_t>(c.logic);
+        cInput input;
+        input.m_nDirections = c.dirs;
+        input.m_nButtons = c.buttons;
+        EXPECT_EQ(cCharaBase::TestJumpKeyConditions(input, cond), c.want) << i;
+    }
 }
