@@ -22,7 +22,6 @@ const cWorldStage& Stage() {
     return stage ? *stage : none;
 }
 
-
 void SetArea(cHitArea& area, int offsetX, int offsetY, int width, int height) {
     area.m_nOffsetX = area.m_nBaseOffsetX = offsetX;
     area.m_nOffsetY = area.m_nBaseOffsetY = offsetY;
