@@ -15,11 +15,13 @@
 #include "game/world/flow_run.h"
 #include "game/world/object.h"
 
+class cCond;
 class cEdBlock;
 class cEdKeyCond;
 class cInput;
 class cItem;
 class cShot;
+struct cKeyCursors;
 
 // A gauge animation of HP or SP: the change runs down over 120 frames.
 class cGauge {
@@ -273,6 +275,31 @@ public:
     void DecayImpactX();
     void DecayImpactY();
     std::list<cAnimeEntry> m_lAnimeQueue;
+
+    // Flow triggers and start conditions.
+    // Once per frame before any trigger: the per-frame tested and started
+    // marks of every flow and group.
+    void ResetTriggerFlags();
+    void Trigger(int kind);
+    // Starts the flows of the trigger kind whose conditions hold. other is
+    // the object handed to the flows' target-slot option; an id of 1 or more
+    // selects only the flows with that ID.
+    void TriggerFlows(int kind, cCharaBase* other, int id);
+    int TestKeyConditions(cFlowRun& flowRun);
+    int TestStatusCondition2(const cCond& cond);
+    int TestStatusCondition3(const cCond& cond);
+    int TestDistanceCondition(const cCond& cond);
+    int MatchKeySequence(cFlowRun& flowRun, const std::vector<const cEdKeyCond*>& keyConds, int slack);
+    // 1 when the key condition holds at the cursors; the matched run length
+    // goes to length.
+    int MatchKeyCond(const cEdKeyCond& keyCond, const cKeyCursors& cursors, int* length) const;
+    // Attack triggers on both sides, the victim being this character.
+    void FireBodyAttackTriggers(cCharaBase& attacker, int damage, int impactGiven);
+    void FireShotAttackTriggers(cShot& shot, int damage, int impactGiven);
+    void ApplyShotImpact(const cShot& shot, int* out);
+    // Death: the death flows run at once, the score and the carried item are
+    // given; 1 when the death ends the stage (cleared).
+    int Die();
 
     // Moves the character so that its screen rectangle's centre is at the
     // screen coordinate.

@@ -21,7 +21,6 @@ WarpWorkerFn WarpWorker = nullptr;
 namespace {
 
 constexpr int kObjectSelf = 0;
-constexpr int kTargetSlots = 4;
 constexpr int kMoveTargetCoords = 5;  // warp setting "目標座標で指定"
 constexpr std::int8_t kUnitDot = 1;
 
@@ -186,7 +185,7 @@ void WarpToY(std::int32_t value, cCharaBase* chara, int type, int giantPos) {
 
 cCharaBase* StatusObject(cCharaBase& acting, int object) {
     if (object == kObjectSelf) return &acting;
-    if (object >= 1 && object <= kTargetSlots) return acting.Target(static_cast<std::size_t>(object - 1));
+    if (object >= 1 && object <= kCharaTargetSlots) return acting.Target(static_cast<std::size_t>(object - 1));
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 
 class cCharaBase;
 class cEdBlock;
+class cItem;
 struct DDSURFACEDATA;
 
 // One scroll controller of the stage (horizontal or vertical).
@@ -59,12 +60,18 @@ public:
     DDSURFACEDATA* m_pSightMask = nullptr;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
+    std::int32_t m_nReplayVersion = 0;  // data version of the replay playing, 0 none
+    std::int32_t m_bStageClear = 0;     // 1 ends play with a stage clear
+    // Gives an item's effect to the player; 1 when it ends the stage.
+    virtual int ApplyItem(cItem& /*item*/, cCharaBase& /*player*/) { return 0; }
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
 
     std::int32_t m_nFrameRate = 60;  // frames per second of play
-    // Visits every character of stage play's lists, the player included.
+    // Stage play's characters: the player (the first of its character
+    // vector; none when there is none), and every character of its lists.
+    virtual cCharaBase* Player() const { return nullptr; }
     virtual void ForEachChara(const std::function<void(cCharaBase&)>& /*visit*/) {}
 
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
@@ -84,8 +91,6 @@ public:
     std::int32_t m_nAutoScrollSpeedX = 0;
     std::int32_t m_bAutoScrollY = 0;
     std::int32_t m_nAutoScrollSpeedY = 0;
-    // The player character; none while the stage has none.
-    virtual cCharaBase* Player() const { return nullptr; }
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
 };
