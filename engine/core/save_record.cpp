@@ -17,9 +17,40 @@ void ReportDamagedCount(DataFile* file, const char* what, std::int32_t stored, s
     file->MarkDamaged();
 }
 
+// Lists lent to records while they read, one pair per nesting level.
+struct RegistrationPool {
+    static constexpr int kLevels = 32;
+    std::vector<FieldEntry> fields[kLevels];
+    std::vector<StringEntry> strings[kLevels];
+    int depth = 0;
+};
+thread_local RegistrationPool Pool;
+
 }  // namespace
 
+bool cSaveRecord::BorrowRegistrations() {
+    RegistrationPool& pool = Pool;
+    if (pool.depth >= RegistrationPool::kLevels) return false;
+    fields_.swap(pool.fields[pool.depth]);
+    strings_.swap(pool.strings[pool.depth]);
+    ++pool.depth;
+    return true;
+}
+
+void cSaveRecord::ReturnRegistrations() {
+    RegistrationPool& pool = Pool;
+    --pool.depth;
+    fields_.clear();
+    strings_.clear();
+    fields_.swap(pool.fields[pool.depth]);
+    strings_.swap(pool.strings[pool.depth]);
+}
+
 void cSaveRecord::Read(DataFile* file) {
+    // Records that keep registrations (older files, copies that registered)
+    // keep them after reading as before.
+    const bool lend = DataVersion == FileVersion && fields_.capacity() == 0 && strings_.capacity() == 0 &&
+                      BorrowRegistrations();
     RegisterFields(FileVersion);
     std::int32_t n = file->ReadInt32();
     if (n > static_cast<std::int32_t>(fields_.size())) {
@@ -28,15 +59,40 @@ void cSaveRecord::Read(DataFile* file) {
         ReportDamagedCount(file, "fields", n, fields_.size());
         n = 0;
     }
+    // The bytes of all n fields are checked once, then copied field by field.
+    std::size_t total = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        FieldEntry& e = fields_[static_cast<std::size_t>(i)];
-        std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
-        file->ReadBytes(e.address, bytes);
-        if constexpr (std::endian::native == std::endian::big)
-            DataFile::SwapElements(e.address, static_cast<std::size_t>(e.count), static_cast<std::size_t>(e.size));
+        const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+        total += static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
+    }
+    if (total > file->Remaining()) {
+        // Short file: the fields that fit are read, the rest zeroed, and the
+        // file is marked damaged.
+        for (std::int32_t i = 0; i < n; ++i) {
+            const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+            file->ReadBytes(e.address, static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size));
+        }
+    } else {
+        const std::uint8_t* at = file->PositionPointer();
+        for (std::int32_t i = 0; i < n; ++i) {
+            const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+            const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
+            switch (bytes) {
+                case 1: std::memcpy(e.address, at, 1); break;
+                case 2: std::memcpy(e.address, at, 2); break;
+                case 4: std::memcpy(e.address, at, 4); break;
+                case 8: std::memcpy(e.address, at, 8); break;
+                default: std::memcpy(e.address, at, bytes); break;
+            }
+            if constexpr (std::endian::native == std::endian::big)
+                DataFile::SwapElements(e.address, static_cast<std::size_t>(e.count), static_cast<std::size_t>(e.size));
+            at += bytes;
+        }
+        file->Skip(total);
     }
     ReadStrings(file);
     if (DataVersion != FileVersion) RegisterFields(DataVersion);
+    if (lend) ReturnRegistrations();
 }
 
 void cSaveRecord::ReadStrings(DataFile* file) {

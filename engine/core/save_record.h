@@ -33,14 +33,14 @@ public:
     cSaveRecord() = default;
     // The registration lists describe the record's own members, so a copy
     // starts without them; they are rebuilt by every operation that uses them.
-    cSaveRecord(const cSaveRecord& other) {
-        fields_.reserve(other.fields_.size());
-        strings_.reserve(other.strings_.size());
-    }
+    cSaveRecord(const cSaveRecord&) {}
+    cSaveRecord(cSaveRecord&&) noexcept {}
     cSaveRecord& operator=(const cSaveRecord& other) {
         if (this != &other) other.RegisterFieldsConst(DataVersion);
         return *this;
     }
+    // The lists keep pointing at this record's own members.
+    cSaveRecord& operator=(cSaveRecord&&) noexcept { return *this; }
     virtual ~cSaveRecord() = default;
 
     virtual void RegisterFieldsConst(std::uint32_t) const {}
@@ -103,6 +103,12 @@ protected:
     }
 
 private:
+    // A record without registrations reads through lists lent from a
+    // per-thread pool and gives them back, so reading a long list of records
+    // allocates no registration lists.
+    bool BorrowRegistrations();
+    void ReturnRegistrations();
+
     static constexpr std::size_t kFieldsReserve = 8;
     static constexpr std::size_t kStringsReserve = 4;
     std::vector<FieldEntry> fields_;

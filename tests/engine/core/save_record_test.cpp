@@ -308,3 +308,43 @@ TEST_F(RecordTest, LargeFilesReadTheSameAndAreBoundedToo) {
     OneField cut;
     EXPECT_EQ(cut.Load("big.dat"), 0);
 }
+
+TEST_F(RecordTest, RecordsWithoutRegistrationsReadFieldsInOrderAndKeepNone) {
+    struct Pair : cSaveRecord {
+        std::int32_t a = 5;
+        std::int16_t b = 6;
+        std::string text = "keep";
+        void RegisterFields(std::uint32_t) override {
+            ClearFields();
+            AddInt(&a);
+            AddShort(&b);
+            AddString(&text);
+        }
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int loaded;
+        std::int32_t a;
+        std::int16_t b;
+        const char* text;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"whole", Bytes().I32(921).I32(2).I32(-2).I16(300).I32(1).Str("t"), 1, -2, 300, "t"});
+    cases.push_back({"one field stored", Bytes().I32(921).I32(1).I32(9).I32(0), 1, 9, 6, "keep"});
+    cases.push_back({"second field cut short", Bytes().I32(921).I32(2).I32(9).U8(1), 0, 9, 0, "keep"});
+    cases.push_back({"first field cut short", Bytes().I32(921).I32(2).I16(1), 0, 0, 0, "keep"});
+    for (auto& c : cases) {
+        testing_support::WriteBytes("pair.dat", c.bytes.data);
+        Pair first, second;
+        EXPECT_EQ(first.Load("pair.dat"), c.loaded) << c.what;
+        EXPECT_EQ(first.a, c.a) << c.what;
+        EXPECT_EQ(first.b, c.b) << c.what;
+        EXPECT_EQ(first.text, c.text) << c.what;
+        EXPECT_TRUE(first.Fields().empty() && first.Strings().empty()) << c.what;
+        // A second record reads the same through the same lent lists.
+        EXPECT_EQ(second.Load("pair.dat"), c.loaded) << c.what;
+        EXPECT_EQ(second.a, c.a) << c.what;
+        EXPECT_EQ(second.b, c.b) << c.what;
+    }
+}
