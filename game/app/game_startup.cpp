@@ -31,6 +31,7 @@
 #include "game/records/project_paths.h"
 #include "game/records/setting_names.h"
 #include "game/records/world_map.h"
+#include "game/world/effect_state.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/state/input.h"
@@ -157,7 +158,7 @@ bool InitPalette() {
 bool InitFonts() {
     const int face = SystemData.m_nFont >= 0 && SystemData.m_nFont < kFontFaceCount ? SystemData.m_nFont
                                                                                       : kDefaultFontFace;
-    const std::string name = platform::Utf8ToCp932(FontFaceTable[face]);
+    const std::string name = platform::Utf8ToCp932(SystemFontNames[face]);
     for (FONTPARAM& p : FontParams) {
         std::memset(p.szFace, 0, sizeof p.szFace);
         std::strncpy(p.szFace, name.c_str(), sizeof p.szFace - 1);
@@ -275,6 +276,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     Database.FillReverseEffectTables();
     Database.BuildAnimeSequences(AnimeFrameTable);
     Database.BuildEffectSequences(EffectFrameTable);
+    PrepareCharaEffectStates(CharaEffectTableA, CharaEffectTableB);
 
     const char* systemPath = ProjectPathTable[kPathSystem];
     if (!SystemData.Load(systemPath)) {

@@ -283,7 +283,9 @@ TEST_F(WorldMapTest, DefaultsKeepChipsAndOneTemplate) {
     map.m_vTemplates[0].m_vPages.resize(3);
     map.m_vTemplates[0].m_vPages[0].m_strWorldName = "kept";
     map.SetSize(50, 40);
+    map.Cell(3, 2) = 5;
     map.SetDefaults();
+    EXPECT_EQ(map.Cell(3, 2), 0);
     EXPECT_EQ(map.m_vChips.size(), 4u);
     EXPECT_TRUE(map.m_vEvents.empty());
     ASSERT_EQ(map.m_vTemplates.size(), 1u);
@@ -293,7 +295,7 @@ TEST_F(WorldMapTest, DefaultsKeepChipsAndOneTemplate) {
 
     cEdWorldEvent& event = map.m_vTemplates[0];
     event.m_nX = 5;
-    event.Reset();
+    event.SetDefaults();
     EXPECT_EQ(event.m_nX, 0);
     EXPECT_EQ(event.m_strName, "");
     ASSERT_EQ(event.m_vPages.size(), 1u);
@@ -303,7 +305,7 @@ TEST_F(WorldMapTest, DefaultsKeepChipsAndOneTemplate) {
     page.m_nType = 2;
     page.m_strStartStage = "x";
     page.m_nVariationVar = 9;
-    page.Reset();
+    page.SetDefaults();
     EXPECT_EQ(page.m_nType, 0);
     EXPECT_EQ(page.m_strStartStage, "");
     EXPECT_EQ(page.m_nVariationVar, 1);
