@@ -22,7 +22,7 @@ class CharaDrawTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        ASSERT_TRUE(Init(0, 32, 1));
+        ASSERT_TRUE(Init(UseD3D(), 32, 1));
         DDSetTransmit(255, 0, 255);
         SetWorldStage(&stage);
         savedTargets = CharaDrawTargets;
@@ -69,20 +69,29 @@ protected:
         RenderTest::TearDown();
     }
 
-    static void Sheet(DDSURFACEDATA& sd, int id, int w, int h) {
+    // The back end: 0 DirectDraw, 1 Direct3D.
+    virtual int UseD3D() const { return 0; }
+
+    // Under Direct3D the pictures hold opaque colours and a transparent
+    // black where DirectDraw holds the transparent colour.
+    void Sheet(DDSURFACEDATA& sd, int id, int w, int h) {
         ASSERT_TRUE(DDCreateSurface(&sd, w, h, 1, 0, 0, nullptr, 0));
         cSurfaceLock lock;
         ASSERT_TRUE(lock.Lock(&sd));
+        const std::uint32_t key = UseD3D() ? 0u : kKey;
+        const std::uint32_t opaque = UseD3D() ? 0xFF000000u : 0u;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                lock.Bits32()[y * lock.Pitch() + x] = x % 32 == 5 && y % 32 == 5 ? kKey : CellColour(id, x / 32, y / 32);
+                lock.Bits32()[y * lock.Pitch() + x] =
+                    x % 32 == 5 && y % 32 == 5 ? key : opaque | CellColour(id, x / 32, y / 32);
     }
     void ClearTarget() {
         cSurfaceLock lock;
         ASSERT_TRUE(lock.Lock(&target));
         for (int y = 0; y < lock.Height(); ++y)
-            for (int x = 0; x < lock.Width(); ++x) lock.Bits32()[y * lock.Pitch() + x] = kBack;
+            for (int x = 0; x < lock.Width(); ++x) lock.Bits32()[y * lock.Pitch() + x] = 0xFF000000u | kBack;
     }
+    void CheckEachGraphicKind();
     std::uint32_t At(int x, int y) { return PixelAt(&target, x, y) & 0xFFFFFF; }
 
     // A 32 by 32 character at (x, y) on screen showing graphic `kind`.
@@ -106,9 +115,41 @@ protected:
     std::vector<DDSURFACEDATA> exchange;
 };
 
+// Under Direct3D.
+class CharaDrawD3DTest : public CharaDrawTest {
+protected:
+    int UseD3D() const override { return 1; }
+};
+
 }  // namespace
 
-TEST_F(CharaDrawTest, EachGraphicKindDrawsItsCell) {
+TEST_F(CharaDrawTest, EachGraphicKindDrawsItsCell) { CheckEachGraphicKind(); }
+
+TEST_F(CharaDrawD3DTest, EachGraphicKindDrawsItsCell) { CheckEachGraphicKind(); }
+
+TEST_F(CharaDrawD3DTest, InvincibleColoursAreAColourOptionUnderDirect3D) {
+    const std::int32_t saved = SystemData.m_bInvincibleEffect;
+    struct Case {
+        int switchOn, invincible, colour;
+        int wantOn;
+        D3DCOLOR wantDiffuse;
+    };
+    const Case cases[] = {{1, 1, 3, 1, 0xFFFF0000u}, {1, 2, 1, 1, 0xFFFFFFFFu}, {0, 1, 3, 0, 0xFFFFFFFFu},
+                          {1, 0, 3, 0, 0xFFFFFFFFu}, {1, 1, 0, 0, 0xFFFFFFFFu}, {1, 1, 10, 0, 0xFFFFFFFFu}};
+    for (const Case& c : cases) {
+        SystemData.m_bInvincibleEffect = c.switchOn;
+        cChara ch;
+        ch.m_Chara.m_cInvincible = static_cast<std::int8_t>(c.invincible);
+        ch.m_Chara.m_cInvincibleEffect = static_cast<std::int8_t>(c.colour);
+        cGraphicSource src;
+        ch.GetGraphicRow(src);
+        EXPECT_EQ(src.colourOn, c.wantOn) << c.switchOn << c.invincible << c.colour;
+        EXPECT_EQ(src.colour.Diffuse, c.wantDiffuse) << c.switchOn << c.invincible << c.colour;
+    }
+    SystemData.m_bInvincibleEffect = saved;
+}
+
+void CharaDrawTest::CheckEachGraphicKind() {
     struct Case {
         const char* name;
         int kind, cell, rowBase, direction, scale;
