@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "editor/model/edit_config.h"
+#include "editor/model/palette_defaults.h"
 #include "game/records/record_lists.h"
 
 const char* const OldStageHandlingNames[] = {
@@ -12,6 +13,16 @@ const char* const OldStageHandlingNames[] = {
     "旧バージョンのステージファイルを削除",
     "",
 };
+
+cPrjOption PrjOption;
+
+namespace {
+// Palettes of a program that holds project options take their defaults.
+const bool PaletteDefaultsInstalled = [] {
+    InstallPaletteDefaults();
+    return true;
+}();
+}  // namespace
 
 cPrjOption::cPrjOption() {
     SetDefaults();

@@ -62,6 +62,9 @@ private:
     std::int32_t m_nObsolete = 0;
 };
 
+// The options of the open project.
+extern cPrjOption PrjOption;
+
 // Minutes of the wall clock since 1970: a clock that does not restart with
 // the machine, so a reboot does not make backups look recent.
 std::int32_t BackupClockMinutes();

@@ -158,7 +158,7 @@ bool InitPalette() {
 bool InitFonts() {
     const int face = SystemData.m_nFont >= 0 && SystemData.m_nFont < kFontFaceCount ? SystemData.m_nFont
                                                                                       : kDefaultFontFace;
-    const std::string name = platform::Utf8ToCp932(FontFaceTable[face]);
+    const std::string name = platform::Utf8ToCp932(SystemFontNames[face]);
     for (FONTPARAM& p : FontParams) {
         std::memset(p.szFace, 0, sizeof p.szFace);
         std::strncpy(p.szFace, name.c_str(), sizeof p.szFace - 1);

@@ -29,10 +29,24 @@ const bool PaletteSourceInstalled = [] {
 }  // namespace
 
 cPaletteData::cPaletteData() {
+    SetDefaults();
+}
+
+void cPaletteData::SetDefaults() {
     Reset();
     m_vBlock.assign(1, cEdBlock());
     m_vChara.assign(1, cEdChara());
     m_vItem.assign(1, cEdItem());
+}
+
+void cPaletteData::ValidateAll(bool deep) {
+    for (auto& b : m_vBlock) ValidateRecord(b);
+    for (auto& c : m_vChara) ValidateRecord(c);
+    for (auto& i : m_vItem) ValidateRecord(i);
+    if (!deep) return;
+    for (auto& b : m_vBlock) CheckReferences(b);
+    for (auto& c : m_vChara) CheckReferences(c);
+    for (auto& i : m_vItem) CheckReferences(i);
 }
 
 void cPaletteData::RegisterFields(std::uint32_t) {
@@ -61,7 +75,7 @@ void cPaletteData::Write(DataFile* file) {
 }
 
 void cPaletteData::Normalize() {
-    NormalizePaletteLists(m_vBlock, m_vChara, m_vItem);
+    NormalizePaletteLists(m_vBlock, m_vChara, m_vItem, false);
 }
 
 namespace {
@@ -78,14 +92,25 @@ void ResetPaletteEntry(cEdItem& item) {
     item.SetDefaults();
 }
 
+PaletteEntryFill EntryFill;
+
 template <class T>
-void FillPaletteList(std::vector<T>& list) {
+void FillPaletteList(std::vector<T>& list, void (*fill)(T&, bool), bool stagePalette) {
     if (list.size() >= 2) return;
     T def = MakeDefaultRecord<T>();
     list.resize(2, def);
+    if (fill) fill(VectorAt(list, 1), stagePalette);
 }
 
 }  // namespace
+
+void SetPaletteEntryFill(const PaletteEntryFill& fill) {
+    EntryFill = fill;
+}
+
+const PaletteEntryFill& GetPaletteEntryFill() {
+    return EntryFill;
+}
 
 void ResetReservedEntries(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items) {
     if (!blocks.empty()) ResetPaletteEntry(VectorAt(blocks, 0));
@@ -93,26 +118,34 @@ void ResetReservedEntries(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& 
     if (!items.empty()) ResetPaletteEntry(VectorAt(items, 0));
 }
 
-void NormalizePaletteLists(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items) {
-    FillPaletteList(blocks);
-    FillPaletteList(charas);
-    FillPaletteList(items);
+void NormalizePaletteLists(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items,
+                           bool stagePalette) {
+    FillPaletteList(blocks, EntryFill.block, stagePalette);
+    FillPaletteList(charas, EntryFill.chara, stagePalette);
+    FillPaletteList(items, EntryFill.item, stagePalette);
     ValidateDefinitions(blocks, charas, items);
 }
 
+void ValidateRecord(cEdBlock& block) { block.Validate(); }
+void ValidateRecord(cEdChara& chara) { chara.Validate(); }
+void ValidateRecord(cEdItem& item) { item.Validate(); }
+void CheckReferences(cEdBlock& block) { block.ValidateItemRef(); }
+void CheckReferences(cEdChara& chara) { chara.NormalizeFlows(); }
+void CheckReferences(cEdItem& item) { item.ValidateCommands(); }
+
 void ValidateDefinition(cEdBlock& block) {
-    block.Validate();
-    block.ValidateItemRef();
+    ValidateRecord(block);
+    CheckReferences(block);
 }
 
 void ValidateDefinition(cEdChara& chara) {
-    chara.Validate();
-    chara.NormalizeFlows();
+    ValidateRecord(chara);
+    CheckReferences(chara);
 }
 
 void ValidateDefinition(cEdItem& item) {
-    item.Validate();
-    item.ValidateCommands();
+    ValidateRecord(item);
+    CheckReferences(item);
 }
 
 void ValidateDefinitions(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& charas, std::vector<cEdItem>& items) {

@@ -1,6 +1,6 @@
 #include "game/records/setting_names.h"
 
-const char* const FontFaceTable[kFontFaceCount + 1] = {
+const char* const SystemFontNames[kFontFaceCount + 1] = {
     "System", "Terminal", "FixedSys", "Roman", "Script", "Modern", "Small Fonts", "MS Serif",
     "WST_Czec", "WST_Engl", "WST_Fren", "WST_Germ", "WST_Ital", "WST_Span", "WST_Swed", "Courier",
     "MS Sans Serif", "Marlett", "Arial", "Arial CE", "Arial CYR", "Arial Greek", "Arial TUR",
@@ -22,8 +22,8 @@ const char* const FontFaceTable[kFontFaceCount + 1] = {
     "HG創英ﾌﾟﾚｾﾞﾝｽEB", "HGP創英ﾌﾟﾚｾﾞﾝｽEB", "HGS創英ﾌﾟﾚｾﾞﾝｽEB", "OCRB", "Sydnie", "",
 };
 
-const char* const DrawTypeNames[] = {"速度重視", "互換性重視", ""};
-const char* const BmpColorNames[] = {"256色(8bit) カラーパレットあり", "1677万色(24bit) カラーパレットなし", ""};
-const char* const DDAutoBppNames[] = {"32bit(1677万色)", "16bit(32768色)", "8bit(256色)", ""};
-const char* const D3DAutoBppNames[] = {"32bit(1677万色)", "16bit(32768色)", ""};
+const char* const CharaDrawTypeNames[] = {"速度重視", "互換性重視", ""};
+const char* const BitmapColourNames[] = {"256色(8bit) カラーパレットあり", "1677万色(24bit) カラーパレットなし", ""};
+const char* const DDFullScreenDepthNames[] = {"32bit(1677万色)", "16bit(32768色)", "8bit(256色)", ""};
+const char* const D3DFullScreenDepthNames[] = {"32bit(1677万色)", "16bit(32768色)", ""};
 const char* const ColorNameTable[] = {"なし", "白", "黒", "赤", "緑", "青", "黄", "赤紫", "青紫", "4色", ""};

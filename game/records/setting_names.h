@@ -6,10 +6,10 @@
 constexpr int kFontFaceCount = 122;
 constexpr int kDefaultFontFace = 60;
 
-extern const char* const FontFaceTable[kFontFaceCount + 1];
-extern const char* const DrawTypeNames[];
-extern const char* const BmpColorNames[];
-extern const char* const DDAutoBppNames[];
-extern const char* const D3DAutoBppNames[];
+extern const char* const SystemFontNames[kFontFaceCount + 1];
+extern const char* const CharaDrawTypeNames[];
+extern const char* const BitmapColourNames[];
+extern const char* const DDFullScreenDepthNames[];
+extern const char* const D3DFullScreenDepthNames[];
 // The choices of a character's invincibility colour.
 extern const char* const ColorNameTable[];

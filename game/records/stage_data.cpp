@@ -217,6 +217,34 @@ void cStageData::Clear() {
     m_Vanish[kVanishEnemyShot].m_nDistance.fill(10);
 }
 
+void cStageData::SetDefaults() {
+    Clear();
+    m_vBackground.assign(1, MakeDefaultRecord<cEdBackground>());
+    VectorAt(m_vBackground, 0).m_bByColour = 1;
+    m_vBlock.clear();
+    m_vChara.clear();
+    m_vItem.clear();
+    SetSize(20, 15, 0, 0);
+    ResizeRecordVector(m_vValInfo, kStageVariables);
+}
+
+void cStageData::ValidateAll(bool deep) {
+    for (auto& b : m_vPaletteBlock) ValidateRecord(b);
+    for (auto& c : m_vPaletteChara) ValidateRecord(c);
+    for (auto& i : m_vPaletteItem) ValidateRecord(i);
+    // Cells that share a record share its checks.
+    m_vBlock.ForEachRecord([](cEdBlock& b) { ValidateRecord(b); });
+    m_vChara.ForEachRecord([](cEdChara& c) { ValidateRecord(c); });
+    m_vItem.ForEachRecord([](cEdItem& i) { ValidateRecord(i); });
+    if (!deep) return;
+    for (auto& b : m_vPaletteBlock) CheckReferences(b);
+    for (auto& c : m_vPaletteChara) CheckReferences(c);
+    for (auto& i : m_vPaletteItem) CheckReferences(i);
+    m_vBlock.ForEachRecord([](cEdBlock& b) { CheckReferences(b); });
+    m_vChara.ForEachRecord([](cEdChara& c) { CheckReferences(c); });
+    m_vItem.ForEachRecord([](cEdItem& i) { CheckReferences(i); });
+}
+
 std::size_t cStageData::CellCount() const {
     if (m_nPitch <= 0 || m_nHeight <= 0) return 0;
     return static_cast<std::size_t>(m_nPitch) * static_cast<std::size_t>(m_nHeight);
@@ -347,7 +375,7 @@ void cStageData::Normalize() {
     lower(m_nScrollLimit[3], m_nHeight - 1);
     UpdateSubSteps(m_nCollisionLevel);
     if (IndexBeyond(m_nBgm, Database.m_vBgm.size())) m_nBgm = 0;
-    NormalizePaletteLists(m_vPaletteBlock, m_vPaletteChara, m_vPaletteItem);
+    NormalizePaletteLists(m_vPaletteBlock, m_vPaletteChara, m_vPaletteItem, true);
     // Cells that share a record share its validation.
     m_vBlock.ForEachRecord([](cEdBlock& b) { ValidateDefinition(b); });
     m_vChara.ForEachRecord([](cEdChara& c) { ValidateDefinition(c); });

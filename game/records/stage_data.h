@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "platform/base/win_types.h"
 #include "game/records/ed_block.h"
 #include "game/records/ed_chara.h"
 #include "game/records/ed_item.h"
@@ -16,6 +17,8 @@
 
 // The end marker of stage files.
 constexpr std::int32_t kStageEndMarker = 123456789;
+// Named stage variables of a new stage.
+constexpr std::size_t kStageVariables = 1000;
 // The largest width and height of a stage, in blocks.
 constexpr std::int32_t kStageMaxSize = 512;
 
@@ -83,11 +86,46 @@ public:
     // taken when the stage was loaded.
     void WriteForReplay(DataFile* file, cStageData& settings);
 
+    // The settings of a stage as a reset before reading leaves them: no grid.
     void Clear();
+    // A new stage: 20 x 15 empty blocks, one palette entry each, one
+    // background drawn in a colour, 1000 unnamed variables.
+    void SetDefaults();
     void Normalize();
+    // Validate on the palettes, then on the placed layers; with deep, then
+    // the reference checks in the same order.
+    void ValidateAll(bool deep);
     void UpdateSubSteps(std::int32_t level);
+    // Apply inheritance again after an entry of the common palette of a type
+    // (0 block, 1 character, 2 item) changed: stage-palette entries and
+    // placed cells that inherit from the common palette, then placed cells
+    // that inherit from the stage palette. Empty records are skipped.
+    void RefreshCommonInherit(int type);
+    // The same after a stage-palette entry changed: placed cells that
+    // inherit from the stage palette.
+    void RefreshStageInherit(int type);
     // The first placed player character, or -1.
     int FindPlayer() const;
+    // Its column and row, (-1, -1) when there is none.
+    void FindPlayer(int& x, int& y) const;
+    bool GetPlayerPos(POINT& point) const;
+
+    // Resizes the stage to width x height blocks keeping the cells that
+    // remain; fromLeft / fromTop grow or cut on the left / top side. The
+    // player character is never lost: one in a cut strip is moved to the
+    // nearest kept cell (the first empty one when that is taken). False for
+    // a size below 1 or above kStageMaxSize, which changes nothing.
+    bool SetSize(int width, int height, int fromLeft, int fromTop);
+    // Writes a character into a cell keeping one player: a player placed
+    // empties every other player cell; a computer placed on the player moves
+    // the player to the first empty cell of the stage.
+    void PlaceChara(long long cellIndex, cEdChara record);
+    // Empties every player character but the last in row-major order.
+    void KeepSinglePlayer();
+    // A placed layer made of n new records.
+    void ResetBlocks(std::size_t n);
+    void ResetCharas(std::size_t n);
+    void ResetItems(std::size_t n);
     bool HasPlayer() const { return FindPlayer() != -1; }
     // Number of cells of a placed layer: row pitch times height.
     std::size_t CellCount() const;

@@ -60,6 +60,34 @@ public:
         uses_.push_back(static_cast<std::uint32_t>(n));
         cells_.assign(n, 0);
     }
+    // Makes this a layer of n cells: cell i takes the record that cell
+    // from(i) held, or `blank` where from(i) is negative. Records stay shared.
+    template <class F>
+    void Remap(std::size_t n, const T& blank, F from) {
+        std::vector<std::uint32_t> cells(n);
+        std::deque<T> defs;
+        std::vector<std::uint32_t> uses;
+        std::vector<std::uint32_t> moved(defs_.size(), UINT32_MAX);
+        std::uint32_t blankDef = UINT32_MAX;
+        for (std::size_t i = 0; i < n; ++i) {
+            const long long src = from(i);
+            std::uint32_t* slot = &blankDef;
+            if (src >= 0 && static_cast<std::size_t>(src) < cells_.size()) slot = &moved[cells_[static_cast<std::size_t>(src)]];
+            if (*slot == UINT32_MAX) {
+                *slot = static_cast<std::uint32_t>(defs.size());
+                if (slot == &blankDef)
+                    defs.push_back(blank);
+                else
+                    defs.push_back(std::move(defs_[cells_[static_cast<std::size_t>(src)]]));
+                uses.push_back(0);
+            }
+            cells[i] = *slot;
+            ++uses[*slot];
+        }
+        cells_.swap(cells);
+        defs_.swap(defs);
+        uses_.swap(uses);
+    }
     void pop_back() {
         if (cells_.empty()) return;
         --uses_[cells_.back()];

@@ -143,8 +143,8 @@ void cSystemData::SetDefaults() {
     for (std::size_t i = 0; i < kIniOptions; ++i) {
         cSysOption& option = VectorAt(m_vIniOptions, static_cast<long long>(i));
         if (numbers[i].key)
-            option.SetNumber(numbers[i].key, numbers[i].value);
+            option.SetInt(numbers[i].key, numbers[i].value);
         else
-            option.SetText("FreeStage", "");
+            option.SetString("FreeStage", "");
     }
 }

@@ -22,7 +22,7 @@ void InsertStock(std::vector<std::uint8_t>& stock, long long at, std::uint8_t va
 
 void InsertNumberOption(std::vector<cSysOption>& options, long long at, const char* key, std::int32_t value) {
     InsertSlot(options, at);
-    VectorAt(options, at).SetNumber(key, value);
+    VectorAt(options, at).SetInt(key, value);
 }
 
 }  // namespace
@@ -147,7 +147,7 @@ void cSystemData::Migrate(std::uint32_t v) {
     }
     if (v < 672) {
         ResizeList(m_vIniOptions, kIniOptions);
-        VectorAt(m_vIniOptions, 9).SetNumber("English", 0);
+        VectorAt(m_vIniOptions, 9).SetInt("English", 0);
     }
     if (v < 677) m_bCompat676 = 1;
     if (v < 695) m_bCompat694 = 1;
@@ -192,7 +192,7 @@ void cSystemData::Migrate(std::uint32_t v) {
     if (v < 841) m_bCompat840 = 1;
     if (v < 842) {
         ResizeList(m_vIniOptions, kIniOptions);
-        VectorAt(m_vIniOptions, 10).SetNumber("Midi_DirectMusic", 1);
+        VectorAt(m_vIniOptions, 10).SetInt("Midi_DirectMusic", 1);
     }
     if (v < 845) {
         m_bCompat844a = 1;

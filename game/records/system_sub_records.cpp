@@ -50,13 +50,13 @@ void cSysOption::RegisterFields(std::uint32_t) {
     AddString(&m_strDefault);
 }
 
-void cSysOption::SetNumber(const std::string& key, std::int32_t value) {
+void cSysOption::SetInt(const std::string& key, std::int32_t value) {
     m_strKey = key;
     m_nKind = kNumber;
     m_nDefault = value;
 }
 
-void cSysOption::SetText(const std::string& key, const std::string& text) {
+void cSysOption::SetString(const std::string& key, const std::string& text) {
     m_strKey = key;
     m_nKind = kText;
     m_strDefault = text;

@@ -69,7 +69,7 @@ public:
     cSysOption() { RegisterFields(DataVersion); }
     void RegisterFields(std::uint32_t version) override;
     // Makes this a number option; the text default is kept.
-    void SetNumber(const std::string& key, std::int32_t value);
+    void SetInt(const std::string& key, std::int32_t value);
     // Makes this a text option; the number default is kept.
-    void SetText(const std::string& key, const std::string& text);
+    void SetString(const std::string& key, const std::string& text);
 };

@@ -1,11 +1,11 @@
 #include "game/records/world_map.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "game/records/grid_pitch.h"
 #include "game/records/record_lists.h"
 #include "game/records/system_texts.h"
 
@@ -41,7 +41,7 @@ void cEdWorldChip::RegisterFields(std::uint32_t) {
 
 cEdWorldEventPage::cEdWorldEventPage() {
     RegisterFields(DataVersion);
-    Reset();
+    SetDefaults();
 }
 
 void cEdWorldEventPage::RegisterFields(std::uint32_t version) {
@@ -71,14 +71,14 @@ void cEdWorldEventPage::Read(DataFile* file) {
     if (FileVersion < 209) m_nCondScore = 0;
 }
 
-void cEdWorldEventPage::Reset() {
+void cEdWorldEventPage::SetDefaults() {
     cSaveRecord::Reset();
     m_nVariationVar = 1;
 }
 
 cEdWorldEvent::cEdWorldEvent() {
     RegisterFields(DataVersion);
-    Reset();
+    SetDefaults();
 }
 
 void cEdWorldEvent::RegisterFields(std::uint32_t) {
@@ -98,7 +98,7 @@ void cEdWorldEvent::Write(DataFile* file) {
     WriteRecordVector(m_vPages, file);
 }
 
-void cEdWorldEvent::Reset() {
+void cEdWorldEvent::SetDefaults() {
     cSaveRecord::Reset();
     if (m_vPages.empty())
         m_vPages.emplace_back();
@@ -177,6 +177,8 @@ std::int32_t& cWorldMapData::Cell(int x, int y) {
 void cWorldMapData::Normalize() {
     if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
     if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;
+    if (m_nStartX < 0) m_nStartX = 0;
+    if (m_nStartY < 0) m_nStartY = 0;
 
     const std::uint32_t chips = static_cast<std::uint32_t>(m_vChips.size());
     if (m_nPitchShift >= 0 && m_nPitchShift <= kMaxPitchShift) {
@@ -192,6 +194,16 @@ void cWorldMapData::Normalize() {
     }
 
     std::erase_if(m_vEvents, [this](const cEdWorldEvent& e) { return e.m_nX >= m_nWidth || e.m_nY >= m_nHeight; });
+    // An event left of or above the map could never be reached or removed.
+    for (cEdWorldEvent& e : m_vEvents) {
+        if (e.m_nX < 0) e.m_nX = 0;
+        if (e.m_nY < 0) e.m_nY = 0;
+    }
+}
+
+int cWorldMapData::ClearGrid() {
+    std::fill(m_vGrid.begin(), m_vGrid.end(), 0);
+    return static_cast<int>(m_vGrid.size());
 }
 
 int cWorldMapData::SetSize(int width, int height) {
@@ -210,8 +222,7 @@ int cWorldMapData::SetSize(int width, int height) {
 
     m_nWidth = width;
     m_nHeight = height;
-    m_nPitchShift = std::bit_width(static_cast<std::uint32_t>(width - 1));
-    m_nPitch = std::int32_t{1} << m_nPitchShift;
+    CalcPitch(width, m_nPitch, m_nPitchShift);
     m_vGrid.assign(static_cast<std::size_t>(height) << m_nPitchShift, 0);
 
     if (!old.empty()) {
@@ -231,6 +242,8 @@ void cWorldMapData::SetDefaults() {
     m_nStartY = 7;
     m_nBackColor = 16;
     m_bBackImage = 0;
+    // A new map starts from a cleared grid, whatever the old one held.
+    m_vGrid.clear();
     SetSize(20, 15);
     m_vEvents.clear();
     if (m_vTemplates.empty())

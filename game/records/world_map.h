@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "platform/base/win_types.h"
 #include "game/records/option_vocabularies.h"
 
 // One map-chip type; a grid cell holds an index into the chip list.
@@ -53,7 +54,7 @@ public:
     void RegisterFields(std::uint32_t version) override;
     void Read(DataFile* file) override;
     // The defaults of a new page.
-    void Reset();
+    void SetDefaults();
 };
 
 class cEdWorldEvent : public cSaveRecord {
@@ -69,7 +70,7 @@ public:
     void Write(DataFile* file) override;
     // The defaults of a new event; the first page, when there is one, keeps
     // its contents.
-    void Reset();
+    void SetDefaults();
 };
 
 class cWorldMapData : public cSaveRecord {
@@ -82,8 +83,6 @@ public:
     std::vector<std::int32_t> m_vGrid;  // cell (x, y) at x + (y << m_nPitchShift)
     std::vector<cEdWorldEvent> m_vEvents;
     std::vector<cEdWorldEvent> m_vTemplates;  // the editor's palette, never on the map
-    // As stored: a start left of or above the map stays so that the file
-    // is written back as it was; users take StartX and StartY.
     std::int32_t m_nStartX = 0;
     std::int32_t m_nStartY = 0;
     std::int32_t m_nBackColor = 0;   // palette colour number
@@ -100,7 +99,31 @@ public:
     void SetDefaults();
     // 1 when done; 0 for a size of 0 or less, which changes nothing.
     int SetSize(int width, int height);
+    // Brings the start position and the placed events onto the map (events
+    // past the right or bottom edge are removed, negative positions become
+    // 0) and unknown chip indexes of map cells to 0.
     void Normalize();
+    // Sets every grid element, spare cells included, to chip 0; returns
+    // their number.
+    int ClearGrid();
+
+    // Placed events at a cell (positions compared exactly).
+    cEdWorldEvent* FindEvent(int x, int y);
+    cEdWorldEvent* FindEvent(const POINT& at) { return FindEvent(at.x, at.y); }
+    bool HasEventAt(int x, int y) const;
+    // Removes every placed event at (x, y), moves event there and places a
+    // copy of it.
+    void AddEventAt(cEdWorldEvent& event, int x, int y);
+    // Removes every placed event at (x, y); true when there was one.
+    bool EraseEventsAt(int x, int y);
+    // Removes the placed event that is that very object; true when found.
+    bool EraseEvent(const cEdWorldEvent* event);
+    // The smallest world number 1..999 that no world page of a placed event
+    // other than excluded uses; 0 when all are taken.
+    int NewWorldNumber(const cEdWorldEvent* excluded) const;
+    // Gives every world page of event the number NewWorldNumber(excluded)
+    // gives; returns the event's page count.
+    int UpdateEventPages(cEdWorldEvent& event, const cEdWorldEvent* excluded) const;
     // 1 when a placed world event starts with the stage named by key (its
     // base name with the area marker cut, ending in ".") and the given
     // variation.

@@ -147,6 +147,8 @@ bool ListDirectory(std::string_view folder, std::vector<std::string>& names) {
 
 bool ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& out) {
     out.clear();
+    // A folder opens as a stream but has no contents to read.
+    if (IsDirectory(path)) return false;
     std::FILE* f = OpenFile(path, "rb");
     if (!f) return false;
     bool ok = true;

@@ -64,15 +64,15 @@ TEST(ProjectTables, EntriesAndEndMarkers) {
     // Every data entry of a database file has its factory copy right after it.
     for (int i = kPathAnimeSet; i <= kPathSystem; i += 2)
         EXPECT_EQ(std::string("default") + (ProjectPathTable[i] + 4), ProjectPathTable[i + 1]) << i;
-    EXPECT_STREQ(FontFaceTable[kDefaultFontFace], "ＭＳ Ｐゴシック");
-    EXPECT_STREQ(FontFaceTable[121], "Sydnie");
-    EXPECT_STREQ(FontFaceTable[kFontFaceCount], "");
+    EXPECT_STREQ(SystemFontNames[kDefaultFontFace], "ＭＳ Ｐゴシック");
+    EXPECT_STREQ(SystemFontNames[121], "Sydnie");
+    EXPECT_STREQ(SystemFontNames[kFontFaceCount], "");
     int folders = 0;
     while (*ProjectFolders[folders]) ++folders;
     EXPECT_EQ(folders, 22);
     EXPECT_STREQ(ColorNameTable[9], "4色");
     EXPECT_STREQ(ColorNameTable[10], "");
-    EXPECT_STREQ(DDAutoBppNames[3], "");
+    EXPECT_STREQ(DDFullScreenDepthNames[3], "");
 }
 
 TEST_F(ProjectPathsTest, CreateDefaultDataAnswersWithoutCopying) {

@@ -102,12 +102,12 @@ TEST_F(SystemSubRecordTest, MenuEntriesAndOptions) {
     EXPECT_EQ(item.m_strText, "");
 
     cSysOption option;
-    option.SetNumber("VSync", 2);
-    option.SetText("FreeStage", "stage1.brek");
+    option.SetInt("VSync", 2);
+    option.SetString("FreeStage", "stage1.brek");
     EXPECT_EQ(option.m_nKind, cSysOption::kText);
     EXPECT_EQ(option.m_nDefault, 2);
     EXPECT_EQ(option.m_strKey, "FreeStage");
-    option.SetNumber("Bpp", 16);
+    option.SetInt("Bpp", 16);
     EXPECT_EQ(option.m_nKind, cSysOption::kNumber);
     EXPECT_EQ(option.m_strDefault, "stage1.brek");
     EXPECT_EQ(WrittenBody(option), Bytes().I32(2).I32(0).I32(16).I32(2).Str("Bpp").Str("stage1.brek").data);

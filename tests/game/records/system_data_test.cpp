@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "game/records/database.h"
 #include "game/records/record_lists.h"
+#include "game/records/setting_names.h"
 #include "game/records/system_data.h"
 #include "platform/win/message_box.h"
 #include "support/temp_dir.h"
@@ -347,4 +348,31 @@ TEST_F(SystemDataTest, SaveFileWritesAllOrOnlyAnOutdatedFile) {
     EXPECT_EQ(sys.SaveFile(false), 0);
     StopFlag = 0;
     EXPECT_EQ(testing_support::ReadBytes("data/System.dat"), kept);
+}
+
+TEST_F(SystemDataTest, ChoiceListsNameTheNewProjectsSettings) {
+    cSystemData d;
+    EXPECT_STREQ(SystemFontNames[d.m_nFont], "ＭＳ Ｐゴシック");
+    EXPECT_STREQ(CharaDrawTypeNames[d.m_nDrawType], "速度重視");
+    EXPECT_STREQ(BitmapColourNames[d.m_nBmpColors], "256色(8bit) カラーパレットあり");
+    EXPECT_STREQ(D3DFullScreenDepthNames[d.m_nD3DAutoBpp], "32bit(1677万色)");
+    EXPECT_STREQ(DDFullScreenDepthNames[d.m_nDDAutoBpp], "8bit(256色)");
+
+    struct Case {
+        const char* const* list;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {CharaDrawTypeNames, {"速度重視", "互換性重視"}},
+        {BitmapColourNames, {"256色(8bit) カラーパレットあり", "1677万色(24bit) カラーパレットなし"}},
+        {D3DFullScreenDepthNames, {"32bit(1677万色)", "16bit(32768色)"}},
+        {DDFullScreenDepthNames, {"32bit(1677万色)", "16bit(32768色)", "8bit(256色)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (int i = 0; c.list[i][0] != '\0'; ++i) got.push_back(c.list[i]);
+        EXPECT_EQ(got, c.texts);
+    }
+    const std::pair<int, const char*> fonts[] = {
+        {0, "System"}, {18, "Arial"}, {59, "ＭＳ ゴシック"}, {61, "MS UI Gothic"}, {99, "Vrinda"}, {100, "メイリオ"}, {120, "OCRB"}};
+    for (auto [index, face] : fonts) EXPECT_STREQ(SystemFontNames[index], face) << index;
 }

@@ -118,7 +118,7 @@ TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
     m.cells[40] = -5;  // a spare cell keeps any value
     PageLayout road{{1, 2, 3, 1, 0, 2, 4, 5, 6, 7, 8, 1, 9, 10}, "W", "brek\\w1-1.brek"};
     PageLayout world{{0, 1, 12, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0}, "", "w2.brek"};
-    m.events = {{32, 2, "last cell", {road, world}}, {-1, 0, "off the left", {world}}};
+    m.events = {{32, 2, "last cell", {road, world}}, {0, 0, "first cell", {world}}};
     m.templates = {{0, 0, "t", {world}}, {99, 99, "far", {road}}};
     const auto bytes = MapFile(m);
 
@@ -130,13 +130,16 @@ TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
     EXPECT_EQ(map.Cell(32, 2), 1);
     EXPECT_EQ(Written(map), bytes);
 
-    // A start left of and above the map comes back as it was stored.
+    // A start or an event left of or above the map is written at the edge.
     for (auto [x, y] : {std::pair{-1, 0}, std::pair{0, -7}, std::pair{-40, -2}}) {
         m.fields[4] = x;
         m.fields[5] = y;
-        const auto negative = MapFile(m);
-        cWorldMapData again = Loaded(negative);
-        EXPECT_EQ(Written(again), negative) << x << "," << y;
+        m.events[1].x = x;
+        m.events[1].y = y;
+        cWorldMapData again = Loaded(MapFile(m));
+        m.fields[4] = m.fields[5] = 0;
+        m.events[1].x = m.events[1].y = 0;
+        EXPECT_EQ(Written(again), MapFile(m)) << x << "," << y;
     }
 }
 
@@ -203,13 +206,12 @@ TEST_F(WorldMapTest, NormalizeBringsCellsEventsAndStartOntoTheMap) {
     m.events = {atWidth, atHeight, left, inside};
     m.templates = {atWidth};
 
-    // A start past the right or bottom edge is repaired; one left of or
-    // above the map is kept as stored and brought onto the map where used.
+    // A start off any edge is brought onto the map.
     struct Start {
         std::int32_t x, y, storedX, storedY, usedX, usedY;
     };
-    for (const Start& s : {Start{25, 15, 19, 14, 19, 14}, Start{-3, -1, -3, -1, 0, 0}, Start{19, 0, 19, 0, 19, 0},
-                           Start{-2147483647 - 1, 20, -2147483647 - 1, 14, 0, 14}}) {
+    for (const Start& s : {Start{25, 15, 19, 14, 19, 14}, Start{-3, -1, 0, 0, 0, 0}, Start{19, 0, 19, 0, 19, 0},
+                           Start{-2147483647 - 1, 20, 0, 14, 0, 14}}) {
         m.fields[4] = s.x;
         m.fields[5] = s.y;
         cWorldMapData map = Loaded(MapFile(m));
@@ -223,6 +225,7 @@ TEST_F(WorldMapTest, NormalizeBringsCellsEventsAndStartOntoTheMap) {
         EXPECT_EQ(map.Cell(20, 2), 123);
         ASSERT_EQ(map.m_vEvents.size(), 2u);
         EXPECT_EQ(map.m_vEvents[0].m_strName, "l");
+        EXPECT_EQ(map.m_vEvents[0].m_nX, 0);
         EXPECT_EQ(map.m_vEvents[1].m_strName, "i");
         ASSERT_EQ(map.m_vTemplates.size(), 1u);
         EXPECT_EQ(map.m_vTemplates[0].m_nX, 20);
@@ -283,7 +286,9 @@ TEST_F(WorldMapTest, DefaultsKeepChipsAndOneTemplate) {
     map.m_vTemplates[0].m_vPages.resize(3);
     map.m_vTemplates[0].m_vPages[0].m_strWorldName = "kept";
     map.SetSize(50, 40);
+    map.Cell(3, 2) = 5;
     map.SetDefaults();
+    EXPECT_EQ(map.Cell(3, 2), 0);
     EXPECT_EQ(map.m_vChips.size(), 4u);
     EXPECT_TRUE(map.m_vEvents.empty());
     ASSERT_EQ(map.m_vTemplates.size(), 1u);
@@ -293,7 +298,7 @@ TEST_F(WorldMapTest, DefaultsKeepChipsAndOneTemplate) {
 
     cEdWorldEvent& event = map.m_vTemplates[0];
     event.m_nX = 5;
-    event.Reset();
+    event.SetDefaults();
     EXPECT_EQ(event.m_nX, 0);
     EXPECT_EQ(event.m_strName, "");
     ASSERT_EQ(event.m_vPages.size(), 1u);
@@ -303,7 +308,7 @@ TEST_F(WorldMapTest, DefaultsKeepChipsAndOneTemplate) {
     page.m_nType = 2;
     page.m_strStartStage = "x";
     page.m_nVariationVar = 9;
-    page.Reset();
+    page.SetDefaults();
     EXPECT_EQ(page.m_nType, 0);
     EXPECT_EQ(page.m_strStartStage, "");
     EXPECT_EQ(page.m_nVariationVar, 1);

@@ -33,6 +33,10 @@ TEST(Files, BackslashesAndCaseAreResolved) {
     // A missing name keeps what was asked for after the part that exists.
     EXPECT_EQ(platform::NativePath("DATA\\new\\x.dat"), "Data/new/x.dat");
     EXPECT_FALSE(platform::FileExists("data\\none"));
+    // A folder is not read as a file.
+    bytes = {7};
+    EXPECT_FALSE(platform::ReadWholeFile("data\\brek", bytes));
+    EXPECT_TRUE(bytes.empty());
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrNothing) {
