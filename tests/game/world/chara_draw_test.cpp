@@ -32,10 +32,12 @@ protected:
         set.m_nShiftBlock = 100;
         set.m_nShiftInvincible = 1000;
         Database.m_vAnimeSet = {set};
-        cEdCharaExcBmp unsized, sized;
+        cEdCharaExcBmp unsized, sized, badSize;
         sized.m_nGiant = 1;
         sized.m_nGiantSize = 2;
-        Database.m_vCharaExcBmp = {unsized, sized};
+        badSize.m_nGiant = 1;
+        badSize.m_nGiantSize = 0;
+        Database.m_vCharaExcBmp = {unsized, sized, badSize};
 
         Sheet(block, 1, 64, 96);
         Sheet(chara[0], 2, 128, 96);
@@ -43,10 +45,10 @@ protected:
         Sheet(item, 4, 128, 96);
         Sheet(shot[0], 5, 128, 96);
         Sheet(shot[1], 6, 128, 96);
-        exchange.resize(4);
-        for (int i = 0; i < 4; ++i) Sheet(exchange[static_cast<std::size_t>(i)], 7 + i, 512, 192);
-        Sheet(fallback, 11, 32, 32);
-        Sheet(mini, 12, 64, 48);
+        exchange.resize(6);
+        for (int i = 0; i < 6; ++i) Sheet(exchange[static_cast<std::size_t>(i)], 7 + i, 512, 192);
+        Sheet(fallback, 13, 32, 32);
+        Sheet(mini, 14, 64, 48);
         ASSERT_TRUE(DDCreateSurface(&target, 96, 80, 1, 0, 0, nullptr, 0));
         CharaDrawTargets = cCharaDrawTargets();
         CharaDrawTargets.block = &block;
@@ -160,13 +162,15 @@ void CharaDrawTest::CheckEachGraphicKind() {
         {"block cell 16", 0, 16, 0, 0, 1, CellColour(1, 1, 1), CellColour(1, 1, 1)},
         {"chara facing right: first picture", 1, 2, 1, 1, 1, CellColour(2, 2, 2), CellColour(2, 2, 2)},
         {"chara facing left: second picture", 1, 2, 1, 0, 1, CellColour(3, 2, 2), CellColour(3, 2, 2)},
-        {"chara column past the bitmap: fallback", 1, 2, 3, 1, 1, CellColour(11, 0, 0), CellColour(11, 0, 0)},
+        {"chara column past the bitmap: fallback", 1, 2, 3, 1, 1, CellColour(13, 0, 0), CellColour(13, 0, 0)},
+        {"chara bitmap past the eight: fallback", 1, 17 * 15, 0, 1, 1, CellColour(13, 0, 0), CellColour(13, 0, 0)},
         {"item cell 16", 2, 16, 0, 0, 1, CellColour(4, 2, 1), CellColour(4, 2, 1)},
         {"shot cell 31 facing right", 3, 31, 0, 1, 1, CellColour(5, 2, 1), CellColour(5, 2, 1)},
         {"shot cell 31 facing left", 3, 31, 0, 0, 1, CellColour(6, 2, 1), CellColour(6, 2, 1)},
         {"exchange bitmap, 16 cells a row", 4, 0, 16, 1, 1, CellColour(7, 1, 1), CellColour(7, 1, 1)},
         {"exchange bitmap facing left", 4, 0, 16, 0, 1, CellColour(8, 1, 1), CellColour(8, 1, 1)},
         {"exchange bitmap of 2-block cells", 4, 1, 16, 1, 2, CellColour(9, 2, 4), CellColour(9, 3, 5)},
+        {"a cell size of 0 counts as 1 block", 4, 2, 16, 1, 1, CellColour(11, 1, 1), CellColour(11, 1, 1)},
         {"block cell stretched to scale 2", 0, 16, 0, 0, 2, CellColour(1, 1, 1), CellColour(1, 1, 1)},
     };
     for (const Case& c : cases) {
@@ -263,8 +267,8 @@ TEST_F(CharaDrawTest, IconsAreSixteenDotsSquare) {
     // Small item pictures are 16 by 16 cells, copied as they are.
     ClearTarget();
     DrawGraphicCell(&target, 20, 10, 2, 16, 0);  // source (32, 16)
-    EXPECT_EQ(At(20, 10), CellColour(12, 1, 0));
-    EXPECT_EQ(At(35, 25), CellColour(12, 1, 0));
+    EXPECT_EQ(At(20, 10), CellColour(14, 1, 0));
+    EXPECT_EQ(At(35, 25), CellColour(14, 1, 0));
     EXPECT_EQ(At(36, 10), kBack);
 }
 
