@@ -177,8 +177,6 @@ std::int32_t& cWorldMapData::Cell(int x, int y) {
 void cWorldMapData::Normalize() {
     if (m_nStartX >= m_nWidth) m_nStartX = m_nWidth - 1;
     if (m_nStartY >= m_nHeight) m_nStartY = m_nHeight - 1;
-    if (m_nStartX < 0) m_nStartX = 0;
-    if (m_nStartY < 0) m_nStartY = 0;
 
     const std::uint32_t chips = static_cast<std::uint32_t>(m_vChips.size());
     if (m_nPitchShift >= 0 && m_nPitchShift <= kMaxPitchShift) {
@@ -194,11 +192,6 @@ void cWorldMapData::Normalize() {
     }
 
     std::erase_if(m_vEvents, [this](const cEdWorldEvent& e) { return e.m_nX >= m_nWidth || e.m_nY >= m_nHeight; });
-    // An event left of or above the map could never be reached or removed.
-    for (cEdWorldEvent& e : m_vEvents) {
-        if (e.m_nX < 0) e.m_nX = 0;
-        if (e.m_nY < 0) e.m_nY = 0;
-    }
 }
 
 int cWorldMapData::ClearGrid() {

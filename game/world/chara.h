@@ -15,10 +15,13 @@
 #include "game/world/flow_run.h"
 #include "game/world/object.h"
 
+class cCond;
 class cEdBlock;
 class cEdKeyCond;
 class cInput;
+class cItem;
 class cShot;
+struct cKeyCursors;
 
 // A gauge animation of HP or SP: the change runs down over 120 frames.
 class cGauge {
@@ -71,7 +74,7 @@ struct cShotLink {
 constexpr std::int32_t kLinkTarget = 0;
 constexpr std::int32_t kLinkParent = 4;
 constexpr std::int32_t kLinkOwner = 4;
-constexpr int kCharaTargetSlots = 4;
+constexpr int kTargetSlots = 4;
 
 // The links of a character. A copy starts with none: links always name the
 // very object that holds them, so they are made again once a copy is in
@@ -82,7 +85,7 @@ public:
     cCharaLinks(const cCharaLinks&) : cCharaLinks() {}
     cCharaLinks& operator=(const cCharaLinks&) { return *this; }
 
-    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kCharaTargetSlots, nullptr);
+    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kTargetSlots, nullptr);
     cCharaBase* m_pParent = nullptr;
     std::vector<cCharaLink> m_aBackRef;
     std::vector<cShotLink> m_aLaunched;
@@ -151,6 +154,13 @@ public:
     double m_dSavedY = 0.0;
     double m_dSavedRight = 0.0;
     double m_dSavedBottom = 0.0;
+    std::int32_t m_nHoldCount = 0;  // sub-steps the player is spared from crushing
+
+    // The animation asked for in this sub-step by the commands: sequence
+    // and rank (a higher rank wins).
+    std::int32_t m_bAnimeRequest = 0;
+    std::int32_t m_nAnimeRequestSeq = 0;
+    std::int32_t m_nAnimeRequestRank = 0;
 
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
@@ -266,6 +276,31 @@ public:
     void DecayImpactY();
     std::list<cAnimeEntry> m_lAnimeQueue;
 
+    // Flow triggers and start conditions.
+    // Once per frame before any trigger: the per-frame tested and started
+    // marks of every flow and group.
+    void ResetTriggerFlags();
+    void Trigger(int kind);
+    // Starts the flows of the trigger kind whose conditions hold. other is
+    // the object handed to the flows' target-slot option; an id of 1 or more
+    // selects only the flows with that ID.
+    void TriggerFlows(int kind, cCharaBase* other, int id);
+    int TestKeyConditions(cFlowRun& flowRun);
+    int TestStatusCondition2(const cCond& cond);
+    int TestStatusCondition3(const cCond& cond);
+    int TestDistanceCondition(const cCond& cond);
+    int MatchKeySequence(cFlowRun& flowRun, const std::vector<const cEdKeyCond*>& keyConds, int slack);
+    // 1 when the key condition holds at the cursors; the matched run length
+    // goes to length.
+    int MatchKeyCond(const cEdKeyCond& keyCond, const cKeyCursors& cursors, int* length) const;
+    // Attack triggers on both sides, the victim being this character.
+    void FireBodyAttackTriggers(cCharaBase& attacker, int damage, int impactGiven);
+    void FireShotAttackTriggers(cShot& shot, int damage, int impactGiven);
+    void ApplyShotImpact(const cShot& shot, int* out);
+    // Death: the death flows run at once, the score and the carried item are
+    // given; 1 when the death ends the stage (cleared).
+    int Die();
+
     // Moves the character so that its screen rectangle's centre is at the
     // screen coordinate.
     void SetCenter(double x, double y) override;
@@ -273,6 +308,15 @@ public:
     void SetCenterY(double y) override;
     virtual int OnMovedX() { return 0; }
     virtual int OnMovedY() { return 0; }
+    // The item the character carries; none for characters without one.
+    virtual cItem* GetCarriedItem() { return nullptr; }
+    // One sub-step's move on each axis; the clamp result.
+    virtual int MoveX() { return 0; }
+    virtual int MoveY() { return 0; }
+    // One sub-step of flows and animation; 1 when the character is finished.
+    virtual int Update(int /*onlyDeathFlows*/) { return 0; }
+    // One sub-step of a running jump command.
+    virtual void StartJump(cCmdRun& /*run*/) {}
 
     // Sets hit area 1 around a 32 by 32 cell: centred, or standing on the
     // cell's bottom when bottomAligned is set.
@@ -377,8 +421,8 @@ private:
     cCharaCopyHook m_CopyHook{this};
 };
 
-// A placed or summoned character of the stage.
-class cChara : public cCharaBase {};
+// The two kinds of character.
+#include "game/world/chara_placed.h"
 
 // The player character.
 class cPlayer : public cCharaBase {};

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/state/save_data.h"
 #include "game/world/chara.h"
+#include "game/world/flow_triggers.h"
+#include "game/world/item.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -89,6 +92,23 @@ int cCharaBase::TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* 
     const int result = ChangeHp(a == INT32_MIN ? INT32_MAX : -a, 0, 1);
     ApplyBodyImpact(attacker, outImpact);
     return result;
+}
+
+int cCharaBase::Die() {
+    Trigger(kTrigDeath);
+    Update(1);
+    SaveData.m_nScore = Clamp64(std::int64_t{SaveData.m_nScore} + m_Chara.m_nScore, 0, 999999);
+    cWorldStage* stage = WorldStage();
+    int itemResult = 0;
+    cItem* item = GetCarriedItem();
+    if (item && item->m_bCarried && stage && stage->Player()) itemResult = stage->ApplyItem(*item, *stage->Player());
+    if ((stage && stage->m_bStageClear == 1) || itemResult == 1) return 1;
+    UnlinkReferences();
+    m_bDying = 1;
+    // Effect 0 is none: the character is then simply idle while dying.
+    if (m_Chara.m_nDeathEffect) m_CharaEffect.Start(m_Chara.m_nDeathEffect, m_Chara.m_cDeathEffectMode, 0);
+    else m_CharaEffect = cCharaEffectState();
+    return 0;
 }
 
 double cCharaBase::DecelFromPercent(std::int16_t value) {

@@ -24,6 +24,8 @@ public:
     std::int8_t m_cMoveKind = 0;
     double m_dSpeed = 0.0;
     double m_dSpeed2 = 0.0;
+    std::int32_t m_bBegun = 0;  // the command's action has begun
+    std::int32_t m_nStep = 0;   // sub-steps the command has run
 
     // Begins the command.
     void Reset();

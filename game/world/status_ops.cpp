@@ -21,7 +21,6 @@ WarpWorkerFn WarpWorker = nullptr;
 namespace {
 
 constexpr int kObjectSelf = 0;
-constexpr int kTargetSlots = 4;
 constexpr int kMoveTargetCoords = 5;  // warp setting "目標座標で指定"
 constexpr std::int8_t kUnitDot = 1;
 

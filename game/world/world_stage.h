@@ -9,6 +9,7 @@
 
 class cCharaBase;
 class cEdBlock;
+class cItem;
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -41,6 +42,8 @@ public:
     cScroll m_ScrollY;
     double m_dMaxSpeed = 0.0;  // dots per sub-step
     std::int32_t m_nSubSteps = 1;     // N, sub-steps per frame
+    std::int32_t m_nSubStep = 1;      // the sub-step being run, 1 to N
+    std::int32_t m_bStatusChanged = 0;  // a status command ran in this update
     double m_dSubStepFactor = 1.0;    // D
     double m_dGravity = 0.0;          // g, dots per sub-step per sub-step
     double m_dJumpCorrection = 0.0;   // S
@@ -53,12 +56,18 @@ public:
     std::int32_t m_nCharaImmunityFrames = 0;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
+    std::int32_t m_nReplayVersion = 0;  // data version of the replay playing, 0 none
+    std::int32_t m_bStageClear = 0;     // 1 ends play with a stage clear
+    // Gives an item's effect to the player; 1 when it ends the stage.
+    virtual int ApplyItem(cItem& /*item*/, cCharaBase& /*player*/) { return 0; }
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
 
     std::int32_t m_nFrameRate = 60;  // frames per second of play
-    // Visits every character of stage play's lists, the player included.
+    // Stage play's characters: the player (the first of its character
+    // vector; none when there is none), and every character of its lists.
+    virtual cCharaBase* Player() const { return nullptr; }
     virtual void ForEachChara(const std::function<void(cCharaBase&)>& /*visit*/) {}
 
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
@@ -78,8 +87,6 @@ public:
     std::int32_t m_nAutoScrollSpeedX = 0;
     std::int32_t m_bAutoScrollY = 0;
     std::int32_t m_nAutoScrollSpeedY = 0;
-    // The player character; none while the stage has none.
-    virtual cCharaBase* Player() const { return nullptr; }
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
 };

@@ -118,7 +118,7 @@ TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
     m.cells[40] = -5;  // a spare cell keeps any value
     PageLayout road{{1, 2, 3, 1, 0, 2, 4, 5, 6, 7, 8, 1, 9, 10}, "W", "brek\\w1-1.brek"};
     PageLayout world{{0, 1, 12, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0}, "", "w2.brek"};
-    m.events = {{32, 2, "last cell", {road, world}}, {0, 0, "first cell", {world}}};
+    m.events = {{32, 2, "last cell", {road, world}}, {-1, 0, "off the left", {world}}};
     m.templates = {{0, 0, "t", {world}}, {99, 99, "far", {road}}};
     const auto bytes = MapFile(m);
 
@@ -130,16 +130,13 @@ TEST_F(WorldMapTest, FullMapRoundTripsByteForByte) {
     EXPECT_EQ(map.Cell(32, 2), 1);
     EXPECT_EQ(Written(map), bytes);
 
-    // A start or an event left of or above the map is written at the edge.
+    // A start left of and above the map comes back as it was stored.
     for (auto [x, y] : {std::pair{-1, 0}, std::pair{0, -7}, std::pair{-40, -2}}) {
         m.fields[4] = x;
         m.fields[5] = y;
-        m.events[1].x = x;
-        m.events[1].y = y;
-        cWorldMapData again = Loaded(MapFile(m));
-        m.fields[4] = m.fields[5] = 0;
-        m.events[1].x = m.events[1].y = 0;
-        EXPECT_EQ(Written(again), MapFile(m)) << x << "," << y;
+        const auto negative = MapFile(m);
+        cWorldMapData again = Loaded(negative);
+        EXPECT_EQ(Written(again), negative) << x << "," << y;
     }
 }
 
@@ -206,12 +203,13 @@ TEST_F(WorldMapTest, NormalizeBringsCellsEventsAndStartOntoTheMap) {
     m.events = {atWidth, atHeight, left, inside};
     m.templates = {atWidth};
 
-    // A start off any edge is brought onto the map.
+    // A start past the right or bottom edge is repaired; one left of or
+    // above the map is kept as stored and brought onto the map where used.
     struct Start {
         std::int32_t x, y, storedX, storedY, usedX, usedY;
     };
-    for (const Start& s : {Start{25, 15, 19, 14, 19, 14}, Start{-3, -1, 0, 0, 0, 0}, Start{19, 0, 19, 0, 19, 0},
-                           Start{-2147483647 - 1, 20, 0, 14, 0, 14}}) {
+    for (const Start& s : {Start{25, 15, 19, 14, 19, 14}, Start{-3, -1, -3, -1, 0, 0}, Start{19, 0, 19, 0, 19, 0},
+                           Start{-2147483647 - 1, 20, -2147483647 - 1, 14, 0, 14}}) {
         m.fields[4] = s.x;
         m.fields[5] = s.y;
         cWorldMapData map = Loaded(MapFile(m));
@@ -225,7 +223,6 @@ TEST_F(WorldMapTest, NormalizeBringsCellsEventsAndStartOntoTheMap) {
         EXPECT_EQ(map.Cell(20, 2), 123);
         ASSERT_EQ(map.m_vEvents.size(), 2u);
         EXPECT_EQ(map.m_vEvents[0].m_strName, "l");
-        EXPECT_EQ(map.m_vEvents[0].m_nX, 0);
         EXPECT_EQ(map.m_vEvents[1].m_strName, "i");
         ASSERT_EQ(map.m_vTemplates.size(), 1u);
         EXPECT_EQ(map.m_vTemplates[0].m_nX, 20);
