@@ -74,7 +74,7 @@ struct cShotLink {
 constexpr std::int32_t kLinkTarget = 0;
 constexpr std::int32_t kLinkParent = 4;
 constexpr std::int32_t kLinkOwner = 4;
-constexpr int kCharaTargetSlots = 4;
+constexpr int kTargetSlots = 4;
 
 // The links of a character. A copy starts with none: links always name the
 // very object that holds them, so they are made again once a copy is in
@@ -85,7 +85,7 @@ public:
     cCharaLinks(const cCharaLinks&) : cCharaLinks() {}
     cCharaLinks& operator=(const cCharaLinks&) { return *this; }
 
-    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kCharaTargetSlots, nullptr);
+    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kTargetSlots, nullptr);
     cCharaBase* m_pParent = nullptr;
     std::vector<cCharaLink> m_aBackRef;
     std::vector<cShotLink> m_aLaunched;

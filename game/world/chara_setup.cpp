@@ -57,7 +57,7 @@ void cCharaBase::CopyFrom(const cObject& other) {
 }
 
 void cCharaBase::SetTarget(std::size_t slot, cCharaBase* chara) {
-    if (slot >= static_cast<std::size_t>(kCharaTargetSlots)) return;
+    if (slot >= static_cast<std::size_t>(kTargetSlots)) return;
     cCharaBase*& current = m_Links.m_apTarget[slot];
     if (current == chara) return;
     const auto kind = static_cast<std::int32_t>(slot);
@@ -118,7 +118,7 @@ void cCharaBase::UnlinkReferences() {
     backRefs.swap(m_Links.m_aBackRef);
     for (const cCharaLink& link : backRefs) {
         cCharaLinks& other = link.chara->m_Links;
-        if (link.kind >= 0 && link.kind < kCharaTargetSlots) {
+        if (link.kind >= 0 && link.kind < kTargetSlots) {
             cCharaBase*& slot = other.m_apTarget[static_cast<std::size_t>(link.kind)];
             if (slot == this) slot = nullptr;
         } else if (link.kind == kLinkParent && other.m_pParent == this) {
