@@ -13,40 +13,14 @@ namespace {
 
 constexpr std::int8_t kTriggerDeath = 5;
 
-const cWorldStage& Stage() {
-    struct NoStage : cWorldStage {
-        int TestSolid(const cEdBlock&, int) const override { return 0; }
-    };
-    static const NoStage none;
-    const cWorldStage* stage = WorldStage();
-    return stage ? *stage : none;
-}
-
-void SetArea(cHitArea& area, int offsetX, int offsetY, int width, int height) {
-    area.m_nOffsetX = area.m_nBaseOffsetX = offsetX;
-    area.m_nOffsetY = area.m_nBaseOffsetY = offsetY;
-    area.m_nWidth = area.m_nBaseWidth = width;
-    area.m_nHeight = area.m_nBaseHeight = height;
-}
-
-void PlaceAreaX(cHitArea& area, double x) {
-    area.m_dLeft = TruncInt(x) + area.m_nOffsetX;
-    area.m_dRight = area.m_dLeft + area.m_nWidth - 1;
-}
-
-void PlaceAreaY(cHitArea& area, double y) {
-    area.m_dTop = TruncInt(y) + area.m_nOffsetY;
-    area.m_dBottom = area.m_dTop + area.m_nHeight - 1;
-}
-
 }  // namespace
 
 double CarrySpeed(const cScroll& scroll) { return scroll.AutoMoving() ? scroll.m_dAutoSpeed : 0.0; }
 
 void CarryWithScroll(cCharaBase& c) {
     const bool sync = c.m_bScrollSync != 0;
-    c.m_dSpeedX = sync ? CarrySpeed(Stage().m_ScrollX) : 0.0;
-    if (c.m_bFlying) c.m_dSpeedY = sync ? CarrySpeed(Stage().m_ScrollY) : 0.0;
+    c.m_dSpeedX = sync ? CarrySpeed(StageOrEmpty().m_ScrollX) : 0.0;
+    if (c.m_bFlying) c.m_dSpeedY = sync ? CarrySpeed(StageOrEmpty().m_ScrollY) : 0.0;
 }
 
 void ResetUpdateState(cCharaBase& c) {
@@ -124,7 +98,7 @@ void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, 
 
     if (e.m_cBlock) {
         m_HitArea1.Clear();
-        SetArea(m_HitArea2, 0, 0, 32, 32);
+        m_HitArea2.Set(0, 0, 32, 32);
     } else {
         switch (e.m_cBodyHitArea) {
             case 0:
@@ -137,7 +111,7 @@ void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, 
             default: break;
         }
         const HitSize shot = st.m_EnemyShot;
-        SetArea(m_HitArea2, 16 - shot.w / 2 - offsetX, 16 - shot.h / 2 - offsetY, shot.w, shot.h);
+        m_HitArea2.Set(16 - shot.w / 2 - offsetX, 16 - shot.h / 2 - offsetY, shot.w, shot.h);
     }
     SetScale(e.m_cScale, 1, 1);
     m_nMarkBlink = 0;
@@ -157,7 +131,7 @@ void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, 
 }
 
 void cChara::SetBlockPosition(int col, int row) {
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     m_dX = (col + stage.m_ScrollX.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetX + 0.5;
     m_dY = (row + stage.m_ScrollY.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetY;
     ApplyScaleOffset(m_Chara.m_cScale, 1, 1);
@@ -167,8 +141,8 @@ void cChara::SetBlockPosition(int col, int row) {
 
 void cChara::ScaleHitAreas(int scale) {
     if (m_Chara.m_cBlock) {
-        SetArea(m_HitArea1, 0, 0, m_nWidth, m_nHeight);
-        SetArea(m_HitArea2, 0, 0, m_nWidth, m_nHeight);
+        m_HitArea1.Set(0, 0, m_nWidth, m_nHeight);
+        m_HitArea2.Set(0, 0, m_nWidth, m_nHeight);
     } else {
         for (cHitArea* a : {&m_HitArea1, &m_HitArea2}) {
             a->m_nOffsetX = a->m_nBaseOffsetX * scale;
@@ -182,13 +156,13 @@ void cChara::ScaleHitAreas(int scale) {
 }
 
 void cChara::UpdateHitRectX() {
-    PlaceAreaX(m_HitArea1, m_dX);
-    PlaceAreaX(m_HitArea2, m_dX);
+    m_HitArea1.PlaceX(m_dX);
+    m_HitArea2.PlaceX(m_dX);
 }
 
 void cChara::UpdateHitRectY() {
-    PlaceAreaY(m_HitArea1, m_dY);
-    PlaceAreaY(m_HitArea2, m_dY);
+    m_HitArea1.PlaceY(m_dY);
+    m_HitArea2.PlaceY(m_dY);
 }
 
 int cChara::OnMovedX() { return ClampX(2); }
@@ -291,7 +265,7 @@ void cChara::StartJump(cCmdRun& run) {
         begin();
         return;
     }
-    if (run.m_nStep >= 4 * Stage().SubSteps()) {
+    if (run.m_nStep >= 4 * StageOrEmpty().SubSteps()) {
         run.m_bBegun = 1;
         end();
     }
