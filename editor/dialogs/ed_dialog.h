@@ -23,6 +23,26 @@ public:
     cEdDialog(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group) {
         Setup(identifier, parent, dialogKind, group);
     }
+    // At a screen position.
+    cEdDialog(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group, int x, int y) {
+        savedX = x;
+        savedY = y;
+        Setup(identifier, parent, dialogKind, group);
+    }
+    // Over an owner window, centred on it when center is set.
+    cEdDialog(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group, cWindow* ownerWindow,
+              int centerFlag) {
+        owner = ownerWindow;
+        center = centerFlag;
+        Setup(identifier, parent, dialogKind, group);
+    }
+    // Over an owner control, centred on it when center is set.
+    cEdDialog(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group, cCtrl* ownerCtrl,
+              int centerFlag) {
+        anchor = ownerCtrl;
+        center = centerFlag;
+        Setup(identifier, parent, dialogKind, group);
+    }
 
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The item id of a registered control whose value the command changes

@@ -58,3 +58,11 @@ std::int32_t cAnimeSeq::Step() {
 }
 
 std::int32_t cAnimeSeq::GetFrame() { return VectorAt(VectorAt(m_vSeq, m_nSeq), m_nEntry).frame; }
+
+void cAnimeSeq::Assign(const AnimeSequenceTable& frames) {
+    m_vSeq.clear();
+    m_nSeq = 0;
+    m_nEntry = 0;
+    m_nTick = 0;
+    m_vSeq = frames;
+}

@@ -29,6 +29,9 @@ public:
     void Build(const std::int32_t* const* source);
     // Replaces all sequences with a copy of a built table.
     void Build(const AnimeSequenceTable& table);
+    // Replaces the table with a copy of frames and starts over: sequence,
+    // entry and tick 0.
+    void Assign(const AnimeSequenceTable& frames);
     // 1 when started; 0 when the current step may not be interrupted and
     // force is 0.
     int Set(int sequence, int force);

@@ -157,6 +157,42 @@ int MesBox(const char* text, const char* caption, UINT type) {
 
 int ErrBox(const char* text) { return MesBox(text, "エラー", MB_OK); }
 
+int ShowMessage(HWND owner, const char* text, const char* caption, UINT type) {
+    if (auto router = g_router.load()) {
+        int result = 0;
+        if (router(text, caption, type, &result)) return result;
+    }
+    return MessageBoxA(owner, text, caption, type);
+}
+
+int ErrorBox(HWND owner, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatV(format, args);
+    va_end(args);
+    return ShowMessage(owner, text.c_str(), "エラー", MB_OK);
+}
+
+void ReportResourceFailure() {
+    DebugErrBoxF("システムリソース不足です！");
+    MessageBeep(MB_OK);
+    FatalStop();
+}
+
+int ReportLine(const char* text) {
+    if (!text) text = "";
+    std::string path = ReportPathCopy();
+    if (path.empty()) return 0;
+    std::FILE* f = platform::OpenFile(path, "r+");
+    if (!f) return 0;
+    std::fseek(f, 0, SEEK_END);
+    std::fputs(text, f);
+    std::fputc('\n', f);
+    std::fclose(f);
+    EcLogText(text);
+    return 1;
+}
+
 int ErrBoxF(const char* format, ...) {
     va_list args;
     va_start(args, format);

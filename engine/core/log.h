@@ -35,6 +35,17 @@ int ErrBox(const char* text);
 int ErrBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int DebugErrBoxF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void MemoryErrorQuit();
+// A box like MesBox owned by the given window; the button pressed.
+int ShowMessage(HWND owner, const char* text, const char* caption, UINT type);
+// Formats into 1024 bytes; caption "エラー", MB_OK.
+int ErrorBox(HWND owner, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A window could not be made: "システムリソース不足です！" while the debug
+// log is on, a beep, then the stop flag and WM_CLOSE to the main window.
+void ReportResourceFailure();
+// Appends the text unchanged as one line to an existing report log and to
+// the debug log; 0 (and nothing written) when the report log cannot be
+// opened.
+int ReportLine(const char* text);
 
 // Sets StopFlag and posts WM_CLOSE to the main window.
 void FatalStop();

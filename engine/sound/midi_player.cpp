@@ -103,6 +103,11 @@ void cMidiStream::ThreadMain() {
     }
 }
 
+void cMidiStream::SetEndNotify(std::function<void()> notify) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    onEnd_ = std::move(notify);
+}
+
 void cMidiStream::OnPosition(const MIDIHDR* header) {
     std::lock_guard<std::mutex> lock(mutex_);
     // A callback that was on its way while the owner stopped the player is stale.
@@ -111,7 +116,10 @@ void cMidiStream::OnPosition(const MIDIHDR* header) {
     std::memcpy(&e, header->lpData + header->dwOffset, 12);
     if (MEVT_EVENTPARM(e.dwEvent) == kEndEvent) {
         StopLocked(0);
-        if (loop_) StartLocked(1);
+        if (loop_)
+            StartLocked(1);
+        else if (onEnd_)
+            onEnd_();
     } else {
         FillLocked();
     }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,6 +28,10 @@ public:
     void Start(int loop);
     // pause 0: stops and rewinds; otherwise pauses a playing player.
     void Stop(int pause);
+
+    // Called on the player's own thread when a piece played without a loop
+    // has reached its end.
+    void SetEndNotify(std::function<void()> notify);
 
     int State() const { return state_.load(); }
     std::size_t ReadPosition() const { return readPosition_; }
@@ -57,6 +62,7 @@ private:
     int loop_ = 0;
     bool oversizeReported_ = false;
     std::atomic<std::uint64_t> handled_{0};
+    std::function<void()> onEnd_;
 };
 
 class cMidiStreamSet {

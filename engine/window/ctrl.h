@@ -38,6 +38,16 @@ public:
     // Moves the control window to x, y in the dialog, keeping its size.
     void Move(int x, int y);
     void RemoveStyle(DWORD bits);
+    // 1 when the screen point lies in the control's window, edges included.
+    int ContainsPoint(const POINT& screen) const;
+    void Show(int show);
+    int HasStyle(DWORD bits) const;
+    int IsEnabled() const;
+    // The window text, at most 1023 bytes.
+    void GetText(std::string* text) const;
+    void SetText(const std::string& text);
+    void AppendText(const char* text);
+    void AppendTextF(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     HWND hWnd = nullptr;
     cDialog* dialog = nullptr;
@@ -127,6 +137,9 @@ class cCtrlScroll : public cCtrl {
 public:
     cCtrlScroll() { kind = kScroll; }
     void Init(cDialog* owner, const CtrlScrollParam& param);
+    // Moves the bar by delta (the bar keeps to its range); the position it
+    // then reports.
+    int Scroll(int delta);
 
     HWND target = nullptr;
     int bar = 0;

@@ -53,6 +53,7 @@ void cWindowGroup::Enable(int flag) {
 cDialog::cDialog() { kind = 1; }
 
 cDialog::~cDialog() {
+    if (Group()) Group()->windows.remove(this);
     controls.clear();
     delete picture;
     picture = nullptr;
@@ -102,9 +103,10 @@ void cDialog::End(INT_PTR result) {
 
 void cDialog::DestroyDialog() {
     if (!modeless || !hWnd || !IsWindow(hWnd)) return;
-    End(0);
     cWindowGroup* group = Group();
-    if (!group || std::find(group->windows.begin(), group->windows.end(), this) == group->windows.end()) {
+    bool listed = group && std::find(group->windows.begin(), group->windows.end(), this) != group->windows.end();
+    End(0);
+    if (!listed) {
         ErrBox("ウインドウの破棄に失敗！");
         return;
     }
@@ -255,6 +257,8 @@ LRESULT cDialog::DefProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             if (Group() && (runFlags & 2)) Group()->Show(1);
             if (Group() && (runFlags & 4)) Group()->Enable(1);
+            // A modeless dialog leaves the window manager with its window.
+            if (Group() && modeless) Group()->windows.remove(this);
             break;
         case WM_SIZE:
             PlaceScrollBars();

@@ -10,14 +10,43 @@
 #include "engine/window/hook.h"
 #include "engine/window/window.h"
 
-// Windows shown, hidden, enabled and disabled together.
+class cSheet;
+
+// Windows shown, hidden, enabled and disabled together: the editor's window
+// manager, which also keeps the property sheets its windows own.
 class cWindowGroup {
 public:
     void Show(int flag);
     void Enable(int flag);
 
+    // Runs for every message the loop takes: accelerators of the active
+    // window (or of the current page of the active sheet), sheets that the
+    // user closed, then dialog and sheet keyboard navigation. 1 when the
+    // message was used up; 0 when the loop should translate and dispatch it.
+    int PreTranslate(MSG* msg);
+
+    // A sheet and the owner's pointer that holds it; a closed sheet is
+    // deleted through that pointer, which is then cleared.
+    struct SheetEntry {
+        cSheet* sheet = nullptr;
+        void (*release)(void* slot) = nullptr;
+        void* slot = nullptr;
+    };
+    template <class T>
+    void AddSheet(cSheet* sheet, T** slot) {
+        sheets.push_back(SheetEntry{sheet, [](void* s) {
+                                        T** owner = static_cast<T**>(s);
+                                        delete *owner;
+                                        *owner = nullptr;
+                                    },
+                                    slot});
+    }
+    // False when the sheet is not registered.
+    bool RemoveSheet(const cSheet* sheet);
+
     std::list<cWindow*> windows;
     std::list<cCtrl*> children;
+    std::list<SheetEntry> sheets;
 };
 
 class cDialog : public cWindow {
@@ -73,6 +102,17 @@ public:
     // Ends a modeless dialog whose window exists and takes it out of its
     // window group ("ウインドウの破棄に失敗！" when it is not there).
     void DestroyDialog();
+    // Creates the dialog's window modeless (flags as for DoModal) and shows
+    // or hides it; nothing when the window exists already.
+    void CreateModeless(int flags, int show);
+    void RefreshControls(int) { LoadControls(); }
+    // Every bound control but the sender shows its data again.
+    void RefreshOtherControls(const cCtrl* sender);
+    // While a mouse button is held beyond an edge of the view: one scroll
+    // step at that edge on every call when the pointer is more than 32
+    // pixels beyond it, else on every eighth call; the position a stepped
+    // bar then reports goes to *x (horizontal) or *y (vertical).
+    void AutoScroll(int* x, int* y);
     cWindowGroup* Group() const { return static_cast<cWindowGroup*>(userData); }
 
     int modeless = 0;
@@ -81,12 +121,14 @@ public:
     INT_PTR endResult = 0;
     cHook hook;
     cWindow* parentObject = nullptr;
+    cSheet* sheet = nullptr;  // the sheet a page belongs to
     cCtrl* picture = nullptr;  // owned
     cCtrlScroll hScroll;
     cCtrlScroll vScroll;
     CtrlScrollParam hScrollParam;
     CtrlScrollParam vScrollParam;
     int loading = 0;
+    int refreshing = 0;
     std::vector<cCtrl*> controls;
 
     cMouse mouseAtOpen;
@@ -99,6 +141,9 @@ private:
 
 // The dialog items that serve as scroll bars in dialogs that ask for them.
 void SetScrollBarIds(WORD horizontal, WORD vertical);
+// The auto-scroll counters of the four edges (left, right, top, bottom) back
+// to 0.
+void ResetAutoScroll();
 
 // One live object per dialog class: the constructor of T registers itself
 // with Attach, and the class's dialog procedure passes every message to it.

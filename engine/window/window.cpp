@@ -47,6 +47,7 @@ void cWindow::Reset() {
     anchor = nullptr;
     owner = nullptr;
     center = 0;
+    rightArmed = 0;
     for (auto* entry : accelerators) delete entry;
     accelerators.clear();
     savedX = savedY = -1000;

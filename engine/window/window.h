@@ -8,13 +8,23 @@
 
 #include "engine/window/mem_dc.h"
 #include "engine/window/mouse.h"
+#include "platform/win/menus.h"
+#include "platform/win/toolbar.h"
 #include "platform/win/window_core.h"
 
 class cCtrl;
 
+// An accelerator table and the window it works for: the window itself
+// (whenever it is active) or one of its controls (while that has the focus).
 struct AccelEntry {
     HACCEL table = nullptr;
-    int kind = 0;
+    HWND target = nullptr;
+};
+
+// A tool bar button and its tooltip text.
+struct ToolbarButton {
+    TBBUTTON button;
+    const char* tooltip = nullptr;
 };
 
 class cWindow {
@@ -59,6 +69,25 @@ public:
     void EndCommand() { commandBusy = 0; }
     void Reset();
 
+    // Loads accelerator table tableId for the target; the new list length.
+    int AddAccelerator(HWND target, int tableId);
+    // Buttons over the standard small images, or over the count 16 x 15
+    // images of a bitmap file (left out when the file cannot be loaded);
+    // each button gets its own tooltip.
+    void AddToolbarButtons(const ToolbarButton* buttons, int count);
+    void AddToolbarBitmap(const ToolbarButton* buttons, int count, const char* bitmapFile);
+    // A tooltip for the button at index (-1: the last one added).
+    void AddTooltip(const ToolbarButton* button, int index);
+    void Show(int show);
+    void SetDisabled(int disabled);
+    // 1 once for each completed right click while the window is active.
+    int RightClicked();
+    // The popup menu at the last cursor position; TrackPopupMenu's result.
+    int PopupMenu(HMENU menu);
+    // The largest client size plus what the window's own bars take.
+    int GetViewWidth() const { return maxClient.cx + metrics.extraWidth; }
+    int GetViewHeight() const { return maxClient.cy + metrics.extraHeight; }
+
     struct View {
         std::int32_t left = 0, top = 0, width = 0, height = 0;
     };
@@ -99,6 +128,7 @@ public:
     cCtrl* anchor = nullptr;
     cWindow* owner = nullptr;
     int center = 0;
+    int rightArmed = 0;
 };
 
 class cAppWindow : public cWindow {
@@ -109,6 +139,10 @@ public:
 
     std::int32_t firstMessage = 0;
 };
+
+// The system's wait cursor, and the arrow again.
+void BeginWaitCursor();
+void EndWaitCursor();
 
 // The name of a window message for the trace: the first name the table has
 // for the number, or the number in decimal.

@@ -31,6 +31,7 @@
 #include "game/records/project_paths.h"
 #include "game/records/setting_names.h"
 #include "game/records/world_map.h"
+#include "game/world/effect_state.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/state/input.h"
@@ -275,6 +276,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     Database.FillReverseEffectTables();
     Database.BuildAnimeSequences(AnimeFrameTable);
     Database.BuildEffectSequences(EffectFrameTable);
+    PrepareCharaEffectStates(CharaEffectTableA, CharaEffectTableB);
 
     const char* systemPath = ProjectPathTable[kPathSystem];
     if (!SystemData.Load(systemPath)) {

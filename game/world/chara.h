@@ -3,6 +3,7 @@
 // animation queue and the links between characters and to the shots they own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -10,11 +11,16 @@
 #include "engine/anime/anime_seq.h"
 #include "game/records/command.h"
 #include "game/records/ed_chara.h"
+#include "game/world/effect_state.h"
 #include "game/world/flow_run.h"
 #include "game/world/object.h"
 
+class cCond;
 class cEdBlock;
+class cEdKeyCond;
+class cItem;
 class cShot;
+struct cKeyCursors;
 
 // A gauge animation of HP or SP: the change runs down over 120 frames.
 class cGauge {
@@ -34,22 +40,87 @@ struct cImmunity {
     std::int32_t subSteps = 0;
 };
 
-// One entry of a character's animation queue.
+// One entry of a character's animation queue: an animation started by a flow
+// or a command on top of the base animation.
 class cAnimeEntry {
 public:
     static constexpr int kValues = 6;
+    // The values, in order.
+    enum : int { kAnimeNo, kPriority, kFramesLeft, kUseFrames, kFlowKey, kPaused };
 
     cAnimeSeq m_Anime;
     std::int32_t m_nValue[kValues] = {};
 };
 
+class cCharaBase;
+
+// A link that another character holds on this one: kind 0 to 3 is its
+// target slot, kind 4 its parent link.
+struct cCharaLink {
+    cCharaBase* chara = nullptr;
+    std::int32_t kind = 0;
+    bool operator==(const cCharaLink&) const = default;
+};
+
+// A shot or sword that refers to this character: kind 0 as its target,
+// kind 4 as its owner.
+struct cShotLink {
+    cShot* shot = nullptr;
+    std::int32_t kind = 0;
+    bool operator==(const cShotLink&) const = default;
+};
+
+constexpr std::int32_t kLinkTarget = 0;
+constexpr std::int32_t kLinkParent = 4;
+constexpr std::int32_t kLinkOwner = 4;
+constexpr int kTargetSlots = 4;
+
+// The links of a character. A copy starts with none: links always name the
+// very object that holds them, so they are made again once a copy is in
+// place, never copied with it.
+class cCharaLinks {
+public:
+    cCharaLinks() = default;
+    cCharaLinks(const cCharaLinks&) : cCharaLinks() {}
+    cCharaLinks& operator=(const cCharaLinks&) { return *this; }
+
+    std::vector<cCharaBase*> m_apTarget = std::vector<cCharaBase*>(kTargetSlots, nullptr);
+    cCharaBase* m_pParent = nullptr;
+    std::vector<cCharaLink> m_aBackRef;
+    std::vector<cShotLink> m_aLaunched;
+};
+
+struct cGraphicSource;
+struct DDSURFACEDATA;
+
+// The last member of a character. Copied after every other member, it makes
+// the copy whole: the copy's running flows point into its own definitions,
+// and a character assigned over undoes the links it held (a copy starts
+// with none, see cCharaLinks).
+class cCharaCopyHook {
+public:
+    explicit cCharaCopyHook(cCharaBase* owner);
+    cCharaCopyHook(const cCharaCopyHook& other);
+    cCharaCopyHook& operator=(const cCharaCopyHook& other);
+
+private:
+    cCharaBase* Owner();
+    std::ptrdiff_t m_nOffset;  // of this member in its character
+};
+
 class cCharaBase : public cObject {
 public:
     cCharaBase() = default;
-    // Links point at this very object: a character is never copied whole.
-    cCharaBase(const cCharaBase&) = delete;
-    cCharaBase& operator=(const cCharaBase&) = delete;
+    // Copies hold every field but no link (see cCharaCopyHook).
+    cCharaBase(const cCharaBase&) = default;
+    cCharaBase& operator=(const cCharaBase&) = default;
     virtual ~cCharaBase();
+
+    // Copies the whole character but no link: this character's own links
+    // are undone first, and its running flows point into its own
+    // definitions. Links are made again once the copy is in its list
+    // (LinkDefaultTarget, SetTarget).
+    void CopyFrom(const cObject& other) override;
 
     cEdChara m_Chara;  // the character's own copy of its definition
     cHitArea m_HitArea1;  // the body, against characters and blocks
@@ -82,6 +153,13 @@ public:
     double m_dSavedY = 0.0;
     double m_dSavedRight = 0.0;
     double m_dSavedBottom = 0.0;
+    std::int32_t m_nHoldCount = 0;  // sub-steps the player is spared from crushing
+
+    // The animation asked for in this sub-step by the commands: sequence
+    // and rank (a higher rank wins).
+    std::int32_t m_bAnimeRequest = 0;
+    std::int32_t m_nAnimeRequestSeq = 0;
+    std::int32_t m_nAnimeRequestRank = 0;
 
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
@@ -115,6 +193,9 @@ public:
     int SetupFlows(std::vector<cEdFlow> flows, int insert, int position);
     // Points every running flow at its definition and commands again.
     void RebuildFlowIndex();
+    // Lines the animations of the commands of running flows start to
+    // start + count - 1 up with their commands.
+    void BuildAnimeSchedule(std::size_t start, std::size_t count);
 
     // Running flows, and per flow group (27 entries): a 常時 flow of the
     // group runs, a flow of the group finished, a 常時 flow of the group
@@ -149,6 +230,11 @@ public:
     // Damage and knock-back from another character's body; 1 when HP
     // reached 0.
     int TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* outImpact);
+
+    // The status condition (kind 4) for this character as the acting one;
+    // the right-hand value is kept in the condition's constant. 1 when it
+    // holds.
+    int TestStatusCondition(cCond& cond);
 
     // Jumps. Heights in half blocks (CalcJumpSpeed) or dots.
     double CalcJumpSpeed(std::int8_t height) const;
@@ -189,6 +275,31 @@ public:
     void DecayImpactY();
     std::list<cAnimeEntry> m_lAnimeQueue;
 
+    // Flow triggers and start conditions.
+    // Once per frame before any trigger: the per-frame tested and started
+    // marks of every flow and group.
+    void ResetTriggerFlags();
+    void Trigger(int kind);
+    // Starts the flows of the trigger kind whose conditions hold. other is
+    // the object handed to the flows' target-slot option; an id of 1 or more
+    // selects only the flows with that ID.
+    void TriggerFlows(int kind, cCharaBase* other, int id);
+    int TestKeyConditions(cFlowRun& flowRun);
+    int TestStatusCondition2(const cCond& cond);
+    int TestStatusCondition3(const cCond& cond);
+    int TestDistanceCondition(const cCond& cond);
+    int MatchKeySequence(cFlowRun& flowRun, const std::vector<const cEdKeyCond*>& keyConds, int slack);
+    // 1 when the key condition holds at the cursors; the matched run length
+    // goes to length.
+    int MatchKeyCond(const cEdKeyCond& keyCond, const cKeyCursors& cursors, int* length) const;
+    // Attack triggers on both sides, the victim being this character.
+    void FireBodyAttackTriggers(cCharaBase& attacker, int damage, int impactGiven);
+    void FireShotAttackTriggers(cShot& shot, int damage, int impactGiven);
+    void ApplyShotImpact(const cShot& shot, int* out);
+    // Death: the death flows run at once, the score and the carried item are
+    // given; 1 when the death ends the stage (cleared).
+    int Die();
+
     // Moves the character so that its screen rectangle's centre is at the
     // screen coordinate.
     void SetCenter(double x, double y) override;
@@ -196,6 +307,15 @@ public:
     void SetCenterY(double y) override;
     virtual int OnMovedX() { return 0; }
     virtual int OnMovedY() { return 0; }
+    // The item the character carries; none for characters without one.
+    virtual cItem* GetCarriedItem() { return nullptr; }
+    // One sub-step's move on each axis; the clamp result.
+    virtual int MoveX() { return 0; }
+    virtual int MoveY() { return 0; }
+    // One sub-step of flows and animation; 1 when the character is finished.
+    virtual int Update(int /*onlyDeathFlows*/) { return 0; }
+    // One sub-step of a running jump command.
+    virtual void StartJump(cCmdRun& /*run*/) {}
 
     // Sets hit area 1 around a 32 by 32 cell: centred, or standing on the
     // cell's bottom when bottomAligned is set.
@@ -210,35 +330,87 @@ public:
     // entries and sequences already present; the queue afterwards.
     std::list<cAnimeEntry>& CopyTables(const cCharaBase& source);
 
-    // Target slot `slot` refers to chara (none to clear it).
+    // Target slot `slot` (0 to 3) refers to chara (none to clear it); other
+    // slots are refused.
     void SetTarget(std::size_t slot, cCharaBase* chara);
     cCharaBase* Target(std::size_t slot) const;
     // The character that summoned this one (none to clear it).
     void SetParent(cCharaBase* parent);
-    cCharaBase* Parent() const { return m_pParent; }
+    cCharaBase* Parent() const { return m_Links.m_pParent; }
+    // Target slot 1 becomes the player (stage play's first character), the
+    // parent link becomes parent; both sides are recorded.
+    void LinkDefaultTarget(cCharaBase* parent);
     // A shot or sword that this character owns; a shot owned by another
     // character leaves that one's list.
-    void AddShot(cShot* shot);
+    void AddShot(cShot* shot) { AddLaunched(shot, kLinkOwner); }
     // Takes the shot out of this character's list and clears its owner link.
-    void RemoveShot(cShot* shot);
+    void RemoveShot(cShot* shot) { RemoveLaunched(shot, kLinkOwner); }
+    // A shot that refers to this character as owner (kind 4) or as target
+    // (kind 0); the shot leaves the list of the character it referred to
+    // before in that role.
+    void AddLaunched(cShot* shot, std::int32_t kind);
+    void RemoveLaunched(cShot* shot, std::int32_t kind);
     // Removes every link between this character and other objects.
     void UnlinkReferences();
+    static int PairEquals(const cCharaLink& a, const cCharaLink& b) { return a == b ? 1 : 0; }
 
-    // The characters that refer to this one as target or parent.
-    const std::list<cCharaBase*>& BackReferences() const { return m_lBackRefs; }
-    const std::list<cShot*>& Shots() const { return m_lShots; }
+    // The links that others hold on this one, and the shots that refer to it.
+    const std::vector<cCharaLink>& BackReferences() const { return m_Links.m_aBackRef; }
+    const std::vector<cShotLink>& Launched() const { return m_Links.m_aLaunched; }
+    // The shots and swords this character owns, in the order they came.
+    std::vector<cShot*> Shots() const;
+
+    // Flows removed and replaced.
+    void RemoveFlow(int index);
+    int RemoveFlowsById(int id);
+    void SetFlows(const cCharaBase& other);
+
+    // Animation (chara_anime.cpp).
+    // Rebuilds the base animation from animation set setNo of the database
+    // (nothing when it is already the set and force is 0).
+    void SetAnimeSet(int setNo, int force);
+    // Starts the scheduled animations of the running flows; once a sub-step.
+    void RunAnimeQueue();
+    // Steps the animations (unless paused); the frame to show.
+    std::int32_t UpdateAnimation(int paused);
+    void RemoveFlowAnimes(std::int32_t key);
+    void RemoveAnimesOfNumber(std::int32_t animeNo);
+    void PauseFlowAnimes(std::int32_t key);
+    void ResumeFlowAnimes(std::int32_t key);
+
+    // Drawing (chara_draw.cpp).
+    // The animation column base; sets or clears the colour option of out.
+    std::int32_t GetGraphicRow(cGraphicSource& out) const;
+    void Draw(DDSURFACEDATA* surface, int paused);
+    // 1 when the dying character may be removed.
+    int DrawDying(DDSURFACEDATA* surface, int paused);
+    int AdvanceEffectOnly(int paused);
+    void BlitCellPlain(DDSURFACEDATA* surface, const cGraphicSource& src) const;
+    void BlitCell(DDSURFACEDATA* surface, const cGraphicSource& src) const;
+    void DrawHpGauge(DDSURFACEDATA* surface);
+    void DrawSpGauge(DDSURFACEDATA* surface);
+    void DrawGauge(DDSURFACEDATA* surface, cGauge& gauge, int isSp);
+    // The warp command's screen position override for this frame.
+    std::int32_t m_bOverrideX = 0;
+    std::int32_t m_bOverrideY = 0;
+    std::int32_t m_nOverrideX = 0;
+    std::int32_t m_nOverrideY = 0;
+
+    cCharaEffectState m_CharaEffect;
 
 private:
-    void DropBackReference(cCharaBase* from);
+    // Runs the handler of the current character effect on the cell; 1 when
+    // the effect ended.
+    int RunEffectHandler(DDSURFACEDATA* surface, const cGraphicSource& src, int noAdvance, int draw);
+    void DropBackReference(cCharaBase* from, std::int32_t kind);
 
-    std::vector<cCharaBase*> m_vTargets;
-    cCharaBase* m_pParent = nullptr;
-    std::list<cCharaBase*> m_lBackRefs;
-    std::list<cShot*> m_lShots;
+    cCharaLinks m_Links;
+    // Last of all members.
+    cCharaCopyHook m_CopyHook{this};
 };
 
-// A placed or summoned character of the stage.
-class cChara : public cCharaBase {};
+// The two kinds of character.
+#include "game/world/chara_placed.h"
 
 // The player character.
 class cPlayer : public cCharaBase {};

@@ -123,6 +123,7 @@ int cCharaBase::SetupFlows(std::vector<cEdFlow> flows, int insert, int position)
         if (insert) r.m_bKeyHeld = def.m_cKeyRepeat == 0 ? 1 : 0;
     }
     if (insert) RebuildFlowIndex();
+    BuildAnimeSchedule(start, count);
     return static_cast<int>(count);
 }
 

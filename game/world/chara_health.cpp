@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "game/state/save_data.h"
 #include "game/world/chara.h"
+#include "game/world/flow_triggers.h"
+#include "game/world/item.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -91,6 +94,23 @@ int cCharaBase::TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* 
     return result;
 }
 
+int cCharaBase::Die() {
+    Trigger(kTrigDeath);
+    Update(1);
+    SaveData.m_nScore = Clamp64(std::int64_t{SaveData.m_nScore} + m_Chara.m_nScore, 0, 999999);
+    cWorldStage* stage = WorldStage();
+    int itemResult = 0;
+    cItem* item = GetCarriedItem();
+    if (item && item->m_bCarried && stage && stage->Player()) itemResult = stage->ApplyItem(*item, *stage->Player());
+    if ((stage && stage->m_bStageClear == 1) || itemResult == 1) return 1;
+    UnlinkReferences();
+    m_bDying = 1;
+    // Effect 0 is none: the character is then simply idle while dying.
+    if (m_Chara.m_nDeathEffect) m_CharaEffect.Start(m_Chara.m_nDeathEffect, m_Chara.m_cDeathEffectMode, 0);
+    else m_CharaEffect = cCharaEffectState();
+    return 0;
+}
+
 double cCharaBase::DecelFromPercent(std::int16_t value) {
     const cWorldStage* stage = WorldStage();
     // A speed unit of 0 or less divides as 1.
@@ -136,8 +156,14 @@ void cCharaBase::SetupFromEntry(const cEdChara* entry, double placeX, double pla
     m_nSightRange = ConvertHbl(m_Chara.m_cSightRange);
     m_dDecel = DecelFromPercent(m_Chara.m_nStopping);
 
+    m_CharaEffect = cCharaEffectState();
+    if (m_Chara.m_nStartEffect)
+        m_CharaEffect.Start(m_Chara.m_nStartEffect, m_Chara.m_cStartEffectMode, m_Chara.m_cStartEffectLoop);
+
     m_nInvincible = 0;
     m_Immunity.clear();
+    SetAnimeSet(m_Chara.m_nAnimeSet, 1);
+    m_lAnimeQueue.clear();
     m_bAttackToParent = 0;
     m_cParentFlowId = 0;
 }

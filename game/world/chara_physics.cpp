@@ -4,6 +4,8 @@
 #include "game/records/ed_block.h"
 #include "game/state/game_objects.h"
 #include "game/world/chara.h"
+#include "game/world/flow_triggers.h"
+#include "game/world/shot.h"
 #include "game/world/world_math.h"
 #include "game/world/world_stage.h"
 
@@ -135,6 +137,9 @@ void cCharaBase::LandOnBlock() {
     const std::int32_t b = TruncInt(m_dBottom);
     m_dY -= (b % 32) + 1;
     OnMovedY();
+    Trigger(kTrigBlock);
+    Trigger(kTrigBlockAboveBelow);
+    Trigger(kTrigBlockBelow);
 }
 
 void cCharaBase::HitBlockAbove() {
@@ -144,6 +149,9 @@ void cCharaBase::HitBlockAbove() {
     if (!SystemData.m_bCompat780) ClearImpactY();
     m_dY += 32 - (TruncInt(m_dY) % 32);
     OnMovedY();
+    Trigger(kTrigBlock);
+    Trigger(kTrigBlockAboveBelow);
+    Trigger(kTrigBlockAbove);
 }
 
 void cCharaBase::EndFall(int landed) {
@@ -208,6 +216,11 @@ void cCharaBase::ApplyBodyImpact(const cCharaBase& attacker, int* out) {
     if (attacker.m_Chara.m_cFlying == 0 && Stage().m_nLandingGrace * Stage().m_dGravity > attacker.m_dSpeedY)
         dirY = 0;
     ApplyImpact(attacker.m_Chara.m_cBodyImpact, dirX, dirY, out);
+}
+
+void cCharaBase::ApplyShotImpact(const cShot& shot, int* out) {
+    if (shot.m_bDirectedImpact) ApplyImpact(shot.m_Shot.m_cImpact, shot.m_dSpeedX, shot.m_dSpeedY, out);
+    else ApplyImpact(shot.m_Shot.m_cImpact, shot.FacingSign(), 0, out);
 }
 
 void cCharaBase::CalcImpactSpeeds(double& outX, double& outY, int impact, double dirX, double dirY,

@@ -6,4 +6,5 @@
 void InitCommandExecutors() {
     std::fill(std::begin(CommandExecutorTable), std::end(CommandExecutorTable), nullptr);
     // Command groups register their kinds below, one line each.
+    RegisterStatusCommands();
 }

@@ -5,3 +5,6 @@
 
 // Fills CommandExecutorTable; each command group sets its own kinds.
 void InitCommandExecutors();
+
+// The command groups.
+void RegisterStatusCommands();  // "ステータスの操作"

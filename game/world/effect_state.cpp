@@ -47,6 +47,30 @@ void cCharaEffectState::Init(int index, int reverse) {
     }
 }
 
+std::vector<cCharaEffectState> CharaEffectTableA;
+std::vector<cCharaEffectState> CharaEffectTableB;
+
+void cCharaEffectState::CopyFrom(const cCharaEffectState& entry) {
+    m_pRecord = entry.m_pRecord;
+    m_nStart = entry.m_nStart;
+    m_nEnd = entry.m_nEnd;
+    m_dCurrent = entry.m_dCurrent;
+    m_dStep = entry.m_dStep;
+    m_dTime = entry.m_dTime;
+    m_nDuration = entry.m_nDuration;
+    m_nPhase = entry.m_nPhase;
+    m_nBlink = entry.m_nBlink;
+}
+
+void cCharaEffectState::Start(int number, int mode, int loop) {
+    m_nReversed = mode == 1 ? 1 : 0;
+    CopyFrom(VectorAt(m_nReversed ? CharaEffectTableB : CharaEffectTableA, number));
+    m_nNumber = static_cast<std::int16_t>(number);
+    m_nMode = mode;
+    m_nLoop = loop;
+    m_nFrame = 0;
+}
+
 void cScrEffectState::Init(int index, int reverse) {
     m_nNumber = static_cast<std::int16_t>(index);
     m_nTimed = 0;

@@ -29,6 +29,11 @@ public:
     // of the reverse table when `reverse` is not 0; the reverse record's start
     // and end values are swapped in place first.
     void Init(int index, int reverse);
+    // Takes the prepared values of another entry (record, values, counters).
+    void CopyFrom(const cCharaEffectState& entry);
+    // Starts effect `number`: mode 1 from the reverse table, any other mode
+    // from the forward one.
+    void Start(int number, int mode, int loop);
 };
 
 class cScrEffectState {
@@ -58,6 +63,10 @@ public:
         m_nTimed = 0;
     }
 };
+
+// The prepared character effects, forward and reverse, one per record.
+extern std::vector<cCharaEffectState> CharaEffectTableA;
+extern std::vector<cCharaEffectState> CharaEffectTableB;
 
 // Both need the reverse tables filled (cDatabase::FillReverseEffectTables).
 void PrepareCharaEffectStates(std::vector<cCharaEffectState>& forward, std::vector<cCharaEffectState>& reverse);

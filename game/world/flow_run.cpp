@@ -37,6 +37,8 @@ bool IsPlainMessage(const cEdCmd& cmd) {
 void cCmdRun::Reset() {
     m_nRemain = m_nUseTime;
     m_bDone = 0;
+    m_bBegun = 0;
+    m_nStep = 0;
 }
 
 int cCmdRun::RunFrame() {

@@ -24,11 +24,25 @@ public:
     std::int8_t m_cMoveKind = 0;
     double m_dSpeed = 0.0;
     double m_dSpeed2 = 0.0;
+    std::int32_t m_bBegun = 0;  // the command's action has begun
+    std::int32_t m_nStep = 0;   // sub-steps the command has run
 
     // Begins the command.
     void Reset();
     // Runs the command for one sub-step; 1 when its time is used up.
     int RunFrame();
+};
+
+// A request of a flow's animation schedule: the animation of one command,
+// begun at a sub-step of the flow so that it lines up with the command.
+struct cAnimeRequest {
+    std::int32_t m_nStart = 0;      // sub-step of the flow
+    std::int32_t m_nStartCopy = 0;
+    std::int16_t m_nAnime = 0;
+    std::int16_t m_nSkip = 0;       // frames not played
+    std::int16_t m_nLength = 0;     // frames
+    std::int16_t m_nUseFrames = 0;  // the command's use time in frames
+    std::int32_t m_bHoldPose = 0;   // the pose is held for the command's use time
 };
 
 // One flow of a character.
@@ -53,6 +67,7 @@ public:
     std::int32_t m_bStartedThisFrame = 0;
     std::int32_t m_bMessageWait = 0;
     std::int32_t m_bAbort = 0;
+    std::vector<cAnimeRequest> m_vAnimeSchedule;
 
     // The flow context's character is the flow's owner.
     void Start();

@@ -24,3 +24,13 @@ const cEdBlock* cWorldStage::BlockAt(int col, int row) const {
     if (index >= static_cast<std::int64_t>(m_pBlocks->size())) return nullptr;
     return &(*m_pBlocks)[static_cast<std::size_t>(index)];
 }
+
+void cScroll::SetAutoScroll(int on, int speed, double subStepFactor) {
+    if (!on) {
+        m_bAuto = 0;
+        m_dAutoSpeed = 0.0;
+        return;
+    }
+    m_dAutoSpeed = speed * 0.1 / (subStepFactor > 0.0 ? subStepFactor : 1.0);
+    m_bAuto = 1;
+}

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class cCharaBase;
 class cEdBlock;
+class cItem;
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -26,6 +29,9 @@ public:
 
     // The auto-scroll is moving: a non-zero speed not held at a limit.
     bool AutoMoving() const { return m_dAutoSpeed != 0.0 && !m_bHeld; }
+    // Switch 0 stops the auto-scroll; otherwise it runs at speed (tenths of
+    // a dot per frame) divided by the sub-step factor.
+    void SetAutoScroll(int on, int speed, double subStepFactor);
 };
 
 class cWorldStage {
@@ -36,6 +42,8 @@ public:
     cScroll m_ScrollY;
     double m_dMaxSpeed = 0.0;  // dots per sub-step
     std::int32_t m_nSubSteps = 1;     // N, sub-steps per frame
+    std::int32_t m_nSubStep = 1;      // the sub-step being run, 1 to N
+    std::int32_t m_bStatusChanged = 0;  // a status command ran in this update
     double m_dSubStepFactor = 1.0;    // D
     double m_dGravity = 0.0;          // g, dots per sub-step per sub-step
     double m_dJumpCorrection = 0.0;   // S
@@ -48,9 +56,19 @@ public:
     std::int32_t m_nCharaImmunityFrames = 0;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
+    std::int32_t m_nReplayVersion = 0;  // data version of the replay playing, 0 none
+    std::int32_t m_bStageClear = 0;     // 1 ends play with a stage clear
+    // Gives an item's effect to the player; 1 when it ends the stage.
+    virtual int ApplyItem(cItem& /*item*/, cCharaBase& /*player*/) { return 0; }
 
     // The block's solidity for an object of the given kind.
     virtual int TestSolid(const cEdBlock& block, int probe) const = 0;
+
+    std::int32_t m_nFrameRate = 60;  // frames per second of play
+    // Stage play's characters: the player (the first of its character
+    // vector; none when there is none), and every character of its lists.
+    virtual cCharaBase* Player() const { return nullptr; }
+    virtual void ForEachChara(const std::function<void(cCharaBase&)>& /*visit*/) {}
 
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
     std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }
@@ -58,6 +76,19 @@ public:
 
     // The block at a cell, none outside the grid.
     const cEdBlock* BlockAt(int col, int row) const;
+
+    // Values that the status operations and code commands read and write.
+    std::vector<std::int32_t> m_vStageVars;  // the stage variables, 1000
+    std::int32_t m_nTime = 0;                // remaining time, 999 without limit
+    std::int32_t m_bNoTimeLimit = 0;
+    std::int32_t m_bPendingDeath = 0;        // stage play runs its death check
+    // Auto-scroll switches and speeds as set up, tenths of a dot per frame.
+    std::int32_t m_bAutoScrollX = 0;
+    std::int32_t m_nAutoScrollSpeedX = 0;
+    std::int32_t m_bAutoScrollY = 0;
+    std::int32_t m_nAutoScrollSpeedY = 0;
+    // Rebuilds the player's sight overlay.
+    virtual void BuildSightMask() {}
 };
 
 // The stage being played; none outside stage play.

@@ -8,6 +8,8 @@
 #include "platform/win/common_controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/ime.h"
+#include "platform/win/property_sheet.h"
+#include "platform/win/toolbar.h"
 #include "platform/win/window_backend.h"
 
 namespace platform {
@@ -281,6 +283,9 @@ const Builtin kBuiltins[] = {
     {"LISTBOX", &ItemsProc, ControlKind::ListBox},    {"SCROLLBAR", &ScrollBarProc, ControlKind::ScrollBar},
     {UPDOWN_CLASSA, &UpDownProc, ControlKind::UpDown}, {TRACKBAR_CLASSA, &TrackbarProc, ControlKind::Trackbar},
     {"#32770", &DefDlgProc, ControlKind::Dialog},
+    {TOOLBARCLASSNAMEA, &ToolbarProc, ControlKind::Toolbar}, {TOOLTIPS_CLASSA, &TooltipProc, ControlKind::Tooltip},
+    {WC_TABCONTROLA, &TabControlProc, ControlKind::Tab},
+    {kPropertySheetClass, &PropertySheetProc, ControlKind::PropertySheet},
 };
 
 }  // namespace
@@ -365,6 +370,7 @@ void ClickButton(HWND button) {
 
 void SelectItem(HWND list, int index) {
     if (!IsWindow(list)) return;
+    if (KindOf(list) == ControlKind::Tab) return SelectTab(list, index);
     auto& c = list->control;
     bool combo = IsCombo(list);
     c.curSel = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;

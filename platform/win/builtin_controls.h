@@ -12,7 +12,10 @@ void RegisterBuiltinControls();
 // Sends WM_COMMAND (id, code) from a control to its parent.
 void NotifyParent(HWND control, WORD code);
 
-enum class ControlKind { None, Static, Button, Edit, ComboBox, ListBox, ScrollBar, UpDown, Trackbar, Dialog };
+enum class ControlKind {
+    None, Static, Button, Edit, ComboBox, ListBox, ScrollBar, UpDown, Trackbar, Dialog, Toolbar, Tooltip, Tab,
+    PropertySheet
+};
 ControlKind KindOf(HWND hwnd);
 
 // The user's actions on the built-in controls, done on the window state: the

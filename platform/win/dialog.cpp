@@ -147,6 +147,12 @@ BOOL MapDialogRect(HWND, RECT* rect) {
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM param) {
     const DialogTemplate* found = FindDialogTemplate(TemplateId(templateName));
     if (!found) return nullptr;
+    return CreateDialogIndirectParamA(instance, found, parent, proc, param);
+}
+
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const DialogTemplate* found, HWND parent, DLGPROC proc,
+                                LPARAM param) {
+    if (!found) return nullptr;
     DialogTemplate t = LaidOut(*found);
     RECT r{t.x, t.y, t.x + t.cx, t.y + t.cy};
     MapDialogRect(nullptr, &r);

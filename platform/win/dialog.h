@@ -52,6 +52,9 @@ bool HandleDialogKey(HWND dialog, int vk);
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
 
 HWND CreateDialogParamA(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM param);
+// The same from a template in memory (a copy the caller may have changed).
+HWND CreateDialogIndirectParamA(HINSTANCE instance, const platform::DialogTemplate* dialogTemplate, HWND parent,
+                                DLGPROC proc, LPARAM param);
 INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND parent, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 // The window procedure of the dialog class: the dialog procedure first, then

@@ -9,6 +9,8 @@ std::mutex g_mutex;
 platform::MessageBoxBackend g_backend;
 std::vector<platform::ShownMessageBox> g_shown;
 std::deque<int> g_answers;
+int g_beeps = 0;
+std::function<void(UINT)> g_beep;
 
 int DefaultAnswer(UINT type) {
     switch (type & MB_TYPEMASK) {
@@ -46,7 +48,28 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
     return Headless(t, c, type);
 }
 
+BOOL MessageBeep(UINT type) {
+    std::function<void(UINT)> beep;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ++g_beeps;
+        beep = g_beep;
+    }
+    if (beep) beep(type);
+    return TRUE;
+}
+
 namespace platform {
+
+int MessageBeepCount() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_beeps;
+}
+
+void SetMessageBeepBackend(std::function<void(UINT)> beep) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_beep = std::move(beep);
+}
 
 void SetMessageBoxBackend(MessageBoxBackend backend) {
     std::lock_guard<std::mutex> lock(g_mutex);

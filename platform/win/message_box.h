@@ -11,6 +11,8 @@
 #include "platform/base/win_types.h"
 
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+// The system sound of a box type; headless runs only count them.
+BOOL MessageBeep(UINT type);
 
 namespace platform {
 
@@ -29,5 +31,8 @@ struct ShownMessageBox {
 std::vector<ShownMessageBox> ShownMessageBoxes();
 void ClearShownMessageBoxes();
 void ScriptMessageBoxAnswers(std::deque<int> answers);
+int MessageBeepCount();
+// The real back end's beep.
+void SetMessageBeepBackend(std::function<void(UINT)> beep);
 
 }  // namespace platform

@@ -11,6 +11,8 @@
 namespace platform {
 
 struct OpenFileRequest;
+struct PopupRequest;
+struct FolderRequest;
 
 class WindowBackend {
 public:
@@ -41,6 +43,16 @@ public:
     // paths in code page 932.
     virtual bool ChooseFiles(const OpenFileRequest& request, std::vector<std::string>* files);
 
+    // A popup menu: the chosen command, 0 when dismissed.
+    virtual UINT TrackPopup(const PopupRequest& request);
+    // The shell's folder picker: false when cancelled; the folder in code
+    // page 932.
+    virtual bool ChooseFolder(const FolderRequest& request, std::string* folder);
+    // The cursor shape changed (32512 arrow, 32514 wait).
+    virtual void CursorChanged(int) {}
+    // A tool was added to a tooltip window.
+    virtual void TooltipAdded(HWND) {}
+
     // The user's actions, done through the toolkit so that its own signals
     // run (the headless back end does them on the window state).
     virtual void UserTypeText(HWND edit, const std::string& cp932);
@@ -51,6 +63,8 @@ public:
     virtual void UserImeCommit(HWND edit, const std::string& cp932);
     virtual void UserFocus(HWND hwnd);
     virtual void UserKeyEvent(int vk, bool down);
+    // A click on a tool bar's button (by index).
+    virtual void UserToolButton(HWND toolbar, int index);
 };
 
 WindowBackend& Backend();

@@ -251,6 +251,14 @@ BOOL DestroyWindow(HWND hwnd) {
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     auto children = hwnd->children;
     for (HWND child : children) DestroyWindow(child);
+    // Windows it owns go with it.
+    std::vector<HWND> owned;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+        for (HWND w : g_windows)
+            if (w->parent == hwnd && IsTopLevel(w)) owned.push_back(w);
+    }
+    for (HWND w : owned) DestroyWindow(w);
     platform::Backend().Destroying(hwnd);
     platform::ForgetFrames(hwnd);
     std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);

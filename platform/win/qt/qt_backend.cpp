@@ -37,7 +37,10 @@
 #include "platform/win/dialog.h"
 #include "platform/win/frame_view.h"
 #include "platform/win/ime.h"
+#include "platform/win/folder_picker.h"
 #include "platform/win/keyboard_hook.h"
+#include "platform/win/menus.h"
+#include "platform/win/toolbar.h"
 #include "platform/win/qt/qt_internal.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_backend.h"
@@ -396,6 +399,10 @@ public:
             if (button->isCheckable()) button->setChecked(c.check != 0);
         } else if (KindOf(hwnd) == ControlKind::Trackbar) {
             SyncTrackbar(hwnd, w);
+        } else if (KindOf(hwnd) == ControlKind::Toolbar) {
+            SyncToolbar(hwnd, w);
+        } else if (KindOf(hwnd) == ControlKind::Tab) {
+            SyncTabBar(hwnd, w);
         } else if (auto* bar = qobject_cast<QScrollBar*>(w)) {
             const SCROLLINFO& si = hwnd->bars[SB_CTL];
             int page = static_cast<int>(si.nPage);
@@ -448,6 +455,26 @@ public:
         return ChooseFilesQt(request, files);
     }
 
+    UINT TrackPopup(const PopupRequest& request) override {
+        return OnGuiThread() ? TrackPopupQt(request) : WindowBackend::TrackPopup(request);
+    }
+
+    bool ChooseFolder(const FolderRequest& request, std::string* folder) override {
+        return OnGuiThread() ? ChooseFolderQt(request, folder) : WindowBackend::ChooseFolder(request, folder);
+    }
+
+    void CursorChanged(int id) override {
+        if (OnGuiThread()) ShowCursorShape(id);
+    }
+
+    void TooltipAdded(HWND tooltip) override {
+        if (OnGuiThread()) ApplyTooltips(tooltip);
+    }
+
+    void UserToolButton(HWND toolbar, int index) override {
+        if (!ClickToolbarButton(toolbar, index)) WindowBackend::UserToolButton(toolbar, index);
+    }
+
     void UserTypeText(HWND edit, const std::string& cp932) override {
         QWidget* w = WidgetOf(edit);
         if (!w) return WindowBackend::UserTypeText(edit, cp932);
@@ -493,6 +520,7 @@ public:
             emit combo->activated(index);
         } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
             lw->setCurrentRow(index);
+        } else if (KindOf(list) == ControlKind::Tab && SelectTabBar(list, index)) {
         } else {
             WindowBackend::UserSelect(list, index);
         }
@@ -645,6 +673,10 @@ private:
                 });
                 return le;
             }
+            case ControlKind::Toolbar:
+                return MakeToolbar(hwnd, parent);
+            case ControlKind::Tab:
+                return MakeTabBar(hwnd, parent);
             case ControlKind::UpDown:
                 return MakeUpDown(hwnd, parent);
             case ControlKind::Trackbar:

@@ -1,5 +1,6 @@
 // Message boxes and the common file dialogs through Qt, run while the
 // thread's message loop keeps serving its windows.
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QThread>
@@ -121,8 +122,12 @@ bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* fil
 void InstallDialogBackends() {
     g_guiThread = GetCurrentThreadId();
     SetMessageBoxBackend(&Box);
+    SetMessageBeepBackend([](UINT) { QApplication::beep(); });
 }
 
-void RemoveDialogBackends() { SetMessageBoxBackend({}); }
+void RemoveDialogBackends() {
+    SetMessageBoxBackend({});
+    SetMessageBeepBackend({});
+}
 
 }  // namespace platform::qt

@@ -9,6 +9,11 @@
 #include "platform/win/common_dialogs.h"
 #include "platform/win/window_core.h"
 
+namespace platform {
+struct PopupRequest;
+struct FolderRequest;
+}  // namespace platform
+
 namespace platform::qt {
 
 QString ToQt(const std::string& cp932);
@@ -39,5 +44,18 @@ bool ClickUpDown(HWND hwnd, bool up);
 bool TriggerTrackbar(HWND hwnd, int code);
 bool CommitImeToWidget(HWND hwnd, const std::string& cp932);
 void RemoveDialogBackends();
+
+// Tool bars, tooltips, tab controls, popup menus, the folder picker and the
+// cursor.
+QWidget* MakeToolbar(HWND hwnd, QWidget* parent);
+void SyncToolbar(HWND hwnd, QWidget* widget);
+bool ClickToolbarButton(HWND hwnd, int index);
+void ApplyTooltips(HWND tooltip);
+QWidget* MakeTabBar(HWND hwnd, QWidget* parent);
+void SyncTabBar(HWND hwnd, QWidget* widget);
+bool SelectTabBar(HWND hwnd, int index);
+UINT TrackPopupQt(const PopupRequest& request);
+bool ChooseFolderQt(const FolderRequest& request, std::string* folder);
+void ShowCursorShape(int id);
 
 }  // namespace platform::qt

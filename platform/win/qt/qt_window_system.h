@@ -27,5 +27,12 @@ ScreenSystem& WindowSystem();
 bool SaveScreenshot(HWND hwnd, const std::string& path);
 // The colour of one pixel of what a window shows (0x00RRGGBB), for tests.
 std::uint32_t PixelAt(HWND hwnd, int x, int y);
+// The tooltip (code page 932) that a tool bar's button shows, for tests.
+std::string ToolButtonTip(HWND toolbar, int index);
+// Shows the tooltip of a tool bar's button at once, as hovering does (for
+// screenshots).
+void ShowToolButtonTip(HWND toolbar, int index);
+// Whether a window's widget is shown on the screen, for tests.
+bool WidgetShown(HWND hwnd);
 
 }  // namespace platform::qt

@@ -76,3 +76,22 @@ TEST_F(AnimeSeqTest, SetChangeAndNoInterrupt) {
     EXPECT_EQ(seq.Entry(), 0);
     EXPECT_EQ(seq.GetFrame(), 1);
 }
+
+TEST_F(AnimeSeqTest, AssignReplacesTheTableAndStartsOver) {
+    const std::int32_t a[] = {1, 3, 0, 2, 3, 0, -2, 0, 0};
+    const std::int32_t b[] = {5, 1, 0, -1, 0, 0};
+    const std::int32_t* source[] = {a, b, nullptr};
+    cAnimeSeq seq;
+    seq.Build(source);
+    seq.Set(1, 1);
+    Steps(seq, 2);
+    AnimeSequenceTable preview = {{{6, 2, 0}, {7, 1, 0}, {-2, 0, 0}}};
+    seq.Assign(preview);
+    EXPECT_EQ(seq.Sequence(), 0);
+    EXPECT_EQ(seq.Entry(), 0);
+    ASSERT_EQ(seq.Sequences().size(), 1u);
+    // The first tick counts towards the first step, as after Build.
+    EXPECT_EQ(Steps(seq, 7), (std::vector<std::int32_t>{6, 7, 6, 6, 7, 6, 6}));
+    preview[0][0].frame = 99;  // the sequencer keeps its own copy
+    EXPECT_EQ(seq.Sequences()[0][0].frame, 6);
+}

@@ -161,3 +161,18 @@ TEST(EnvReport, DiskFreeIsCappedAndVersionsCompare) {
     EXPECT_EQ(IsOSVersionAtLeast(major + 1, 0), 0);
     EXPECT_EQ(GetDirectXVersion(), 9);
 }
+
+TEST_F(LogTest, ReportLineWritesItsTextAsTextToBothLogs) {
+    EXPECT_EQ(ReportLine("x"), 0);  // no report log yet
+    ReportInit("r.txt");
+    EcLogInit(1, "ec.txt");
+    ASSERT_EQ(ReportLine("「data」 100%d %s"), 1);
+    ASSERT_EQ(ReportLine("next"), 1);
+    EXPECT_EQ(ReadText("r.txt"), "「data」 100%d %s\nnext\n");
+    EXPECT_EQ(ReadText("ec.txt"), "「data」 100%d %s\nnext\n");
+    // A report log that went away is not made again.
+    std::remove("r.txt");
+    EXPECT_EQ(ReportLine("lost"), 0);
+    EXPECT_FALSE(platform::FileExists("r.txt"));
+    EXPECT_EQ(ReadText("ec.txt"), "「data」 100%d %s\nnext\n");
+}

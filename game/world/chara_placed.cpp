@@ -1,0 +1,284 @@
+#include "game/world/chara_placed.h"
+
+#include "engine/core/checked_access.h"
+#include "game/records/flow.h"
+#include "game/records/stage_data.h"
+#include "game/state/game_objects.h"
+#include "game/state/requests.h"
+#include "game/world/world_math.h"
+#include "game/world/world_stage.h"
+
+namespace {
+
+constexpr std::int8_t kTriggerDeath = 5;
+
+const cWorldStage& Stage() {
+    struct NoStage : cWorldStage {
+        int TestSolid(const cEdBlock&, int) const override { return 0; }
+    };
+    static const NoStage none;
+    const cWorldStage* stage = WorldStage();
+    return stage ? *stage : none;
+}
+
+// The carry speed of an auto-scroll: 0 while it stands.
+double CarrySpeed(const cScroll& scroll) { return scroll.AutoMoving() ? scroll.m_dAutoSpeed : 0.0; }
+
+void SetArea(cHitArea& area, int offsetX, int offsetY, int width, int height) {
+    area.m_nOffsetX = area.m_nBaseOffsetX = offsetX;
+    area.m_nOffsetY = area.m_nBaseOffsetY = offsetY;
+    area.m_nWidth = area.m_nBaseWidth = width;
+    area.m_nHeight = area.m_nBaseHeight = height;
+}
+
+void PlaceAreaX(cHitArea& area, double x) {
+    area.m_dLeft = TruncInt(x) + area.m_nOffsetX;
+    area.m_dRight = area.m_dLeft + area.m_nWidth - 1;
+}
+
+void PlaceAreaY(cHitArea& area, double y) {
+    area.m_dTop = TruncInt(y) + area.m_nOffsetY;
+    area.m_dBottom = area.m_dTop + area.m_nHeight - 1;
+}
+
+}  // namespace
+
+void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, double centreY, int clone) {
+    if (entry.m_cScale == 0) entry.m_cScale = 1;
+    SetupFromEntry(&entry, centreX, centreY, clone);
+    const cStageData& st = CurrentStage;
+    const cEdChara& e = m_Chara;
+    const bool flying = e.m_cFlying != 0;
+    int w = 32, h = 32, offsetX = 0, offsetY = 0;
+    if (!e.m_cBlock) {
+        const HitSize body = flying ? st.m_EnemyFlyBlock : st.m_EnemyWalkBlock;
+        const int bottom = flying ? st.m_nPosEnemyFlyBlock : st.m_nPosEnemyWalkBlock;
+        w = body.w;
+        h = body.h;
+        offsetX = (32 - w) >> 1;
+        offsetY = bottom == 1 ? 32 - h : (32 - h) >> 1;
+    }
+    cObject::Setup(key, e.m_cControl, e.m_cPlayerNo, e.m_cForce, e.m_nGraphicNo, nullptr, 0, offsetX, offsetY, w,
+                   h, 32, 32, e.m_cFacingRight, e.m_cFlying, clone);
+
+    if (e.m_cBlock) {
+        m_HitArea1.Clear();
+        SetArea(m_HitArea2, 0, 0, 32, 32);
+    } else {
+        switch (e.m_cBodyHitArea) {
+            case 0:
+                if (flying) SetBodyHitArea(st.m_nPosEnemyFlyChara == 1, st.m_EnemyFlyChara.w, st.m_EnemyFlyChara.h);
+                else SetBodyHitArea(st.m_nPosEnemyWalkChara == 1, st.m_EnemyWalkChara.w, st.m_EnemyWalkChara.h);
+                break;
+            case 1: SetBodyHitArea(0, st.m_EnemyShot.w, st.m_EnemyShot.h); break;
+            case 2: SetBodyHitArea(0, st.m_EnemyShotChara.w, st.m_EnemyShotChara.h); break;
+            case 3: SetBodyHitArea(0, 32, 32); break;
+            default: break;
+        }
+        const HitSize shot = st.m_EnemyShot;
+        SetArea(m_HitArea2, 16 - shot.w / 2 - offsetX, 16 - shot.h / 2 - offsetY, shot.w, shot.h);
+    }
+    SetScale(e.m_cScale, 1, 1);
+    m_nMarkBlink = 0;
+    if (item) {
+        m_Item = *item;
+    } else {
+        m_Item = cItem();
+        m_Item.m_bCarried = 0;
+    }
+    const int range = e.m_cActionRange;
+    m_bRangeOffX = range == 2 || range == 3 ? 1 : 0;
+    m_bRangeOffY = range == 1 || range == 3 ? 1 : 0;
+    m_bRunBefore = 0;
+    m_bInRange = 0;
+    m_AnimeSeq.Set(m_bFlying ? 2 : 0, 1);
+    SetupFlows(m_Chara.m_vFlow, 0, -1);
+}
+
+void cChara::SetBlockPosition(int col, int row) {
+    const cWorldStage& stage = Stage();
+    m_dX = (col + stage.m_ScrollX.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetX + 0.5;
+    m_dY = (row + stage.m_ScrollY.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetY;
+    ApplyScaleOffset(m_Chara.m_cScale, 1, 1);
+    OnMovedX();
+    OnMovedY();
+}
+
+void cChara::ScaleHitAreas(int scale) {
+    if (m_Chara.m_cBlock) {
+        SetArea(m_HitArea1, 0, 0, m_nWidth, m_nHeight);
+        SetArea(m_HitArea2, 0, 0, m_nWidth, m_nHeight);
+    } else {
+        for (cHitArea* a : {&m_HitArea1, &m_HitArea2}) {
+            a->m_nOffsetX = a->m_nBaseOffsetX * scale;
+            a->m_nOffsetY = a->m_nBaseOffsetY * scale;
+            a->m_nWidth = a->m_nBaseWidth * scale;
+            a->m_nHeight = a->m_nBaseHeight * scale;
+        }
+    }
+    OnMovedX();
+    OnMovedY();
+}
+
+void cChara::UpdateHitRectX() {
+    PlaceAreaX(m_HitArea1, m_dX);
+    PlaceAreaX(m_HitArea2, m_dX);
+}
+
+void cChara::UpdateHitRectY() {
+    PlaceAreaY(m_HitArea1, m_dY);
+    PlaceAreaY(m_HitArea2, m_dY);
+}
+
+int cChara::OnMovedX() { return ClampX(2); }
+
+int cChara::OnMovedY() { return ClampY(2); }
+
+int cChara::UpdateActivation(std::vector<std::uint8_t>& idFlags) {
+    if (!IsOnScreenAxes(m_bRangeOffX, m_bRangeOffY)) {
+        m_bInRange = 0;
+        return 0;
+    }
+    m_bInRange = 1;
+    if (m_Chara.m_cInGroup) VectorAt(idFlags, m_Chara.m_nGroupNo) = 1;
+    return 1;
+}
+
+int cChara::ShouldUpdate(std::vector<std::uint8_t>& idFlags) {
+    const bool run = m_bInRange || (m_Chara.m_cInGroup && VectorAt(idFlags, m_Chara.m_nGroupNo)) ||
+                     (!m_bFlying && m_bJumping) || (!m_bFlying && m_bRunBefore && m_bAirborne);
+    if (!run) return 0;
+    m_bRunBefore = 1;
+    if (m_Chara.m_cActionCond == 1) m_bRangeOffX = m_bRangeOffY = 1;
+    UpdateScreenRect();
+    return 1;
+}
+
+int cChara::Update(int onlyDeathFlows) {
+    cWorldStage* stage = WorldStage();
+    FlowContext.object = this;
+    if (stage) stage->m_bStatusChanged = 0;
+
+    if (SystemData.m_bCompat212) {
+        m_dSpeedX = 0;
+        if (m_bFlying) m_dSpeedY = 0;
+    } else if (m_bScrollSync) {
+        m_dSpeedX = CarrySpeed(Stage().m_ScrollX);
+        if (m_bFlying) m_dSpeedY = CarrySpeed(Stage().m_ScrollY);
+    } else {
+        m_dSpeedX = 0;
+        if (m_bFlying) m_dSpeedY = 0;
+    }
+
+    m_bGravityOff = 0;
+    m_bDecelX = m_bDecelY = 1;
+    m_bHidden = 0;
+    m_bAnimeRequest = m_nAnimeRequestSeq = m_nAnimeRequestRank = 0;
+    if (m_nHoldCount > 0) --m_nHoldCount;
+
+    const auto leave = [] {
+        FlowContext.object = nullptr;
+        FlowContext.flow = nullptr;
+        FlowContext.command = nullptr;
+    };
+    // Commands may add or remove flows: the list is indexed afresh each time.
+    for (std::size_t i = 0; i < m_aFlowRun.size(); ++i) {
+        cFlowRun& flow = m_aFlowRun[i];
+        if (!flow.m_bRunning) continue;
+        if (flow.m_vCmds.empty()) {
+            flow.Finish(*this);
+            continue;
+        }
+        if (flow.m_bPaused || flow.m_bStopped) continue;
+        const int trigger = flow.m_lpDef ? flow.m_lpDef->m_cTrigger : -1;
+        if (onlyDeathFlows && trigger != kTriggerDeath) continue;
+        if (flow.Step() && i < m_aFlowRun.size()) m_aFlowRun[i].Finish(*this);
+        if (m_bRemove || (!onlyDeathFlows && trigger != kTriggerDeath && m_nHp <= 0)) {
+            leave();
+            return 1;
+        }
+    }
+    leave();
+
+    if (m_bGroupFinished) {
+        for (std::size_t g = 0; g < m_vbGroupFinished.size(); ++g) {
+            if (!m_vbGroupFinished[g]) continue;
+            m_vbGroupFinished[g] = 0;
+            if (g < m_vbGroupRunning.size()) m_vbGroupRunning[g] = 0;
+        }
+        m_bGroupFinished = 0;
+    }
+
+    if (m_bAnimeRequest) m_AnimeSeq.Change(m_nAnimeRequestSeq, 1);
+    else if (m_dOwnSpeedX == 0.0 && m_dOwnSpeedY == 0.0) m_AnimeSeq.Change(m_bFlying ? 2 : 0, 1);
+    return m_nHp <= 0 ? 1 : 0;
+}
+
+int cChara::MoveX() {
+    if (m_dImpactX != 0.0) {
+        m_dSpeedX = m_dImpactX;
+    } else if (m_dOwnSpeedX != 0.0) {
+        Decelerate(m_dOwnSpeedX, m_bDecelX);
+        m_dSpeedX += m_dOwnSpeedX;
+    }
+    const int result = ApplyMoveX(2);
+    OnMovedX();
+    return result == 3 ? 4 : result;
+}
+
+int cChara::MoveY() {
+    ApplyImpactY();
+    if (m_dImpactY == 0.0 && m_bFlying && m_dOwnSpeedY != 0.0) {
+        Decelerate(m_dOwnSpeedY, m_bDecelY);
+        m_dSpeedY += m_dOwnSpeedY;
+    }
+    const int result = ApplyMoveY(2);
+    OnMovedY();
+    if (m_bFlying && (result == 3 || result == 6)) return 8;
+    if (!m_bFlying && (result == 5 || result == 6)) return 7;
+    return result;
+}
+
+void cChara::StartJump(cCmdRun& run) {
+    const cEdCmd* cmd = run.m_lpCmd;
+    const int sound = cmd ? cmd->m_nSound : 0;
+    const auto begin = [&] {
+        m_dSpeedY = run.m_dSpeed;
+        m_bJumping = 1;
+        m_bJumped = 1;
+        m_bRiding = 0;
+    };
+    const auto end = [&] {
+        m_bCeilingHit = 0;
+        m_bKnockedBack = 0;
+        run.m_nRemain = 0;
+    };
+    if (SystemData.m_bCompat747) {
+        if (m_bAirborne || m_bCeilingHit || m_bKnockedBack || m_nAirCount) return;
+        run.m_bBegun = 1;
+        PlayUserSe(sound);
+        begin();
+        return;
+    }
+    if (run.m_bBegun) {
+        if (IsOnGround()) end();
+        return;
+    }
+    const bool free = SystemData.m_bCompat844b ? m_nAirCount == 0 : m_bJumping == 0;
+    if (!m_bAirborne && !m_bCeilingHit && !m_bKnockedBack && free) {
+        run.m_bBegun = 1;
+        if (!(cmd && cmd->m_cSoundOnScreen && !m_bOnScreen)) PlayUserSe(sound);
+        begin();
+        return;
+    }
+    if (run.m_nStep >= 4 * Stage().SubSteps()) {
+        run.m_bBegun = 1;
+        end();
+    }
+}
+
+int cChara::StepMarkBlink() {
+    const int shown = m_nMarkBlink >= 64 ? 1 : 0;
+    if (++m_nMarkBlink >= 96) m_nMarkBlink = 0;
+    return shown;
+}

@@ -1,0 +1,238 @@
+#include "platform/win/menus.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/input/keyboard_state.h"
+#include "platform/win/window_backend.h"
+
+struct AccelTag {
+    std::vector<ACCEL> entries;
+    bool resource = false;
+};
+
+struct MenuTag {
+    bool popup = true;
+    std::vector<platform::MenuItemInfo> items;
+};
+
+struct CursorTag {
+    int id = 0;
+};
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+std::map<WORD, AccelTag*> g_accelResources;
+std::set<AccelTag*> g_accelTables;
+std::set<MenuTag*> g_menus;
+std::deque<UINT> g_popupScript;
+PopupRequest g_lastPopup;
+CursorTag g_arrow{32512};
+CursorTag g_wait{32514};
+HCURSOR g_cursor = &g_arrow;
+
+bool LiveMenu(HMENU menu) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return menu && g_menus.count(menu);
+}
+
+MenuItemInfo* FindItem(HMENU menu, UINT item, UINT flags) {
+    if (!LiveMenu(menu)) return nullptr;
+    if (flags & MF_BYPOSITION) return item < menu->items.size() ? &menu->items[item] : nullptr;
+    for (auto& i : menu->items)
+        if (!(i.flags & (MF_POPUP | MF_SEPARATOR)) && i.id == item) return &i;
+    return nullptr;
+}
+
+bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+void RegisterAcceleratorTable(WORD id, std::vector<ACCEL> entries) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    AccelTag*& slot = g_accelResources[id];
+    if (!slot) slot = new AccelTag{{}, true};
+    slot->entries = std::move(entries);
+}
+
+std::vector<MenuItemInfo> MenuItems(HMENU menu) { return LiveMenu(menu) ? menu->items : std::vector<MenuItemInfo>{}; }
+
+void ScriptPopupMenu(std::deque<UINT> commands) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_popupScript = std::move(commands);
+}
+
+PopupRequest LastPopupMenu() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_lastPopup;
+}
+
+UINT NextScriptedPopupChoice(const PopupRequest& request) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_lastPopup = request;
+    if (g_popupScript.empty()) return 0;
+    UINT choice = g_popupScript.front();
+    g_popupScript.pop_front();
+    return choice;
+}
+
+int CurrentCursorId() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_cursor ? g_cursor->id : 0;
+}
+
+UINT WindowBackend::TrackPopup(const PopupRequest& request) { return NextScriptedPopupChoice(request); }
+
+}  // namespace platform
+
+using namespace platform;
+
+HACCEL LoadAcceleratorsA(HINSTANCE, const char* name) {
+    auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto it = g_accelResources.find(id);
+    return it == g_accelResources.end() ? nullptr : it->second;
+}
+
+HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count) {
+    if (!entries || count <= 0) return nullptr;
+    auto* table = new AccelTag{std::vector<ACCEL>(entries, entries + count), false};
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_accelTables.insert(table);
+    return table;
+}
+
+BOOL DestroyAcceleratorTable(HACCEL table) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_accelTables.erase(table)) return FALSE;
+    delete table;
+    return TRUE;
+}
+
+int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg) {
+    if (!table || !msg || !IsWindow(hwnd)) return 0;
+    bool key = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
+    bool chr = msg->message == WM_CHAR;
+    if (!key && !chr) return 0;
+    std::vector<ACCEL> entries;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!table->resource && !g_accelTables.count(table)) return 0;
+        entries = table->entries;
+    }
+    for (const ACCEL& a : entries) {
+        bool virt = (a.fVirt & FVIRTKEY) != 0;
+        if (virt != key || a.key != static_cast<WORD>(msg->wParam)) continue;
+        if (virt && (Held(VK_SHIFT) != ((a.fVirt & FSHIFT) != 0) || Held(VK_CONTROL) != ((a.fVirt & FCONTROL) != 0) ||
+                     Held(VK_MENU) != ((a.fVirt & FALT) != 0)))
+            continue;
+        SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+        return 1;
+    }
+    return 0;
+}
+
+HMENU CreatePopupMenu() {
+    auto* m = new MenuTag{true, {}};
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_menus.insert(m);
+    return m;
+}
+
+HMENU CreateMenu() {
+    HMENU m = CreatePopupMenu();
+    m->popup = false;
+    return m;
+}
+
+BOOL DestroyMenu(HMENU menu) {
+    if (!LiveMenu(menu)) return FALSE;
+    std::vector<HMENU> subs;
+    for (auto& i : menu->items)
+        if (i.sub) subs.push_back(i.sub);
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_menus.erase(menu);
+        delete menu;
+    }
+    for (HMENU s : subs) DestroyMenu(s);
+    return TRUE;
+}
+
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text) {
+    if (!LiveMenu(menu)) return FALSE;
+    MenuItemInfo item;
+    item.flags = flags;
+    if (flags & MF_POPUP)
+        item.sub = reinterpret_cast<HMENU>(id);
+    else
+        item.id = id;
+    if (!(flags & MF_SEPARATOR) && text) item.text = text;
+    menu->items.push_back(std::move(item));
+    return TRUE;
+}
+
+int GetMenuItemCount(HMENU menu) { return LiveMenu(menu) ? static_cast<int>(menu->items.size()) : -1; }
+
+HMENU GetSubMenu(HMENU menu, int position) {
+    if (!LiveMenu(menu) || position < 0 || position >= static_cast<int>(menu->items.size())) return nullptr;
+    return menu->items[position].sub;
+}
+
+int EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    MenuItemInfo* i = FindItem(menu, item, flags);
+    if (!i) return -1;
+    int before = static_cast<int>(i->flags & (MF_GRAYED | MF_DISABLED));
+    i->flags = (i->flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    return before;
+}
+
+int CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    MenuItemInfo* i = FindItem(menu, item, flags);
+    if (!i) return -1;
+    int before = static_cast<int>(i->flags & MF_CHECKED);
+    i->flags = (i->flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+    return before;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+    if (!LiveMenu(menu) || !IsWindow(owner)) return FALSE;
+    PopupRequest request{menu, menu->items, POINT{x, y}, owner};
+    UINT chosen = Backend().TrackPopup(request);
+    // Only an enabled command of this menu or its sub-menus counts.
+    bool valid = false;
+    std::vector<HMENU> todo{menu};
+    while (chosen && !todo.empty() && !valid) {
+        HMENU m = todo.back();
+        todo.pop_back();
+        for (auto& i : MenuItems(m)) {
+            if (i.sub) todo.push_back(i.sub);
+            if (!(i.flags & (MF_POPUP | MF_SEPARATOR | MF_GRAYED | MF_DISABLED)) && i.id == chosen) valid = true;
+        }
+    }
+    if (!valid) return FALSE;
+    if (flags & TPM_RETURNCMD) return static_cast<BOOL>(chosen);
+    PostMessage(owner, WM_COMMAND, MAKEWPARAM(static_cast<int>(chosen), 0), 0);
+    return TRUE;
+}
+
+HCURSOR LoadCursorA(HINSTANCE, const char* name) {
+    auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
+    if (id == 32512) return &g_arrow;
+    if (id == 32514) return &g_wait;
+    return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    HCURSOR before;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        before = g_cursor;
+        g_cursor = cursor;
+    }
+    Backend().CursorChanged(cursor ? cursor->id : 0);
+    return before;
+}
