@@ -6,8 +6,9 @@ namespace {
 
 constexpr int kCell = 32;
 
+// Block cell c sits in column c / 15, row c mod 15.
 void DrawBlockSheet(Picture& p) {
-    auto at = [](int cell) { return std::pair<int, int>{(cell % 16) * kCell, (cell / 16) * kCell}; };
+    auto at = [](int cell) { return std::pair<int, int>{(cell / 15) * kCell, (cell % 15) * kCell}; };
     {
         auto [x, y] = at(kCellGround);
         p.Fill(x, y, kCell, kCell, kBrown);
@@ -49,7 +50,8 @@ void DrawBlockSheet(Picture& p) {
     }
 }
 
-// A figure in two frames (standing and stepping) facing left.
+// A character in four animation columns (standing and stepping) on its
+// row, facing left.
 void DrawFigure(Picture& p, int row, std::uint8_t body, std::uint8_t accent, bool round) {
     for (int frame = 0; frame < 4; ++frame) {
         const int x = frame * kCell, y = row * kCell;
@@ -70,13 +72,14 @@ void DrawFigure(Picture& p, int row, std::uint8_t body, std::uint8_t accent, boo
 }
 
 Picture BlockSheet() {
-    Picture p(512, 256);
+    Picture p(512, 480);
     DrawBlockSheet(p);
     return p;
 }
 
+// Fifteen characters a sheet, one a row.
 Picture CharacterSheet(int n) {
-    Picture p(512, 256);
+    Picture p(512, 480);
     if (n == 1) {
         DrawFigure(p, kRowHero, kBlue, kRed, false);
         DrawFigure(p, kRowWalker, kBrown, kTan, true);
@@ -89,31 +92,43 @@ Picture CharacterSheet(int n) {
             p.Fill(x + 14, y + 20, 4, 12, kBrown);
         }
     } else {
-        DrawFigure(p, 0, static_cast<std::uint8_t>(16 + n * 20), kWhite, n % 2 == 0);
+        DrawFigure(p, 1, static_cast<std::uint8_t>(16 + n * 20), kWhite, n % 2 == 0);
     }
     return p;
 }
 
+// Shot graphic g: 16 x 16 cells in row g mod 30, two frames side by side.
 Picture ShotSheet() {
-    Picture p(512, 64);
-    p.Disc(8, 8, 5, kOrange);
-    p.Disc(8, 8, 2, kYellow);
-    p.Disc(24, 8, 5, kCyan);
-    p.Disc(24, 8, 2, kWhite);
+    Picture p(512, 480);
+    for (int g = 1; g <= 2; ++g)
+        for (int frame = 0; frame < 2; ++frame) {
+            const std::uint8_t outer = g == 1 ? kOrange : kCyan;
+            p.Disc(frame * 16 + 8, g * 16 + 8, 5 - frame, outer);
+            p.Disc(frame * 16 + 8, g * 16 + 8, 2, frame ? kWhite : kYellow);
+        }
     return p;
 }
 
+// Item c in row c mod 15 of column c / 15, two frames side by side (the
+// second one a little brighter); cell is the cell size in dots.
 Picture ItemSheet(int cell) {
-    Picture p(cell * 16, cell * 4);
+    Picture p(cell * 16, cell * 15);
     const int h = cell / 2;
-    p.Disc(kItemCoin * cell + h, h, cell * 3 / 8, kYellow);
-    p.Fill(kItemCoin * cell + h - 1, h - cell / 4, 2, cell / 2, kOrange);
-    p.Disc(kItemHeart * cell + h - cell / 6, h - cell / 8, cell / 5, kRed);
-    p.Disc(kItemHeart * cell + h + cell / 6, h - cell / 8, cell / 5, kRed);
-    for (int j = 0; j < cell / 3; ++j) p.Fill(kItemHeart * cell + h - cell / 3 + j, h + j, (cell / 3 - j) * 2, 1, kRed);
-    p.Fill(kItemGoal * cell + cell / 8, cell / 8, cell * 3 / 4, cell * 3 / 4, kYellow);
-    p.Frame(kItemGoal * cell + cell / 8, cell / 8, cell * 3 / 4, cell * 3 / 4, kOrange);
-    p.Disc(kItemGoal * cell + h, h, cell / 6, kWhite);
+    for (int frame = 0; frame < 2; ++frame) {
+        const int x = frame * cell;
+        int y = kItemCoin * cell;
+        p.Disc(x + h, y + h, cell * 3 / 8, frame ? kWhite : kYellow);
+        p.Fill(x + h - 1, y + h - cell / 4, 2, cell / 2, kOrange);
+        y = kItemHeart * cell;
+        p.Disc(x + h - cell / 6, y + h - cell / 8, cell / 5, kRed);
+        p.Disc(x + h + cell / 6, y + h - cell / 8, cell / 5, kRed);
+        for (int j = 0; j < cell / 3; ++j) p.Fill(x + h - cell / 3 + j, y + h + j, (cell / 3 - j) * 2, 1, kRed);
+        if (frame) p.Set(x + h - cell / 6, y + h - cell / 4, kWhite);
+        y = kItemGoal * cell;
+        p.Fill(x + cell / 8, y + cell / 8, cell * 3 / 4, cell * 3 / 4, kYellow);
+        p.Frame(x + cell / 8, y + cell / 8, cell * 3 / 4, cell * 3 / 4, frame ? kWhite : kOrange);
+        p.Disc(x + h, y + h, cell / 6, kWhite);
+    }
     return p;
 }
 

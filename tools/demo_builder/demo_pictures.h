@@ -9,10 +9,11 @@
 
 namespace demo {
 
-// Cells of the block sheet (32 x 32, 16 a row).
+// Cells of the block sheet (32 x 32, 15 a column).
 enum BlockCell { kCellGround = 1, kCellBrick = 2, kCellQuestion = 3, kCellSpikes = 4, kCellGoalFlag = 5, kCellUsed = 6 };
-// Rows of the character sheet: one character a row of 32 x 32 frames.
-enum CharaRow { kRowHero = 0, kRowWalker = 1, kRowHopper = 2, kRowShooter = 3, kRowSign = 4 };
+// Rows of the first character sheet, which are the characters' graphic
+// numbers: one character a row of 32 x 32 animation columns.
+enum CharaRow { kRowHero = 1, kRowWalker = 2, kRowHopper = 3, kRowShooter = 4, kRowSign = 5 };
 // Cells of the item sheet.
 enum ItemCell { kItemCoin = 1, kItemHeart = 2, kItemGoal = 3 };
 

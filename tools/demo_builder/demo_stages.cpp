@@ -55,7 +55,7 @@ cEdChara Chara(const char* name, int row, int hp) {
     cEdChara c;
     c.SetDefaults();
     c.m_strName = name;
-    c.m_nGraphicNo = static_cast<std::int16_t>(1 + row);
+    c.m_nGraphicNo = static_cast<std::int16_t>(row);
     c.m_nHP = hp;
     return c;
 }

@@ -66,10 +66,21 @@ TEST(DemoPictureTest, SheetsHoldTheirCellsWhereTheDataPointsAndKeyTheRest) {
     };
     const demo::Picture& blocks = find("bmp/Block.bmp");
     EXPECT_EQ(blocks.Width(), 512);
+    EXPECT_EQ(blocks.Height(), 480);
     EXPECT_EQ(blocks.At(5, 5), demo::kClear);         // cell 0: empty
-    EXPECT_EQ(blocks.At(32 + 16, 2), demo::kGreen);   // cell 1: grass on ground
-    EXPECT_EQ(blocks.At(32 + 16, 20), demo::kBrown);
-    EXPECT_EQ(blocks.At(96 + 1, 16), demo::kYellow);  // cell 3: item block
+    EXPECT_EQ(blocks.At(16, 32 + 2), demo::kGreen);   // cell 1: grass on ground
+    EXPECT_EQ(blocks.At(16, 32 + 20), demo::kBrown);
+    EXPECT_EQ(blocks.At(1, 96 + 16), demo::kYellow);  // cell 3: item block
+    const demo::Picture& characters = find("bmp/Character1.bmp");
+    EXPECT_EQ(characters.At(16, 8), demo::kClear);        // row 0: no character
+    EXPECT_EQ(characters.At(16, 32 + 20), demo::kBlue);   // row 1: the hero's body
+    EXPECT_EQ(characters.At(48, 32 + 20), demo::kBlue);   // in the next column too
+    const demo::Picture& items = find("bmp/Item.bmp");
+    EXPECT_EQ(items.At(10, 32 + 16), demo::kYellow);  // item 1, frame 0: coin
+    EXPECT_EQ(items.At(42, 32 + 16), demo::kWhite);   // frame 1
+    const demo::Picture& shots = find("bmp/Shot.bmp");
+    EXPECT_EQ(shots.At(8, 16 + 8), demo::kYellow);  // shot 1, frame 0
+    EXPECT_EQ(shots.At(24, 16 + 8), demo::kWhite);  // frame 1
     const demo::Picture& title = find("bmp/Title.bmp");
     EXPECT_EQ(title.Width(), 640);
     EXPECT_EQ(title.Height(), 480);
