@@ -16,6 +16,7 @@
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "engine/sound/wave_file.h"
 #include "engine/window/window_system.h"
 #include "game/app/game_startup.h"
 #include "game/app/main_window.h"
@@ -31,6 +32,7 @@
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
 #include "platform/gfx/display.h"
+#include "platform/ogg/vox_player.h"
 #include "platform/win/message_box.h"
 #include "support/temp_dir.h"
 #include "tools/demo_builder/demo_project.h"
@@ -102,6 +104,36 @@ TEST_F(DemoProjectTest, StartUpFilesLoadThroughTheGamesReadersWithoutAReportLine
         EXPECT_TRUE(fs::is_regular_file(Unix(db.m_vSound[i].m_strFile))) << db.m_vSound[i].m_strFile;
     EXPECT_TRUE(fs::is_regular_file("bgm/Title.ogg"));
     EXPECT_TRUE(fs::is_regular_file("bgm/Title.mid"));
+}
+
+TEST_F(DemoProjectTest, SoundsAndTitleMusicOpenThroughTheGamesReaders) {
+    cSystemData system;
+    ASSERT_EQ(system.Load(ProjectPathTable[kPathSystem]), 1);
+    cDatabase db;
+    ASSERT_EQ(db.Load(), 1);
+    std::vector<std::string> files = system.m_vSysSounds;
+    for (std::size_t i = 1; i < db.m_vSound.size(); ++i) files.push_back(db.m_vSound[i].m_strFile);
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        WaveData wave;
+        ASSERT_TRUE(LoadWave(f.c_str(), &wave));
+        EXPECT_EQ(wave.format.wFormatTag, 1);
+        EXPECT_EQ(wave.format.nChannels, 1);
+        EXPECT_EQ(wave.format.nSamplesPerSec, 22050u);
+        EXPECT_EQ(wave.format.wBitsPerSample, 8);
+        EXPECT_GT(wave.size, 0);
+        FreeWave(&wave);
+    }
+    platform::VoxLibrary* vox = platform::LoadVoxLibrary("Vox.dll");
+    ASSERT_NE(vox, nullptr);
+    platform::CreateVoxProc create = platform::GetVoxProc(vox, "CreateVox");
+    ASSERT_NE(create, nullptr);
+    platform::VoxPlayer* player = create();
+    ASSERT_NE(player, nullptr);
+    EXPECT_NE(player->Load("bgm\\Title.ogg"), 0);
+    player->Delete();
+    platform::FreeVoxLibrary(vox);
+    EXPECT_EQ(ReadFile("Report_Test.txt"), "");
 }
 
 TEST_F(DemoProjectTest, EveryPictureOfThePictureListThatNamesAFileExists) {
