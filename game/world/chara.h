@@ -161,6 +161,16 @@ public:
     std::int32_t m_nAnimeRequestSeq = 0;
     std::int32_t m_nAnimeRequestRank = 0;
 
+    // Screen position held for this frame (set by warps, cleared by the
+    // movement commands and by stage play).
+    std::int32_t m_bFixScreenX = 0;
+    std::int32_t m_bFixScreenY = 0;
+    std::int32_t m_nFixScreenX = 0;
+    std::int32_t m_nFixScreenY = 0;
+    // The block character ridden (its key) and its X as last seen.
+    std::int32_t m_nRideKey = 0;
+    double m_dRideX = 0.0;
+
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
     // Expands the loop commands of a list in place: a loop repeats the
@@ -305,6 +315,10 @@ public:
     void SetCenter(double x, double y) override;
     void SetCenterX(double x) override;
     void SetCenterY(double y) override;
+    // The same, then the command state's velocity is zeroed (aim.cpp).
+    void SetCenterAndStop(double x, double y, cCmdRun& run) override;
+    void SetCenterXAndStop(double x, cCmdRun& run) override;
+    void SetCenterYAndStop(double y, cCmdRun& run) override;
     virtual int OnMovedX() { return 0; }
     virtual int OnMovedY() { return 0; }
     // The item the character carries; none for characters without one.
@@ -411,6 +425,4 @@ private:
 
 // The two kinds of character.
 #include "game/world/chara_placed.h"
-
-// The player character.
-class cPlayer : public cCharaBase {};
+#include "game/world/player.h"

@@ -8,6 +8,7 @@
 #include "game/records/command_parts.h"
 #include "game/records/flow.h"
 #include "game/world/chara.h"
+#include "game/world/move_commands.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -111,6 +112,7 @@ int cCharaBase::SetupFlows(std::vector<cEdFlow> flows, int insert, int position)
             s.m_nUseTime = SubStepTime(std::int64_t{c.m_nTimeClone} * m_sLevel + c.m_nTime, subSteps);
             if (c.m_pMove)
                 s.m_dSpeed = (c.m_pMove->m_nSpeedClone * m_sLevel + c.m_pMove->m_nSpeed) * 0.1 / factor;
+            SetupMoveCommand(*this, c, s);
             if (c.m_cCmdKind == kJumpKind && !c.IsItemCmd()) {
                 const std::int8_t height = c.m_vnParam.size() > 2 ? static_cast<std::int8_t>(c.m_vnParam[2]) : 0;
                 // The jump lasts until its apex: that becomes its use time.

@@ -21,8 +21,6 @@ const cWorldStage& Stage() {
     return stage ? *stage : none;
 }
 
-// The carry speed of an auto-scroll: 0 while it stands.
-double CarrySpeed(const cScroll& scroll) { return scroll.AutoMoving() ? scroll.m_dAutoSpeed : 0.0; }
 
 void SetArea(cHitArea& area, int offsetX, int offsetY, int width, int height) {
     area.m_nOffsetX = area.m_nBaseOffsetX = offsetX;
@@ -42,6 +40,64 @@ void PlaceAreaY(cHitArea& area, double y) {
 }
 
 }  // namespace
+
+double CarrySpeed(const cScroll& scroll) { return scroll.AutoMoving() ? scroll.m_dAutoSpeed : 0.0; }
+
+void CarryWithScroll(cCharaBase& c) {
+    const bool sync = c.m_bScrollSync != 0;
+    c.m_dSpeedX = sync ? CarrySpeed(Stage().m_ScrollX) : 0.0;
+    if (c.m_bFlying) c.m_dSpeedY = sync ? CarrySpeed(Stage().m_ScrollY) : 0.0;
+}
+
+void ResetUpdateState(cCharaBase& c) {
+    c.m_bGravityOff = 0;
+    c.m_bDecelX = c.m_bDecelY = 1;
+    c.m_bHidden = 0;
+    c.m_bAnimeRequest = c.m_nAnimeRequestSeq = c.m_nAnimeRequestRank = 0;
+}
+
+int StepFlows(cCharaBase& c, int onlyDeathFlows, int vanishTest) {
+    const auto leave = [] {
+        FlowContext.object = nullptr;
+        FlowContext.flow = nullptr;
+        FlowContext.command = nullptr;
+    };
+    FlowContext.object = &c;
+    // Commands may add or remove flows: the list is indexed afresh each time.
+    for (std::size_t i = 0; i < c.m_aFlowRun.size(); ++i) {
+        cFlowRun& flow = c.m_aFlowRun[i];
+        if (!flow.m_bRunning) continue;
+        if (flow.m_vCmds.empty()) {
+            flow.Finish(c);
+            continue;
+        }
+        if (flow.m_bPaused || flow.m_bStopped) continue;
+        const int trigger = flow.m_lpDef ? flow.m_lpDef->m_cTrigger : -1;
+        if (onlyDeathFlows && trigger != kTriggerDeath) continue;
+        if (flow.Step() && i < c.m_aFlowRun.size()) c.m_aFlowRun[i].Finish(c);
+        if ((vanishTest && c.m_bRemove) || (!onlyDeathFlows && trigger != kTriggerDeath && c.m_nHp <= 0)) {
+            leave();
+            return 1;
+        }
+    }
+    leave();
+    return 0;
+}
+
+void FinishFlowBookkeeping(cCharaBase& c) {
+    if (!c.m_bGroupFinished) return;
+    for (std::size_t g = 0; g < c.m_vbGroupFinished.size(); ++g) {
+        if (!c.m_vbGroupFinished[g]) continue;
+        c.m_vbGroupFinished[g] = 0;
+        if (g < c.m_vbGroupRunning.size()) c.m_vbGroupRunning[g] = 0;
+    }
+    c.m_bGroupFinished = 0;
+}
+
+void ChooseAnimation(cCharaBase& c) {
+    if (c.m_bAnimeRequest) c.m_AnimeSeq.Change(c.m_nAnimeRequestSeq, 1);
+    else if (c.m_dOwnSpeedX == 0.0 && c.m_dOwnSpeedY == 0.0) c.m_AnimeSeq.Change(c.m_bFlying ? 2 : 0, 1);
+}
 
 void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, double centreY, int clone) {
     if (entry.m_cScale == 0) entry.m_cScale = 1;
@@ -158,59 +214,17 @@ int cChara::Update(int onlyDeathFlows) {
     cWorldStage* stage = WorldStage();
     FlowContext.object = this;
     if (stage) stage->m_bStatusChanged = 0;
-
     if (SystemData.m_bCompat212) {
         m_dSpeedX = 0;
         if (m_bFlying) m_dSpeedY = 0;
-    } else if (m_bScrollSync) {
-        m_dSpeedX = CarrySpeed(Stage().m_ScrollX);
-        if (m_bFlying) m_dSpeedY = CarrySpeed(Stage().m_ScrollY);
     } else {
-        m_dSpeedX = 0;
-        if (m_bFlying) m_dSpeedY = 0;
+        CarryWithScroll(*this);
     }
-
-    m_bGravityOff = 0;
-    m_bDecelX = m_bDecelY = 1;
-    m_bHidden = 0;
-    m_bAnimeRequest = m_nAnimeRequestSeq = m_nAnimeRequestRank = 0;
+    ResetUpdateState(*this);
     if (m_nHoldCount > 0) --m_nHoldCount;
-
-    const auto leave = [] {
-        FlowContext.object = nullptr;
-        FlowContext.flow = nullptr;
-        FlowContext.command = nullptr;
-    };
-    // Commands may add or remove flows: the list is indexed afresh each time.
-    for (std::size_t i = 0; i < m_aFlowRun.size(); ++i) {
-        cFlowRun& flow = m_aFlowRun[i];
-        if (!flow.m_bRunning) continue;
-        if (flow.m_vCmds.empty()) {
-            flow.Finish(*this);
-            continue;
-        }
-        if (flow.m_bPaused || flow.m_bStopped) continue;
-        const int trigger = flow.m_lpDef ? flow.m_lpDef->m_cTrigger : -1;
-        if (onlyDeathFlows && trigger != kTriggerDeath) continue;
-        if (flow.Step() && i < m_aFlowRun.size()) m_aFlowRun[i].Finish(*this);
-        if (m_bRemove || (!onlyDeathFlows && trigger != kTriggerDeath && m_nHp <= 0)) {
-            leave();
-            return 1;
-        }
-    }
-    leave();
-
-    if (m_bGroupFinished) {
-        for (std::size_t g = 0; g < m_vbGroupFinished.size(); ++g) {
-            if (!m_vbGroupFinished[g]) continue;
-            m_vbGroupFinished[g] = 0;
-            if (g < m_vbGroupRunning.size()) m_vbGroupRunning[g] = 0;
-        }
-        m_bGroupFinished = 0;
-    }
-
-    if (m_bAnimeRequest) m_AnimeSeq.Change(m_nAnimeRequestSeq, 1);
-    else if (m_dOwnSpeedX == 0.0 && m_dOwnSpeedY == 0.0) m_AnimeSeq.Change(m_bFlying ? 2 : 0, 1);
+    if (StepFlows(*this, onlyDeathFlows, 1)) return 1;
+    FinishFlowBookkeeping(*this);
+    ChooseAnimation(*this);
     return m_nHp <= 0 ? 1 : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/world/chara.h"
 #include "game/world/item.h"
+#include "game/world/world_stage.h"
 
 class cChara : public cCharaBase {
 public:
@@ -56,3 +57,19 @@ public:
     std::int32_t m_bRangeOffY = 0;
     std::int32_t m_bRunBefore = 0;
 };
+
+// Parts of the sub-step update that placed characters and the player share.
+// The carry speed of an auto-scroll: 0 while it stands.
+double CarrySpeed(const cScroll& scroll);
+// The auto-scroll carry of characters that synchronise with it: X, and Y
+// when flying; the others get 0 on those axes.
+void CarryWithScroll(cCharaBase& c);
+// The resets of the sub-step.
+void ResetUpdateState(cCharaBase& c);
+// Steps the running flows; 1 when the update ends at once (removal when
+// vanishTest is set, or death outside the death-only mode).
+int StepFlows(cCharaBase& c, int onlyDeathFlows, int vanishTest);
+// Clears the marks of finished flow groups.
+void FinishFlowBookkeeping(cCharaBase& c);
+// A requested animation, else the base sequence when standing still.
+void ChooseAnimation(cCharaBase& c);

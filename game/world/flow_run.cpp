@@ -39,6 +39,8 @@ void cCmdRun::Reset() {
     m_bDone = 0;
     m_bBegun = 0;
     m_nStep = 0;
+    m_dMoveX = m_dMoveY = 0.0;
+    m_nSide = 0;
 }
 
 int cCmdRun::RunFrame() {

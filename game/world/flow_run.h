@@ -27,6 +27,24 @@ public:
     std::int32_t m_bBegun = 0;  // the command's action has begun
     std::int32_t m_nStep = 0;   // sub-steps the command has run
 
+    // Working state of the movement commands.
+    std::int32_t m_nOffsetX = 0;     // target offset, dots
+    std::int32_t m_nOffsetY = 0;
+    std::int32_t m_nAngle = 0;       // degrees
+    double m_dMoveX = 0.0;           // velocity, dots per sub-step
+    double m_dMoveY = 0.0;
+    std::int32_t m_nSide = 0;        // facing request: 0 none, 1 left, 2 right
+    std::int32_t m_nPrevDirection = 0;
+    double m_dAimX = 0.0;            // remembered aim point of the homing move
+    double m_dAimY = 0.0;
+    std::int32_t m_nDelay = 0;       // homing delay, sub-steps
+    std::int32_t m_nTurn = 0;        // circle: rotation choice
+    double m_dRadius = 0.0;          // circle: radius and angles, 1/N units
+    double m_dStartAngle = 0.0;
+    double m_dEndAngle = 0.0;
+    double m_dAngleX = 0.0;
+    double m_dAngleY = 0.0;
+
     // Begins the command.
     void Reset();
     // Runs the command for one sub-step; 1 when its time is used up.

@@ -5,9 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 
 #include "engine/anime/anime_seq.h"
 
+class cCharaBase;
+class cCmdRun;
 class cEdVanishRange;
 
 // A hit rectangle in world dots with its offset from the body and its size,
@@ -53,11 +56,12 @@ public:
     virtual void UpdateHitRectX() {}
     virtual void UpdateHitRectY() {}
     virtual void SetCenter(double /*x*/, double /*y*/) {}
-    virtual void SetCenterAndStop(double /*x*/, double /*y*/, int /*state*/) {}
+    // The ...AndStop forms also zero the command state's velocity.
+    virtual void SetCenterAndStop(double /*x*/, double /*y*/, cCmdRun& /*run*/) {}
     virtual void SetCenterX(double /*x*/) {}
-    virtual void SetCenterXAndStop(double /*x*/, int /*state*/) {}
+    virtual void SetCenterXAndStop(double /*x*/, cCmdRun& /*run*/) {}
     virtual void SetCenterY(double /*y*/) {}
-    virtual void SetCenterYAndStop(double /*y*/, int /*state*/) {}
+    virtual void SetCenterYAndStop(double /*y*/, cCmdRun& /*run*/) {}
 
     // animeTable may be none: the base animation is then left as it is.
     void Setup(int key, int controlledBy, int inputNo, int blockProbe, int graphicNo,
@@ -88,6 +92,29 @@ public:
     int OverlapsRect(double left, double top, double right, double bottom) const;
     static int RectOverlap(const double a[4], const double b[4]);
     int IsRectInBlock() const;
+
+    // Aiming (aim.cpp). The velocity of the given speed from one screen
+    // point toward another, corrected for the auto-scroll; 1 when the point
+    // is within one step and stopAtPoint is set.
+    int AimVelocity(double& outX, double& outY, std::int32_t& outSide, const cObject* target, double fromX,
+                    double fromY, double toX, double toY, double speed, int targetRelative, int axisMode,
+                    int stopAtPoint) const;
+    int AimVelocityX(double& outX, double& outY, std::int32_t& outSide, const cObject* target, double fromX,
+                     double toX, double speed, int noCorrection, int stopAtPoint) const;
+    int AimVelocityY(double& outX, double& outY, std::int32_t& outSide, const cObject* target, double fromY,
+                     double toY, double speed, int noCorrection, int stopAtPoint) const;
+    // This object's screen centre plus the command's target offsets, on the
+    // axes the command's movement aims at.
+    void TargetPoint(double& outX, double& outY, const cCmdRun& run) const;
+    // Aims the command's velocity from this object's screen centre; on
+    // arrival with "ブレを防止" the object is put on the point and stopped.
+    void AimMove(cCmdRun& run, cObject* target, double toX, double toY, int noCorrection, int stopAtPoint);
+    void AimMoveX(cCmdRun& run, cObject* target, double toX, int noCorrection, int stopAtPoint);
+    void AimMoveY(cCmdRun& run, cObject* target, double toY, int noCorrection, int stopAtPoint);
+    // The nearest character of the list to this object's screen centre.
+    cCharaBase* FindNearest(const std::list<cCharaBase*>& list) const;
+    int ScreenCenterX() const { return m_rcScreen[0] + m_nDrawWidth / 2; }
+    int ScreenCenterY() const { return m_rcScreen[1] + m_nDrawHeight / 2; }
 
     static cRangeSpan RangeSpan(double pos, int size, int before, int after, int ownExtent);
     static int RangeContains(double pos, int size, double targetLow, double targetHigh,

@@ -10,6 +10,8 @@
 class cCharaBase;
 class cEdBlock;
 class cItem;
+class cObject;
+struct DDSURFACEDATA;
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -54,6 +56,11 @@ public:
     std::int32_t m_nCharaInvincibleFrames = 0;
     std::int32_t m_nPlayerImmunityFrames = 0;
     std::int32_t m_nCharaImmunityFrames = 0;
+    // The default nearest search takes only characters on screen.
+    std::int32_t m_bOnScreenTargets = 0;
+    // The sight mask of the player's sight kind and range, the hole in its
+    // centre; none when the whole screen is seen.
+    DDSURFACEDATA* m_pSightMask = nullptr;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
     std::int32_t m_nReplayVersion = 0;  // data version of the replay playing, 0 none
@@ -73,6 +80,9 @@ public:
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
     std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }
     double SubStepFactor() const { return m_dSubStepFactor > 0.0 ? m_dSubStepFactor : 1.0; }
+
+    // The block character of the stage with the key; none when it is gone.
+    virtual const cObject* FindBlockChara(std::int32_t /*key*/) const { return nullptr; }
 
     // The block at a cell, none outside the grid.
     const cEdBlock* BlockAt(int col, int row) const;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
@@ -68,7 +69,12 @@ bool ReadAll(int fd, void* data, std::size_t n, int timeoutMs) {
 }  // namespace
 
 std::string CopyDataAddress(const char* className) {
-    return "tessaly/" + std::to_string(getuid()) + "/" + (className ? className : "");
+    // TESSALY_COPYDATA_SCOPE keeps programs that set it (test runs) apart
+    // from every other program of the user.
+    const char* scope = std::getenv("TESSALY_COPYDATA_SCOPE");
+    std::string address = "tessaly/" + std::to_string(getuid()) + "/";
+    if (scope && *scope) address += std::string(scope) + "/";
+    return address + (className ? className : "");
 }
 
 bool CopyDataSenderAllowed(unsigned senderUid, unsigned ownUid) { return senderUid == ownUid; }
