@@ -5,6 +5,7 @@
 #include "game/records/stage_data.h"
 #include "game/state/game_objects.h"
 #include "game/state/requests.h"
+#include "game/world/chara_draw.h"
 #include "game/world/world_math.h"
 #include "game/world/world_stage.h"
 
@@ -20,7 +21,6 @@ const cWorldStage& Stage() {
     const cWorldStage* stage = WorldStage();
     return stage ? *stage : none;
 }
-
 
 void SetArea(cHitArea& area, int offsetX, int offsetY, int width, int height) {
     area.m_nOffsetX = area.m_nBaseOffsetX = offsetX;
@@ -85,6 +85,11 @@ int StepFlows(cCharaBase& c, int onlyDeathFlows, int vanishTest) {
 }
 
 void FinishFlowBookkeeping(cCharaBase& c) {
+    // A removal examines the same index again.
+    for (std::size_t i = 0; i < c.m_aFlowRun.size();) {
+        if (c.m_aFlowRun[i].m_bDeleteMark) c.RemoveFlow(static_cast<int>(i));
+        else ++i;
+    }
     if (!c.m_bGroupFinished) return;
     for (std::size_t g = 0; g < c.m_vbGroupFinished.size(); ++g) {
         if (!c.m_vbGroupFinished[g]) continue;
@@ -222,6 +227,7 @@ int cChara::Update(int onlyDeathFlows) {
     }
     ResetUpdateState(*this);
     if (m_nHoldCount > 0) --m_nHoldCount;
+    RunAnimeQueue();
     if (StepFlows(*this, onlyDeathFlows, 1)) return 1;
     FinishFlowBookkeeping(*this);
     ChooseAnimation(*this);
@@ -289,6 +295,21 @@ void cChara::StartJump(cCmdRun& run) {
         run.m_bBegun = 1;
         end();
     }
+}
+
+void cChara::CopyFrom(const cObject& other) {
+    if (&other == this) return;
+    if (const auto* chara = dynamic_cast<const cChara*>(&other)) *this = *chara;
+    else cCharaBase::CopyFrom(other);
+}
+
+void cChara::DrawMarkIcon(DDSURFACEDATA* surface) {
+    const cEdItem& item = m_Item.m_Entry;
+    if (!CarriesItem() || !m_bOnScreen || m_Chara.m_cTransparent || !item.m_cMarkDisp) return;
+    if (!StepMarkBlink()) return;
+    const int x = m_rcScreen[0] + (m_nDrawWidth >> 1) - (m_Item.m_nDrawWidth >> 2);
+    const int y = m_rcScreen[1] - (m_Item.m_nDrawHeight >> 1);
+    DrawGraphicCell(surface, x, y, item.m_cGraphicSrc, item.m_nGraphicNo, item.m_nFrame);
 }
 
 int cChara::StepMarkBlink() {

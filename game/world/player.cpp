@@ -61,6 +61,12 @@ double Follow(double pos, int size, int half, int view, int low, int high) {
 
 }  // namespace
 
+void cPlayer::CopyFrom(const cObject& other) {
+    if (&other == this) return;
+    if (const auto* player = dynamic_cast<const cPlayer*>(&other)) *this = *player;
+    else cCharaBase::CopyFrom(other);
+}
+
 void cPlayer::Setup(int key, cEdChara& entry, double startX, double startY) {
     if (entry.m_cScale == 0) entry.m_cScale = 1;
     SetupFromEntry(&entry, startX, startY, 0);
@@ -300,6 +306,7 @@ int cPlayer::Update(int onlyDeathFlows) {
     ResetUpdateState(*this);
     m_bJumpProcessed = 0;
     if (m_nHoldCount > 0 && --m_nHoldCount == 0) m_bRestorePending = 0;
+    RunAnimeQueue();
     if (StepFlows(*this, onlyDeathFlows, 0)) return 1;
     FinishFlowBookkeeping(*this);
     ChooseAnimation(*this);
@@ -309,6 +316,11 @@ int cPlayer::Update(int onlyDeathFlows) {
         m_bCeilingHit = 0;
     }
     return m_nHp <= 0 ? 1 : 0;
+}
+
+void cPlayer::Draw(DDSURFACEDATA* surface, int paused) {
+    cCharaBase::Draw(surface, paused);
+    DrawHitRects(surface);
 }
 
 void cPlayer::DrawHitRects(DDSURFACEDATA* surface) {

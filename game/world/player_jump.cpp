@@ -4,8 +4,8 @@
 
 #include "game/records/command.h"
 #include "game/records/flow.h"
-#include "game/state/input.h"
 #include "game/state/game_objects.h"
+#include "game/state/input.h"
 #include "game/state/requests.h"
 #include "game/world/player.h"
 #include "game/world/world_math.h"
@@ -107,7 +107,7 @@ void cPlayer::StartJump(cCmdRun& run) {
     m_bJumpProcessed = 1;
 }
 
-int cPlayer::JumpKeyHeld(const cFlowRun& /*flow*/) const {
-    // Interim: the key-condition test of the character base is not here yet.
-    return 0;
+int cPlayer::JumpKeyHeld(const cFlowRun& flow) const {
+    const cEdKeyCond* key = flow.m_vKeyConds.empty() ? nullptr : flow.m_vKeyConds.back();
+    return key && m_pInput && TestJumpKeyConditions(*m_pInput, *key) ? 1 : 0;
 }
