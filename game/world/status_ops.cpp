@@ -185,7 +185,7 @@ void WarpToY(std::int32_t value, cCharaBase* chara, int type, int giantPos) {
 
 cCharaBase* StatusObject(cCharaBase& acting, int object) {
     if (object == kObjectSelf) return &acting;
-    if (object >= 1 && object <= kCharaTargetSlots) return acting.Target(static_cast<std::size_t>(object - 1));
+    if (object >= 1 && object <= kTargetSlots) return acting.Target(static_cast<std::size_t>(object - 1));
     return nullptr;
 }
 
