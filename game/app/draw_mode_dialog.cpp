@@ -46,12 +46,27 @@ void cDrawModeDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     CheckDlgButton(hWnd, kDrawModeDirectDraw, BootData.m_nChoice == 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(hWnd, kDrawModeDoNotAsk, BootData.m_bDoNotAsk ? BST_CHECKED : BST_UNCHECKED);
     if (IniData.English) {
+        // The note and the check box must be there to take their texts.
+        for (WORD id : {kDrawModeNote, kDrawModeDoNotAsk}) {
+            if (!GetDlgItem(hWnd, id)) {
+                ControlNotFound(id);
+                return;
+            }
+        }
         SetDlgItemTextA(hWnd, kDrawModeGroup, "Drawing mode");
         SetDlgItemTextA(hWnd, kDrawModeNote, "Configure the detail settings at \"System.ini\".");
         SetDlgItemTextA(hWnd, kDrawModeDoNotAsk, "Do not ask this dialog again");
         SetDlgItemTextA(hWnd, kDrawModeStart, "Start");
         SetDlgItemTextA(hWnd, kDrawModeCancel, "Cancel");
     }
+}
+
+// A control missing from the template is an error of the program: shown while
+// the debug log is on; the game stops and the dialog closes as if cancelled.
+void cDrawModeDialog::ControlNotFound(WORD id) {
+    DebugErrBoxF("コントロールID 【%u】 が見つかりません！", static_cast<unsigned>(id));
+    StopFlag.store(1);
+    PostMessageA(hWnd, WM_CLOSE, 0, 0);
 }
 
 void cDrawModeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {

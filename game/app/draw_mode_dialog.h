@@ -26,6 +26,9 @@ public:
     LRESULT MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     POINT cursorBase{};
+
+private:
+    void ControlNotFound(WORD id);
 };
 
 // When IniData.Direct3D asks for it: Boot.dat, then the dialog unless it is

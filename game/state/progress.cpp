@@ -136,6 +136,96 @@ std::int32_t cSaveData::RestoreStageStart(int retry) {
     return m_nWorldScore;
 }
 
+namespace {
+
+// Copies the definition members of one stock group (0-10, 13-21).
+void CopyStockGroup(int g, const cEdChara& from, cEdChara& to) {
+    switch (g) {
+        case 0:
+            to.m_cGraphicSrc = from.m_cGraphicSrc;
+            to.m_nGraphicNo = from.m_nGraphicNo;
+            to.m_nGraphicOffset = from.m_nGraphicOffset;
+            break;
+        case 1: to.m_nAnimeSet = from.m_nAnimeSet; break;
+        case 2: to.m_cDepth = from.m_cDepth; break;
+        case 3: to.m_cTransparent = from.m_cTransparent; break;
+        case 4:
+            to.m_nStartEffect = from.m_nStartEffect;
+            to.m_cStartEffectMode = from.m_cStartEffectMode;
+            to.m_cStartEffectLoop = from.m_cStartEffectLoop;
+            break;
+        case 5: to.m_cFixedFacing = from.m_cFixedFacing; break;
+        case 6: to.m_cFlying = from.m_cFlying; break;
+        case 7: to.m_cInvincible = from.m_cInvincible; break;
+        case 8: to.m_cScale = from.m_cScale; break;
+        case 9: to.m_cScrollSync = from.m_cScrollSync; break;
+        case 10:
+            to.m_cSightShape = from.m_cSightShape;
+            to.m_cSightRange = from.m_cSightRange;
+            break;
+        case 13: to.m_nHP = from.m_nHP; break;
+        case 14: to.m_nSP = from.m_nSP; break;
+        case 15: to.m_cBodyHitArea = from.m_cBodyHitArea; break;
+        case 16: to.m_nBodyPower = from.m_nBodyPower; break;
+        case 17: to.m_cBodyImpact = from.m_cBodyImpact; break;
+        case 18: to.m_nDefence = from.m_nDefence; break;
+        case 19: to.m_cImpactResist = from.m_cImpactResist; break;
+        case 20: to.m_nStopping = from.m_nStopping; break;
+        case 21: to.m_vFlow = from.m_vFlow; break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void cSaveData::StoreStock(int player, const cEdChara& definition, std::int32_t hp, std::int32_t sp,
+                           std::int16_t effect, std::int8_t effectValue, std::int8_t effectFlag, std::int32_t time,
+                           std::int32_t lives, std::int32_t bgm) {
+    m_bStockSaved = 1;
+    cSaveChara& stock = VectorAt(m_vStock, player);
+    if (m_vStockFlags.size() < static_cast<std::size_t>(kStockGroups)) m_vStockFlags.resize(kStockGroups, 0);
+    for (int g = 0; g < kStockGroups; ++g) {
+        if (!FlagSet(SystemData.m_bbStock, g)) continue;
+        switch (g) {
+            case 4:
+                stock.m_StockChara.m_nStartEffect = effect;
+                stock.m_StockChara.m_cStartEffectMode = effectValue;
+                stock.m_StockChara.m_cStartEffectLoop = effectFlag;
+                break;
+            case 11: stock.m_nStockHp = hp; break;
+            case 12: stock.m_nStockSp = sp; break;
+            case 22: stock.m_nStockTime = time; break;
+            case 23: stock.m_nStockLives = lives; break;
+            case 24: stock.m_nStockBgm = bgm; break;
+            default: CopyStockGroup(g, definition, stock.m_StockChara); break;
+        }
+        m_vStockFlags[static_cast<std::size_t>(g)] = 1;
+    }
+}
+
+void cSaveData::RestoreStock(int player, cEdChara& definition, std::int32_t* time, std::int32_t* bgm) {
+    if (m_bStockSaved == 0) return;
+    const cSaveChara& stock = VectorAt(m_vStock, player);
+    for (int g = 0; g < kStockGroups; ++g) {
+        if (!StockGroupKept(*this, g)) continue;
+        switch (g) {
+            case 11:
+            case 12: break;
+            case 22:
+                if (time) *time = stock.m_nStockTime;
+                break;
+            case 23: m_nLives = stock.m_nStockLives; break;
+            case 24:
+                if (bgm) *bgm = stock.m_nStockBgm;
+                break;
+            default:
+                CopyStockGroup(g, stock.m_StockChara, definition);
+                if (g == 0 && definition.m_nGraphicNo == 0) definition.m_nGraphicNo = 1;
+                break;
+        }
+    }
+}
+
 void cSaveData::RestoreStockHpSp(int player, std::int32_t& hp, std::int32_t& sp) const {
     if (m_bStockSaved != 1) return;
     const cSaveChara& stock = VectorAt(m_vStock, player);

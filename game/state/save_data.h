@@ -116,6 +116,14 @@ public:
     void KeepStageStart();
     // Returns the restored world score.
     std::int32_t RestoreStageStart(int retry);
+    // Stocks the groups selected in the system data from one player's
+    // definition and live values.
+    void StoreStock(int player, const cEdChara& definition, std::int32_t hp, std::int32_t sp, std::int16_t effect,
+                    std::int8_t effectValue, std::int8_t effectFlag, std::int32_t time, std::int32_t lives,
+                    std::int32_t bgm);
+    // Copies the kept groups back; the stage's remaining time and music
+    // number go to time and bgm when given.
+    void RestoreStock(int player, cEdChara& definition, std::int32_t* time = nullptr, std::int32_t* bgm = nullptr);
     void RestoreStockHpSp(int player, std::int32_t& hp, std::int32_t& sp) const;
     void ForgetStockAfterDeath();
     void NextWorld();

@@ -18,6 +18,7 @@
 class cCond;
 class cEdBlock;
 class cEdKeyCond;
+class cInput;
 class cItem;
 class cShot;
 struct cKeyCursors;
@@ -373,6 +374,17 @@ public:
     const std::vector<cShotLink>& Launched() const { return m_Links.m_aLaunched; }
     // The shots and swords this character owns, in the order they came.
     std::vector<cShot*> Shots() const;
+
+    // Key operations on an input state, in the key order of key conditions:
+    // 0 no direction, 1 to 8 the directions (left, right, up, down, then
+    // up-left, down-left, up-right, down-right), 9 any direction, 10 no
+    // button, 11 to 18 buttons 1 to 8. The first of keys 0 to 9 that holds
+    // now (0 when none does).
+    static int FirstPressedKey(const cInput& input);
+    // The key settings of a key condition (1 held, 2 not held) against the
+    // input of this frame, combined by its judge type: 0 all, 1 at least one,
+    // 2 exactly one.
+    static int TestJumpKeyConditions(const cInput& input, const cEdKeyCond& keyCond);
 
     // Flows removed and replaced.
     void RemoveFlow(int index);

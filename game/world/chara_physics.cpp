@@ -11,15 +11,6 @@
 
 namespace {
 
-const cWorldStage& Stage() {
-    struct NoStage : cWorldStage {
-        int TestSolid(const cEdBlock&, int) const override { return 0; }
-    };
-    static const NoStage none;
-    const cWorldStage* stage = WorldStage();
-    return stage ? *stage : none;
-}
-
 bool Opposite(double a, double b) {
     return (a > 1e-8 && b < -1e-8) || (a < -1e-8 && b > 1e-8);
 }
@@ -48,7 +39,7 @@ bool DecayToward0(double& v, double step) {
 double cCharaBase::CalcJumpSpeed(std::int8_t height) const { return JumpSpeedForHeight(height * 16); }
 
 double cCharaBase::JumpSpeedForHeight(double h) const {
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     const double g = stage.m_dGravity;
     // A negative height or gravity would take the root of a negative value:
     // the root is taken as 0 then (no rise).
@@ -60,7 +51,7 @@ double cCharaBase::JumpSpeedForHeight(double h) const {
 }
 
 int cCharaBase::FramesToApex(double v) {
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     const double d = stage.SubStepFactor();
     // Without gravity the apex is never reached; the jump then lasts D.
     if (stage.m_dGravity == 0.0) return TruncInt(d);
@@ -68,7 +59,7 @@ int cCharaBase::FramesToApex(double v) {
 }
 
 int cCharaBase::CalcJumpFrames(std::int8_t height) const {
-    return FramesToApex(CalcJumpSpeed(height)) / Stage().SubSteps() / 6 + 1;
+    return FramesToApex(CalcJumpSpeed(height)) / StageOrEmpty().SubSteps() / 6 + 1;
 }
 
 void cCharaBase::SetBlockPosition(int col, int row, int flag) {
@@ -77,13 +68,13 @@ void cCharaBase::SetBlockPosition(int col, int row, int flag) {
 }
 
 void cCharaBase::SetBlockX(int col) {
-    m_dX = (col + Stage().m_ScrollX.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetX + 0.5;
+    m_dX = (col + StageOrEmpty().m_ScrollX.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetX + 0.5;
     KeepCentreX(m_Chara.m_cScale, 1);
     OnMovedX();
 }
 
 void cCharaBase::SetBlockY(int row, int flag) {
-    m_dY = (row + Stage().m_ScrollY.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetY;
+    m_dY = (row + StageOrEmpty().m_ScrollY.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetY;
     AdjustYForScale(m_Chara.m_cScale, 1, flag);
     OnMovedY();
 }
@@ -119,11 +110,11 @@ void cCharaBase::RestorePosition() {
 }
 
 void cCharaBase::ApplyGravity() {
-    if (!m_bFlying && !m_bRiding && !m_bGravityOff && m_dImpactY >= 0) m_dSpeedY += Stage().m_dGravity;
+    if (!m_bFlying && !m_bRiding && !m_bGravityOff && m_dImpactY >= 0) m_dSpeedY += StageOrEmpty().m_dGravity;
 }
 
 int cCharaBase::IsOnGround() const {
-    if (m_pGroundBlock && Stage().TestSolid(*m_pGroundBlock, m_nBlockProbe)) return 1;
+    if (m_pGroundBlock && StageOrEmpty().TestSolid(*m_pGroundBlock, m_nBlockProbe)) return 1;
     return m_bRiding ? 1 : 0;
 }
 
@@ -213,7 +204,7 @@ void cCharaBase::ApplyImpact(int impact, double dirX, double dirY, int* out) {
 void cCharaBase::ApplyBodyImpact(const cCharaBase& attacker, int* out) {
     const double dirX = attacker.m_dSpeedX;
     double dirY = attacker.m_dSpeedY;
-    if (attacker.m_Chara.m_cFlying == 0 && Stage().m_nLandingGrace * Stage().m_dGravity > attacker.m_dSpeedY)
+    if (attacker.m_Chara.m_cFlying == 0 && StageOrEmpty().m_nLandingGrace * StageOrEmpty().m_dGravity > attacker.m_dSpeedY)
         dirY = 0;
     ApplyImpact(attacker.m_Chara.m_cBodyImpact, dirX, dirY, out);
 }
@@ -232,7 +223,7 @@ void cCharaBase::CalcImpactSpeeds(double& outX, double& outY, int impact, double
         outX = outY = 0;
         return;
     }
-    const double d = Stage().SubStepFactor();
+    const double d = StageOrEmpty().SubStepFactor();
     const auto speed = [d](double u) {
         if (u > 0) return (std::sqrt(128 * d * u + 1) - 1) / (2 * d);
         if (u < 0) return -(std::sqrt(1 - 128 * d * u) - 1) / (2 * d);
@@ -247,11 +238,11 @@ void cCharaBase::ApplyImpactY() {
         if (m_bFlying) {
             m_dSpeedY += m_dImpactY;
         } else {
-            const bool solid = m_pGroundBlock && Stage().TestSolid(*m_pGroundBlock, m_nBlockProbe);
+            const bool solid = m_pGroundBlock && StageOrEmpty().TestSolid(*m_pGroundBlock, m_nBlockProbe);
             if (m_dImpactY > 0 && (solid || m_bRiding)) {
                 ClearImpactY();
             } else if (!(SystemData.m_bCompat896 && !SystemData.m_bCompat840 &&
-                         m_dPrevImpactY - m_dSpeedY > 1 / Stage().SubStepFactor())) {
+                         m_dPrevImpactY - m_dSpeedY > 1 / StageOrEmpty().SubStepFactor())) {
                 m_dSpeedY = m_dSpeedY - m_dPrevImpactY + m_dImpactY;
             }
         }
@@ -264,8 +255,8 @@ void cCharaBase::ClearImpactY() {
     m_dPrevImpactY = 0;
 }
 
-void cCharaBase::DecayImpactX() { DecayToward0(m_dImpactX, 1 / Stage().SubStepFactor()); }
+void cCharaBase::DecayImpactX() { DecayToward0(m_dImpactX, 1 / StageOrEmpty().SubStepFactor()); }
 
 void cCharaBase::DecayImpactY() {
-    if (DecayToward0(m_dImpactY, 1 / Stage().SubStepFactor())) ClearImpactY();
+    if (DecayToward0(m_dImpactY, 1 / StageOrEmpty().SubStepFactor())) ClearImpactY();
 }

@@ -5,6 +5,7 @@
 #include "game/records/stage_data.h"
 #include "game/state/game_objects.h"
 #include "game/state/requests.h"
+#include "game/world/chara_draw.h"
 #include "game/world/world_math.h"
 #include "game/world/world_stage.h"
 
@@ -12,41 +13,14 @@ namespace {
 
 constexpr std::int8_t kTriggerDeath = 5;
 
-const cWorldStage& Stage() {
-    struct NoStage : cWorldStage {
-        int TestSolid(const cEdBlock&, int) const override { return 0; }
-    };
-    static const NoStage none;
-    const cWorldStage* stage = WorldStage();
-    return stage ? *stage : none;
-}
-
-
-void SetArea(cHitArea& area, int offsetX, int offsetY, int width, int height) {
-    area.m_nOffsetX = area.m_nBaseOffsetX = offsetX;
-    area.m_nOffsetY = area.m_nBaseOffsetY = offsetY;
-    area.m_nWidth = area.m_nBaseWidth = width;
-    area.m_nHeight = area.m_nBaseHeight = height;
-}
-
-void PlaceAreaX(cHitArea& area, double x) {
-    area.m_dLeft = TruncInt(x) + area.m_nOffsetX;
-    area.m_dRight = area.m_dLeft + area.m_nWidth - 1;
-}
-
-void PlaceAreaY(cHitArea& area, double y) {
-    area.m_dTop = TruncInt(y) + area.m_nOffsetY;
-    area.m_dBottom = area.m_dTop + area.m_nHeight - 1;
-}
-
 }  // namespace
 
 double CarrySpeed(const cScroll& scroll) { return scroll.AutoMoving() ? scroll.m_dAutoSpeed : 0.0; }
 
 void CarryWithScroll(cCharaBase& c) {
     const bool sync = c.m_bScrollSync != 0;
-    c.m_dSpeedX = sync ? CarrySpeed(Stage().m_ScrollX) : 0.0;
-    if (c.m_bFlying) c.m_dSpeedY = sync ? CarrySpeed(Stage().m_ScrollY) : 0.0;
+    c.m_dSpeedX = sync ? CarrySpeed(StageOrEmpty().m_ScrollX) : 0.0;
+    if (c.m_bFlying) c.m_dSpeedY = sync ? CarrySpeed(StageOrEmpty().m_ScrollY) : 0.0;
 }
 
 void ResetUpdateState(cCharaBase& c) {
@@ -85,6 +59,11 @@ int StepFlows(cCharaBase& c, int onlyDeathFlows, int vanishTest) {
 }
 
 void FinishFlowBookkeeping(cCharaBase& c) {
+    // A removal examines the same index again.
+    for (std::size_t i = 0; i < c.m_aFlowRun.size();) {
+        if (c.m_aFlowRun[i].m_bDeleteMark) c.RemoveFlow(static_cast<int>(i));
+        else ++i;
+    }
     if (!c.m_bGroupFinished) return;
     for (std::size_t g = 0; g < c.m_vbGroupFinished.size(); ++g) {
         if (!c.m_vbGroupFinished[g]) continue;
@@ -119,7 +98,7 @@ void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, 
 
     if (e.m_cBlock) {
         m_HitArea1.Clear();
-        SetArea(m_HitArea2, 0, 0, 32, 32);
+        m_HitArea2.Set(0, 0, 32, 32);
     } else {
         switch (e.m_cBodyHitArea) {
             case 0:
@@ -132,7 +111,7 @@ void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, 
             default: break;
         }
         const HitSize shot = st.m_EnemyShot;
-        SetArea(m_HitArea2, 16 - shot.w / 2 - offsetX, 16 - shot.h / 2 - offsetY, shot.w, shot.h);
+        m_HitArea2.Set(16 - shot.w / 2 - offsetX, 16 - shot.h / 2 - offsetY, shot.w, shot.h);
     }
     SetScale(e.m_cScale, 1, 1);
     m_nMarkBlink = 0;
@@ -152,7 +131,7 @@ void cChara::Setup(int key, cEdChara& entry, const cItem* item, double centreX, 
 }
 
 void cChara::SetBlockPosition(int col, int row) {
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     m_dX = (col + stage.m_ScrollX.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetX + 0.5;
     m_dY = (row + stage.m_ScrollY.m_nBlockOrigin) * 32 + m_nBaseDrawOffsetY;
     ApplyScaleOffset(m_Chara.m_cScale, 1, 1);
@@ -162,8 +141,8 @@ void cChara::SetBlockPosition(int col, int row) {
 
 void cChara::ScaleHitAreas(int scale) {
     if (m_Chara.m_cBlock) {
-        SetArea(m_HitArea1, 0, 0, m_nWidth, m_nHeight);
-        SetArea(m_HitArea2, 0, 0, m_nWidth, m_nHeight);
+        m_HitArea1.Set(0, 0, m_nWidth, m_nHeight);
+        m_HitArea2.Set(0, 0, m_nWidth, m_nHeight);
     } else {
         for (cHitArea* a : {&m_HitArea1, &m_HitArea2}) {
             a->m_nOffsetX = a->m_nBaseOffsetX * scale;
@@ -177,13 +156,13 @@ void cChara::ScaleHitAreas(int scale) {
 }
 
 void cChara::UpdateHitRectX() {
-    PlaceAreaX(m_HitArea1, m_dX);
-    PlaceAreaX(m_HitArea2, m_dX);
+    m_HitArea1.PlaceX(m_dX);
+    m_HitArea2.PlaceX(m_dX);
 }
 
 void cChara::UpdateHitRectY() {
-    PlaceAreaY(m_HitArea1, m_dY);
-    PlaceAreaY(m_HitArea2, m_dY);
+    m_HitArea1.PlaceY(m_dY);
+    m_HitArea2.PlaceY(m_dY);
 }
 
 int cChara::OnMovedX() { return ClampX(2); }
@@ -222,6 +201,7 @@ int cChara::Update(int onlyDeathFlows) {
     }
     ResetUpdateState(*this);
     if (m_nHoldCount > 0) --m_nHoldCount;
+    RunAnimeQueue();
     if (StepFlows(*this, onlyDeathFlows, 1)) return 1;
     FinishFlowBookkeeping(*this);
     ChooseAnimation(*this);
@@ -285,10 +265,25 @@ void cChara::StartJump(cCmdRun& run) {
         begin();
         return;
     }
-    if (run.m_nStep >= 4 * Stage().SubSteps()) {
+    if (run.m_nStep >= 4 * StageOrEmpty().SubSteps()) {
         run.m_bBegun = 1;
         end();
     }
+}
+
+void cChara::CopyFrom(const cObject& other) {
+    if (&other == this) return;
+    if (const auto* chara = dynamic_cast<const cChara*>(&other)) *this = *chara;
+    else cCharaBase::CopyFrom(other);
+}
+
+void cChara::DrawMarkIcon(DDSURFACEDATA* surface) {
+    const cEdItem& item = m_Item.m_Entry;
+    if (!CarriesItem() || !m_bOnScreen || m_Chara.m_cTransparent || !item.m_cMarkDisp) return;
+    if (!StepMarkBlink()) return;
+    const int x = m_rcScreen[0] + (m_nDrawWidth >> 1) - (m_Item.m_nDrawWidth >> 2);
+    const int y = m_rcScreen[1] - (m_Item.m_nDrawHeight >> 1);
+    DrawGraphicCell(surface, x, y, item.m_cGraphicSrc, item.m_nGraphicNo, item.m_nFrame);
 }
 
 int cChara::StepMarkBlink() {

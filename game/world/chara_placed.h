@@ -13,7 +13,11 @@
 class cChara : public cCharaBase {
 public:
     cChara() = default;
+    // Copies hold every member, the carried item included, but no link.
+    cChara(const cChara&) = default;
+    cChara& operator=(const cChara&) = default;
     ~cChara() override = default;
+    void CopyFrom(const cObject& other) override;
 
     using cObject::Setup;
     using cCharaBase::SetBlockPosition;
@@ -43,6 +47,10 @@ public:
     int MoveY() override;
     int Update(int onlyDeathFlows) override;
     void StartJump(cCmdRun& run) override;
+
+    // Draws the carried item's mark above the character in the frames of
+    // the blink that show it.
+    void DrawMarkIcon(DDSURFACEDATA* surface);
 
     // Whether the character carries an item.
     int CarriesItem() const { return m_Item.m_bCarried ? 1 : 0; }

@@ -7,6 +7,7 @@
 #include "game/records/anime_records.h"
 #include "game/records/database.h"
 #include "game/records/flow.h"
+#include "game/state/input.h"
 #include "game/world/chara.h"
 #include "game/world/shot.h"
 #include "game/world/world_stage.h"
@@ -138,6 +139,53 @@ void cCharaBase::UnlinkReferences() {
     for (const cShotLink& link : launched) {
         cCharaBase*& role = link.kind == kLinkOwner ? link.shot->m_pShooter : link.shot->m_pTarget;
         if (role == this) role = nullptr;
+    }
+}
+
+namespace {
+
+constexpr int kDirectionKeys = 10;
+constexpr int kKeys = 19;
+
+// Whether key `key` (key-condition order) holds in the words of this frame.
+bool KeyOn(const cInput& input, int key) {
+    // Directions 0 to 8 are exact direction words, 9 any direction.
+    static constexpr std::int16_t kDirWords[9] = {0, kDirLeft, kDirRight, kDirUp, kDirDown,
+                                                  kDirLeft | kDirUp, kDirLeft | kDirDown, kDirRight | kDirUp,
+                                                  kDirRight | kDirDown};
+    const std::int16_t dirs = static_cast<std::int16_t>(input.m_nDirections & 15);
+    if (key < 9) return dirs == kDirWords[key];
+    if (key == 9) return dirs != 0;
+    if (key == 10) return input.m_nButtons == 0;
+    return (input.m_nButtons & (1 << (key - 11))) != 0;
+}
+
+}  // namespace
+
+int cCharaBase::FirstPressedKey(const cInput& input) {
+    for (int key = 0; key < kDirectionKeys; ++key)
+        if (KeyOn(input, key)) return key;
+    return 0;
+}
+
+int cCharaBase::TestJumpKeyConditions(const cInput& input, const cEdKeyCond& keyCond) {
+    int met = 0;
+    int failed = 0;
+    const int keys = std::min(kKeys, static_cast<int>(keyCond.m_vcKey.size()));
+    for (int key = 0; key < keys; ++key) {
+        const int setting = keyCond.m_vcKey[static_cast<std::size_t>(key)];
+        if (setting != 1 && setting != 2) continue;
+        if (KeyOn(input, key) == (setting == 1)) {
+            ++met;
+            if (keyCond.m_cKeyLogic == 1) break;
+        } else {
+            ++failed;
+        }
+    }
+    switch (keyCond.m_cKeyLogic) {
+        case 1: return met > 0 ? 1 : 0;
+        case 2: return met == 1 ? 1 : 0;
+        default: return failed == 0 ? 1 : 0;
     }
 }
 

@@ -21,15 +21,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-const cWorldStage& Stage() {
-    struct NoStage : cWorldStage {
-        int TestSolid(const cEdBlock&, int) const override { return 0; }
-    };
-    static const NoStage none;
-    const cWorldStage* stage = WorldStage();
-    return stage ? *stage : none;
-}
-
 const cEdMove* MoveOf(const cCmdRun& run) { return run.m_lpCmd ? run.m_lpCmd->m_pMove.get() : nullptr; }
 
 bool FacingLocked(const cCharaBase& chara) { return chara.m_Chara.m_cFixedFacing != 0; }
@@ -106,7 +97,7 @@ void ResolveSpeedOrTime(cCmdRun& run, const cEdMove& move, int cloneValue) {
 void SetupMoveCommand(const cCharaBase& chara, const cEdCmd& cmd, cCmdRun& run) {
     const cEdMove* move = cmd.m_pMove.get();
     if (!move || cmd.IsItemCmd()) return;
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     const int n = stage.SubSteps();
     const double d = stage.SubStepFactor();
     const int level = chara.m_sLevel;
@@ -184,7 +175,7 @@ int ResolveDirCode(const cCharaBase& chara, int choice, int useNow, int flag, in
             if (useNow) state = InputDirState();
             else if (FlowContext.flow) state = FlowContext.flow->m_nStartDir;
             // A replay being played back decides by its own data version.
-            const cWorldStage& stage = Stage();
+            const cWorldStage& stage = StageOrEmpty();
             std::optional<std::uint32_t> replay;
             if (stage.m_nReplayVersion > 0) replay = static_cast<std::uint32_t>(stage.m_nReplayVersion);
             int code = ToDirCode(state, flag, right ? 1 : 0, replay);
@@ -225,7 +216,7 @@ void DirAngleVelocity(const cCharaBase& chara, double& dx, double& dy, std::int3
 
 void TargetVelocity(const cCharaBase& chara, double& dx, double& dy, std::int32_t& request, double speed,
                     cCmdRun& run, const cEdMove& move) {
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     const double scrollX = stage.m_ScrollX.m_dPos;
     const double scrollY = stage.m_ScrollY.m_dPos;
     const double cx = chara.m_rcScreen[0] + chara.m_nDrawWidth / 2 + scrollX;
@@ -349,7 +340,7 @@ void CmdStraightMove(cCharaBase& chara, cCmdRun& run) {
 }
 
 void GroundTurnStep(cCharaBase& chara, cCmdRun& run, const cEdMove& move) {
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     const bool wasRight = FacingRight(chara);
     double dx = chara.FacingSign() * run.m_dSpeed;
     std::int32_t request = 0;
@@ -405,7 +396,7 @@ void CmdCircleMove(cCharaBase& chara, cCmdRun& run) {
     const double phase = counterClockwise ? 90 : 270;
     const double omega = run.m_dSpeed;
     // The angles count in 1/N degrees: a step of omega degrees is omega x D.
-    const double step = omega * Stage().SubStepFactor();
+    const double step = omega * StageOrEmpty().SubStepFactor();
     double dx = 0, dy = 0;
     if (!move->m_cNoMoveX) dx = -WaveSpeed(run.m_dRadius, 1, run.m_dAngleX, step, 0) * omega;
     if (chara.m_bFlying && !move->m_cNoMoveY) dy = -WaveSpeed(run.m_dRadius, 1, run.m_dAngleY, step, phase) * omega;
@@ -493,7 +484,7 @@ void OffscreenAvoidStep(cCharaBase& chara, cCmdRun& run, const cEdMove& move) {
     const bool right = code == 3 || code == 10 || code == 11;
     const bool up = code == 6 || code == 8 || code == 10;
     const bool down = code == 7 || code == 9 || code == 11;
-    const cWorldStage& stage = Stage();
+    const cWorldStage& stage = StageOrEmpty();
     const cScroll& sx = stage.m_ScrollX;
     const cScroll& sy = stage.m_ScrollY;
     const double speed = run.m_dSpeed;
@@ -566,7 +557,7 @@ void CmdChangeDirection(cCharaBase& chara, cCmdRun& run) {
                 Face(chara, (chara.m_nLastSideHit == 1) == (param == 10));
         }
     }
-    const int cycle = 6 * Stage().SubSteps();
+    const int cycle = 6 * StageOrEmpty().SubSteps();
     run.m_nStep = (run.m_nStep + 1) % cycle;
 }
 

@@ -316,3 +316,27 @@ int cObject::RangeContains(double pos, int size, double targetLow, double target
     }
     return targetLow + margin <= span.low && span.high <= upper ? 1 : 0;
 }
+
+void cHitArea::Set(int offsetX, int offsetY, int width, int height) {
+    m_nOffsetX = m_nBaseOffsetX = offsetX;
+    m_nOffsetY = m_nBaseOffsetY = offsetY;
+    m_nWidth = m_nBaseWidth = width;
+    m_nHeight = m_nBaseHeight = height;
+}
+
+void cHitArea::Scale(int scale) {
+    m_nOffsetX = m_nBaseOffsetX * scale;
+    m_nOffsetY = m_nBaseOffsetY * scale;
+    m_nWidth = m_nBaseWidth * scale;
+    m_nHeight = m_nBaseHeight * scale;
+}
+
+void cHitArea::PlaceX(double x) {
+    m_dLeft = TruncInt(x) + m_nOffsetX;
+    m_dRight = m_dLeft + m_nWidth - 1;
+}
+
+void cHitArea::PlaceY(double y) {
+    m_dTop = TruncInt(y) + m_nOffsetY;
+    m_dBottom = m_dTop + m_nHeight - 1;
+}

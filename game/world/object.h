@@ -31,6 +31,13 @@ public:
     std::int32_t m_nBaseHeight = 0;
 
     void Clear() { *this = cHitArea(); }
+    // Sets the offsets and size, and keeps them as the unscaled base.
+    void Set(int offsetX, int offsetY, int width, int height);
+    // The base offsets and size times scale.
+    void Scale(int scale);
+    // Places the area at the object's truncated position.
+    void PlaceX(double x);
+    void PlaceY(double y);
 };
 
 // A span on one axis, [low, high].

@@ -17,39 +17,6 @@ namespace {
 
 constexpr int kSpeedChangeBlock = 3;
 
-const cWorldStage& Stage() {
-    struct NoStage : cWorldStage {
-        int TestSolid(const cEdBlock&, int) const override { return 0; }
-    };
-    static const NoStage none;
-    const cWorldStage* stage = WorldStage();
-    return stage ? *stage : none;
-}
-
-void SetArea(cHitArea& area, int offsetX, int offsetY, int width, int height) {
-    area.m_nOffsetX = area.m_nBaseOffsetX = offsetX;
-    area.m_nOffsetY = area.m_nBaseOffsetY = offsetY;
-    area.m_nWidth = area.m_nBaseWidth = width;
-    area.m_nHeight = area.m_nBaseHeight = height;
-}
-
-void ScaleArea(cHitArea& area, int scale) {
-    area.m_nOffsetX = area.m_nBaseOffsetX * scale;
-    area.m_nOffsetY = area.m_nBaseOffsetY * scale;
-    area.m_nWidth = area.m_nBaseWidth * scale;
-    area.m_nHeight = area.m_nBaseHeight * scale;
-}
-
-void PlaceAreaX(cHitArea& area, double x) {
-    area.m_dLeft = TruncInt(x) + area.m_nOffsetX;
-    area.m_dRight = area.m_dLeft + area.m_nWidth - 1;
-}
-
-void PlaceAreaY(cHitArea& area, double y) {
-    area.m_dTop = TruncInt(y) + area.m_nOffsetY;
-    area.m_dBottom = area.m_dTop + area.m_nHeight - 1;
-}
-
 // The camera position for a body at pos of the given size, held inside the
 // scroll range [low, high).
 double Follow(double pos, int size, int half, int view, int low, int high) {
@@ -60,6 +27,12 @@ double Follow(double pos, int size, int half, int view, int low, int high) {
 }
 
 }  // namespace
+
+void cPlayer::CopyFrom(const cObject& other) {
+    if (&other == this) return;
+    if (const auto* player = dynamic_cast<const cPlayer*>(&other)) *this = *player;
+    else cCharaBase::CopyFrom(other);
+}
 
 void cPlayer::Setup(int key, cEdChara& entry, double startX, double startY) {
     if (entry.m_cScale == 0) entry.m_cScale = 1;
@@ -74,7 +47,7 @@ void cPlayer::Setup(int key, cEdChara& entry, double startX, double startY) {
     SetMoveType(e.m_cFlying, 0, 0, 0);
     SetScale(e.m_cScale, 1, 1);
     m_nDirection = m_nPrevDirection = e.m_cFacingRight;
-    m_dAccelUnit = 4.0 / Stage().SubSteps();
+    m_dAccelUnit = 4.0 / StageOrEmpty().SubSteps();
     m_bPosSaved = m_bRestorePending = 0;
     m_nBlockAction = 0;
     m_dBlockFactor = 0;
@@ -117,7 +90,7 @@ void cPlayer::SetMoveType(int type, int applyScale, int savePosition, int restor
     if (wasFlying && !m_bFlying) m_dSpeedX = m_dSpeedY = m_dOwnSpeedX = m_dOwnSpeedY = 0;
     if (m_bFlying && !SystemData.m_bCompat817) {
         m_bAirborne = 1;
-        m_nAirCount = 8 * Stage().SubSteps();
+        m_nAirCount = 8 * StageOrEmpty().SubSteps();
     }
 
     int offsetX, offsetY, w, h;
@@ -141,9 +114,9 @@ void cPlayer::SetMoveType(int type, int applyScale, int savePosition, int restor
         default: break;
     }
     const HitSize shot = st.m_PlayerShot;
-    SetArea(m_HitArea2, 16 - shot.w / 2 - offsetX, 16 - shot.h / 2 - offsetY, shot.w, shot.h);
+    m_HitArea2.Set(16 - shot.w / 2 - offsetX, 16 - shot.h / 2 - offsetY, shot.w, shot.h);
     const HitSize item = st.m_PlayerItem;
-    SetArea(m_HitArea3, 16 - item.w / 2 - offsetX, 16 - item.h / 2 - offsetY, item.w, item.h);
+    m_HitArea3.Set(16 - item.w / 2 - offsetX, 16 - item.h / 2 - offsetY, item.w, item.h);
 
     if (applyScale) {
         const int s = m_Chara.m_cScale;
@@ -157,8 +130,8 @@ void cPlayer::SetMoveType(int type, int applyScale, int savePosition, int restor
         m_HitArea1.m_nOffsetY *= s;
         m_HitArea1.m_nWidth *= s;
         m_HitArea1.m_nHeight *= s;
-        ScaleArea(m_HitArea2, s);
-        ScaleArea(m_HitArea3, s);
+        m_HitArea2.Scale(s);
+        m_HitArea3.Scale(s);
     }
     SortHitRects();
 }
@@ -205,23 +178,23 @@ ItemListType::iterator EraseItem(ItemListType& items, ItemListType::iterator pos
 }
 
 void cPlayer::ScaleHitAreas(int scale) {
-    ScaleArea(m_HitArea1, scale);
-    ScaleArea(m_HitArea2, scale);
-    ScaleArea(m_HitArea3, scale);
+    m_HitArea1.Scale(scale);
+    m_HitArea2.Scale(scale);
+    m_HitArea3.Scale(scale);
     OnMovedX();
     OnMovedY();
 }
 
 void cPlayer::UpdateHitRectX() {
-    PlaceAreaX(m_HitArea1, m_dX);
-    PlaceAreaX(m_HitArea2, m_dX);
-    PlaceAreaX(m_HitArea3, m_dX);
+    m_HitArea1.PlaceX(m_dX);
+    m_HitArea2.PlaceX(m_dX);
+    m_HitArea3.PlaceX(m_dX);
 }
 
 void cPlayer::UpdateHitRectY() {
-    PlaceAreaY(m_HitArea1, m_dY);
-    PlaceAreaY(m_HitArea2, m_dY);
-    PlaceAreaY(m_HitArea3, m_dY);
+    m_HitArea1.PlaceY(m_dY);
+    m_HitArea2.PlaceY(m_dY);
+    m_HitArea3.PlaceY(m_dY);
 }
 
 int cPlayer::OnMovedX() {
@@ -249,7 +222,7 @@ int cPlayer::MoveX() {
     } else if (m_dOwnSpeedX != 0.0) {
         Decelerate(m_dOwnSpeedX, m_bDecelX);
         if (m_nBlockRemain != 0 && m_nBlockAction == kSpeedChangeBlock) {
-            const double t = m_dAccelUnit / Stage().SubSteps() * (1.0 / 60);
+            const double t = m_dAccelUnit / StageOrEmpty().SubSteps() * (1.0 / 60);
             const double d = t * (m_dBlockFactor - 1);
             // A speed brought to 0 has no direction to change in: it stays 0.
             if (m_dOwnSpeedX > 0.0) {
@@ -262,7 +235,7 @@ int cPlayer::MoveX() {
         }
         m_dSpeedX += m_dOwnSpeedX;
     }
-    const double max = Stage().m_dMaxSpeed;
+    const double max = StageOrEmpty().m_dMaxSpeed;
     m_dSpeedX = std::clamp(m_dSpeedX, -max, max);
     m_dX += m_dSpeedX;
     OnMovedX();
@@ -289,8 +262,8 @@ int cPlayer::Update(int onlyDeathFlows) {
     if (stage) stage->m_bStatusChanged = 0;
     if (SystemData.m_bCompat212) {
         if (m_bFlying) {
-            m_dSpeedX = CarrySpeed(Stage().m_ScrollX);
-            m_dSpeedY = CarrySpeed(Stage().m_ScrollY);
+            m_dSpeedX = CarrySpeed(StageOrEmpty().m_ScrollX);
+            m_dSpeedY = CarrySpeed(StageOrEmpty().m_ScrollY);
         } else {
             m_dSpeedX = 0;
         }
@@ -300,6 +273,7 @@ int cPlayer::Update(int onlyDeathFlows) {
     ResetUpdateState(*this);
     m_bJumpProcessed = 0;
     if (m_nHoldCount > 0 && --m_nHoldCount == 0) m_bRestorePending = 0;
+    RunAnimeQueue();
     if (StepFlows(*this, onlyDeathFlows, 0)) return 1;
     FinishFlowBookkeeping(*this);
     ChooseAnimation(*this);
@@ -309,6 +283,11 @@ int cPlayer::Update(int onlyDeathFlows) {
         m_bCeilingHit = 0;
     }
     return m_nHp <= 0 ? 1 : 0;
+}
+
+void cPlayer::Draw(DDSURFACEDATA* surface, int paused) {
+    cCharaBase::Draw(surface, paused);
+    DrawHitRects(surface);
 }
 
 void cPlayer::DrawHitRects(DDSURFACEDATA* surface) {
@@ -338,7 +317,7 @@ void cPlayer::SightMaskSource(int maskWidth, int maskHeight, int& sx, int& sy) c
 }
 
 void cPlayer::DrawFollowOverlay(DDSURFACEDATA* surface) {
-    DDSURFACEDATA* mask = Stage().m_pSightMask;
+    DDSURFACEDATA* mask = StageOrEmpty().m_pSightMask;
     if (!surface || !mask || m_Chara.m_cSightShape == 0) return;
     int sx, sy;
     SightMaskSource(mask->nWidth, mask->nHeight, sx, sy);

@@ -29,7 +29,11 @@ public:
     };
 
     cPlayer() = default;
+    // Copies hold every member but no link.
+    cPlayer(const cPlayer&) = default;
+    cPlayer& operator=(const cPlayer&) = default;
     ~cPlayer() override = default;
+    void CopyFrom(const cObject& other) override;
 
     using cObject::Setup;
     // Sets the player up from its palette entry at (startX, startY). An entry
@@ -64,6 +68,8 @@ public:
     int Update(int onlyDeathFlows) override;
     void StartJump(cCmdRun& run) override;
 
+    // The player's picture, then its shown hit areas.
+    void Draw(DDSURFACEDATA* surface, int paused);
     // Draws the shown hit areas over the player's picture.
     void DrawHitRects(DDSURFACEDATA* surface);
     // Cuts the stage's sight mask so that its hole lies on the player and

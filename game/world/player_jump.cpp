@@ -4,8 +4,8 @@
 
 #include "game/records/command.h"
 #include "game/records/flow.h"
-#include "game/state/input.h"
 #include "game/state/game_objects.h"
+#include "game/state/input.h"
 #include "game/state/requests.h"
 #include "game/world/player.h"
 #include "game/world/world_math.h"
@@ -16,15 +16,6 @@ namespace {
 constexpr int kFixedJump = 0;
 constexpr int kSpeedJump = 2;
 
-const cWorldStage& Stage() {
-    struct NoStage : cWorldStage {
-        int TestSolid(const cEdBlock&, int) const override { return 0; }
-    };
-    static const NoStage none;
-    const cWorldStage* stage = WorldStage();
-    return stage ? *stage : none;
-}
-
 }  // namespace
 
 void cPlayer::StartJump(cCmdRun& run) {
@@ -34,7 +25,7 @@ void cPlayer::StartJump(cCmdRun& run) {
         return cmd && i < cmd->m_vnParam.size() ? cmd->m_vnParam[i] : 0;
     };
     const int type = param(0);
-    const int n = Stage().SubSteps();
+    const int n = StageOrEmpty().SubSteps();
     const cFlowRun* flow = FlowContext.flow;
     const bool hasKeys = flow && !flow->m_vKeyConds.empty();
 
@@ -67,7 +58,7 @@ void cPlayer::StartJump(cCmdRun& run) {
             m_bJumped = 1;
             m_bJumpAllowed = 0;
         } else if (!m_bAirborne && m_nJumpHold <= n && mayControl && !m_bKnockedBack && !run.m_bBegun) {
-            const bool lastSubStep = Stage().m_nSubStep == n;
+            const bool lastSubStep = StageOrEmpty().m_nSubStep == n;
             if (!SystemData.m_bCompat844a) {
                 if (!m_bJumping && (!m_bRiding || lastSubStep)) {
                     m_bJumping = 1;
@@ -107,7 +98,7 @@ void cPlayer::StartJump(cCmdRun& run) {
     m_bJumpProcessed = 1;
 }
 
-int cPlayer::JumpKeyHeld(const cFlowRun& /*flow*/) const {
-    // Interim: the key-condition test of the character base is not here yet.
-    return 0;
+int cPlayer::JumpKeyHeld(const cFlowRun& flow) const {
+    const cEdKeyCond* key = flow.m_vKeyConds.empty() ? nullptr : flow.m_vKeyConds.back();
+    return key && m_pInput && TestJumpKeyConditions(*m_pInput, *key) ? 1 : 0;
 }

@@ -8,6 +8,15 @@ cWorldStage* CurrentWorldStage = nullptr;
 
 cWorldStage* WorldStage() { return CurrentWorldStage; }
 
+const cWorldStage& StageOrEmpty() {
+    struct NoStage : cWorldStage {
+        int TestSolid(const cEdBlock&, int) const override { return 0; }
+    };
+    static const NoStage none;
+    const cWorldStage* stage = WorldStage();
+    return stage ? *stage : none;
+}
+
 cWorldStage* SetWorldStage(cWorldStage* stage) {
     cWorldStage* before = CurrentWorldStage;
     CurrentWorldStage = stage;

@@ -123,5 +123,7 @@ public:
 
 // The stage being played; none outside stage play.
 cWorldStage* WorldStage();
+// The stage being played, or a stage without blocks outside stage play.
+const cWorldStage& StageOrEmpty();
 // Installs the stage (none to remove it); the one installed before.
 cWorldStage* SetWorldStage(cWorldStage* stage);

@@ -56,10 +56,12 @@ bool CodebookSound(oggpack_buffer* b, long bytes) {
     const long dim = oggpack_read(b, 16);
     const long entries = oggpack_read(b, 24);
     const long ordered = oggpack_read(b, 1);
-    if (dim < 0 || entries < 0 || ordered < 0) return false;
+    // A book of no dimension leaves the residue decoder dividing by zero.
+    if (dim < 1 || entries < 0 || ordered < 0) return false;
     // Sum of 2^(32 - length) over the used entries: a complete code makes 2^32.
     std::uint64_t kraft = 0;
     long used = 0;
+    long lastLength = 0;
     if (!ordered) {
         const long sparse = oggpack_read(b, 1);
         if (sparse < 0) return false;
@@ -72,6 +74,7 @@ bool CodebookSound(oggpack_buffer* b, long bytes) {
             const long length = oggpack_read(b, 5);
             if (length < 0) return false;
             kraft += std::uint64_t{1} << (31 - length);
+            lastLength = length + 1;
             ++used;
         }
     } else {
@@ -83,11 +86,13 @@ bool CodebookSound(oggpack_buffer* b, long bytes) {
             const long count = oggpack_read(b, BitsFor(entries - e));
             if (count < 0 || count > entries - e) return false;
             kraft += static_cast<std::uint64_t>(count) << (32 - length);
+            if (count > 0) lastLength = length;
             used += count;
             e += count;
         }
     }
-    // A single used entry is a code of no bits.
+    // A single used entry is taken only as the one-bit code "0".
+    if (used == 1 && lastLength != 1) return false;
     if (used >= 2 && kraft != (std::uint64_t{1} << 32)) return false;
     const long lookup = oggpack_read(b, 4);
     if (lookup == 0) return true;
@@ -96,7 +101,6 @@ bool CodebookSound(oggpack_buffer* b, long bytes) {
     oggpack_read(b, 32);
     const long valueBits = oggpack_read(b, 4);
     if (valueBits < 0 || oggpack_read(b, 1) < 0) return false;
-    if (lookup == 1 && dim < 1) return false;
     const std::uint64_t values = lookup == 1 ? Lookup1Values(entries, dim)
                                              : static_cast<std::uint64_t>(entries) * static_cast<std::uint64_t>(dim);
     return Skip(b, values * static_cast<std::uint64_t>(valueBits + 1), bytes);

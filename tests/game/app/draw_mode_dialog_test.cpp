@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/core/log.h"
 #include "game/state/boot_data.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
-#include "platform/win/dialog.h"
 #include "platform/sys/text.h"
+#include "platform/win/dialog.h"
+#include "platform/win/message_box.h"
 #include "platform/win/user_input.h"
 #include "support/temp_dir.h"
 
@@ -133,6 +135,31 @@ TEST_F(DrawModeTest, TextsFollowTheLanguage) {
         EXPECT_EQ(start, c.start);
         EXPECT_EQ(IniData.Direct3D, 1);
     }
+}
+
+TEST_F(DrawModeTest, EnglishTextsWithoutTheirControlsStopAndCloseTheDialog) {
+    IniData.English = 1;
+    EcLogInit(1, "ec.txt");
+    for (WORD missing : {kDrawModeNote, kDrawModeDoNotAsk}) {
+        RegisterDrawModeDialog();
+        platform::DialogTemplate t = *platform::FindDialogTemplate(kDrawModeDialogId);
+        std::erase_if(t.items, [&](const platform::DialogItem& item) { return item.id == missing; });
+        platform::RegisterDialogTemplate(t);
+        platform::ClearShownMessageBoxes();
+        // The dialog closes before the player could start.
+        platform::AddDialogScript([](HWND d) { platform::UserClick(GetDlgItem(d, kDrawModeStart)); });
+        cDrawModeDialog dialog(nullptr);
+        EXPECT_EQ(dialog.DoModal(1), 0) << missing;
+        platform::ClearDialogScripts();
+        EXPECT_EQ(StopFlag.load(), 1) << missing;
+        StopFlag = 0;
+        const auto boxes = platform::ShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << missing;
+        EXPECT_EQ(boxes[0].text, "コントロールID 【" + std::to_string(missing) + "】 が見つかりません！");
+    }
+    engine::ResetLogsForTest();
+    RegisterDrawModeDialog();
+    EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
 }
 
 TEST_F(DrawModeTest, NoDialogWhenTheModeIsGiven) {

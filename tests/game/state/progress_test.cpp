@@ -180,6 +180,61 @@ TEST_F(ProgressTest, StockHpSpAndForgetAfterDeath) {
     EXPECT_EQ(sp, 2);
 }
 
+TEST_F(ProgressTest, StockStoresSelectedGroupsAndRestoresThemAtTheNextStage) {
+    // Selected: graphic (0), effect (4), flying (6), max HP (13), flows (21),
+    // HP (11), time (22), lives (23); not selected: Z (2), music (24).
+    SystemData.m_bbStock.assign(25, 0);
+    for (int g : {0, 4, 6, 11, 13, 21, 22, 23}) SystemData.m_bbStock[static_cast<std::size_t>(g)] = 1;
+    cEdChara played;
+    played.m_nGraphicNo = 0;
+    played.m_nGraphicOffset = 7;
+    played.m_cDepth = 5;
+    played.m_cFlying = 1;
+    played.m_nHP = 250;
+    played.m_vFlow.resize(2);
+    played.m_vFlow[1].m_sMemo = "kept";
+    d_.StoreStock(0, played, 120, 9, 12, 2, 0, 345, 4, 8);
+    EXPECT_EQ(d_.m_bStockSaved, 1);
+    std::vector<std::int32_t> flags(25, 0);
+    for (int g : {0, 4, 6, 11, 13, 21, 22, 23}) flags[static_cast<std::size_t>(g)] = 1;
+    EXPECT_EQ(d_.m_vStockFlags, flags);
+
+    cEdChara next;
+    next.m_nGraphicNo = 3;
+    next.m_cDepth = 2;
+    next.m_nHP = 10;
+    d_.m_nLives = 9;
+    std::int32_t time = 60, bgm = 3;
+    d_.RestoreStock(0, next, &time, &bgm);
+    EXPECT_EQ(next.m_nGraphicNo, 1);  // a stocked graphic number 0 comes back as 1
+    EXPECT_EQ(next.m_nGraphicOffset, 7);
+    EXPECT_EQ(next.m_cDepth, 2);      // Z not selected
+    EXPECT_EQ(next.m_cFlying, 1);
+    EXPECT_EQ(next.m_nHP, 250);
+    EXPECT_EQ(next.m_nStartEffect, 12);
+    EXPECT_EQ(next.m_cStartEffectMode, 2);
+    EXPECT_EQ(next.m_cStartEffectLoop, 0);
+    ASSERT_EQ(next.m_vFlow.size(), 2u);
+    EXPECT_EQ(next.m_vFlow[1].m_sMemo, "kept");
+    EXPECT_EQ(time, 345);
+    EXPECT_EQ(bgm, 3);                // music not selected
+    EXPECT_EQ(d_.m_nLives, 4);        // fewer lives than before, as stocked
+
+    std::int32_t hp = 1, sp = 2;
+    d_.RestoreStockHpSp(0, hp, sp);
+    EXPECT_EQ(hp, 120);
+    EXPECT_EQ(sp, 2);
+
+    // A group forgotten after a death is not restored.
+    SystemData.m_bbStockReset.assign(25, 0);
+    SystemData.m_bbStockReset[6] = 1;
+    d_.ForgetStockAfterDeath();
+    cEdChara again;
+    d_.RestoreStock(0, again);
+    EXPECT_EQ(again.m_cFlying, 0);
+    EXPECT_EQ(again.m_nHP, 250);
+}
+
 TEST_F(ProgressTest, NextWorldClearsSwitchesAndGoesToTheStart) {
     WorldMap.SetSize(20, 20);
     WorldMap.m_nStartX = 7;

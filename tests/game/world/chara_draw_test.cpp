@@ -22,7 +22,7 @@ class CharaDrawTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        ASSERT_TRUE(Init(0, 32, 1));
+        ASSERT_TRUE(Init(UseD3D(), 32, 1));
         DDSetTransmit(255, 0, 255);
         SetWorldStage(&stage);
         savedTargets = CharaDrawTargets;
@@ -32,10 +32,12 @@ protected:
         set.m_nShiftBlock = 100;
         set.m_nShiftInvincible = 1000;
         Database.m_vAnimeSet = {set};
-        cEdCharaExcBmp unsized, sized;
+        cEdCharaExcBmp unsized, sized, badSize;
         sized.m_nGiant = 1;
         sized.m_nGiantSize = 2;
-        Database.m_vCharaExcBmp = {unsized, sized};
+        badSize.m_nGiant = 1;
+        badSize.m_nGiantSize = 0;
+        Database.m_vCharaExcBmp = {unsized, sized, badSize};
 
         Sheet(block, 1, 64, 96);
         Sheet(chara[0], 2, 128, 96);
@@ -43,10 +45,10 @@ protected:
         Sheet(item, 4, 128, 96);
         Sheet(shot[0], 5, 128, 96);
         Sheet(shot[1], 6, 128, 96);
-        exchange.resize(4);
-        for (int i = 0; i < 4; ++i) Sheet(exchange[static_cast<std::size_t>(i)], 7 + i, 512, 192);
-        Sheet(fallback, 11, 32, 32);
-        Sheet(mini, 12, 64, 48);
+        exchange.resize(6);
+        for (int i = 0; i < 6; ++i) Sheet(exchange[static_cast<std::size_t>(i)], 7 + i, 512, 192);
+        Sheet(fallback, 13, 32, 32);
+        Sheet(mini, 14, 64, 48);
         ASSERT_TRUE(DDCreateSurface(&target, 96, 80, 1, 0, 0, nullptr, 0));
         CharaDrawTargets = cCharaDrawTargets();
         CharaDrawTargets.block = &block;
@@ -69,20 +71,29 @@ protected:
         RenderTest::TearDown();
     }
 
-    static void Sheet(DDSURFACEDATA& sd, int id, int w, int h) {
+    // The back end: 0 DirectDraw, 1 Direct3D.
+    virtual int UseD3D() const { return 0; }
+
+    // Under Direct3D the pictures hold opaque colours and a transparent
+    // black where DirectDraw holds the transparent colour.
+    void Sheet(DDSURFACEDATA& sd, int id, int w, int h) {
         ASSERT_TRUE(DDCreateSurface(&sd, w, h, 1, 0, 0, nullptr, 0));
         cSurfaceLock lock;
         ASSERT_TRUE(lock.Lock(&sd));
+        const std::uint32_t key = UseD3D() ? 0u : kKey;
+        const std::uint32_t opaque = UseD3D() ? 0xFF000000u : 0u;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                lock.Bits32()[y * lock.Pitch() + x] = x % 32 == 5 && y % 32 == 5 ? kKey : CellColour(id, x / 32, y / 32);
+                lock.Bits32()[y * lock.Pitch() + x] =
+                    x % 32 == 5 && y % 32 == 5 ? key : opaque | CellColour(id, x / 32, y / 32);
     }
     void ClearTarget() {
         cSurfaceLock lock;
         ASSERT_TRUE(lock.Lock(&target));
         for (int y = 0; y < lock.Height(); ++y)
-            for (int x = 0; x < lock.Width(); ++x) lock.Bits32()[y * lock.Pitch() + x] = kBack;
+            for (int x = 0; x < lock.Width(); ++x) lock.Bits32()[y * lock.Pitch() + x] = 0xFF000000u | kBack;
     }
+    void CheckEachGraphicKind();
     std::uint32_t At(int x, int y) { return PixelAt(&target, x, y) & 0xFFFFFF; }
 
     // A 32 by 32 character at (x, y) on screen showing graphic `kind`.
@@ -106,9 +117,41 @@ protected:
     std::vector<DDSURFACEDATA> exchange;
 };
 
+// Under Direct3D.
+class CharaDrawD3DTest : public CharaDrawTest {
+protected:
+    int UseD3D() const override { return 1; }
+};
+
 }  // namespace
 
-TEST_F(CharaDrawTest, EachGraphicKindDrawsItsCell) {
+TEST_F(CharaDrawTest, EachGraphicKindDrawsItsCell) { CheckEachGraphicKind(); }
+
+TEST_F(CharaDrawD3DTest, EachGraphicKindDrawsItsCell) { CheckEachGraphicKind(); }
+
+TEST_F(CharaDrawD3DTest, InvincibleColoursAreAColourOptionUnderDirect3D) {
+    const std::int32_t saved = SystemData.m_bInvincibleEffect;
+    struct Case {
+        int switchOn, invincible, colour;
+        int wantOn;
+        D3DCOLOR wantDiffuse;
+    };
+    const Case cases[] = {{1, 1, 3, 1, 0xFFFF0000u}, {1, 2, 1, 1, 0xFFFFFFFFu}, {0, 1, 3, 0, 0xFFFFFFFFu},
+                          {1, 0, 3, 0, 0xFFFFFFFFu}, {1, 1, 0, 0, 0xFFFFFFFFu}, {1, 1, 10, 0, 0xFFFFFFFFu}};
+    for (const Case& c : cases) {
+        SystemData.m_bInvincibleEffect = c.switchOn;
+        cChara ch;
+        ch.m_Chara.m_cInvincible = static_cast<std::int8_t>(c.invincible);
+        ch.m_Chara.m_cInvincibleEffect = static_cast<std::int8_t>(c.colour);
+        cGraphicSource src;
+        ch.GetGraphicRow(src);
+        EXPECT_EQ(src.colourOn, c.wantOn) << c.switchOn << c.invincible << c.colour;
+        EXPECT_EQ(src.colour.Diffuse, c.wantDiffuse) << c.switchOn << c.invincible << c.colour;
+    }
+    SystemData.m_bInvincibleEffect = saved;
+}
+
+void CharaDrawTest::CheckEachGraphicKind() {
     struct Case {
         const char* name;
         int kind, cell, rowBase, direction, scale;
@@ -119,13 +162,15 @@ TEST_F(CharaDrawTest, EachGraphicKindDrawsItsCell) {
         {"block cell 16", 0, 16, 0, 0, 1, CellColour(1, 1, 1), CellColour(1, 1, 1)},
         {"chara facing right: first picture", 1, 2, 1, 1, 1, CellColour(2, 2, 2), CellColour(2, 2, 2)},
         {"chara facing left: second picture", 1, 2, 1, 0, 1, CellColour(3, 2, 2), CellColour(3, 2, 2)},
-        {"chara column past the bitmap: fallback", 1, 2, 3, 1, 1, CellColour(11, 0, 0), CellColour(11, 0, 0)},
+        {"chara column past the bitmap: fallback", 1, 2, 3, 1, 1, CellColour(13, 0, 0), CellColour(13, 0, 0)},
+        {"chara bitmap past the eight: fallback", 1, 17 * 15, 0, 1, 1, CellColour(13, 0, 0), CellColour(13, 0, 0)},
         {"item cell 16", 2, 16, 0, 0, 1, CellColour(4, 2, 1), CellColour(4, 2, 1)},
         {"shot cell 31 facing right", 3, 31, 0, 1, 1, CellColour(5, 2, 1), CellColour(5, 2, 1)},
         {"shot cell 31 facing left", 3, 31, 0, 0, 1, CellColour(6, 2, 1), CellColour(6, 2, 1)},
         {"exchange bitmap, 16 cells a row", 4, 0, 16, 1, 1, CellColour(7, 1, 1), CellColour(7, 1, 1)},
         {"exchange bitmap facing left", 4, 0, 16, 0, 1, CellColour(8, 1, 1), CellColour(8, 1, 1)},
         {"exchange bitmap of 2-block cells", 4, 1, 16, 1, 2, CellColour(9, 2, 4), CellColour(9, 3, 5)},
+        {"a cell size of 0 counts as 1 block", 4, 2, 16, 1, 1, CellColour(11, 1, 1), CellColour(11, 1, 1)},
         {"block cell stretched to scale 2", 0, 16, 0, 0, 2, CellColour(1, 1, 1), CellColour(1, 1, 1)},
     };
     for (const Case& c : cases) {
@@ -222,8 +267,8 @@ TEST_F(CharaDrawTest, IconsAreSixteenDotsSquare) {
     // Small item pictures are 16 by 16 cells, copied as they are.
     ClearTarget();
     DrawGraphicCell(&target, 20, 10, 2, 16, 0);  // source (32, 16)
-    EXPECT_EQ(At(20, 10), CellColour(12, 1, 0));
-    EXPECT_EQ(At(35, 25), CellColour(12, 1, 0));
+    EXPECT_EQ(At(20, 10), CellColour(14, 1, 0));
+    EXPECT_EQ(At(35, 25), CellColour(14, 1, 0));
     EXPECT_EQ(At(36, 10), kBack);
 }
 

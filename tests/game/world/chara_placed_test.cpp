@@ -532,3 +532,46 @@ TEST_F(CharaPlacedTest, MarkBlinksInTheLastThirdOfEachCycle) {
     EXPECT_EQ(shown[31], 95);
     EXPECT_EQ(shown[32], 160);
 }
+
+TEST_F(CharaPlacedTest, CopyKeepsTheCarriedItemAndRangeState) {
+    cEdChara e;
+    e.m_cActionRange = 2;
+    cItem item;
+    item.m_bCarried = 1;
+    item.m_Entry.m_nMarkNo = 9;
+    cChara a;
+    a.Setup(4, e, &item, 0, 0, 3);
+    a.m_bInRange = 1;
+    a.m_bRunBefore = 1;
+    a.m_nMarkBlink = 70;
+    cChara other;
+    a.SetTarget(0, &other);
+    const cChara b(a);
+    cChara c;
+    c = a;
+    for (const cChara* copy : {&b, static_cast<const cChara*>(&c)}) {
+        EXPECT_EQ(copy->m_nKey, 4);
+        EXPECT_EQ(copy->m_sLevel, 3);
+        EXPECT_EQ(copy->CarriesItem(), 1);
+        EXPECT_EQ(copy->m_Item.m_Entry.m_nMarkNo, 9);
+        EXPECT_EQ(std::vector<int>({copy->m_bInRange, copy->m_bRunBefore, copy->m_nMarkBlink, copy->m_bRangeOffX,
+                                    copy->m_bRangeOffY}),
+                  std::vector<int>({1, 1, 70, 1, 0}));
+        EXPECT_EQ(copy->Target(0), nullptr);  // no links come along
+    }
+}
+
+TEST_F(CharaPlacedTest, UpdateRemovesFlowsMarkedForDeletion) {
+    cEdChara e;
+    e.m_vFlow = {Flow(0, 2, 1), Flow(0, 2, 1), Flow(0, 2, 1)};
+    e.m_vFlow[1].m_cFlowId = 5;
+    cChara c;
+    Place(c, e);
+    c.m_aFlowRun[0].m_bDeleteMark = 1;
+    c.m_aFlowRun[2].m_bDeleteMark = 1;
+    c.Update(0);
+    ASSERT_EQ(c.m_aFlowRun.size(), 1u);
+    EXPECT_EQ(c.m_Chara.m_vFlow.size(), 1u);
+    EXPECT_EQ(c.m_Chara.m_vFlow[0].m_cFlowId, 5);
+    EXPECT_EQ(c.m_aFlowRun[0].m_nIndex, 0);
+}

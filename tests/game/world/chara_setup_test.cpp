@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "chara_fixture.h"
+#include "game/state/input.h"
 #include "game/world/shot.h"
 
 using namespace chara_test;
@@ -266,4 +267,56 @@ TEST_F(CharaSetupTest, SetupStartsTheAppearanceEffectAndTheBaseAnimation) {
     }
     CharaEffectTableA = savedA;
     CharaEffectTableB = savedB;
+}
+
+TEST_F(CharaSetupTest, KeysOfTheInputInKeyConditionOrder) {
+    struct Case {
+        std::int16_t dirs, buttons;
+        int wantFirst;
+    };
+    const Case cases[] = {
+        {0, 0, 0}, {kDirLeft, 0, 1}, {kDirDown, 5, 4}, {kDirRight | kDirUp, 0, 7}, {kDirLeft | kDirRight, 0, 9},
+    };
+    for (const Case& c : cases) {
+        cInput input;
+        input.m_nDirections = c.dirs;
+        input.m_nButtons = c.buttons;
+        EXPECT_EQ(cCharaBase::FirstPressedKey(input), c.wantFirst) << c.dirs;
+    }
+}
+
+TEST_F(CharaSetupTest, JumpKeyConditionsByJudgeType) {
+    // Settings by key: 2 left, 11 button 1 (Z), 12 button 2 (X); 1 held,
+    // 2 not held.
+    struct Case {
+        int logic;
+        std::vector<std::pair<int, int>> settings;  // key, setting
+        std::int16_t dirs, buttons;
+        int want;
+    };
+    const Case cases[] = {
+        {0, {{11, 1}}, 0, 1, 1},
+        {0, {{11, 1}}, 0, 2, 0},
+        {0, {{11, 1}, {1, 1}}, kDirLeft, 1, 1},
+        {0, {{11, 1}, {12, 2}}, 0, 3, 0},
+        {0, {}, 0, 0, 1},
+        {1, {{11, 1}, {12, 1}}, 0, 2, 1},
+        {1, {{11, 1}, {12, 1}}, 0, 0, 0},
+        {2, {{11, 1}, {12, 1}}, 0, 3, 0},
+        {2, {{11, 1}, {12, 1}}, 0, 2, 1},
+        {2, {{10, 1}, {0, 1}}, kDirUp, 0, 1},
+        {0, {{9, 1}, {10, 2}}, kDirUp, 128, 1},
+        {0, {{18, 1}}, 0, 128, 1},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        cEdKeyCond cond;
+        cond.m_vcKey.assign(19, 0);
+        for (auto [key, setting] : c.settings) cond.m_vcKey[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(setting);
+        cond.m_cKeyLogic = static_cast<std::int8_t>(c.logic);
+        cInput input;
+        input.m_nDirections = c.dirs;
+        input.m_nButtons = c.buttons;
+        EXPECT_EQ(cCharaBase::TestJumpKeyConditions(input, cond), c.want) << i;
+    }
 }

@@ -71,7 +71,11 @@ protected:
         cmd.m_cCmdKind = kJumpKind;
         cmd.m_vnParam = std::move(params);
         f.m_vCmd.push_back(cmd);
-        for (int i = 0; i < keyConds; ++i) f.m_vKeyCond.emplace_back();
+        // Each key condition asks for button 1 (key 11) to be held.
+        for (int i = 0; i < keyConds; ++i) {
+            f.m_vKeyCond.emplace_back();
+            f.m_vKeyCond.back().m_vcKey[11] = 1;
+        }
         e.m_vFlow = {f};
         p.Setup(0, e, 0, 0);
         p.m_dX = 1000;
@@ -205,4 +209,119 @@ TEST_F(PlayerJumpTest, StartRules) {
             EXPECT_EQ(p.m_bJumping, 1);
         }
     }
+}
+
+namespace {
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i < to; ++i) v.push_back(i);
+    return v;
+}
+
+// Button 1, the jump key of the flow's key condition, pressed or not.
+void PressJump(bool down) { InputVec[0].m_nButtons = down ? 1 : 0; }
+
+}  // namespace
+
+TEST_F(PlayerJumpTest, KeyHeldJumpFrameByFrame) {
+    struct Case {
+        int useTime;
+        std::vector<int> keyDown;  // sub-steps in which the key is down
+        std::vector<int> starts, lands;
+        double peak;
+        int remainAtEnd;  // the command's sub-steps left after the last sub-step
+    };
+    // Height 4: initial speed -8.2539, rising 16 sub-steps to 64.06 dots.
+    const Case cases[] = {
+        // Released after one sub-step: the rise goes on at 30 % of -7.7539;
+        // on the floor with the key up the command ends.
+        {18, {0}, {0}, {12}, 12.0586, 0},
+        // Held past the apex: the full height; held on landing, no new jump
+        // begins; let go while standing, the command ends.
+        {80, Range(0, 40), {0}, {32}, 64.0625, 0},
+        // Let go in the air and pressed again before landing: the press
+        // does not carry over into a jump, and a held key keeps the command.
+        {80, [] {
+             std::vector<int> v = Range(5, 44);
+             v.insert(v.begin(), 0);
+             return v;
+         }(),
+         {0}, {12}, 12.0586, 36},
+        // The key is not down: nothing, and standing with the key up ends
+        // the command at once.
+        {18, {}, {}, {}, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Make({1, 0, 4, 0, 0}, 1, k.useTime);
+        trace = Trace();
+        for (int i = 0; i < 44; ++i) {
+            PressJump(std::find(k.keyDown.begin(), k.keyDown.end(), i) != k.keyDown.end());
+            SubStep(i);
+        }
+        SCOPED_TRACE(testing::Message() << k.useTime << " " << k.keyDown.size());
+        EXPECT_EQ(trace.starts, k.starts);
+        EXPECT_EQ(trace.lands, k.lands);
+        EXPECT_NEAR(trace.peak, k.peak, 1e-3);
+        EXPECT_EQ(Run().m_nRemain, k.remainAtEnd);
+    }
+}
+
+TEST_F(PlayerJumpTest, HoldingToTheUseTimeEndsTheKeyControl) {
+    // A use time of 10 sub-steps ends the control while still rising
+    // (speed -3.75): letting go later no longer cuts the rise.
+    Make({1, 0, 4, 0, 0}, 1, 10);
+    for (int i = 0; i < 12; ++i) {
+        PressJump(true);
+        SubStep(i);
+        if (i == 9) {
+            EXPECT_EQ(p.m_bJumped, 1);
+            EXPECT_EQ(p.m_bJumpAllowed, 0);
+        }
+    }
+    PressJump(false);
+    Run(12, 40);
+    EXPECT_NEAR(trace.peak, 64.0625, 1e-3);
+    EXPECT_EQ(p.m_bJumpAllowed, 1);
+}
+
+TEST_F(PlayerJumpTest, SpeedJumpHeightFollowsTheRunningSpeed) {
+    struct Case {
+        double ownSpeed;
+        double wantSpeed;  // the initial vertical speed chosen
+    };
+    // Maximum jump 6 half blocks at 40 tenths a frame or more, minimum 2 at
+    // 10 or less; N = 1 so the thresholds are 4 and 1 dots per sub-step.
+    const Case cases[] = {
+        {5.0, -10.0511479},   // 96 dots
+        {-4.0, -10.0511479},  // the speed counts either way
+        {0.5, -5.9123758},    // 32 dots
+        {1.0, -5.9123758},
+        {2.5, -8.2539053},    // 2 + 4 x 2.5 / 4 = 4.5, truncated to 4: 64 dots
+        {3.9, -9.1977651},    // 2 + 4 x 3.9 / 4 = 5.9, truncated to 5: 80 dots
+    };
+    for (const Case& k : cases) {
+        Make({2, 40, 6, 10, 2}, 1, 60);
+        trace = Trace();
+        p.m_dOwnSpeedX = k.ownSpeed;
+        PressJump(true);
+        SubStep(0);
+        EXPECT_NEAR(Run().m_dSpeed, k.wantSpeed, 1e-6) << k.ownSpeed;
+        EXPECT_EQ(trace.starts, std::vector<int>({0})) << k.ownSpeed;
+    }
+}
+
+TEST_F(PlayerJumpTest, OnlyTheFlowsKeyHoldsTheJump) {
+    // Button 2 is down but the key condition asks for button 1.
+    Make({1, 0, 4, 0, 0}, 1, 18);
+    InputVec[0].m_nButtons = 2;
+    Run(0, 4);
+    EXPECT_TRUE(trace.starts.empty());
+    EXPECT_EQ(Run().m_nRemain, 0);  // standing with the key up ends the command
+    // A fixed jump does not look at the keys.
+    Make({0, 0, 4, 0, 0}, 1, 18);
+    trace = Trace();
+    InputVec[0].m_nButtons = 0;
+    Run(0, 4);
+    EXPECT_EQ(trace.starts, std::vector<int>({0}));
 }

@@ -400,3 +400,30 @@ TEST_F(PlayerTest, SightMaskSourceKeepsTheHoleOnThePlayer) {
         EXPECT_EQ(sy, k.sy) << k.maskW << " " << k.sight << " " << k.top;
     }
 }
+
+TEST_F(PlayerTest, CopyKeepsThePlayersOwnState) {
+    cEdChara e;
+    cPlayer a;
+    a.Setup(0, e, 0, 0);
+    ItemListType items(1);
+    a.Touch(&items.front());
+    a.m_nJumpHold = 3;
+    a.m_bJumpAllowed = 0;
+    a.m_nBlockAction = 3;
+    a.m_dBlockFactor = 0.5;
+    a.m_bPosSaved = 1;
+    a.m_dPosSaved[2] = 77;
+    cPlayer b(a);
+    cPlayer c;
+    c = a;
+    for (const cPlayer* copy : {static_cast<const cPlayer*>(&b), static_cast<const cPlayer*>(&c)}) {
+        EXPECT_EQ(copy->IsNotTouching(&items.front()), 0);
+        EXPECT_EQ(copy->m_nJumpHold, 3);
+        EXPECT_EQ(copy->m_bJumpAllowed, 0);
+        EXPECT_EQ(copy->m_dBlockFactor, 0.5);
+        EXPECT_EQ(copy->m_dPosSaved[2], 77);
+        EXPECT_EQ(copy->m_pInput, a.m_pInput);
+        EXPECT_EQ(Area(copy->m_HitArea3), Area(a.m_HitArea3));
+        EXPECT_EQ(copy->m_vHitRects.size(), 4u);
+    }
+}

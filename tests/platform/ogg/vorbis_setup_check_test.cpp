@@ -84,7 +84,11 @@ TEST(VorbisSetupCheck, CodebooksMustBeCompletePrefixCodes) {
         {"one, two, two", {{1, {2, 1, 2}}}, true},
         {"three of one bit", {{1, {1, 1, 1}}}, false},
         {"three of two bits", {{1, {2, 2, 2}}}, false},
-        {"a single used entry", {{1, {0, 5, 0}}}, true},
+        {"a single used entry of one bit", {{1, {0, 1, 0}}}, true},
+        {"a single used entry of five bits", {{1, {0, 5, 0}}}, false},
+        {"a single entry of two bits", {{1, {2}}}, false},
+        {"ordered: a single entry of one bit", {{1, {1, 1}, true}}, true},
+        {"ordered: a single entry of three bits", {{1, {3, 0, 0, 1}, true}}, false},
         {"no used entry", {{1, {0, 0}}}, true},
         {"sparse, complete", {{1, {0, 1, 0, 2, 2}}}, true},
         {"sparse, short of one code", {{1, {0, 1, 0, 2}}}, false},
@@ -99,6 +103,7 @@ TEST(VorbisSetupCheck, CodebooksMustBeCompletePrefixCodes) {
         {"values then a book", {{2, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4}, false, 2, 2, 32}, {1, {1, 1}}},
          true},
         {"lookup values with no dimension", {{0, {1, 1}, false, 1, 1, 0}}, false},
+        {"no dimension, no lookup", {{0, {1, 1}}}, false},
         {"lookup type 3", {{1, {1, 1}, false, 3}}, false},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,136 @@
+// The builder's picture, sound and music files, byte by byte.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/demo_builder/demo_pictures.h"
+#include "tools/demo_builder/pixel_art.h"
+#include "tools/demo_builder/sound_synth.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint32_t U32(const Bytes& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+TEST(DemoPictureTest, BitmapIsBottomUpWithPaddedRowsAndThePalette) {
+    demo::Picture p(3, 2);
+    p.Set(0, 0, demo::kRed);    // top left
+    p.Set(2, 1, demo::kWhite);  // bottom right
+    p.Set(5, 5, demo::kBlue);   // outside: ignored
+    const Bytes b = p.BmpBytes();
+    ASSERT_EQ(b.size(), 1078u + 8u);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(U32(b, 2), 1086u);
+    EXPECT_EQ(U32(b, 10), 1078u);
+    EXPECT_EQ(U32(b, 18), 3u);
+    EXPECT_EQ(U32(b, 22), 2u);
+    EXPECT_EQ(b[28], 8);  // bits per pixel
+    // Entry 0 is the transparent magenta, stored blue, green, red.
+    EXPECT_EQ((Bytes{b[54], b[55], b[56], b[57]}), (Bytes{255, 0, 255, 0}));
+    // Entry 240 black, 241 white.
+    EXPECT_EQ((Bytes{b[54 + 960], b[55 + 960], b[56 + 960]}), (Bytes{0, 0, 0}));
+    EXPECT_EQ((Bytes{b[54 + 964], b[55 + 964], b[56 + 964]}), (Bytes{255, 255, 255}));
+    // Bottom row first, each row padded to 4 bytes.
+    EXPECT_EQ(Bytes(b.begin() + 1078, b.end()), (Bytes{0, 0, 241, 0, 2, 0, 0, 0}));
+}
+
+TEST(DemoPictureTest, PalettePictureStartsWithTheTransparentColourAndEveryPictureUsesThePalette) {
+    const auto pictures = demo::DemoPictures();
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures[0].path, "bmp/plt/Palette.bmp");
+    EXPECT_EQ(pictures[0].picture.At(0, 0), demo::kClear);
+    EXPECT_EQ(pictures[0].picture.At(15, 15), 255);
+    const Bytes reference = pictures[0].picture.BmpBytes();
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.path);
+        const Bytes b = p.picture.BmpBytes();
+        ASSERT_GE(b.size(), 1078u);
+        EXPECT_EQ(b[28], 8);
+        EXPECT_TRUE(std::equal(b.begin() + 54, b.begin() + 1078, reference.begin() + 54));
+    }
+}
+
+TEST(DemoPictureTest, SheetsHoldTheirCellsWhereTheDataPointsAndKeyTheRest) {
+    const auto pictures = demo::DemoPictures();
+    auto find = [&](const std::string& path) -> const demo::Picture& {
+        for (const auto& p : pictures)
+            if (p.path == path) return p.picture;
+        ADD_FAILURE() << path;
+        return pictures[0].picture;
+    };
+    const demo::Picture& blocks = find("bmp/Block.bmp");
+    EXPECT_EQ(blocks.Width(), 512);
+    EXPECT_EQ(blocks.Height(), 480);
+    EXPECT_EQ(blocks.At(5, 5), demo::kClear);         // cell 0: empty
+    EXPECT_EQ(blocks.At(16, 32 + 2), demo::kGreen);   // cell 1: grass on ground
+    EXPECT_EQ(blocks.At(16, 32 + 20), demo::kBrown);
+    EXPECT_EQ(blocks.At(1, 96 + 16), demo::kYellow);  // cell 3: item block
+    const demo::Picture& characters = find("bmp/Character1.bmp");
+    EXPECT_EQ(characters.At(16, 8), demo::kClear);        // row 0: no character
+    EXPECT_EQ(characters.At(16, 32 + 20), demo::kBlue);   // row 1: the hero's body
+    EXPECT_EQ(characters.At(48, 32 + 20), demo::kBlue);   // in the next column too
+    const demo::Picture& items = find("bmp/Item.bmp");
+    EXPECT_EQ(items.At(10, 32 + 16), demo::kYellow);  // item 1, frame 0: coin
+    EXPECT_EQ(items.At(42, 32 + 16), demo::kWhite);   // frame 1
+    const demo::Picture& shots = find("bmp/Shot.bmp");
+    EXPECT_EQ(shots.At(8, 16 + 8), demo::kYellow);  // shot 1, frame 0
+    EXPECT_EQ(shots.At(24, 16 + 8), demo::kWhite);  // frame 1
+    const demo::Picture& title = find("bmp/Title.bmp");
+    EXPECT_EQ(title.Width(), 640);
+    EXPECT_EQ(title.Height(), 480);
+    EXPECT_EQ(title.At(0, 0), demo::kSky);
+    const demo::Picture& loading = find("bmp/Loading.bmp");
+    EXPECT_EQ(loading.At(0, 0), demo::kBlack);
+}
+
+TEST(DemoSoundTest, WaveFileHeaderAndPaddedData) {
+    const Bytes b = demo::WaveBytes({1, 2, 3});
+    const Bytes expected = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                            16,  0,   0,   0,   1,  0, 1, 0, 0x22, 0x56, 0, 0, 0x22, 0x56, 0, 0,
+                            1,   0,   8,   0,   'd', 'a', 't', 'a', 3, 0, 0, 0, 1, 2, 3, 128};
+    EXPECT_EQ(b, expected);
+}
+
+TEST(DemoSoundTest, EffectsStartAtFullLevelAndFadeToSilence) {
+    const demo::EffectSound tone{"t.wav", 1000, 1000, 0.1, false, true};
+    const Bytes s = demo::SynthesiseEffect(tone);
+    ASSERT_EQ(s.size(), 2205u);
+    EXPECT_EQ(s[0], 128 + 76);  // square at full level 0.6
+    EXPECT_EQ(s.back(), 128);
+    const demo::EffectSound noise{"n.wav", 0, 0, 0.05, true, false};
+    const Bytes n = demo::SynthesiseEffect(noise);
+    ASSERT_EQ(n.size(), 1102u);
+    int changes = 0;
+    for (std::size_t i = 1; i < n.size(); ++i) changes += n[i] != n[i - 1];
+    EXPECT_GT(changes, 500);
+}
+
+TEST(DemoSoundTest, MidiFileHasHeaderTempoProgramsAndTimedNotes) {
+    const Bytes b = demo::MidiBytes({{0, 60, 0, 200}});
+    const Bytes expected = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 26,
+                            0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // tempo 500000
+                            0x00, 0xC0, 80, 0x00, 0xC1, 33,            // programs
+                            0x00, 0x90, 60, 100,                       // note on
+                            0x81, 0x48, 0x80, 60, 0,                   // 200 ticks later, note off
+                            0x00, 0xFF, 0x2F, 0x00};
+    EXPECT_EQ(b, expected);
+}
+
+TEST(DemoSoundTest, OggVorbisStreamStartsWithTheIdentificationHeader) {
+    const Bytes b = demo::OggVorbisBytes(std::vector<float>(4410, 0.25f));
+    ASSERT_GT(b.size(), 58u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "OggS");
+    EXPECT_EQ(b[5], 0x02);  // first page of the stream
+    EXPECT_EQ(b[28], 0x01);
+    EXPECT_EQ(std::string(b.begin() + 29, b.begin() + 35), "vorbis");
+    EXPECT_EQ(b[39], 1);                  // channels
+    EXPECT_EQ(U32(b, 40), 22050u);        // sample rate
+}
+
+}  // namespace

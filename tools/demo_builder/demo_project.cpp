@@ -1,0 +1,212 @@
+#include "tools/demo_builder/demo_project.h"
+
+#include <fstream>
+
+#include "engine/core/data_file.h"
+#include "game/records/database.h"
+#include "game/records/palette_data.h"
+#include "game/records/project_paths.h"
+#include "game/records/stage_data.h"
+#include "game/records/system_data.h"
+#include "game/records/world_map.h"
+#include "platform/sys/text.h"
+#include "tools/demo_builder/demo_pictures.h"
+#include "tools/demo_builder/demo_stages.h"
+#include "tools/demo_builder/sound_synth.h"
+
+namespace demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Unix(const char* path) {
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+// A project path (data\ or default\ entry) inside root.
+std::string At(const fs::path& root, int entry) { return (root / Unix(ProjectPathTable[entry])).string(); }
+
+bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// The ten tables of a database into the files of the data (offset 0) or
+// default (offset 1) entries.
+bool WriteDatabase(cDatabase& db, const fs::path& root, int offset) {
+    bool ok = true;
+    ok &= WriteTableFile(db.m_vAnimeSet, At(root, kPathAnimeSet + offset).c_str());
+    ok &= WriteTableFile(db.m_vAnime, At(root, kPathAnime + offset).c_str());
+    ok &= WriteTableFile(db.m_vCharaExcBmp, At(root, kPathBmpCharaExc + offset).c_str());
+    ok &= WriteTableFile(db.m_vSwordType, At(root, kPathSwordType + offset).c_str());
+    ok &= WriteTableFile(db.m_vEffect, At(root, kPathEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vCharaEffect, At(root, kPathCharaEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vScrEffect, At(root, kPathScrEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vPicture, At(root, kPathPicture + offset).c_str());
+    ok &= WriteTableFile(db.m_vSound, At(root, kPathSound + offset).c_str());
+    ok &= WriteTableFile(db.m_vBgm, At(root, kPathBgm + offset).c_str());
+    return ok;
+}
+
+bool MakeFolders(const fs::path& root, std::initializer_list<const char*> folders) {
+    std::error_code ec;
+    for (const char* f : folders) {
+        fs::create_directories(root / f, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+std::string SoundPath(const EffectSound& effect) { return std::string("wave\\") + effect.file; }
+
+cWorldMapData DemoWorldMap() {
+    cWorldMapData map;
+    map.SetDefaults();
+    map.SetSize(20, 15);
+    map.m_strName = "Tessaly Island";
+    // Chips: 0 grass, 1 water (impassable), 2 path, 3 forest, 4 stone.
+    const char* names[5] = {"grass", "water", "path", "forest", "stone"};
+    map.m_vChips.resize(5);
+    for (int i = 0; i < 5; ++i) {
+        cEdWorldChip& chip = map.m_vChips[static_cast<std::size_t>(i)];
+        chip.m_nNumber = i;
+        chip.m_nGraphic = i;
+        chip.m_bImpassable = i == 1 ? 1 : 0;
+        chip.m_strName = names[i];
+    }
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool edge = x < 2 || y < 2 || x > 17 || y > 12;
+            int chip = edge ? 1 : ((x * 7 + y * 3) % 11 == 0 ? 3 : 0);
+            if (y == 7 && x >= 4 && x <= 15) chip = 2;
+            map.Cell(x, y) = chip;
+        }
+    map.m_nStartX = 4;
+    map.m_nStartY = 7;
+    map.m_nBackColor = kSky;
+    const int xs[3] = {6, 10, 14};
+    for (int i = 0; i < 3; ++i) {
+        cEdWorldEvent event;
+        event.SetDefaults();
+        event.m_strName = "World " + std::to_string(i + 1);
+        cEdWorldEventPage& page = event.m_vPages.at(0);
+        page.m_nType = cEdWorldEventPage::kWorld;
+        page.m_nGraphic = i + 1;
+        page.m_nWorldNumber = i + 1;
+        page.m_nCondWorld = i;  // each world opens when the one before is cleared
+        page.m_bPlayAfterClear = 1;
+        page.m_nClearAction = i == 2 ? 2 : 0;
+        page.m_strWorldName = "WORLD " + std::to_string(i + 1);
+        page.m_strStartStage = DemoStagePaths()[static_cast<std::size_t>(i)];
+        map.AddEventAt(event, xs[i], 7);
+    }
+    return map;
+}
+
+void FillSystemData(cSystemData& system) {
+    system.SetDefaults();
+    system.m_strTitle = "Tessaly Demo";
+    const auto& effects = DemoEffects();
+    for (std::size_t i = 0; i < system.m_vSysSounds.size(); ++i)
+        system.m_vSysSounds[i] = SoundPath(effects[i % effects.size()]);
+}
+
+void FillDatabase(cDatabase& db) {
+    db.SetDefaults();
+    const auto& effects = DemoEffects();
+    db.m_vSound.resize(effects.size() + 1);
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        cEdSound& sound = db.m_vSound[i + 1];
+        sound.m_strName = effects[i].file;
+        sound.m_strFile = SoundPath(effects[i]);
+    }
+    db.m_vSound[0] = cEdSound();
+}
+
+}  // namespace
+
+const std::vector<std::string>& DemoStagePaths() {
+    static const std::vector<std::string> paths = {"data\\brek\\world1-1.brek_921", "data\\brek\\world2-1.brek_921",
+                                                   "data\\brek\\world3-1.brek_921"};
+    return paths;
+}
+
+bool WriteDefaultData(const fs::path& folder) {
+    DataVersion = kCurrentDataVersion;
+    if (!MakeFolders(folder, {"database", "brek"})) return false;
+    // The default entries name "default\...": folder stands in for it.
+    auto path = [&](int entry) {
+        std::string p = Unix(ProjectPathTable[entry]);
+        return (folder / p.substr(p.find('/') + 1)).string();
+    };
+    bool ok = true;
+    cSystemData system;
+    system.SetDefaults();
+    ok &= system.Save(path(kPathSystem + 1).c_str()) != 0;
+    cDatabase db;
+    db.SetDefaults();
+    ok &= WriteTableFile(db.m_vAnimeSet, path(kPathAnimeSet + 1).c_str());
+    ok &= WriteTableFile(db.m_vAnime, path(kPathAnime + 1).c_str());
+    ok &= WriteTableFile(db.m_vCharaExcBmp, path(kPathBmpCharaExc + 1).c_str());
+    ok &= WriteTableFile(db.m_vSwordType, path(kPathSwordType + 1).c_str());
+    ok &= WriteTableFile(db.m_vEffect, path(kPathEffect + 1).c_str());
+    ok &= WriteTableFile(db.m_vCharaEffect, path(kPathCharaEffect + 1).c_str());
+    ok &= WriteTableFile(db.m_vScrEffect, path(kPathScrEffect + 1).c_str());
+    ok &= WriteTableFile(db.m_vPicture, path(kPathPicture + 1).c_str());
+    ok &= WriteTableFile(db.m_vSound, path(kPathSound + 1).c_str());
+    ok &= WriteTableFile(db.m_vBgm, path(kPathBgm + 1).c_str());
+    cWorldMapData map;
+    map.SetDefaults();
+    ok &= map.Save(path(kPathWorldMap + 1).c_str()) != 0;
+    cPaletteData palette;
+    palette.SetDefaults();
+    ok &= palette.Save(path(kPathCommonPalette + 1).c_str()) != 0;
+    cStageData stage;
+    stage.SetDefaults();
+    std::string stagePath = path(kPathDefaultStage + 1);
+    stagePath.replace(stagePath.size() - 3, 3, std::to_string(kCurrentDataVersion));
+    ok &= stage.Save(stagePath.c_str()) != 0;
+    return ok;
+}
+
+bool WriteDemoProject(const fs::path& root) {
+    DataVersion = kCurrentDataVersion;
+    if (!MakeFolders(root, {"data/database", "data/brek", "bmp/plt", "wave", "bgm", "user_data"})) return false;
+    bool ok = WriteDefaultData(root / "default");
+
+    for (const NamedPicture& p : DemoPictures()) ok &= WriteBytes(root / p.path, p.picture.BmpBytes());
+    for (const EffectSound& e : DemoEffects())
+        ok &= WriteBytes(root / "wave" / e.file, WaveBytes(SynthesiseEffect(e)));
+    ok &= WriteBytes(root / "bgm/Title.mid", MidiBytes(TitleTune()));
+    const std::vector<std::uint8_t> ogg = OggVorbisBytes(RenderTune(TitleTune()));
+    ok &= !ogg.empty() && WriteBytes(root / "bgm/Title.ogg", ogg);
+
+    cSystemData system;
+    FillSystemData(system);
+    ok &= system.Save(At(root, kPathSystem).c_str()) != 0;
+    cDatabase db;
+    FillDatabase(db);
+    ok &= WriteDatabase(db, root, 0);
+    cWorldMapData map = DemoWorldMap();
+    ok &= map.Save(At(root, kPathWorldMap).c_str()) != 0;
+    cPaletteData palette = DemoCommonPalette();
+    ok &= palette.Save(At(root, kPathCommonPalette).c_str()) != 0;
+    for (std::size_t i = 0; i < DemoStagePaths().size(); ++i) {
+        cStageData stage = DemoStage(static_cast<int>(i), palette);
+        ok &= stage.Save((root / Unix(DemoStagePaths()[i].c_str())).string().c_str()) != 0;
+    }
+    // Windowed Direct3D at the desktop's depth, no frame counter.
+    std::ofstream ini(root / "System.ini", std::ios::binary | std::ios::trunc);
+    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";
+    ok &= static_cast<bool>(ini);
+    return ok;
+}
+
+}  // namespace demo

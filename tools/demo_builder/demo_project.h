@@ -1,0 +1,25 @@
+// Writes the factory data of a new project (the "default" folder) and the
+// demo project, both through the project's own record writers.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// The stage files of the demo, one world each, as the world map names them.
+const std::vector<std::string>& DemoStagePaths();
+
+// Writes the data of a new project into folder (created when missing):
+// System.dat, the database tables, WorldMap.dat, CommonPalette.vazed and the
+// default stage. False when a file could not be written.
+bool WriteDefaultData(const std::filesystem::path& folder);
+
+// Writes the demo project into root: System.ini, data\ (system data,
+// database, world map, common palette, three stages), default\, the
+// pictures under bmp\, the sounds under wave\ and the title music under
+// bgm\. False when a file could not be written.
+bool WriteDemoProject(const std::filesystem::path& root);
+
+}  // namespace demo
