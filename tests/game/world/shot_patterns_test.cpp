@@ -134,6 +134,11 @@ TEST_F(ShotPatternTest, LightningFromTheScreenEdge) {
     r.m_nFormParam[1] = 2;
     r.m_nFormParam[2] = 2;
     Expect(Fire(r), {{92, 0, 0, 2}, {124, 0, 0, 2}, {92, 32, 0, 2}, {124, 32, 0, 2}}, "two columns");
+    // Up-left: from the bottom edge, the nearer one behind the travel.
+    cEdShot diag = Record(3, 8, 2, 0);
+    diag.m_cDirRef = 2;
+    diag.m_nFormParam[1] = 1;
+    Expect(Fire(diag), {{464, 464, -1.41421356, -1.41421356}, {453, 453, -1.41421356, -1.41421356}}, "up-left");
     // The compatibility switch leaves the gap out.
     SystemData.m_bCompat554 = 1;
     r.m_nFormParam[1] = 1;
