@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <deque>
 #include <vector>
 
 #include "engine/core/data_file.h"
@@ -149,42 +148,11 @@ bool LoadStageFileThreaded(const char* path, int findNewest) {
 
     CurrentStage.m_strPath = chosen;
     LoadSucceeded.store(false);
-    StageReadCancel.store(false);
-    if (!thLoad.Start([chosen] { LoadSucceeded.store(CurrentStage.Load(chosen.c_str()) != 0); })) return false;
-    // Only the loading thread opens data files until it has ended.
-    ReserveDataFiles(thLoad.Id());
-    std::deque<MSG> held;
+    // Messages that arrive meanwhile are handled once the stage is still.
     bool quit = false;
-    WPARAM quitCode = 0;
-    while (!thLoad.Handle().Wait(0)) {
-        MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMessage(1);
-            continue;
-        }
-        if (msg.message == WM_QUIT) {
-            EcLogF("msg.message == WM_QUIT");
-            quit = true;
-            quitCode = msg.wParam;
-            // The reader stops at its next cell.
-            StageReadCancel.store(true);
-            break;
-        }
-        held.push_back(msg);
-    }
-    thLoad.Join();
-    thLoad.Exit();
-    ReserveDataFiles(0);
-    StageReadCancel.store(false);
-    // The messages that waited are handled now that the stage is still.
-    for (MSG& msg : held) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    if (quit) {
-        PostQuitMessage(static_cast<int>(quitCode));
+    if (!ReadOnLoadThread([chosen] { LoadSucceeded.store(CurrentStage.Load(chosen.c_str()) != 0); }, true, quit))
         return false;
-    }
+    if (quit) return false;
     if (!LoadSucceeded.load()) {
         ErrBoxF("ステージファイル %s の読み込みに失敗しました！", Shown(chosen).c_str());
         return false;

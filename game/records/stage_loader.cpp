@@ -1,6 +1,8 @@
 #include "game/records/stage_loader.h"
 
 #include <cstdio>
+#include <deque>
+#include <utility>
 
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
@@ -66,6 +68,47 @@ int CheckStageEnd(const char* path) {
     return 1;
 }
 
+bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit) {
+    quit = false;
+    StageReadCancel.store(false);
+    if (!thLoad.Start(std::move(work))) return false;
+    // Only the worker opens data files until it has ended.
+    ReserveDataFiles(thLoad.Id());
+    std::deque<MSG> held;
+    WPARAM quitCode = 0;
+    while (!thLoad.Handle().Wait(0)) {
+        MSG msg;
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMessage(1);
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            EcLogF("msg.message == WM_QUIT");
+            quit = true;
+            quitCode = msg.wParam;
+            // The reader stops at its next cell; it is never left half-way.
+            StageReadCancel.store(true);
+            break;
+        }
+        if (hold) {
+            held.push_back(msg);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    thLoad.Join();
+    thLoad.Exit();
+    ReserveDataFiles(0);
+    StageReadCancel.store(false);
+    for (MSG& msg : held) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    if (quit) PostQuitMessage(static_cast<int>(quitCode));
+    return true;
+}
+
 int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* player) {
     cStageData& stage = CurrentStage;
     stage.m_nSearch = search;
@@ -80,37 +123,11 @@ int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* 
     if (!CheckStageEnd(path.c_str())) return 0;
 
     stage.m_bReadOk = 0;
-    StageReadCancel.store(false);
-    if (!thLoad.Start(StageLoadProc, nullptr)) return 0;
-    // Only the worker opens data files until it has ended.
-    ReserveDataFiles(thLoad.Id());
     bool quit = false;
-    WPARAM quitCode = 0;
-    while (!thLoad.Handle().Wait(0)) {
-        MSG msg;
-        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMessage(1);
-            continue;
-        }
-        if (msg.message == WM_QUIT) {
-            EcLogF("msg.message == WM_QUIT");
-            quit = true;
-            quitCode = msg.wParam;
-            // The reader stops at its next cell; it is never left half-way.
-            StageReadCancel.store(true);
-            thLoad.Join();
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    thLoad.Exit();
-    ReserveDataFiles(0);
-    StageReadCancel.store(false);
+    if (!ReadOnLoadThread([] { StageLoadProc(nullptr); }, false, quit)) return 0;
     if (quit) {
         // A half-read stage is never kept, and the program still quits.
         stage.Clear();
-        PostQuitMessage(static_cast<int>(quitCode));
         return 0;
     }
     if (!stage.m_bReadOk) {

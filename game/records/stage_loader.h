@@ -2,6 +2,8 @@
 // while the calling thread keeps its messages moving.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/thread.h"
 #include "game/records/ed_chara.h"
 #include "game/records/stage_data.h"
@@ -13,6 +15,11 @@ extern cThread thLoad;
 // replays; with a player definition, the placed player character. 1 on
 // success, 0 on failure (reported).
 int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* player);
+// Runs work on thLoad while this thread waits and handles its messages: at
+// once, or with hold set, after the work has ended. A WM_QUIT stops the stage
+// reader at its next cell, ends the wait (quit set) and is posted again.
+// False when the thread could not start.
+bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit);
 // The worker: loads CurrentStage from its stage path.
 unsigned StageLoadProc(void* unused);
 // 1 when the stage file may be read, 0 when its end marker is wrong

@@ -8,7 +8,6 @@
 cThread thGame;
 cThread thPause;
 cThread thRanking;
-cThread thLoad;
 
 std::vector<DDSURFACEDATA> Off_CharaBmp;
 std::vector<DDSURFACEPARAM> Off_CharaBmpParam;

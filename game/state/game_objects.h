@@ -21,6 +21,7 @@ constexpr int kPictureCount = 72;
 extern cThread thGame;
 extern cThread thPause;
 extern cThread thRanking;
+// The stage loader's thread, defined with the loader in the records.
 extern cThread thLoad;
 
 extern std::vector<DDSURFACEDATA> Off_CharaBmp;
