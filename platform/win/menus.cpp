@@ -1,6 +1,7 @@
 #include "platform/win/menus.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -9,7 +10,6 @@
 
 struct AccelTag {
     std::vector<ACCEL> entries;
-    bool resource = false;
 };
 
 struct MenuTag {
@@ -25,7 +25,8 @@ namespace platform {
 namespace {
 
 std::mutex g_mutex;
-std::map<WORD, AccelTag*> g_accelResources;
+// Resource tables live as long as the program; their handles stay valid.
+std::map<WORD, std::unique_ptr<AccelTag>> g_accelResources;
 std::set<AccelTag*> g_accelTables;
 std::set<MenuTag*> g_menus;
 std::deque<UINT> g_popupScript;
@@ -53,8 +54,8 @@ bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 void RegisterAcceleratorTable(WORD id, std::vector<ACCEL> entries) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    AccelTag*& slot = g_accelResources[id];
-    if (!slot) slot = new AccelTag{{}, true};
+    std::unique_ptr<AccelTag>& slot = g_accelResources[id];
+    if (!slot) slot = std::make_unique<AccelTag>();
     slot->entries = std::move(entries);
 }
 
@@ -94,12 +95,12 @@ HACCEL LoadAcceleratorsA(HINSTANCE, const char* name) {
     auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
     std::lock_guard<std::mutex> lock(g_mutex);
     auto it = g_accelResources.find(id);
-    return it == g_accelResources.end() ? nullptr : it->second;
+    return it == g_accelResources.end() ? nullptr : it->second.get();
 }
 
 HACCEL CreateAcceleratorTableA(const ACCEL* entries, int count) {
     if (!entries || count <= 0) return nullptr;
-    auto* table = new AccelTag{std::vector<ACCEL>(entries, entries + count), false};
+    auto* table = new AccelTag{std::vector<ACCEL>(entries, entries + count)};
     std::lock_guard<std::mutex> lock(g_mutex);
     g_accelTables.insert(table);
     return table;
@@ -120,7 +121,10 @@ int TranslateAcceleratorA(HWND hwnd, HACCEL table, MSG* msg) {
     std::vector<ACCEL> entries;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
-        if (!table->resource && !g_accelTables.count(table)) return 0;
+        // A destroyed table is never read.
+        bool live = g_accelTables.count(table) != 0;
+        for (const auto& entry : g_accelResources) live = live || entry.second.get() == table;
+        if (!live) return 0;
         entries = table->entries;
     }
     for (const ACCEL& a : entries) {
