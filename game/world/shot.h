@@ -143,6 +143,9 @@ private:
     void CopyShotFields(const cShot& other);
     // The common start of the aiming, homing and falling steps.
     void StartTrajectory(bool homing);
+    // The shared start of a homing sub-step: false once the homing has
+    // ended (marked done) or before it turns; the caller counts the step.
+    bool HomingStepBegins();
     const cCharaBase* LiveTarget() const;
     const cCharaBase* NearestOfForce(int force) const;
     void AimAt(const cCharaBase& target);

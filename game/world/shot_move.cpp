@@ -114,15 +114,18 @@ void cShot::HomeOn(const cCharaBase& target) {
     if (m_bAccel) SplitAccel(m_dOwnSpeedX, m_dOwnSpeedY, ax, ay);
 }
 
-void cShot::TrajectoryHomePlayer() {
-    if (m_bTrajDone) return;
+bool cShot::HomingStepBegins() {
     StartTrajectory(true);
     if (m_nHomingEnd <= m_nStepCount) {
         m_bTrajDone = 1;
-        ++m_nStepCount;
-        return;
+        return false;
     }
-    if (m_nChangeStep <= m_nStepCount) {
+    return m_nChangeStep <= m_nStepCount;
+}
+
+void cShot::TrajectoryHomePlayer() {
+    if (m_bTrajDone) return;
+    if (HomingStepBegins()) {
         UpdateScreenRect();
         if (const cCharaBase* t = StagePlayer()) HomeOn(*t);
     }
@@ -131,13 +134,7 @@ void cShot::TrajectoryHomePlayer() {
 
 void cShot::TrajectoryHomeNearest() {
     if (m_bTrajDone) return;
-    StartTrajectory(true);
-    if (m_nHomingEnd <= m_nStepCount) {
-        m_bTrajDone = 1;
-        ++m_nStepCount;
-        return;
-    }
-    if (m_nChangeStep <= m_nStepCount) {
+    if (HomingStepBegins()) {
         if (const cCharaBase* t = NearestOfForce(m_Shot.m_nMoveParam[2])) HomeOn(*t);
     }
     ++m_nStepCount;
@@ -145,13 +142,7 @@ void cShot::TrajectoryHomeNearest() {
 
 void cShot::TrajectoryHomeTarget() {
     if (m_bTrajDone) return;
-    StartTrajectory(true);
-    if (m_nHomingEnd <= m_nStepCount) {
-        m_bTrajDone = 1;
-        ++m_nStepCount;
-        return;
-    }
-    if (m_nChangeStep <= m_nStepCount) {
+    if (HomingStepBegins()) {
         UpdateScreenRect();
         if (const cCharaBase* t = LiveTarget()) HomeOn(*t);
     }
