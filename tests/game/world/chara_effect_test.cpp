@@ -551,3 +551,58 @@ TEST_F(CharaEffect8BitTest, BlurTintsTowardsColour31) {
     }
     for (DDSURFACEDATA* sd : {&picture, &target, &work, &work2}) DDReleaseSurface(sd);
 }
+
+// The lens clears 2R by 2R of the effect work surface when the renderer
+// applies it directly (and the screen is not 16-bit), else 4R by 4R; the
+// circle reads an unscaled cell from the work surface when the renderer
+// cannot draw it directly. The screen shows the same either way.
+TEST_F(CharaEffectTest, LensAndCircleUseTheWorkSurfaceAsTheRendererNeeds) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<int> params;
+        int lensDirect, circleDirect;
+        // The effect work surface at (50, 50) and (10, 10) afterwards.
+        std::uint32_t work50, work10;
+        std::vector<Pixel> pixels;
+    };
+    const std::uint32_t fill = 0x123456, clear = 0xFF00FF;
+    // Lens radius 24: 48 or 96 cleared; the cell copied whole at the corner.
+    const Case cases[] = {
+        {"lens applied directly", 12, {1, 100, 100}, 1, 1, fill, A, {{16, 16, D}, {2, 2, A}, {4, 4, K}}},
+        {"lens not applied directly", 12, {1, 100, 100}, 0, 1, clear, A, {{16, 16, D}, {2, 2, A}, {4, 4, K}}},
+        {"circle drawn directly", 10, {1, 12, 12, 1}, 1, 1, fill, fill, {{16, 16, D}, {8, 16, C}, {0, 0, K}}},
+        {"circle read from the work surface", 10, {1, 12, 12, 1}, 1, 0, fill, A, {{16, 16, D}, {8, 16, C}, {0, 0, K}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CharaEffectCaps.lensDirect = c.lensDirect;
+        CharaEffectCaps.circleDirect = c.circleDirect;
+        DDFillRectRGB(&work, 0, 0, 256, 256, fill);
+        UseEffect(c.kind, c.params);
+        cChara ch;
+        Place(ch, 1);
+        ch.m_CharaEffect.Start(1, 0, 0);
+        Run(ch, Cell(), 1);
+        for (const Pixel& p : c.pixels) EXPECT_EQ(At(p.dx, p.dy), p.rgb) << p.dx << ", " << p.dy;
+        EXPECT_EQ(PixelAt(&work, 50, 50) & 0xFFFFFF, c.work50);
+        EXPECT_EQ(PixelAt(&work, 10, 10) & 0xFFFFFF, c.work10);
+    }
+}
+
+// Speed priority under Direct3D: the lens work surface is cleared over 4R
+// and the strength is multiplied by the scale.
+TEST_F(CharaEffectD3DTest, SpeedPriorityLensClearsTheLargerSquare) {
+    SystemData.m_nDrawType = 0;
+    DDFillRectRGB(&work, 0, 0, 256, 256, 0xFF123456u);
+    UseEffect(12, {1, 100, 100});
+    cChara ch;
+    Place(ch, 1);
+    ch.m_CharaEffect.Start(1, 0, 0);
+    Run(ch, Cell(), 1);
+    EXPECT_EQ(PixelAt(&work, 50, 50), 0u);
+    EXPECT_EQ(PixelAt(&work, 100, 100), 0xFF123456u);
+    EXPECT_EQ(At(16, 16), D);
+    EXPECT_EQ(At(2, 2), A);
+    EXPECT_EQ(At(4, 4), K);
+}
