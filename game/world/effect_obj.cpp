@@ -15,17 +15,6 @@
 
 namespace {
 
-// The effect record of a number; a bad number is reported as a bad index
-// and entry 0 stands in.
-const cEdEffect& EffectRecord(int effect) {
-    const std::vector<cEdEffect>& table = Database.m_vEffect;
-    const std::int16_t n = static_cast<std::int16_t>(effect);
-    if (n >= 0 && static_cast<std::size_t>(n) < table.size()) return table[static_cast<std::size_t>(n)];
-    engine::ReportBadIndex('V', n, static_cast<int>(table.size()), 100);
-    if (table.empty()) return engine::FallbackElement<cEdEffect>();
-    return table[0];
-}
-
 // Effect pictures: 2n - 2 as stored, 2n - 1 for scaled drawing; none when
 // the number has no pictures.
 DDSURFACEDATA* EffectPicture(int effect, int second) {
@@ -36,16 +25,31 @@ DDSURFACEDATA* EffectPicture(int effect, int second) {
 
 }  // namespace
 
+int CheckedEffectNumber(int effect) {
+    const std::vector<cEdEffect>& table = Database.m_vEffect;
+    const std::int16_t n = static_cast<std::int16_t>(effect);
+    if (n >= 0 && static_cast<std::size_t>(n) < table.size()) return n;
+    engine::ReportBadIndex('V', n, static_cast<int>(table.size()), 100);
+    return 0;
+}
+
+const cEdEffect& EffectRecordAt(int effect) {
+    const std::vector<cEdEffect>& table = Database.m_vEffect;
+    if (effect >= 0 && static_cast<std::size_t>(effect) < table.size()) return table[static_cast<std::size_t>(effect)];
+    if (table.empty()) return engine::FallbackElement<cEdEffect>();
+    return table[0];
+}
+
 cEffectObj::cEffectObj(int effect, double x, double y, int width, int height, int pause)
-    : m_nEffect(static_cast<std::int16_t>(effect)), m_dX(x), m_dY(y), m_nWidth(width), m_nHeight(height),
+    : m_nEffect(static_cast<std::int16_t>(CheckedEffectNumber(effect))), m_dX(x), m_dY(y), m_nWidth(width), m_nHeight(height),
       m_bPause(pause) {
-    m_bScaled = EffectRecord(m_nEffect).m_nWidth != width ? 1 : 0;
+    m_bScaled = EffectRecordAt(m_nEffect).m_nWidth != width ? 1 : 0;
     LoadFrames(m_nEffect);
 }
 
 cEffectObj::cEffectObj(int effect, const double a[4], const double b[4], int scale)
-    : m_nEffect(static_cast<std::int16_t>(effect)) {
-    const cEdEffect& rec = EffectRecord(m_nEffect);
+    : m_nEffect(static_cast<std::int16_t>(CheckedEffectNumber(effect))) {
+    const cEdEffect& rec = EffectRecordAt(m_nEffect);
     if (rec.m_nAllowGiant && scale > 1) {
         m_bScaled = 1;
         m_nWidth = scale * rec.m_nWidth;
@@ -74,7 +78,7 @@ void cEffectObj::LoadFrames(int effect) {
 }
 
 int cEffectObj::Draw(DDSURFACEDATA* surface, int frozen) {
-    const cEdEffect& rec = EffectRecord(m_nEffect);
+    const cEdEffect& rec = EffectRecordAt(m_nEffect);
     if (rec.m_vFrame.empty()) return 1;
     std::int32_t frame;
     if (frozen && !m_bPause) {
@@ -101,6 +105,6 @@ int cEffectObj::Draw(DDSURFACEDATA* surface, int frozen) {
 
 std::int64_t EffectDurationTenths(int effect) {
     std::int64_t sum = 0;
-    for (const cEdEffectFrame& f : EffectRecord(effect).m_vFrame) sum += f.m_nTime;
+    for (const cEdEffectFrame& f : EffectRecordAt(effect).m_vFrame) sum += f.m_nTime;
     return sum;
 }

@@ -36,5 +36,12 @@ public:
     int Draw(DDSURFACEDATA* surface, int frozen);
 };
 
+class cEdEffect;
+
+// The effect number itself when it indexes the effect table; a bad number
+// is reported as a bad index and 0 stands in.
+int CheckedEffectNumber(int effect);
+// The effect record of a checked number.
+const cEdEffect& EffectRecordAt(int effect);
 // The sum of the effect's frame times in tenths of a second.
 std::int64_t EffectDurationTenths(int effect);
