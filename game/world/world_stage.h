@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <vector>
+
+#include "game/world/message_window.h"
+#include "game/world/message_window_overlay.h"
 
 class cCharaBase;
 class cEdBlock;
@@ -119,6 +123,13 @@ public:
                             const cEdShot& /*shot*/) {}
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
+
+    // The open message windows, drawn in list order by stage play; the
+    // overlay control of a pause; the frame counter of play, which times the
+    // re-expansion of message codes.
+    std::list<cMessageWindow> m_MessageWindows;
+    cOverlayControl m_Overlay;
+    std::int32_t m_nPlayFrame = 0;
 };
 
 // The stage being played; none outside stage play.
