@@ -84,7 +84,7 @@ void DoRunEffect(cCharaBase& chara, const cEdCmd& cmd) {
     stage->m_lEffectObjs.emplace_back(effect, x, y, width, height, pause);
     if (!pause) return;
     stage->m_Overlay = cOverlayControl{};
-    stage->m_Overlay.m_nMode = 2;
+    stage->m_Overlay.m_nMode = cOverlayControl::kEffect;
     stage->m_Overlay.m_nFrames = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(EffectDurationTenths(effect) * 6, INT32_MIN, INT32_MAX));
     stage->RunOverlay();
@@ -191,10 +191,7 @@ void DoShowPicture(cCharaBase& chara, const cEdCmd& cmd) {
     if (!pause) return;
     // A picture shown until the stage ends waits for the advance key while
     // it pauses the game, as one shown until the key is pressed.
-    stage->m_Overlay = cOverlayControl{};
-    stage->m_Overlay.m_nMode = 3;
-    if (timeKind == kShowForTime) stage->m_Overlay.m_nFrames = frames;
-    else stage->m_Overlay.m_bWaitKey = 1;
+    SetPauseOverlay(stage->m_Overlay, cOverlayControl::kPicture, timeKind, frames, 0);
     const cPicture* paused = &*shown;
     stage->RunOverlay();
     // The overlay's drawing may have removed it already when its time ran out.
