@@ -10,6 +10,7 @@
 #include "game/world/world_stage.h"
 
 void RegisterPresentationCommands() {
+    CommandExecutorTable[19] = CmdMessage;
     CommandExecutorTable[26] = CmdChangeGraphic;
     CommandExecutorTable[27] = CmdChangeBaseAnimeSet;
     CommandExecutorTable[28] = CmdRunAnime;

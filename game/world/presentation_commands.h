@@ -11,6 +11,8 @@ class cEdCmd;
 // Sets the executors of the presentation kinds in CommandExecutorTable.
 void RegisterPresentationCommands();
 
+// continued: the message continues the previous one of its flow.
+void DoMessage(cCharaBase& chara, const cEdCmd& cmd, int continued);
 void DoChangeGraphic(cCharaBase& chara, const cEdCmd& cmd);
 void DoChangeBaseAnimeSet(cCharaBase& chara, const cEdCmd& cmd);
 void DoRunAnime(cCharaBase& chara, const cEdCmd& cmd);
@@ -27,6 +29,7 @@ void DoPlayBgm(cCharaBase& chara, const cEdCmd& cmd);
 void ResolveEffectPosition(int width, int height, const cCharaBase& chara, int position, int unit, int px, int py,
                            int offsetX, int offsetY, double& x, double& y);
 
+void CmdMessage(cCharaBase& chara, cCmdRun& run);
 void CmdChangeGraphic(cCharaBase& chara, cCmdRun& run);
 void CmdChangeBaseAnimeSet(cCharaBase& chara, cCmdRun& run);
 void CmdRunAnime(cCharaBase& chara, cCmdRun& run);

@@ -167,10 +167,11 @@ void DoShowPicture(cCharaBase& chara, const cEdCmd& cmd) {
     }
     const std::int32_t frames =
         PresentationParam(cmd, 14) ? 1 : TruncInt(static_cast<double>(PresentationParam(cmd, 9)) * 6);
-    cPicture picture(number, placement, PresentationParam(cmd, 6), PresentationParam(cmd, 2),
+    // [6] drawn in front of the characters, [11] follows the screen, [15] unit.
+    cPicture picture(number, placement, PresentationParam(cmd, 15), PresentationParam(cmd, 2),
                      PresentationParam(cmd, 3), PresentationParam(cmd, 4), PresentationParam(cmd, 5),
-                     surface ? surface->nWidth : 0, surface ? surface->nHeight : 0, PresentationParam(cmd, 15),
-                     PresentationParam(cmd, 11), scale, timeKind, frames, pause, followKey, useId, id);
+                     surface ? surface->nWidth : 0, surface ? surface->nHeight : 0, PresentationParam(cmd, 11),
+                     PresentationParam(cmd, 6), scale, timeKind, frames, pause, followKey, useId, id);
     picture.m_pSurface = surface;
     if (placement == kPlaceChara || placement == kPlacePlayer) {
         std::int32_t x = 0, y = 0;
