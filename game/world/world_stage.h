@@ -22,6 +22,7 @@ class cEdShot;
 class cPaletteData;
 class cItem;
 class cObject;
+class cScrEffectState;
 struct DDSURFACEDATA;
 
 // One scroll controller of the stage (horizontal or vertical).
@@ -149,6 +150,8 @@ public:
     virtual std::int32_t* BackgroundShown(int /*number*/) { return nullptr; }
     // Plays stage music; number 0 stops it.
     virtual void PlayStageBgm(int /*number*/, int /*loop*/) {}
+    // The stage's screen-effect state; none outside stage play.
+    virtual cScrEffectState* ScreenEffect() { return nullptr; }
     // Removes a picture and releases its bitmap.
     std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
     void RemoveAllPictures();
