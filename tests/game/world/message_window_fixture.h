@@ -43,8 +43,10 @@ public:
     void ForEachChara(const std::function<void(cCharaBase&)>& visit) override {
         for (cCharaBase* c : charas) visit(*c);
     }
+    std::int32_t PlayFrameCount() const override { return frame; }
     cCharaBase* player = nullptr;
     std::vector<cCharaBase*> charas;
+    std::int32_t frame = 0;  // of play
 };
 
 // Inclusive bounds of the pixels of one colour; all -1 when there are none.

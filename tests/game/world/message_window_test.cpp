@@ -4,6 +4,7 @@
 #include "engine/core/thread.h"
 #include "engine/render/display_report.h"
 #include "engine/render/renderer.h"
+#include "game/world/message_window_overlay.h"
 #include "message_window_fixture.h"
 #include "platform/gfx/display.h"
 
@@ -143,7 +144,7 @@ TEST_P(MessageWindowSurfaces, CodesAreExpandedAgainAtTheIntervalAndTheSurfaceFol
     for (const Step& s : steps) {
         SCOPED_TRACE(s.frame);
         SaveData.m_vCommon[1] = s.value;
-        stage.m_nPlayFrame = s.frame;
+        stage.frame = s.frame;
         const DDSURFACEDATA* before = w.m_lpSurface;
         const std::string shownBefore = w.m_sText;
         ClearTarget();
@@ -174,7 +175,7 @@ TEST_P(MessageWindowSurfaces, CodesAreExpandedAgainAtTheIntervalAndTheSurfaceFol
         Open(fixedText, spec);
         const std::string shown = fixedText.m_sText;
         SaveData.m_vCommon[1] = 12345;
-        stage.m_nPlayFrame = 3;
+        stage.frame = 3;
         fixedText.Draw(&target, 0);
         EXPECT_EQ(fixedText.m_sText, shown);
         fixedText.RemoveSurface();
@@ -278,7 +279,7 @@ TEST_P(MessageWindowSurfaces, TheOverlayThreadDrawsWhatTheGameThreadSetBeforeSta
     spec.pauses = 0;
     stage.m_MessageWindows.emplace_back();
     Open(stage.m_MessageWindows.back(), spec);
-    SetPauseOverlay(stage.m_Overlay, cOverlayControl::kWait, cMessageWindow::kTimed, 6, 0);
+    SetPauseOverlay(stage.m_Overlay, kOverlayWait, cMessageWindow::kTimed, 6, 0);
 
     int frames = 0;
     cThread overlay;
