@@ -180,6 +180,11 @@ protected:
             }
         return b;
     }
+    int CountOf(std::uint32_t colour) {
+        int n = 0;
+        for (std::uint32_t c : Screen()) n += c == colour ? 1 : 0;
+        return n;
+    }
     // Draws the window once on a cleared target; the box of the window's
     // frame (or of the cell colour for the rising kinds).
     Box DrawnBox(cMessageWindow& w, int frozen = 0) {

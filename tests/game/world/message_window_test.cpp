@@ -310,3 +310,28 @@ TEST_P(MessageWindowSurfaces, TheOverlayThreadDrawsWhatTheGameThreadSetBeforeSta
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(MessageWindowSurfaces, AFontWithoutCellsIsMeasuredByItsGlyphExtents) {
+    Font proportional;
+    proportional.Create(face.c_str(), 0, -16, 0, 16, 1, &windowPic, 1, 3, nullptr, 0);
+    GameFonts[1] = &proportional;
+    struct Case {
+        std::string text;
+        int width, height;
+    } cases[] = {
+        {"AB", 18, 18},
+        {"A\nBCD", 26, 34},
+        {Sjis("あい"), 34, 18},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        MeasureMessageText(&w, &h, c.text.c_str());
+        EXPECT_EQ(w, c.width) << c.text;
+        EXPECT_EQ(h, c.height) << c.text;
+    }
+    GameFonts[1] = font.get();
+}
+
+}  // namespace
