@@ -335,3 +335,42 @@ TEST_P(MessageWindowSurfaces, AFontWithoutCellsIsMeasuredByItsGlyphExtents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderTest, TextSurfacesAreClearedExceptUnderDirectDrawAtEightBits) {
+    W = 640;
+    H = 480;
+    platform::gfx::Options().desktop.width = 1024;
+    platform::gfx::Options().desktop.height = 768;
+    struct Case {
+        int bpp, windowMode;
+        std::uint32_t corner;  // a pixel no glyph covers, after drawing over index 5
+    } cases[] = {{8, 0, 5u}, {32, 1, 0u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        ASSERT_TRUE(Init(0, c.bpp, c.windowMode));
+        PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
+        PaletteTable[5] = PALETTEENTRY{1, 0, 0, 0};
+        const std::string face = Sjis("ＭＳ ゴシック");
+        {
+            Font font;
+            font.Create(face.c_str(), 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 0);
+            Font* saved = GameFonts[1];
+            GameFonts[1] = &font;
+            cMessageWindow w;
+            w.Init(cMessageWindow::kText, "AB", 0, 0, 0, 7, 1, 0, 0, 0, 0, 0, 1, cMessageWindow::kUntilStageEnd, 0,
+                   0, 0, 0, 0, 0, 0, 0, 0, 0);
+            ASSERT_NE(w.m_lpSurface, nullptr);
+            DDClearSurface(w.m_lpSurface, 5);
+            w.RenderText(w.m_lpSurface);
+            EXPECT_EQ(PixelAt(w.m_lpSurface, 0, 0) & 0xFFFFFF, c.corner);
+            w.RemoveSurface();
+            GameFonts[1] = saved;
+        }
+        DDRelease();
+        engine::ResetRendererForTest();
+    }
+}
+
+}  // namespace
