@@ -6,6 +6,7 @@
 #include "game/world/chara.h"
 #include "game/world/flow_run.h"
 #include "game/world/presentation_commands.h"
+#include "game/world/message_window_overlay.h"
 #include "game/world/presentation_params.h"
 #include "game/world/world_math.h"
 #include "game/world/world_stage.h"
@@ -80,7 +81,7 @@ void DoMessage(cCharaBase& chara, const cEdCmd& cmd, int continued) {
     // A message shown until the stage ends waits for the advance key while
     // it pauses the game, as one shown until the key is pressed.
     const std::int32_t pauseFrames = TruncInt(static_cast<double>(P(kTenths)) * 6);
-    if (SetPauseOverlay(stage->m_Overlay, cOverlayControl::kMessage, P(kDisplayMode), pauseFrames, continued))
+    if (SetPauseOverlay(stage->m_Overlay, kOverlayMessage, P(kDisplayMode), pauseFrames, continued))
         PlaySe(11);
     const cMessageWindow* paused = &*shown;
     stage->RunOverlay();

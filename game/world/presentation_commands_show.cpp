@@ -11,6 +11,7 @@
 #include "game/state/ini_data.h"
 #include "game/world/chara.h"
 #include "game/world/presentation_commands.h"
+#include "game/world/message_window_overlay.h"
 #include "game/world/presentation_params.h"
 #include "game/world/status_ops.h"
 #include "game/world/world_math.h"
@@ -84,7 +85,7 @@ void DoRunEffect(cCharaBase& chara, const cEdCmd& cmd) {
     stage->m_lEffectObjs.emplace_back(effect, x, y, width, height, pause);
     if (!pause) return;
     stage->m_Overlay = cOverlayControl{};
-    stage->m_Overlay.m_nMode = cOverlayControl::kEffect;
+    stage->m_Overlay.m_nMode = kOverlayEffect;
     stage->m_Overlay.m_nFrames = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(EffectDurationTenths(effect) * 6, INT32_MIN, INT32_MAX));
     stage->RunOverlay();
@@ -192,7 +193,7 @@ void DoShowPicture(cCharaBase& chara, const cEdCmd& cmd) {
     if (!pause) return;
     // A picture shown until the stage ends waits for the advance key while
     // it pauses the game, as one shown until the key is pressed.
-    SetPauseOverlay(stage->m_Overlay, cOverlayControl::kPicture, timeKind, frames, 0);
+    SetPauseOverlay(stage->m_Overlay, kOverlayPicture, timeKind, frames, 0);
     const cPicture* paused = &*shown;
     stage->RunOverlay();
     // The overlay's drawing may have removed it already when its time ran out.

@@ -10,7 +10,6 @@
 
 #include "game/world/effect_obj.h"
 #include "game/world/message_window.h"
-#include "game/world/message_window_overlay.h"
 #include "game/world/picture.h"
 
 class cCharaBase;
@@ -24,6 +23,14 @@ class cItem;
 class cObject;
 class cScrEffectState;
 struct DDSURFACEDATA;
+
+// What the overlay thread does while a pausing command waits for it.
+struct cOverlayControl {
+    std::int32_t m_nMode = 0;  // 1 message, 2 effect, 3 picture, 0 game wait
+    std::int32_t m_bWaitKey = 0;
+    std::int32_t m_nFrames = 0;
+    std::int32_t m_bContinued = 0;  // the message continues the previous one
+};
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -128,19 +135,13 @@ public:
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
 
-    // The open message windows, drawn in list order by stage play; the
-    // overlay control of a pause; the frame counter of play, which times the
-    // re-expansion of message codes.
-    std::list<cMessageWindow> m_MessageWindows;
-    cOverlayControl m_Overlay;
-    std::int32_t m_nPlayFrame = 0;
-
     // Shown objects and presentation: the effect objects and pictures of
-    // the stage, the ending flag (presentation commands then do nothing)
-    // and the stage-side effects.
+    // the stage, the ending flag (presentation commands then do nothing),
+    // the overlay control and the stage-side effects.
     std::list<cEffectObj> m_lEffectObjs;
     std::list<cPicture> m_lPictures;
     std::int32_t m_bEnding = 0;
+    cOverlayControl m_Overlay;
     // Starts the overlay thread with m_Overlay and waits until it ends.
     virtual void RunOverlay() {}
     // Hands the screen colour command to the stage's colour effect.
@@ -155,6 +156,11 @@ public:
     // Removes a picture and releases its bitmap.
     std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
     void RemoveAllPictures();
+
+    // The open message windows, drawn in list order by stage play; the
+    // frame counter of play, which times the re-expansion of message codes.
+    std::list<cMessageWindow> m_MessageWindows;
+    virtual std::int32_t PlayFrameCount() const { return 0; }
 };
 
 // The stage being played; none outside stage play.
