@@ -140,6 +140,9 @@ public:
     std::int32_t m_bCeilingHit = 0;
     std::int32_t m_nAirCount = 0;
     const cEdBlock* m_pGroundBlock = nullptr;
+    // The block last landed on (block collision; the player's block item
+    // compares it with its value before).
+    const cEdBlock* m_pLandedBlock = nullptr;
     std::int32_t m_bPushLeft = 0;
     std::int32_t m_bPushRight = 0;
     std::int32_t m_bPushTop = 0;

@@ -134,6 +134,7 @@ void cCharaBase::SetupFromEntry(const cEdChara* entry, double placeX, double pla
     m_bJumped = m_bJumping = m_bCeilingHit = 0;
     m_nAirCount = 0;
     m_pGroundBlock = nullptr;
+    m_pLandedBlock = nullptr;
     ClearContacts();
     m_bLandedOnChara = m_bRiding = 0;
     m_dSavedX = m_dSavedY = m_dSavedRight = m_dSavedBottom = 0;
