@@ -51,4 +51,8 @@ public:
     std::int8_t m_cItemPalette = 0;
     std::int16_t m_nItemNo = 0;
     std::int8_t m_cNoSummon = 0;
+
+    // Run-time state of a grid cell in stage play (not stored): its
+    // appearance conditions have held once.
+    mutable std::int8_t m_bCondPassed = 0;
 };

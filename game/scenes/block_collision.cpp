@@ -9,6 +9,7 @@
 #include "game/world/chara.h"
 #include "game/world/flow_triggers.h"
 #include "game/world/world_math.h"
+#include "game/scenes/stage_scene.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -364,7 +365,7 @@ int IsPlaceBlocked(cWorldStage& stage, const cCharaBase& chara) {
     if (BlockSolidity(stage, corner, chara.m_nBlockProbe) != 0) return 1;
     int blocked = 0;
     stage.ForEachChara([&](cCharaBase& other) {
-        if (blocked || !other.m_Chara.m_cBlock || other.m_bDying || !other.m_bAppeared) return;
+        if (blocked || !other.m_Chara.m_cBlock || other.m_bDying || !other.m_bActive) return;
         if (other.m_nKey == chara.m_nKey) return;
         if (other.OverlapsRect(chara.m_dX, chara.m_dY, chara.m_dRight, chara.m_dBottom)) blocked = 1;
     });
@@ -383,3 +384,33 @@ void SettleAfterBlockAction(cWorldStage& stage, cCharaBase& chara) {
                                      TruncInt(chara.m_dRight + chara.m_dSpeedX), y);
     if (CellSolidity(stage, cell, chara) != 0) chara.m_dSpeedY = 7 / n;
 }
+
+// The stage scene's own grid, through the functions above.
+
+int cStageScene::TestSolid(const cEdBlock& block, int probe) const {
+    if (block.m_nGraphicNo == 0) return 0;
+    if (!block.m_vCond.empty() && !const_cast<cStageScene*>(this)->TestBlockConditions(const_cast<cEdBlock&>(block)))
+        return 0;
+    if (probe == block.m_cIgnoreForce) return 0;
+    return block.m_cBlockType;
+}
+
+int cStageScene::FindBlockOnLine(cCharaBase& chara, int x1, int y1, int x2, int y2) {
+    return ::FindBlockOnLine(*this, chara, x1, y1, x2, y2);
+}
+int cStageScene::FindStandingCell(cCharaBase& chara) { return ::FindStandingCell(*this, chara); }
+int cStageScene::FindBlockAtCorners(int left, int top, int right, int bottom, int force) {
+    return ::FindBlockAtCorners(*this, left, top, right, bottom, force);
+}
+int cStageScene::ProbeBlockLeft(cCharaBase& chara) { return ::ProbeBlockLeft(*this, chara); }
+int cStageScene::ProbeBlockRight(cCharaBase& chara) { return ::ProbeBlockRight(*this, chara); }
+int cStageScene::ProbeBlockAbove(cCharaBase& chara) { return ::ProbeBlockAbove(*this, chara); }
+int cStageScene::ProbeBlockBelow(cCharaBase& chara) { return ::ProbeBlockBelow(*this, chara); }
+int cStageScene::CollideBlocksX(cCharaBase& chara) { return ::CollideBlocksX(*this, chara); }
+int cStageScene::CollideBlocksY(cCharaBase& chara) { return ::CollideBlocksY(*this, chara); }
+int cStageScene::RecheckBlocksX(cCharaBase& chara) { return ::RecheckBlocksX(*this, chara); }
+int cStageScene::RecheckBlocksY(cCharaBase& chara) { return ::RecheckBlocksY(*this, chara); }
+void cStageScene::KeepInScreenX(cCharaBase& chara) { ::KeepInScreenX(*this, chara); }
+int cStageScene::KeepInScreenY(cCharaBase& chara) { return ::KeepInScreenY(*this, chara); }
+int cStageScene::IsPlaceBlocked(cCharaBase& chara) { return ::IsPlaceBlocked(*this, chara); }
+void cStageScene::SettleAfterBlockAction(cCharaBase& chara) { ::SettleAfterBlockAction(*this, chara); }

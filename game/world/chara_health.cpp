@@ -6,6 +6,7 @@
 #include "game/world/chara.h"
 #include "game/world/flow_triggers.h"
 #include "game/world/item.h"
+#include "game/world/shot.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -91,6 +92,15 @@ int cCharaBase::TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* 
     if (outDamage) *outDamage = m_Chara.m_cInvincible ? 0 : a;
     const int result = ChangeHp(a == INT32_MIN ? INT32_MAX : -a, 0, 1);
     ApplyBodyImpact(attacker, outImpact);
+    return result;
+}
+
+int cCharaBase::TakeShotAttack(const cShot& shot, int* outDamage, int* outImpact) {
+    std::int32_t a = shot.m_Shot.m_nPower;
+    if (a > 0) a = Clamp64(std::int64_t{a} - m_Chara.m_nDefence, 0, 999999);
+    if (outDamage) *outDamage = m_Chara.m_cInvincible ? 0 : a;
+    const int result = ChangeHp(a == INT32_MIN ? INT32_MAX : -a, 0, 1);
+    ApplyShotImpact(shot, outImpact);
     return result;
 }
 

@@ -407,7 +407,7 @@ TEST_F(BlockCollisionTest, PlaceIsBlockedByASolidCornerOrABlockCharacter) {
     Body(block, 32, 32, 300, 300);
     block.m_nKey = 2;
     block.m_Chara.m_cBlock = 1;
-    block.m_bAppeared = 1;
+    block.m_bActive = 1;
     stage.charas = {&chara, &block};
     Body(chara, 16, 16, 285, 285);  // its corner (300, 300) touches the block
     chara.m_nKey = 1;
@@ -415,9 +415,9 @@ TEST_F(BlockCollisionTest, PlaceIsBlockedByASolidCornerOrABlockCharacter) {
     block.m_bDying = 1;
     EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
     block.m_bDying = 0;
-    block.m_bAppeared = 0;
+    block.m_bActive = 0;
     EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
-    block.m_bAppeared = 1;
+    block.m_bActive = 1;
     EXPECT_EQ(IsPlaceBlocked(stage, block), 0);  // not blocked by itself
     Body(chara, 16, 16, 283, 283);
     EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
