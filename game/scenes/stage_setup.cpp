@@ -98,6 +98,10 @@ void cStageScene::SetupStage(int reload, int newEntry) {
         if (player) player->UnlinkReferences();
     m_lCharas.clear();
     m_lItems.clear();
+    // The player and the grid of the last attempt go too, so that a set-up
+    // that stops early leaves nothing of it behind.
+    m_vPlayers.clear();
+    m_vBlocks.clear();
 
     // 3. Story progress and the stage-clear request.
     if (StoryMode()) SaveData.m_bInStage = 1;
