@@ -439,7 +439,7 @@ int cStageScene::TickTimeLimit(int delta) {
 }
 
 int cStageScene::TestBlockConditions(cEdBlock& cell) {
-    return TestAppearance(cell.m_vCond, cell.m_cCondType, cell.m_cCondOnce, cell.m_bCondPassed, PlayerObj());
+    return TestAppearance(cell.m_vCond, cell.m_cCondType, cell.m_cCondOnce, cell.m_cAppeared, PlayerObj());
 }
 
 int cStageScene::TestCharaAppearance(cCharaBase& chara) {

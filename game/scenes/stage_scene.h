@@ -75,7 +75,7 @@ public:
     // The scene's own members (the state index and sub-state are cScene's;
     // the scroll controllers, the current sub-step, the time limit, the
     // stage variables and the command flag are cWorldStage's).
-    std::array<StateFn, kStates> m_aStates{};
+    std::vector<StateFn> m_vStates;  // the state table, kStates entries
     std::int32_t m_nSavedState = 0;     // state to return to from the pause menu
     std::int32_t m_nSavedSubState = 0;
     std::int32_t m_nPlayResult = 0;     // 0 none, 1 stage clear, 2 miss (set by flow commands)
@@ -123,6 +123,10 @@ public:
 
     static const ScenePosition kPositions[3];  // pause menu, miss menu, ranking window
 
+    // The player's death animation ended while the frame was drawn; its
+    // outcome is settled once the drawing is over.
+    std::int32_t m_bPlayerDeathEnded = 0;
+
     cStageScene();
     ~cStageScene() override;
     cStageScene(const cStageScene&) = delete;
@@ -155,6 +159,13 @@ public:
     int DrawChara(cCharaBase& chara, DDSURFACEDATA* target, int frozen);
     // Takes one life; 0 when none was left.
     int LoseLife(cSaveData& gameState);
+    // After the player's death animation: a replay starts over, no life
+    // left is game over, otherwise the miss menu or a retry.
+    void FinishPlayerDeath();
+    // Degrees per frame of the screen fade over the scene manager's fade length.
+    static double FadeSpeed();
+    // Removes every message window.
+    void RemoveMessageWindows();
     void ResetForNewStage();
     void PlayStageBgm(int bgmNumber, int loopValue);
     // Lists the player and every character of the list under their forces.
@@ -165,6 +176,9 @@ public:
     void PlaceChara(CharaListType& list, int column, int row, std::int32_t& objectNumber, const cEdChara& placement,
                     const cItem* carriedItem);
     void PlaceItem(ItemListType& list, int column, int row, std::int32_t& objectNumber, const cEdItem& placement);
+    // The flows of the trigger "before the start" on the player and the
+    // characters; characters that vanished or died in them are removed.
+    void RunStartFlows();
     // The sub-step flags for N sub-steps and precision M.
     static std::vector<std::int32_t> BuildSubStepFlags(int subSteps, int precision);
     // The row shift s of a stage W blocks wide: the smallest s with 1 << s >= W + 20.
@@ -263,14 +277,23 @@ public:
     // cWorldStage.
     cCharaBase* Player() const override;
     void ForEachChara(const std::function<void(cCharaBase&)>& visit) override;
+
+private:
+    cWorldStage* m_pPrevWorldStage = nullptr;  // the world stage before this scene installed itself
 };
 
 // The stage scene being played; set when the stage scene is created.
 extern cStageScene* CurrentStageScene;
 
 // The stage as read from its file; the working stage (CurrentStage) is
-// refreshed from it at every attempt.
+// refreshed from it at every attempt, with the player placement that the
+// loader kept.
 extern cStageData LoadedStage;
+extern cEdChara LoadedStagePlayer;
+
+// The file of area n of the current world; 1 when it exists (out holds its
+// path), 0 otherwise (out emptied unless keep).
+int StageFileName(std::string& out, int area, int keep);
 
 // Takes the character at pos out of the stage: its links, every reference
 // to it in the current stage scene's group index and its node in the list,

@@ -44,32 +44,5 @@ void cStageScene::BuildSightMask(int, int) {}  // pending
 void cStageScene::ReleaseStageSurfaces() {}  // pending
 void cStageScene::ResetColourEffect() {}  // pending
 int cStageScene::CheckReplayKeys() { return 0; }  // pending
-void cStageScene::Frame() {}  // pending
-void cStageScene::Enter() {}  // pending
-void cStageScene::FadeIn() {}  // pending
-void cStageScene::Leave() {}  // pending
-int cStageScene::RunFrame() { return 0; }  // pending
-int cStageScene::StateStartBanner() { return 0; }  // pending
-int cStageScene::StateMissMenu() { return 0; }  // pending
-int cStageScene::StateGameOver() { return 0; }  // pending
-void cStageScene::DrawPlayer(DDSURFACEDATA*, int) {}  // pending
-int cStageScene::DrawChara(cCharaBase&, DDSURFACEDATA*, int) { return 0; }  // pending
-int cStageScene::LoseLife(cSaveData&) { return 1; }  // pending
-void cStageScene::ResetForNewStage() {}  // pending
-void cStageScene::PlayStageBgm(int, int) {}  // pending
-void cStageScene::SetupStage(int, int) {}  // pending
-void cStageScene::PlaceChara(CharaListType&, int, int, std::int32_t&, const cEdChara&, const cItem*) {}  // pending
-void cStageScene::PlaceItem(ItemListType&, int, int, std::int32_t&, const cEdItem&) {}  // pending
-std::vector<std::int32_t> cStageScene::BuildSubStepFlags(int, int) { return {}; }  // pending
-int cStageScene::GridRowShift(int) { return 0; }  // pending
-void cScroll::Step() {}  // pending
-void cScroll::Clamp() {}  // pending
-void cScroll::SetLimits(int, int, int, int) {}  // pending
-cMenuScene::cMenuScene(int type, int mask, std::vector<int> p) : m_nType(type), m_nReleaseMask(mask), m_vPictures(std::move(p)) {}  // pending
-cMenuScene::~cMenuScene() = default;  // pending
-void cMenuScene::Frame() {}  // pending
-void cMenuScene::FadeIn() {}  // pending
-void cMenuScene::Leave() {}  // pending
-int cMenuScene::RunFrame() { return 0; }  // pending
-int cMenuScene::LoadPictures() { return 1; }  // pending
-void ResetMenuCursor(cMenuCursor&) {}  // pending
+int StageFileName(std::string&, int, int) { return 0; }  // pending
+void cStageScene::RemoveMessageWindows() {}  // pending
