@@ -39,17 +39,18 @@ void BlockRect(const cObject& o, double out[4]) {
     out[3] = o.m_dBottom;
 }
 
-// Holds the attack-pass flag for the length of the pass, whichever way it
-// ends.
+// Holds the attack-pass flag (and the world's side of it, under which the
+// commands only mark the shots they remove) for the length of the pass,
+// whichever way it ends.
 class AttackPass {
 public:
-    explicit AttackPass(std::int32_t& flag) : m_Flag(flag) { m_Flag = 1; }
-    ~AttackPass() { m_Flag = 0; }
+    explicit AttackPass(cStageScene& scene) : m_Scene(scene) { m_Scene.m_bAttackPass = m_Scene.m_bEnding = 1; }
+    ~AttackPass() { m_Scene.m_bAttackPass = m_Scene.m_bEnding = 0; }
     AttackPass(const AttackPass&) = delete;
     AttackPass& operator=(const AttackPass&) = delete;
 
 private:
-    std::int32_t& m_Flag;
+    cStageScene& m_Scene;
 };
 
 bool ShotHasEffect(const cShot& k) {
@@ -83,7 +84,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     std::vector<cShot*>& shots = scene.m_Shots.m_aForce[i];
     for (std::size_t k = 0; k < shots.size();) {
         cShot* shot = shots[k];
-        if (shot->m_bSpent || !InPlay(*shot, onScreenOnly)) {
+        if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;
             continue;
         }
@@ -127,7 +128,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
                 if (const int r = GiveShotItem(scene, *shot)) return r;
             }
         }
-        if (ends && !shot->m_bSpent) {
+        if (ends && !shot->m_bRemoved) {
             RemoveShot(scene.m_Shots, shot);
             // The shot at k is the next one now, unless the list was changed
             // in another way by the flows.
@@ -314,7 +315,7 @@ int cStageScene::KillAndSettle(cCharaBase& chara) {
 }
 
 int cStageScene::ResolveAttacks() {
-    AttackPass pass(m_bAttackPass);
+    AttackPass pass(*this);
     const bool onScreenOnly = CurrentStage.m_bNoDamageOffScreen != 0;
 
     if (ShotTestRuns(*this)) {
@@ -327,7 +328,7 @@ int cStageScene::ResolveAttacks() {
     }
 
     for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end();) {
-        if (it->m_bSpent) it = EraseShot(m_Shots, it);
+        if (it->m_bRemoved) it = EraseShot(m_Shots, it);
         else ++it;
     }
 
@@ -339,8 +340,9 @@ int cStageScene::ResolveAttacks() {
 }
 
 int cStageScene::SettleCommandDeaths() {
-    // The flag is answered here; a new command sets it again.
+    // The flags are answered here; a new command sets them again.
     m_bPendingDeath = 0;
+    m_bOtherVanished = 0;
     cPlayer* player = PlayerObj();
     if (player && player->m_nHp <= 0) {
         PlaySe(kSePlayerDeath);

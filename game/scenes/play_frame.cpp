@@ -14,6 +14,7 @@
 #include "game/state/game_objects.h"
 #include "game/state/input.h"
 #include "game/state/requests.h"
+#include "game/state/save_data.h"
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
 #include "game/world/flow_conditions.h"
@@ -57,6 +58,8 @@ public:
 
 private:
     bool PlayerDying() const { return player && player->m_bDying; }
+    // A status, vanish or code command changed HP or marked a removal.
+    bool CommandFlag() const { return s.m_bPendingDeath || s.m_bOtherVanished; }
     static bool OldCrushTest() { return SystemData.m_bCompat911 != 0; }
     static bool Squeezed(const cCharaBase& c) {
         return (c.m_bPushLeft && c.m_bPushRight) || (c.m_bPushTop && c.m_bPushBottom);
@@ -160,7 +163,7 @@ Step PlayFrame::BlockCharacters() {
             if (SettleFinished(walk) == Step::kEndFrame) return Step::kEndFrame;
             continue;
         }
-        if (s.m_bPendingDeath) {
+        if (CommandFlag()) {
             if (s.SettleCommandDeaths()) return Step::kEndFrame;
             if (walk.CurrentRemoved()) continue;
         }
@@ -193,7 +196,7 @@ Step PlayFrame::PlayerStep() {
     if (p.Update(0)) return Miss(false);
     if (s.m_nPlayResult == 1 || s.m_bStageClear == 1) return Clear();
     if (s.m_nPlayResult == 2) return Miss(false);
-    if (s.m_bPendingDeath && s.SettleCommandDeaths()) return Step::kEndFrame;
+    if (CommandFlag() && s.SettleCommandDeaths()) return Step::kEndFrame;
     if (Result(s.ApplyBlockAction(p)) == Step::kEndFrame) return Step::kEndFrame;
     if (p.m_bRiding) s.RideBlockChara(p);
 
@@ -230,7 +233,7 @@ Step PlayFrame::OtherCharacters() {
             if (SettleFinished(walk) == Step::kEndFrame) return Step::kEndFrame;
             continue;
         }
-        if (s.m_bPendingDeath) {
+        if (CommandFlag()) {
             if (s.SettleCommandDeaths()) return Step::kEndFrame;
             if (walk.CurrentRemoved()) continue;
         }
@@ -345,6 +348,7 @@ int cStageScene::StatePlay() {
         input.m_nDirections = 0;
         input.m_nButtons = 0;
         if (ReplayLog.Play(input.m_nDirections, input.m_nButtons)) {
+            SaveData.RestoreStageStart(1);
             SetupStage(1, 1);
             m_nState = kStateStartBanner;
             return 0;

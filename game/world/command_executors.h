@@ -8,3 +8,4 @@ void InitCommandExecutors();
 
 // The command groups.
 void RegisterStatusCommands();  // "ステータスの操作"
+void RegisterActionCommands();  // action_commands.h

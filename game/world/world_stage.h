@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class cCharaBase;
@@ -140,6 +141,27 @@ public:
 
     // The stage's shots and swords; none outside stage play.
     cShotList* m_pShots = nullptr;
+
+    // What the action commands read and write of stage play.
+    std::int32_t m_bEnding = 0;         // the stage ends: shots are only marked removed
+    std::int32_t m_bOtherVanished = 0;  // a command made another character vanish
+    std::int32_t m_bAutoSave = 0;       // the stage clear asks for the auto-save
+    std::int32_t m_nStageNo = 0;        // number of the stage being played
+    // The next stage, as the stage clear command sets it.
+    std::int32_t m_nNextStageNo = 0;
+    std::string m_sNextStagePath;       // without its extension, ending in "."
+    std::int32_t m_bMapMoved = 0;       // the world-map position changed
+    std::int32_t m_nMapX = 0;
+    std::int32_t m_nMapY = 0;
+    std::int32_t m_bForceStart = 0;     // the next stage starts at the given block
+    std::int32_t m_nForceStartX = 0;
+    std::int32_t m_nForceStartY = 0;
+    std::int32_t m_nForceStartDir = 0;  // 0 left, 1 right
+    // 1 when the character's rectangle is blocked where it stands.
+    virtual int CanPlaceAt(const cCharaBase& /*chara*/) const { return 0; }
+    // Holds the game for the given frames with a wait window shown; the
+    // overlay keeps drawing. Returns when the wait has ended.
+    virtual void RunGameWait(int /*frames*/) {}
 };
 
 // The stage being played; none outside stage play.
