@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 class cCharaBase;
@@ -89,6 +90,8 @@ public:
     // Counts the starts: a command that starts its own flow afresh ends the
     // step at once, leaving the new start as it is.
     std::int32_t m_nStarts = 0;
+    // Parameters of the "アレンジ" commands run since the last command began.
+    std::list<std::vector<std::int32_t>> m_lBindings;
 
     // The flow context's character is the flow's owner.
     void Start();
