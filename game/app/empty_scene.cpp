@@ -4,6 +4,7 @@
 
 #include "engine/render/fill.h"
 #include "engine/render/renderer.h"
+#include "game/scenes/stage_scene.h"
 
 void cEmptyScene::Frame() {
     ++frames;
@@ -11,5 +12,8 @@ void cEmptyScene::Frame() {
 }
 
 void InstallGameScenes() {
-    game::SetSceneFactory([](int type) -> cScene* { return new (std::nothrow) cEmptyScene(type); });
+    game::SetSceneFactory([](int type) -> cScene* {
+        if (type == kSceneStage) return new (std::nothrow) cStageScene();
+        return new (std::nothrow) cEmptyScene(type);
+    });
 }

@@ -15,5 +15,6 @@ private:
     int type_;
 };
 
-// Installs the scene factory of the game player.
+// Installs the scene factory of the game player: the stage scene for type
+// 4, the empty scene for the others.
 void InstallGameScenes();

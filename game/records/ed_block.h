@@ -51,4 +51,8 @@ public:
     std::int8_t m_cItemPalette = 0;
     std::int16_t m_nItemNo = 0;
     std::int8_t m_cNoSummon = 0;
+
+    // Run time only (stage play's grid cells): the appearance conditions
+    // have passed once. Not stored.
+    std::int8_t m_cAppeared = 0;
 };

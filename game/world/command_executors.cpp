@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/world/action_commands.h"
 #include "game/world/move_commands.h"
 
 void InitCommandExecutors() {
@@ -11,4 +12,5 @@ void InitCommandExecutors() {
     RegisterMoveCommands();
     RegisterStatusCommands();
     RegisterPresentationCommands();
+    RegisterActionCommands();
 }

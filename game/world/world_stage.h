@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "game/world/effect_obj.h"
@@ -19,6 +20,7 @@ class cEdCmd;
 class cEdItem;
 class cEdShot;
 class cPaletteData;
+class cShotList;
 class cItem;
 class cObject;
 class cScrEffectState;
@@ -53,6 +55,23 @@ public:
     // Switch 0 stops the auto-scroll; otherwise it runs at speed (tenths of
     // a dot per frame) divided by the sub-step factor.
     void SetAutoScroll(int on, int speed, double subStepFactor);
+
+    // The stage scene's controller values: the axis (0 horizontal), the
+    // base limits (the stage without its margins), the margin and cell
+    // count and the row stride of the block grid. m_nScrollMin/Max are the
+    // current limits, m_nLimitMin/Max the base ones, m_nStageSize the world
+    // extent (stage dots plus both margins).
+    std::int32_t m_nAxis = 0;
+    std::int32_t m_nCells = 0;
+    std::int32_t m_nStride = 0;
+    // One sub-step of auto-scroll: the position moves by the speed, then Clamp.
+    void Step();
+    // Keeps the position within [minimum, maximum - view]; a world smaller
+    // than the view shows its minimum edge. Sets the at-edge flag.
+    void Clamp();
+    // Current limits from the base ones and the stage's limit switches
+    // (values in blocks).
+    void SetLimits(int minimumBlock, int maximumBlock, int minimumOn, int maximumOn);
 };
 
 class cWorldStage {
@@ -161,6 +180,29 @@ public:
     // frame counter of play, which times the re-expansion of message codes.
     std::list<cMessageWindow> m_MessageWindows;
     virtual std::int32_t PlayFrameCount() const { return 0; }
+
+    // The stage's shots and swords; none outside stage play.
+    cShotList* m_pShots = nullptr;
+
+    // What the action commands read and write of stage play.
+    std::int32_t m_bOtherVanished = 0;  // a command made another character vanish
+    std::int32_t m_bAutoSave = 0;       // the stage clear asks for the auto-save
+    std::int32_t m_nStageNo = 0;        // number of the stage being played
+    // The next stage, as the stage clear command sets it.
+    std::int32_t m_nNextStageNo = 0;
+    std::string m_sNextStagePath;       // without its extension, ending in "."
+    std::int32_t m_bMapMoved = 0;       // the world-map position changed
+    std::int32_t m_nMapX = 0;
+    std::int32_t m_nMapY = 0;
+    std::int32_t m_bForceStart = 0;     // the next stage starts at the given block
+    std::int32_t m_nForceStartX = 0;
+    std::int32_t m_nForceStartY = 0;
+    std::int32_t m_nForceStartDir = 0;  // 0 left, 1 right
+    // 1 when the character's rectangle is blocked where it stands.
+    virtual int CanPlaceAt(const cCharaBase& /*chara*/) const { return 0; }
+    // Holds the game for the given frames with a wait window shown; the
+    // overlay keeps drawing. Returns when the wait has ended.
+    virtual void RunGameWait(int /*frames*/) {}
 };
 
 // The stage being played; none outside stage play.

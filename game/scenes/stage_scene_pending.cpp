@@ -1,0 +1,48 @@
+// Operations of the stage scene that are not built yet; each line goes when
+// its operation is built.
+#include "game/scenes/stage_scene.h"
+
+void ColourEffectDeleter::operator()(cColourEffect*) const {}  // pending
+int cStageScene::StatePause() { return 0; }  // pending
+int cStageScene::StateClear() { return 0; }  // pending
+int cStageScene::MoveAndCollide(cCharaBase&) { return 0; }  // pending
+void cStageScene::ResolveOnOtherAxis(cCharaBase&, bool) {}  // pending
+int cStageScene::RideBlockChara(cCharaBase&) { return 0; }  // pending
+int cStageScene::IsOnRiddenBlockChara(cCharaBase&) { return 0; }  // pending
+cCharaBase* cStageScene::FindBlockCharaUnderFeet(cCharaBase&) { return nullptr; }  // pending
+int cStageScene::IsEnclosedByBlockCharas(cCharaBase&, double, double, double, double) { return 0; }  // pending
+int cStageScene::OverlapsOtherBlockChara(double, double, double, double, const cCharaBase&, std::int32_t) { return 0; }  // pending
+int cStageScene::CollectItems(cPlayer&) { return 0; }  // pending
+int cStageScene::ApplyItem(cItem&, cCharaBase&) { return 0; }  // pending
+int cStageScene::ApplyBlockAction(cPlayer&) { return 0; }  // pending
+int cStageScene::ApplyBlockItem(cPlayer&) { return 0; }  // pending
+void cStageScene::SummonBlock(const cEdBlock&, int, int, int, const cEdShot&) {}  // pending
+void cStageScene::SummonChara(const cEdChara&, int, int, int, int, cCharaBase&, const cEdShot&) {}  // pending
+void cStageScene::SummonItem(const cEdItem&, int, int, int, const cEdShot&) {}  // pending
+void cStageScene::ClearSummonToggles() {}  // pending
+int cStageScene::CheckPauseKey() { return 0; }  // pending
+void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
+void cStageScene::SetOverlay(int, int, int, int) {}  // pending
+void cStageScene::OnStageClear() {}  // pending
+int cStageScene::FinishStageClear() { return 0; }  // pending
+void cStageScene::Draw(int, int, int, int) {}  // pending
+void cStageScene::ScrollBackgrounds() {}  // pending
+void cStageScene::DrawBackgrounds(DDSURFACEDATA*, int) {}  // pending
+void cStageScene::DrawBlocks(DDSURFACEDATA*, int) {}  // pending
+void cStageScene::DrawPictures(DDSURFACEDATA*, int, int) {}  // pending
+void cStageScene::DrawStatus(DDSURFACEDATA*) {}  // pending
+void cStageScene::DrawTimeLimit(DDSURFACEDATA*, int) {}  // pending
+int cStageScene::LoadStagePictures() { return 1; }  // pending
+void cStageScene::PrepareShotSheets() {}  // pending
+void cStageScene::LoadExclusiveBitmaps() {}  // pending
+void cStageScene::LoadSwordBitmaps() {}  // pending
+void cStageScene::LoadEffectBitmaps() {}  // pending
+void cStageScene::ClearPictures() {}  // pending
+void cStageScene::ClearMessageSurfaces() {}  // pending
+void cStageScene::BuildSightMask() {}  // pending
+void cStageScene::BuildSightMask(int, int) {}  // pending
+void cStageScene::ReleaseStageSurfaces() {}  // pending
+void cStageScene::ResetColourEffect() {}  // pending
+int cStageScene::CheckReplayKeys() { return 0; }  // pending
+int StageFileName(std::string&, int, int) { return 0; }  // pending
+void cStageScene::RemoveMessageWindows() {}  // pending

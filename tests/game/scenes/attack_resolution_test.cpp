@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/scenes/attack_resolution.h"
+#include "game/state/requests.h"
+#include "game/world/flow_triggers.h"
+#include "game/world/world_math.h"
+#include "platform/win/window_core.h"
+#include "stage_fixture.h"
+
+using namespace stage_test;
+
+namespace {
+
+std::vector<WPARAM> g_sounds;
+
+LRESULT RecordSounds(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_GAME_PLAYSE) g_sounds.push_back(wParam);
+    return 0;
+}
+
+cEdFlow FlowOf(int trigger) {
+    cEdFlow flow;
+    flow.m_cTrigger = static_cast<std::int8_t>(trigger);
+    return flow;
+}
+
+// A stage with the player at (2, 12) and characters placed from the test;
+// the play state is not run: the tests call the operations themselves.
+class AttackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_sounds.clear();
+        window = platform::CreateBareWindow(&RecordSounds);
+        MainWindow = window;
+        SceneManager.gameMode = 2;
+        MakeStage(CurrentStage, 20, 15);
+    }
+    void TearDown() override {
+        scene.reset();
+        MainWindow = nullptr;
+        DestroyWindow(window);
+        FlowContext = cFlowContext();
+    }
+
+    // Characters of the forces, each with a flow of trigger 9 (hit by a
+    // shot), placed along row 5.
+    void Start(std::vector<int> forces) {
+        for (std::size_t i = 0; i < forces.size(); ++i) {
+            cEdChara e = Chara(1, forces[i]);
+            e.m_nScore = 100;
+            e.m_vFlow = {FlowOf(kTrigHitByShot), FlowOf(kTrigTouchChara)};
+            CurrentStage.m_vChara.Set(Cell(CurrentStage, 5 + static_cast<int>(i), 5), e);
+        }
+        LoadedStage = CurrentStage;
+        scene = std::make_unique<cStageScene>();
+        scene->SetupStage(1, 1);
+        ASSERT_EQ(StopFlag.load(), 0);
+        for (cChara& c : scene->m_lCharas) charas.push_back(&c);
+        for (cCharaBase* c : All()) {
+            c->m_bActive = 1;
+            c->m_bOnScreen = 1;
+        }
+        scene->m_nSubStep = 1;
+    }
+    std::vector<cCharaBase*> All() {
+        std::vector<cCharaBase*> all{scene->PlayerObj()};
+        all.insert(all.end(), charas.begin(), charas.end());
+        return all;
+    }
+    static void MoveTo(cCharaBase& c, double x, double y) {
+        c.m_dX = x;
+        c.m_dY = y;
+        c.OnMovedX();
+        c.OnMovedY();
+    }
+    // A shot (or sword) of the force over the object.
+    cShot* ShotAt(const cObject& target, int force, int power, int kind = kShotObjectKind) {
+        cEdShot record;
+        record.m_cForce = static_cast<std::int8_t>(force);
+        record.m_nPower = power;
+        ShotSpawnParams spawn;
+        spawn.nX = TruncInt(target.m_dX);
+        spawn.nY = TruncInt(target.m_dY);
+        cShot shot;
+        shot.Setup(++scene->m_Shots.m_nNextKey, nullptr, kind, record, spawn);
+        shot.m_bOnScreen = 1;
+        return AddShot(scene->m_Shots, shot);
+    }
+    bool Listed(const cShot* shot) const {
+        const auto& all = scene->m_Shots.m_lShots;
+        return std::any_of(all.begin(), all.end(), [&](const cShot& s) { return &s == shot; });
+    }
+    int Count(WPARAM sound) const { return static_cast<int>(std::count(g_sounds.begin(), g_sounds.end(), sound)); }
+
+    SavedGlobals saved;
+    std::unique_ptr<cStageScene> scene;
+    std::vector<cChara*> charas;
+    HWND window = nullptr;
+};
+
+TEST_F(AttackTest, ShotEffectInvincibilityAndTheNoEffectSwitch) {
+    struct Case {
+        const char* name;
+        int power, invincibleMode, invincibleFor, noEffectSwitch;
+        int wantHp;
+        bool wantTrigger, wantShotStays;
+        int wantDamageSounds;
+    };
+    const Case cases[] = {
+        {"damage", 2, 0, 0, 0, 3, true, false, 1},
+        {"no effect: hits, hurts nobody", 0, 0, 0, 0, 5, true, false, 1},
+        {"no effect, old rule: passes through", 0, 0, 0, 1, 5, true, true, 0},
+        {"invincible: skipped by an effect", 2, 0, 10, 0, 5, false, true, 0},
+        {"invincible: a shot without effect still hits", 0, 0, 10, 0, 5, true, false, 1},
+        {"shots pass through", 2, 2, 0, 0, 5, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        charas.clear();
+        g_sounds.clear();
+        SystemData.m_bCompat759b = c.noEffectSwitch;
+        Start({1});
+        cChara& enemy = *charas[0];
+        enemy.m_Chara.m_cInvincible = static_cast<std::int8_t>(c.invincibleMode);
+        enemy.m_nInvincible = c.invincibleFor;
+        cShot* shot = ShotAt(enemy, 0, c.power);
+        EXPECT_EQ(scene->ResolveAttacks(), 0);
+        EXPECT_EQ(enemy.m_nHp, c.wantHp);
+        EXPECT_EQ(enemy.m_aFlowRun[0].m_bRunning != 0, c.wantTrigger);
+        EXPECT_EQ(Listed(shot), c.wantShotStays);
+        EXPECT_EQ(Count(7), c.wantDamageSounds);
+        EXPECT_EQ(scene->m_Shots.m_aForce[0].size(), c.wantShotStays ? 1u : 0u);
+    }
+}
+
+TEST_F(AttackTest, SwordKillsEveryEnemyItTouchesOnceAndGoesOn) {
+    Start({1, 1, 2});
+    cChara& a = *charas[0];
+    cChara& b = *charas[1];
+    cChara& c = *charas[2];  // another force: hit too
+    for (cChara* e : charas) e->m_nHp = 3;
+    cShot* sword = ShotAt(a, 0, 5, kSwordObjectKind);
+    ASSERT_NE(sword, nullptr);
+    sword->m_HitArea.m_dLeft = a.m_dX;
+    sword->m_HitArea.m_dTop = a.m_dY;
+    sword->m_HitArea.m_dRight = c.m_dRight;
+    sword->m_HitArea.m_dBottom = c.m_dBottom;
+    const int score = SaveData.m_nScore;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    for (cChara* e : {&a, &b, &c}) {
+        EXPECT_EQ(e->m_bDying, 1);
+        EXPECT_TRUE(sword->HasHit(*e));
+    }
+    EXPECT_EQ(Count(9), 3);
+    EXPECT_EQ(SaveData.m_nScore, score + 300);
+    EXPECT_TRUE(Listed(sword));
+    // Dying characters are not hit again.
+    g_sounds.clear();
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_TRUE(g_sounds.empty());
+}
+
+TEST_F(AttackTest, PiercingShotHitsEachCharacterOnce) {
+    Start({1, 1});
+    cShot* shot = ShotAt(*charas[0], 0, 1);
+    shot->m_Shot.m_cPassChara = 1;
+    shot->m_HitArea.m_dRight = charas[1]->m_dRight;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(charas[0]->m_nHp, 4);
+    EXPECT_EQ(charas[1]->m_nHp, 4);
+    EXPECT_TRUE(Listed(shot));
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(charas[0]->m_nHp, 4);
+    // Not piercing block characters: it ends on one.
+    charas[1]->m_Chara.m_cBlock = 1;
+    shot->m_lHitObjects.clear();
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_FALSE(Listed(shot));
+}
+
+TEST_F(AttackTest, PlayerDeathEndsThePassAtOnceAndTheFlagsAreReset) {
+    Start({2});
+    cPlayer& player = *scene->PlayerObj();
+    cChara& enemy = *charas[0];
+    MoveTo(enemy, player.m_dX, player.m_dY);
+    // Force 1 shoots the player (force 0) before it would reach force 2.
+    cShot* shot = ShotAt(player, 1, 10);
+    shot->m_Shot.m_cPassChara = 1;
+    EXPECT_EQ(scene->ResolveAttacks(), 2);
+    EXPECT_EQ(player.m_nHp, 0);
+    EXPECT_EQ(enemy.m_nHp, 5);  // later pairs are not processed
+    EXPECT_EQ(scene->m_bAttackPass, 0);
+    EXPECT_EQ(scene->m_bEnding, 0);
+    EXPECT_EQ(scene->KillCharacter(player), 2);
+    EXPECT_EQ(player.m_bDying, 0);  // the play frame lets the player die
+}
+
+TEST_F(AttackTest, MarkedShotsAreErasedAndNeverHit) {
+    Start({1});
+    cShot* shot = ShotAt(*charas[0], 0, 3);
+    shot->m_bRemoved = 1;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(charas[0]->m_nHp, 5);
+    EXPECT_FALSE(Listed(shot));
+    EXPECT_TRUE(scene->m_Shots.m_aForce[0].empty());
+    EXPECT_EQ(scene->m_bAttackPass, 0);
+}
+
+TEST_F(AttackTest, BodiesOfTwoForcesHurtEachOtherAndBecomeImmune) {
+    Start({1, 2});
+    cChara& p = *charas[0];
+    cChara& r = *charas[1];
+    MoveTo(r, p.m_dX + 4, p.m_dY);
+    p.m_Chara.m_nBodyPower = 2;
+    r.m_Chara.m_nBodyPower = 1;
+    scene->m_nCharaImmunityFrames = 10;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(p.m_nHp, 4);
+    EXPECT_EQ(r.m_nHp, 3);
+    EXPECT_EQ(Count(7), 1);
+    EXPECT_EQ(p.m_aFlowRun[1].m_bRunning, 1);  // trigger 6 on both
+    EXPECT_EQ(r.m_aFlowRun[1].m_bRunning, 1);
+    EXPECT_TRUE(p.IsImmuneTo(r.m_nKey));
+    // Immune to each other: the next pass does nothing.
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(p.m_nHp, 4);
+    EXPECT_EQ(r.m_nHp, 3);
+    // The same force never touches.
+    r.m_Chara.m_cForce = 1;
+    scene->BuildGroupIndex(scene->PlayerObj(), scene->m_lCharas);
+    p.m_Immunity.clear();
+    p.m_nInvincible = 0;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(p.m_nHp, 4);
+}
+
+TEST_F(AttackTest, ShotsThatVanishOnShotsBySetAndValue) {
+    struct Case {
+        int fVanish, fValue, gVanish, gValue;
+        bool fStays, gStays;
+    };
+    const Case cases[] = {
+        {1, 3, 1, 5, false, true},   // the stronger G survives
+        {1, 3, 1, 3, false, false},  // equal: both go
+        {1, 5, 1, 3, true, false},
+        {1, 3, 0, 0, false, true},   // only F vanishes
+        {0, 0, 1, 3, true, false},   // only G vanishes
+        {0, 0, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        charas.clear();
+        Start({});
+        cPlayer& player = *scene->PlayerObj();
+        player.m_bActive = 0;  // out of the way of the shots
+        cShot* f = ShotAt(player, 1, 0);
+        cShot* g = ShotAt(player, 2, 0);
+        f->m_Shot.m_cVanishOnShot = static_cast<std::int8_t>(c.fVanish);
+        f->m_Shot.m_cVanishValue = static_cast<std::int8_t>(c.fValue);
+        g->m_Shot.m_cVanishOnShot = static_cast<std::int8_t>(c.gVanish);
+        g->m_Shot.m_cVanishValue = static_cast<std::int8_t>(c.gValue);
+        EXPECT_EQ(scene->ResolveAttacks(), 0);
+        EXPECT_EQ(Listed(f), c.fStays) << c.fVanish << c.fValue << c.gVanish << c.gValue;
+        EXPECT_EQ(Listed(g), c.gStays) << c.fVanish << c.fValue << c.gVanish << c.gValue;
+        EXPECT_EQ(scene->m_Shots.m_aForce[1].size() + scene->m_Shots.m_aForce[2].size(),
+                  scene->m_Shots.m_lShots.size());
+    }
+}
+
+TEST_F(AttackTest, StrongerShotDestroysSeveralOfTheOtherForce) {
+    Start({});
+    cPlayer& player = *scene->PlayerObj();
+    player.m_bActive = 0;
+    cShot* f = ShotAt(player, 1, 0);
+    cShot* g1 = ShotAt(player, 2, 0);
+    cShot* g2 = ShotAt(player, 2, 0);
+    for (cShot* s : {f, g1, g2}) s->m_Shot.m_cVanishOnShot = 1;
+    f->m_Shot.m_cVanishValue = 9;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_TRUE(Listed(f));
+    EXPECT_FALSE(Listed(g1));
+    EXPECT_FALSE(Listed(g2));
+}
+
+TEST_F(AttackTest, CommandDeathsFollowTheDeathEffectSwitch) {
+    struct Case {
+        int deathEffect;
+        bool stays;
+        int enemySounds;
+    };
+    const Case cases[] = {{0, false, 0}, {1, true, 1}};
+    for (const Case& c : cases) {
+        charas.clear();
+        g_sounds.clear();
+        SystemData.m_bDeathEffectByCommand = c.deathEffect;
+        Start({1, 1, 1});
+        charas[0]->m_nHp = 0;
+        charas[1]->m_bRemove = 1;
+        scene->m_bPendingDeath = 1;
+        EXPECT_EQ(scene->SettleCommandDeaths(), 0);
+        EXPECT_EQ(scene->m_bPendingDeath, 0);
+        EXPECT_EQ(scene->m_lCharas.size(), c.stays ? 2u : 1u) << c.deathEffect;
+        EXPECT_EQ(Count(9), c.enemySounds);
+        if (c.stays) {
+            EXPECT_EQ(scene->m_lCharas.front().m_bDying, 1);
+        }
+        // The third, untouched, is still listed under its force.
+        const auto& group = scene->m_vGroupIndex[1];
+        EXPECT_EQ(group.size(), c.stays ? 2u : 1u);
+    }
+    // The player without HP: a miss.
+    g_sounds.clear();
+    scene->PlayerObj()->m_nHp = 0;
+    EXPECT_EQ(scene->SettleCommandDeaths(), 1);
+    EXPECT_EQ(scene->PlayerObj()->m_bDying, 1);
+    EXPECT_EQ(Count(8), 1);
+}
+
+TEST(CharaWalkTest, RemovalsDuringAWalkKeepItsPlace) {
+    CharaListType list(5);
+    int key = 0;
+    for (cChara& c : list) c.m_nKey = ++key;
+    std::string visited;
+    for (cCharaWalk walk(list); !walk.Done(); walk.Advance()) {
+        const int k = walk.Current().m_nKey;
+        visited += static_cast<char>('0' + k);
+        if (k == 2) {
+            // Remove the next one and then the current one.
+            RemoveChara(list, std::next(list.begin(), 2));
+            walk.RemoveCurrent();
+            EXPECT_TRUE(walk.CurrentRemoved());
+            EXPECT_EQ(walk.Current().m_nKey, 4);
+        }
+        if (k == 4) {
+            // A nested walk removes the outer walk's current character.
+            cCharaWalk inner(list);
+            while (!inner.Done() && inner.Current().m_nKey != 4) inner.Advance();
+            inner.RemoveCurrent();
+            EXPECT_TRUE(walk.CurrentRemoved());
+        }
+    }
+    EXPECT_EQ(visited, "1245");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list.front().m_nKey, 1);
+    EXPECT_EQ(list.back().m_nKey, 5);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// Stages made in code, played headless frame by frame through the play
+// state with scripted input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/records/command.h"
+#include "game/scenes/attack_resolution.h"
+#include "game/world/command_executors.h"
+#include "game/world/flow_triggers.h"
+#include "game/state/requests.h"
+#include "game/world/world_math.h"
+#include "platform/win/window_core.h"
+#include "stage_fixture.h"
+
+using namespace stage_test;
+
+namespace {
+
+std::vector<WPARAM> g_sounds;
+
+LRESULT RecordSounds(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_GAME_PLAYSE) g_sounds.push_back(wParam);
+    return 0;
+}
+
+// Key index of "right" in a key condition.
+constexpr std::size_t kKeyRight = 2;
+
+// A straight move to the right at 2 dots a frame for a tenth of a second.
+cEdCmd WalkRight() {
+    cEdCmd cmd;
+    cmd.m_cCmdKind = 2;
+    cmd.m_nTime = 1;
+    cmd.SizeParams();
+    cmd.NewMove();
+    cmd.m_pMove->m_cDir = 3;
+    cmd.m_pMove->m_nSpeed = 20;
+    return cmd;
+}
+
+// A flow that runs its commands while the right key is held.
+cEdFlow WalkWhileRightHeld() {
+    cEdFlow flow;
+    flow.m_cTrigger = kTrigAlways;
+    cEdKeyCond key;
+    key.m_vcKey[kKeyRight] = 1;
+    key.m_nTimeMin = 1;
+    key.m_nTimeMax = 1;
+    key.m_cTimeOpen = 1;
+    flow.m_vKeyCond = {key};
+    flow.m_cKeyRepeat = 1;
+    flow.m_vCmd = {WalkRight()};
+    return flow;
+}
+
+// A flow of the trigger that clears the stage.
+cEdFlow ClearOn(int trigger) {
+    cEdFlow flow;
+    flow.m_cTrigger = static_cast<std::int8_t>(trigger);
+    cEdCmd cmd;
+    cmd.m_cCmdKind = 17;
+    cmd.SizeParams();
+    flow.m_vCmd = {cmd};
+    return flow;
+}
+
+class PlayFrameTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 20;
+    static constexpr int kHeight = 15;
+    // The top of the ground (stage row 13) in world dots.
+    static constexpr int kGroundTop = (13 + 10) * 32;
+
+    void SetUp() override {
+        std::copy(std::begin(CommandExecutorTable), std::end(CommandExecutorTable), savedTable);
+        InitCommandExecutors();
+        g_sounds.clear();
+        window = platform::CreateBareWindow(&RecordSounds);
+        MainWindow = window;
+        SceneManager.gameMode = 2;
+        SceneManager.saveMode = 2;
+        SaveData.m_nLives = 3;
+        MakeStage(CurrentStage, kWidth, kHeight);
+        // The player starts in the air, five rows above the ground.
+        CurrentStage.m_vChara.Set(Cell(CurrentStage, 2, kHeight - 3), cEdChara());
+        cEdChara player = Chara(0, 0);
+        player.m_vFlow = {WalkWhileRightHeld()};
+        CurrentStage.m_vChara.Set(Cell(CurrentStage, 2, 8), player);
+    }
+    void TearDown() override {
+        scene.reset();
+        MainWindow = nullptr;
+        DestroyWindow(window);
+        std::copy(std::begin(savedTable), std::end(savedTable), CommandExecutorTable);
+        FlowContext = cFlowContext();
+    }
+
+    void Start() {
+        LoadedStage = CurrentStage;
+        scene = std::make_unique<cStageScene>();
+        scene->SetupStage(1, 1);
+        ASSERT_EQ(StopFlag.load(), 0);
+        scene->m_nState = cStageScene::kStatePlay;
+    }
+    // One frame of play with the input held.
+    void Frame(int directions = 0, int buttons = 0) {
+        InputVec[0].m_nDirections = static_cast<std::int16_t>(directions);
+        InputVec[0].m_nButtons = static_cast<std::int16_t>(buttons);
+        scene->StatePlay();
+    }
+    cPlayer& Player() { return *scene->PlayerObj(); }
+    cChara* CharaOfForce(int force) {
+        for (cChara& c : scene->m_lCharas)
+            if (c.Force() == force) return &c;
+        return nullptr;
+    }
+    // A shot of the force with the power, centred on the object.
+    cShot* ShootAt(const cCharaBase& target, int force, int power) {
+        cEdShot record;
+        record.m_cForce = static_cast<std::int8_t>(force);
+        record.m_nPower = power;
+        ShotSpawnParams spawn;
+        spawn.nX = TruncInt(target.m_dX);
+        spawn.nY = TruncInt(target.m_dY);
+        cShot shot;
+        shot.Setup(++scene->m_Shots.m_nNextKey, nullptr, kShotObjectKind, record, spawn);
+        return AddShot(scene->m_Shots, shot);
+    }
+    int Count(WPARAM sound) const { return static_cast<int>(std::count(g_sounds.begin(), g_sounds.end(), sound)); }
+
+    SavedGlobals saved;
+    std::unique_ptr<cStageScene> scene;
+    HWND window = nullptr;
+    CommandExecutor savedTable[kCommandKinds] = {};
+};
+
+TEST_F(PlayFrameTest, PlayerFallsLandsOnTheGroundAndWalksIntoAWall) {
+    // A wall two blocks high at stage column 8, standing on the ground.
+    CurrentStage.m_vBlock.Set(Cell(CurrentStage, 8, 11), Block(3, 1));
+    CurrentStage.m_vBlock.Set(Cell(CurrentStage, 8, 12), Block(3, 1));
+    Start();
+    const double startY = Player().m_dY;
+    for (int f = 0; f < 60; ++f) Frame();
+    EXPECT_GT(Player().m_dY, startY);
+    // Its feet on the last dot row above the ground; gravity and landing
+    // keep the fraction of Y.
+    EXPECT_EQ(TruncInt(Player().m_dBottom), kGroundTop - 1);
+    EXPECT_EQ(Player().m_bAirborne, 0);
+    EXPECT_EQ(Player().m_pLandedBlock, &scene->m_vBlocks[static_cast<std::size_t>(
+                                           ((13 + 10) << scene->m_ScrollX.m_nRowShift) + 2 + 10)]);
+    const double standX = Player().m_dX;
+    EXPECT_EQ(scene->m_nFrameCount, 60);
+    EXPECT_EQ(scene->m_nPlayFrames, 60);
+    EXPECT_EQ(scene->m_nPlayTime, 100);  // one second in hundredths
+
+    // Holding right walks it to the wall (its left side at dot 576).
+    for (int f = 0; f < 10; ++f) Frame(kDirRight);
+    EXPECT_GT(Player().m_dX, standX + 10);
+    for (int f = 0; f < 150; ++f) Frame(kDirRight);
+    EXPECT_EQ(TruncInt(Player().m_dRight), (8 + 10) * 32 - 1);
+    EXPECT_EQ(Player().m_nLastSideHit, 1);
+    EXPECT_EQ(TruncInt(Player().m_dBottom), kGroundTop - 1);
+    EXPECT_EQ(scene->m_nState, cStageScene::kStatePlay);
+}
+
+TEST_F(PlayFrameTest, EnemyShotHurtsThenKillsThePlayerWhoLosesALife) {
+    Start();
+    scene->m_nPlayerInvincibleFrames = 30;
+    for (int f = 0; f < 40; ++f) Frame();
+    ASSERT_EQ(Player().m_bAirborne, 0);
+    ASSERT_EQ(Player().m_nHp, 5);
+
+    // A weak shot: damage, the damage sound and invincibility; it ends on the hit.
+    ShootAt(Player(), 1, 2);
+    Frame();
+    EXPECT_EQ(Player().m_nHp, 3);
+    EXPECT_EQ(Count(7), 1);
+    EXPECT_TRUE(Player().IsInvincible());
+    EXPECT_TRUE(scene->m_Shots.m_lShots.empty());
+    EXPECT_TRUE(scene->m_Shots.m_aForce[1].empty());
+
+    // A shot of the player's own force never hits it.
+    Player().m_nInvincible = 0;
+    ShootAt(Player(), 0, 10);
+    Frame();
+    EXPECT_EQ(Player().m_nHp, 3);
+    EXPECT_EQ(scene->m_Shots.m_lShots.size(), 1u);
+    scene->m_Shots.m_lShots.clear();
+    scene->m_Shots.m_aForce[0].clear();
+
+    // A strong one: a miss, which ends the frame with the player dying.
+    ShootAt(Player(), 1, 10);
+    const int frames = scene->m_nFrameCount;
+    Frame();
+    EXPECT_EQ(scene->m_nFrameCount, frames + 1);
+    EXPECT_EQ(Player().m_nHp, 0);
+    EXPECT_EQ(Player().m_bDying, 1);
+    EXPECT_EQ(Count(8), 1);
+    EXPECT_EQ(scene->m_bAttackPass, 0);
+    EXPECT_EQ(scene->m_bEnding, 0);
+    // Frames go on while it dies; the end of the death animation takes a life.
+    const double y = Player().m_dY;
+    for (int f = 0; f < 5; ++f) Frame();
+    EXPECT_EQ(Player().m_dY, y);
+    scene->FinishPlayerDeath();
+    EXPECT_EQ(SaveData.m_nLives, 2);
+    EXPECT_EQ(scene->m_nState, cStageScene::kStateStartBanner);
+    EXPECT_EQ(Player().m_bDying, 0);
+}
+
+TEST_F(PlayFrameTest, ReachingTheGoalClearsTheStage) {
+    // The goal: a character of force 2 to the right that clears the stage
+    // when a character touches it.
+    cEdChara goal = Chara(1, 2);
+    const auto play = [&](bool clears) {
+        goal.m_vFlow = {ClearOn(clears ? kTrigTouchChara : kTrigNone)};
+        CurrentStage.m_vChara.Set(Cell(CurrentStage, 6, 12), goal);
+        Start();
+        int frames = 0;
+        while (scene->m_nState == cStageScene::kStatePlay && frames < 400) {
+            Frame(frames < 40 ? 0 : kDirRight);
+            ++frames;
+        }
+        return frames;
+    };
+    // Without the flow the walk only ends at the goal.
+    EXPECT_EQ(play(false), 400);
+    EXPECT_EQ(scene->m_nState, cStageScene::kStatePlay);
+    const int frames = play(true);
+    EXPECT_EQ(scene->m_nState, cStageScene::kStateClear);
+    EXPECT_GT(frames, 60);
+    EXPECT_EQ(Player().m_bDying, 0);
+    const cChara* g = CharaOfForce(2);
+    ASSERT_NE(g, nullptr);
+    EXPECT_GE(Player().m_dRight + 1, g->m_HitArea1.m_dLeft - 32);
+}
+
+TEST_F(PlayFrameTest, SameInputAndSeedGiveTheSameFrames) {
+    CurrentStage.m_vBlock.Set(Cell(CurrentStage, 8, 12), Block(3, 1));
+    cEdChara walker = Chara(1, 1);
+    walker.m_vFlow = {WalkWhileRightHeld()};
+    CurrentStage.m_vChara.Set(Cell(CurrentStage, 12, 5), walker);
+    const std::string script = std::string(30, '.') + std::string(50, 'r') + std::string(20, '.') +
+                               std::string(60, 'r');
+    const auto run = [&] {
+        Start();
+        std::vector<double> trace;
+        for (char c : script) {
+            Frame(c == 'r' ? kDirRight : 0);
+            trace.push_back(Player().m_dX);
+            trace.push_back(Player().m_dY);
+            for (const cChara& chara : scene->m_lCharas) {
+                trace.push_back(chara.m_dX);
+                trace.push_back(chara.m_dY);
+            }
+        }
+        return trace;
+    };
+    const std::vector<double> first = run();
+    const std::vector<double> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(first, second);
+    // The input did move the player.
+    EXPECT_NE(first[0], first[first.size() - 4]);
+}
+
+TEST_F(PlayFrameTest, TimeLimitCountsSecondsAndEndsInAMiss) {
+    CurrentStage.m_bTimeLimit = 1;
+    CurrentStage.m_nTimeLimit = 2;
+    Start();
+    ASSERT_EQ(scene->m_nTime, 2);
+    for (int f = 0; f < 59; ++f) Frame();
+    EXPECT_EQ(scene->m_nTime, 2);
+    Frame();
+    EXPECT_EQ(scene->m_nTime, 1);
+    for (int f = 0; f < 59; ++f) Frame();
+    EXPECT_EQ(Player().m_bDying, 0);
+    Frame();
+    EXPECT_EQ(scene->m_nTime, 0);
+    EXPECT_EQ(Player().m_bDying, 1);
+    EXPECT_EQ(Count(8), 1);
+    // A dying player is not killed again when the next second runs out.
+    for (int f = 0; f < 60; ++f) Frame();
+    EXPECT_EQ(Count(8), 1);
+    EXPECT_EQ(scene->m_nTime, 0);
+}
+
+TEST_F(PlayFrameTest, PlayTimeStopsAt99Minutes5999Hundredths) {
+    Start();
+    struct Case {
+        int frames, time;
+        int wantFrames, wantTime;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1},
+        {5, 8, 6, 10},
+        {359998, 599996, 359999, 599998},
+        {359999, 599998, 360000, 599999},  // capped
+        {360000, 599999, 360000, 599999},  // stays
+    };
+    for (const Case& c : cases) {
+        scene->m_nPlayFrames = c.frames;
+        scene->m_nPlayTime = c.time;
+        scene->TickPlayTime();
+        EXPECT_EQ(scene->m_nPlayFrames, c.wantFrames) << c.frames;
+        EXPECT_EQ(scene->m_nPlayTime, c.wantTime) << c.frames;
+    }
+}
+
+TEST_F(PlayFrameTest, HeldButtonStaysClearedUntilEveryButtonIsReleased) {
+    Start();
+    scene->m_bButtonLatch = 1;
+    const char script[] = "ZZ.Z";
+    std::string seen;
+    for (const char* c = script; *c; ++c) {
+        Frame(0, *c == 'Z' ? 1 : 0);
+        seen += InputVec[0].m_nButtons ? 'Z' : '.';
+    }
+    EXPECT_EQ(seen, "...Z");
+    EXPECT_EQ(scene->m_bButtonLatch, 0);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// A small stage built in code for the stage-scene tests, with the globals
+// that the scene reads and writes put back afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/core/app_flags.h"
+#include "engine/core/log.h"
+#include "engine/render/raster_effects.h"
+#include "game/records/database.h"
+#include "game/records/stage_data.h"
+#include "game/records/system_data.h"
+#include "game/scenes/replay_log.h"
+#include "game/scenes/stage_scene.h"
+#include "game/state/game_objects.h"
+#include "game/state/input.h"
+#include "game/state/request_services.h"
+#include "game/state/save_data.h"
+#include "game/state/scene_manager.h"
+#include "game/state/shell_flags.h"
+#include "platform/win/message_box.h"
+
+namespace stage_test {
+
+// Saves every global that stage play touches and puts it back.
+class SavedGlobals {
+public:
+    SavedGlobals()
+        : current(CurrentStage), loaded(LoadedStage), loadedPlayer(LoadedStagePlayer), save(SaveData),
+          attempt(AttemptSaveData), prevAttempt(PrevAttemptSaveData), system(SystemData), database(Database),
+          replay(ReplayLog), prevReplay(PrevReplayLog), inputs(InputVec), services(game::Services()),
+          testPlay(TestPlayFlag), worldStage(WorldStage()), sceneScene(CurrentStageScene) {
+        manager[0] = SceneManager.current;
+        manager[1] = SceneManager.next;
+        manager[2] = SceneManager.previous;
+        manager[3] = SceneManager.gameMode;
+        manager[4] = SceneManager.saveMode;
+        manager[5] = SceneManager.frameRate;
+        manager[6] = SceneManager.fadeLength;
+        manager[7] = SceneManager.lastBgm;
+        StopFlag = 0;
+        StageFromFileFlag = 0;
+        FreeStageStartFlag = 0;
+        TestPlayFlag = 0;
+        engine::ResetFadeAngles();
+        platform::ClearShownMessageBoxes();
+    }
+    ~SavedGlobals() {
+        CurrentStage = current;
+        LoadedStage = loaded;
+        LoadedStagePlayer = loadedPlayer;
+        SaveData = save;
+        AttemptSaveData = attempt;
+        PrevAttemptSaveData = prevAttempt;
+        SystemData = system;
+        Database = database;
+        ReplayLog = replay;
+        PrevReplayLog = prevReplay;
+        InputVec = inputs;
+        game::Services() = services;
+        TestPlayFlag = testPlay;
+        SetWorldStage(worldStage);
+        CurrentStageScene = sceneScene;
+        SceneManager.current = manager[0];
+        SceneManager.next = manager[1];
+        SceneManager.previous = manager[2];
+        SceneManager.gameMode = manager[3];
+        SceneManager.saveMode = manager[4];
+        SceneManager.frameRate = manager[5];
+        SceneManager.fadeLength = manager[6];
+        SceneManager.lastBgm = manager[7];
+        StopFlag = 0;
+        StageFromFileFlag = 0;
+        FreeStageStartFlag = 0;
+        engine::ResetFadeAngles();
+        platform::ClearShownMessageBoxes();
+    }
+
+private:
+    cStageData current, loaded;
+    cEdChara loadedPlayer;
+    cSaveData save, attempt, prevAttempt;
+    cSystemData system;
+    cDatabase database;
+    cReplayLog replay, prevReplay;
+    std::vector<cInput> inputs;
+    RequestServices services;
+    int testPlay;
+    cWorldStage* worldStage;
+    cStageScene* sceneScene;
+    int manager[8];
+};
+
+inline cEdBlock Block(int graphic, int type) {
+    cEdBlock b;
+    b.SetDefaults();
+    b.m_nGraphicNo = static_cast<std::int16_t>(graphic);
+    b.m_cBlockType = static_cast<std::int8_t>(type);
+    return b;
+}
+
+inline cEdChara Chara(int control, int force) {
+    cEdChara c;
+    c.SetDefaults();
+    c.m_nGraphicNo = 1;
+    c.m_cControl = static_cast<std::int8_t>(control);
+    c.m_cForce = static_cast<std::int8_t>(force);
+    c.m_nHP = 5;
+    c.m_nCarriedItem = -1;
+    return c;
+}
+
+inline cEdItem Item(int graphic) {
+    cEdItem i;
+    i.SetDefaults();
+    i.m_nGraphicNo = static_cast<std::int16_t>(graphic);
+    return i;
+}
+
+inline std::size_t Cell(const cStageData& stage, int x, int y) {
+    return static_cast<std::size_t>((y << stage.m_nPitchShift) + x);
+}
+
+// A stage of width x height blocks: ground on the last two rows, the player
+// at (2, height - 3).
+inline void MakeStage(cStageData& stage, int width, int height) {
+    stage.SetDefaults();
+    stage.SetSize(width, height, 0, 0);
+    stage.ResetBlocks(stage.CellCount());
+    stage.ResetCharas(stage.CellCount());
+    stage.ResetItems(stage.CellCount());
+    for (int x = 0; x < width; ++x)
+        for (int y = height - 2; y < height; ++y) stage.m_vBlock.Set(Cell(stage, x, y), Block(3, 1));
+    stage.m_vChara.Set(Cell(stage, 2, height - 3), Chara(0, 0));
+}
+
+
+}  // namespace stage_test
