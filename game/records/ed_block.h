@@ -52,7 +52,7 @@ public:
     std::int16_t m_nItemNo = 0;
     std::int8_t m_cNoSummon = 0;
 
-    // Run time only (stage play's grid cells): the appearance conditions
-    // have passed once. Not stored.
-    std::int8_t m_cAppeared = 0;
+    // Run-time state of a grid cell in stage play (not stored): its
+    // appearance conditions have held once.
+    mutable std::int8_t m_bCondPassed = 0;
 };

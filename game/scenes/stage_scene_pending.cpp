@@ -3,30 +3,8 @@
 #include "game/scenes/stage_scene.h"
 
 void ColourEffectDeleter::operator()(cColourEffect*) const {}  // pending
-int cStageScene::StatePlay() { return 0; }  // pending
 int cStageScene::StatePause() { return 0; }  // pending
 int cStageScene::StateClear() { return 0; }  // pending
-void cStageScene::UpdateActivation() {}  // pending
-void cStageScene::TickPlayTime() {}  // pending
-int cStageScene::TickTimeLimit(int) { return 0; }  // pending
-int cStageScene::TestBlockConditions(cEdBlock&) { return 1; }  // pending
-int cStageScene::TestCharaAppearance(cCharaBase&) { return 1; }  // pending
-int cStageScene::TestItemAppearance(cItem&) { return 1; }  // pending
-int cStageScene::FindBlockOnLine(cCharaBase&, int, int, int, int) { return 0; }  // pending
-int cStageScene::FindStandingCell(cCharaBase&) { return 0; }  // pending
-int cStageScene::FindBlockAtCorners(int, int, int, int, int) { return 0; }  // pending
-int cStageScene::ProbeBlockLeft(cCharaBase&) { return 0; }  // pending
-int cStageScene::ProbeBlockRight(cCharaBase&) { return 0; }  // pending
-int cStageScene::ProbeBlockAbove(cCharaBase&) { return 0; }  // pending
-int cStageScene::ProbeBlockBelow(cCharaBase&) { return 0; }  // pending
-int cStageScene::CollideBlocksX(cCharaBase&) { return 0; }  // pending
-int cStageScene::CollideBlocksY(cCharaBase&) { return 0; }  // pending
-int cStageScene::RecheckBlocksX(cCharaBase&) { return 0; }  // pending
-int cStageScene::RecheckBlocksY(cCharaBase&) { return 0; }  // pending
-void cStageScene::KeepInScreenX(cCharaBase&) {}  // pending
-int cStageScene::KeepInScreenY(cCharaBase&) { return 0; }  // pending
-int cStageScene::IsPlaceBlocked(cCharaBase&) { return 0; }  // pending
-void cStageScene::SettleAfterBlockAction(cCharaBase&) {}  // pending
 int cStageScene::MoveAndCollide(cCharaBase&) { return 0; }  // pending
 void cStageScene::ResolveOnOtherAxis(cCharaBase&, bool) {}  // pending
 int cStageScene::RideBlockChara(cCharaBase&) { return 0; }  // pending
@@ -34,15 +12,10 @@ int cStageScene::IsOnRiddenBlockChara(cCharaBase&) { return 0; }  // pending
 cCharaBase* cStageScene::FindBlockCharaUnderFeet(cCharaBase&) { return nullptr; }  // pending
 int cStageScene::IsEnclosedByBlockCharas(cCharaBase&, double, double, double, double) { return 0; }  // pending
 int cStageScene::OverlapsOtherBlockChara(double, double, double, double, const cCharaBase&, std::int32_t) { return 0; }  // pending
-int cStageScene::ResolveAttacks() { return 0; }  // pending
-int cStageScene::KillCharacter(cCharaBase&) { return 0; }  // pending
-int cStageScene::KillAndSettle(cCharaBase&) { return 0; }  // pending
-int cStageScene::SettleCommandDeaths() { return 0; }  // pending
 int cStageScene::CollectItems(cPlayer&) { return 0; }  // pending
 int cStageScene::ApplyItem(cItem&, cCharaBase&) { return 0; }  // pending
 int cStageScene::ApplyBlockAction(cPlayer&) { return 0; }  // pending
 int cStageScene::ApplyBlockItem(cPlayer&) { return 0; }  // pending
-int cStageScene::TestSolid(const cEdBlock&, int) const { return 0; }  // pending
 void cStageScene::SummonBlock(const cEdBlock&, int, int, int, const cEdShot&) {}  // pending
 void cStageScene::SummonChara(const cEdChara&, int, int, int, int, cCharaBase&, const cEdShot&) {}  // pending
 void cStageScene::SummonItem(const cEdItem&, int, int, int, const cEdShot&) {}  // pending

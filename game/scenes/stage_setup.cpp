@@ -196,7 +196,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
         empty.m_nGraphicNo = 0;
         empty.m_cBlockType = 0;
         empty.m_cNoSummon = 0;
-        empty.m_cAppeared = 0;
+        empty.m_bCondPassed = 0;
         m_vBlocks.assign((std::size_t{1} << shift) * static_cast<std::size_t>(height + 2 * kMargin), empty);
     } catch (const std::bad_alloc&) {
         m_vBlocks.clear();
@@ -217,7 +217,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
             cell = placed;
             cell.m_nCellX = cellX;
             cell.m_nCellY = cellY;
-            cell.m_cAppeared = 0;
+            cell.m_bCondPassed = 0;
         }
     }
 

@@ -140,6 +140,12 @@ public:
     std::int32_t m_bCeilingHit = 0;
     std::int32_t m_nAirCount = 0;
     const cEdBlock* m_pGroundBlock = nullptr;
+    // The block last landed on (block collision; the player's block item
+    // compares it with its value before).
+    const cEdBlock* m_pLandedBlock = nullptr;
+    // Stage play processes the character in this sub-step (it is present and
+    // its activation admits it).
+    std::int32_t m_bRunning = 0;
     std::int32_t m_bPushLeft = 0;
     std::int32_t m_bPushRight = 0;
     std::int32_t m_bPushTop = 0;
@@ -241,6 +247,8 @@ public:
     // Damage and knock-back from another character's body; 1 when HP
     // reached 0.
     int TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* outImpact);
+    // The same from a shot or sword: its power and its knock-back.
+    int TakeShotAttack(const cShot& shot, int* outDamage, int* outImpact);
 
     // The status condition (kind 4) for this character as the acting one;
     // the right-hand value is kept in the condition's constant. 1 when it

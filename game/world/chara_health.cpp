@@ -6,6 +6,7 @@
 #include "game/world/chara.h"
 #include "game/world/flow_triggers.h"
 #include "game/world/item.h"
+#include "game/world/shot.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -94,6 +95,15 @@ int cCharaBase::TakeBodyAttack(const cCharaBase& attacker, int* outDamage, int* 
     return result;
 }
 
+int cCharaBase::TakeShotAttack(const cShot& shot, int* outDamage, int* outImpact) {
+    std::int32_t a = shot.m_Shot.m_nPower;
+    if (a > 0) a = Clamp64(std::int64_t{a} - m_Chara.m_nDefence, 0, 999999);
+    if (outDamage) *outDamage = m_Chara.m_cInvincible ? 0 : a;
+    const int result = ChangeHp(a == INT32_MIN ? INT32_MAX : -a, 0, 1);
+    ApplyShotImpact(shot, outImpact);
+    return result;
+}
+
 int cCharaBase::Die() {
     Trigger(kTrigDeath);
     Update(1);
@@ -134,6 +144,7 @@ void cCharaBase::SetupFromEntry(const cEdChara* entry, double placeX, double pla
     m_bJumped = m_bJumping = m_bCeilingHit = 0;
     m_nAirCount = 0;
     m_pGroundBlock = nullptr;
+    m_pLandedBlock = nullptr;
     ClearContacts();
     m_bLandedOnChara = m_bRiding = 0;
     m_dSavedX = m_dSavedY = m_dSavedRight = m_dSavedBottom = 0;

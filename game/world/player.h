@@ -93,6 +93,8 @@ public:
     double m_dBlockFactor = 0.0;
     std::int32_t m_nBlockRemain = 0;   // sub-steps left
     std::int32_t m_nBlockItemState = 0;
+    // Block collision: the player has been off the ground for the air limit.
+    std::int32_t m_bLeftGround = 0;
     cHitArea m_HitArea3;               // against items
     std::vector<HitRect> m_vHitRects;
     std::vector<cEdCmd> m_vFlowChanges;  // queued flow changes of items

@@ -1,0 +1,416 @@
+#include "game/scenes/block_collision.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "game/records/ed_block.h"
+#include "game/state/game_objects.h"
+#include "game/world/chara.h"
+#include "game/world/flow_triggers.h"
+#include "game/world/world_math.h"
+#include "game/scenes/stage_scene.h"
+#include "game/world/world_stage.h"
+
+namespace {
+
+// Flying modes of m_cBlockMode while m_bFlying is set.
+constexpr int kFlyThrough = 0;
+constexpr int kFlyBlocked = 1;
+constexpr int kFlyDiesOnBlock = 2;
+
+bool FliesThrough(const cCharaBase& c) { return c.m_bFlying && c.m_cBlockMode == kFlyThrough; }
+bool FliesBlocked(const cCharaBase& c) { return c.m_bFlying && c.m_cBlockMode == kFlyBlocked; }
+bool DiesOnBlock(const cCharaBase& c) { return c.m_bFlying && c.m_cBlockMode == kFlyDiesOnBlock; }
+bool IsPlayer(const cCharaBase& c) { return dynamic_cast<const cPlayer*>(&c) != nullptr; }
+// A walking character moving upwards lands only under the old riding rule.
+bool RisesPastBlock(const cCharaBase& c) {
+    return !c.m_bFlying && c.m_dSpeedY < 0 && !SystemData.m_bCompat676;
+}
+
+int StageWidth(const cWorldStage& stage) { return stage.m_ScrollX.m_nStageSize; }
+int StageHeight(const cWorldStage& stage) { return stage.m_ScrollY.m_nStageSize; }
+
+// Holds v to 0 .. size - 1 (0 for an empty stage).
+int HoldInside(int v, int size) { return std::max(0, std::min(v, size - 1)); }
+
+int CellSolidity(const cWorldStage& stage, int index, const cCharaBase& c) {
+    return BlockSolidity(stage, index, c.m_nBlockProbe);
+}
+
+// Keeps the most solid of the probed cells: a strictly more solid cell
+// replaces the best, an equally solid one only when its point lies strictly
+// nearer the middle (when a middle is given).
+class MostSolid {
+public:
+    MostSolid(const cWorldStage& stage, const cCharaBase& c) : m_Stage(stage), m_Chara(c) {}
+    void Probe(int x, int y, const int* mid) {
+        const int index = BlockCellIndex(m_Stage, x, y);
+        const int value = CellSolidity(m_Stage, index, m_Chara);
+        const bool better = value > m_nValue ||
+                            (mid && value == m_nValue && std::abs(x - *mid) < std::abs(m_nX - *mid));
+        if (!better) return;
+        m_nValue = value;
+        m_nIndex = index;
+        m_nX = x;
+    }
+    int Index() const { return m_nIndex; }
+
+private:
+    const cWorldStage& m_Stage;
+    const cCharaBase& m_Chara;
+    int m_nValue = -1;
+    int m_nIndex = 0;
+    int m_nX = 0;
+};
+
+void NotifyX(cCharaBase& c) { c.OnMovedX(); }
+void NotifyY(cCharaBase& c) { c.OnMovedY(); }
+
+// Moves the character by step while its cell rectangle touches a solid
+// cell, at most 15 times.
+void StepOutX(cCharaBase& c, double step) {
+    for (int i = 0; i < 15 && c.IsRectInBlock(); ++i) {
+        c.m_dX += step;
+        NotifyX(c);
+    }
+}
+
+void AfterSideHit(cCharaBase& c, int side, int sideTrigger) {
+    c.m_nLastSideHit = side;
+    c.Trigger(kTrigBlock);
+    c.Trigger(kTrigBlockSide);
+    c.Trigger(sideTrigger);
+}
+
+// The standing cell and the cell the character lands on, by the probed cell
+// (the player picks its standing cell nearest its centre).
+void TakeStandingCell(const cWorldStage& stage, cCharaBase& c, int probed) {
+    const int index = IsPlayer(c) ? FindStandingCell(stage, c) : probed;
+    c.m_pGroundBlock = BlockCell(stage, index);
+    c.m_pLandedBlock = c.m_pGroundBlock;
+}
+
+int CellUnderFeet(const cWorldStage& stage, const cCharaBase& c) {
+    return FindBlockOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dBottom), TruncInt(c.m_dRight),
+                           TruncInt(c.m_dBottom));
+}
+
+int CellOverHead(const cWorldStage& stage, const cCharaBase& c) {
+    return FindBlockOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dY), TruncInt(c.m_dRight), TruncInt(c.m_dY));
+}
+
+// Runs the first probe and, unless it asks for death, the second.
+int ProbePair(cWorldStage& stage, cCharaBase& c, int (*first)(cWorldStage&, cCharaBase&),
+              int (*second)(cWorldStage&, cCharaBase&)) {
+    if (first(stage, c) == 2) return 2;
+    return second(stage, c);
+}
+
+}  // namespace
+
+int BlockCellIndex(const cWorldStage& stage, int x, int y) {
+    if (!stage.m_pBlocks || x < 0 || y < 0) return -1;
+    const int shift = stage.m_ScrollX.m_nRowShift;
+    if (shift < 0 || shift > 30) return -1;
+    const int col = x >> 5;
+    if (col >= (1 << shift)) return -1;
+    const long long index = (static_cast<long long>(y >> 5) << shift) + col;
+    if (index >= static_cast<long long>(stage.m_pBlocks->size())) return -1;
+    return static_cast<int>(index);
+}
+
+const cEdBlock* BlockCell(const cWorldStage& stage, int index) {
+    if (!stage.m_pBlocks || index < 0 || index >= static_cast<int>(stage.m_pBlocks->size())) return nullptr;
+    return &(*stage.m_pBlocks)[static_cast<std::size_t>(index)];
+}
+
+int BlockSolidity(const cWorldStage& stage, int index, int force) {
+    const cEdBlock* block = BlockCell(stage, index);
+    return block ? stage.TestSolid(*block, force) : 0;
+}
+
+int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2) {
+    const int width = StageWidth(stage);
+    const int height = StageHeight(stage);
+    x1 = HoldInside(x1, width);
+    x2 = HoldInside(x2, width);
+    y1 = HoldInside(y1, height);
+    y2 = HoldInside(y2, height);
+    const int n = chara.m_Chara.m_cScale + 1;
+    if (n <= 0) return 0;
+    MostSolid best(stage, chara);
+    if (x1 == x2) {
+        const int step = chara.m_nBaseHeight - 1;
+        int y = y1;
+        for (int i = 0; i < n; ++i) {
+            best.Probe(x1, y, nullptr);
+            y = HoldInside(y + step, height);
+        }
+        return best.Index();
+    }
+    if (y1 == y2) {
+        const int mid = (x1 + x2) >> 1;
+        const int step = chara.m_nBaseWidth - 1;
+        int x = x1;
+        for (int i = 0; i < n; ++i) {
+            best.Probe(x, y1, &mid);
+            x = HoldInside(x + step, width);
+        }
+        return best.Index();
+    }
+    return 0;
+}
+
+int FindStandingCell(const cWorldStage& stage, const cCharaBase& chara) {
+    const int width = StageWidth(stage);
+    const int scale = chara.m_Chara.m_cScale;
+    int count = (scale & 1) ? scale + 2 : scale + 1;
+    // A scale below 1 has no odd count of points: it probes as scale 1.
+    if (count < 3) count = 3;
+    const int step = chara.m_nWidth / (count - 1);
+    const int left = TruncInt(chara.m_dX);
+    const int right = TruncInt(chara.m_dRight);
+    const int y = HoldInside(TruncInt(chara.m_dBottom), StageHeight(stage));
+    const int mid = (left + right) >> 1;
+    MostSolid best(stage, chara);
+    int x = left;
+    for (int i = 0; i < count; ++i) {
+        if (i == count - 1) x = right;
+        best.Probe(HoldInside(x, width), y, &mid);
+        x += step;
+    }
+    return best.Index();
+}
+
+int FindBlockAtCorners(const cWorldStage& stage, int left, int top, int right, int bottom, int force) {
+    const int corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
+    int bestValue = -1;
+    int bestIndex = -1;
+    for (const auto& corner : corners) {
+        // Cell coordinates to the cell's first dot; negative cells stay
+        // outside the grid.
+        const int x = corner[0] < 0 ? -1 : corner[0] << 5;
+        const int y = corner[1] < 0 ? -1 : corner[1] << 5;
+        const int index = BlockCellIndex(stage, x, y);
+        const int value = BlockSolidity(stage, index, force);
+        if (value > bestValue) {
+            bestValue = value;
+            bestIndex = index;
+        }
+    }
+    return bestIndex;
+}
+
+int ProbeBlockLeft(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    const int cell = FindBlockOnLine(stage, chara, TruncInt(chara.m_dX), TruncInt(chara.m_dY), TruncInt(chara.m_dX),
+                                     TruncInt(chara.m_dBottom));
+    const int v = CellSolidity(stage, cell, chara);
+    if (v == 0) return 0;
+    if (DiesOnBlock(chara)) return 2;
+    if (v == 2 && IsPlayer(chara)) return 2;
+    chara.m_bPushLeft = 1;
+    chara.m_dPushLeft = 0.0;
+    // The next cell boundary to the right; the fraction of X stays.
+    chara.m_dX += 32 - (TruncInt(chara.m_dX) & 31);
+    if (v == 1 && !SystemData.m_bCompat911) StepOutX(chara, 0.1);
+    chara.m_dOwnSpeedX = 0.0;
+    NotifyX(chara);
+    AfterSideHit(chara, 0, kTrigBlockLeft);
+    return 0;
+}
+
+int ProbeBlockRight(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    const int cell = FindBlockOnLine(stage, chara, TruncInt(chara.m_dRight), TruncInt(chara.m_dY),
+                                     TruncInt(chara.m_dRight), TruncInt(chara.m_dBottom));
+    const int v = CellSolidity(stage, cell, chara);
+    if (v == 0) return 0;
+    if (DiesOnBlock(chara)) return 2;
+    if (v == 2 && IsPlayer(chara)) return 2;
+    chara.m_bPushRight = 1;
+    chara.m_dPushRight = 0.0;
+    const int into = TruncInt(chara.m_dRight) & 31;
+    if (v == 1 && !SystemData.m_bCompat911) {
+        // The right edge onto the block's first column, then out in steps.
+        chara.m_dX -= into;
+        StepOutX(chara, -0.1);
+    } else {
+        chara.m_dX -= into + 1;
+    }
+    chara.m_dOwnSpeedX = 0.0;
+    NotifyX(chara);
+    AfterSideHit(chara, 1, kTrigBlockRight);
+    return 0;
+}
+
+int ProbeBlockBelow(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    const int cell = CellUnderFeet(stage, chara);
+    chara.m_pGroundBlock = BlockCell(stage, cell);
+    const int v = CellSolidity(stage, cell, chara);
+    if (v == 0) {
+        chara.m_pGroundBlock = nullptr;
+        ++chara.m_nAirCount;
+        if (chara.m_nAirCount >= 8 * stage.SubSteps()) {
+            if (auto* player = dynamic_cast<cPlayer*>(&chara)) {
+                if (player->m_bRiding) return 0;
+                player->m_bLeftGround = 1;
+            }
+            chara.m_bAirborne = 1;
+        }
+        return 0;
+    }
+    if (v == 1) {
+        if (DiesOnBlock(chara)) return 2;
+        if (RisesPastBlock(chara)) return 0;
+        TakeStandingCell(stage, chara, cell);
+        chara.LandOnBlock();
+        return 0;
+    }
+    chara.m_pLandedBlock = chara.m_pGroundBlock;
+    if (IsPlayer(chara) || DiesOnBlock(chara)) return 2;
+    if (RisesPastBlock(chara)) return 0;
+    chara.LandOnBlock();
+    return 0;
+}
+
+int ProbeBlockAbove(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    const int v = CellSolidity(stage, CellOverHead(stage, chara), chara);
+    if (v == 0) return 0;
+    if (DiesOnBlock(chara)) return 2;
+    if (v == 2 && IsPlayer(chara)) return 2;
+    chara.HitBlockAbove();
+    return 0;
+}
+
+int CollideBlocksX(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    if (FliesBlocked(chara) || chara.m_dSpeedX > 0) return ProbePair(stage, chara, ProbeBlockRight, ProbeBlockLeft);
+    return ProbePair(stage, chara, ProbeBlockLeft, ProbeBlockRight);
+}
+
+int CollideBlocksY(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    chara.m_pGroundBlock = nullptr;
+    if (FliesBlocked(chara) || chara.m_dSpeedY > 0) return ProbePair(stage, chara, ProbeBlockBelow, ProbeBlockAbove);
+    return ProbePair(stage, chara, ProbeBlockAbove, ProbeBlockBelow);
+}
+
+int RecheckBlocksX(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    const int right = ProbeBlockRight(stage, chara);
+    const int left = ProbeBlockLeft(stage, chara);
+    return right == 2 || left == 2 ? 2 : 0;
+}
+
+int RecheckBlocksY(cWorldStage& stage, cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    const int cell = CellUnderFeet(stage, chara);
+    const int v = CellSolidity(stage, cell, chara);
+    if (v == 1) {
+        if (DiesOnBlock(chara)) return 2;
+        if (RisesPastBlock(chara)) return 0;
+        TakeStandingCell(stage, chara, cell);
+        chara.LandOnBlock();
+    } else if (v == 2) {
+        TakeStandingCell(stage, chara, cell);
+        if (IsPlayer(chara) || DiesOnBlock(chara)) return 2;
+        if (RisesPastBlock(chara)) return 0;
+        chara.LandOnBlock();
+    }
+    return ProbeBlockAbove(stage, chara);
+}
+
+void KeepInScreenX(cWorldStage& stage, cCharaBase& chara) {
+    if (!stage.m_ScrollX.m_bAuto && !chara.m_bFlying) return;
+    chara.UpdateDrawRect();
+    if (chara.m_rcScreen[0] + chara.m_nDrawOffsetX < 0) {
+        chara.m_bPushLeft = 1;
+        chara.m_dPushLeft = 0.0;
+        chara.m_dX = stage.m_ScrollX.m_dPos;
+        NotifyX(chara);
+    } else if (chara.m_rcScreen[2] - chara.m_nDrawOffsetX + 1 >= 640) {
+        chara.m_bPushRight = 1;
+        chara.m_dPushRight = 0.0;
+        chara.m_dX = stage.m_ScrollX.m_dPos + 640 - chara.m_nWidth - 1;
+        NotifyX(chara);
+    }
+}
+
+int KeepInScreenY(cWorldStage& stage, cCharaBase& chara) {
+    if (!stage.m_ScrollY.m_bAuto && !chara.m_bFlying) return 0;
+    chara.UpdateDrawRect();
+    if (chara.m_rcScreen[1] + chara.m_nDrawOffsetY < 0) {
+        chara.m_bPushTop = 1;
+        chara.m_dPushTop = 0.0;
+        chara.m_dY = stage.m_ScrollY.m_dPos;
+        NotifyY(chara);
+    } else if (chara.m_rcScreen[3] - chara.m_nDrawOffsetY + 1 >= 480) {
+        chara.m_bPushBottom = 1;
+        chara.m_dPushBottom = 0.0;
+        chara.m_dY = stage.m_ScrollY.m_dPos + 480 - chara.m_nHeight - 1;
+        NotifyY(chara);
+        if (!chara.m_bFlying) return 2;
+    }
+    return 0;
+}
+
+int IsPlaceBlocked(cWorldStage& stage, const cCharaBase& chara) {
+    if (FliesThrough(chara)) return 0;
+    const int corner = FindBlockAtCorners(stage, chara.m_nLeftCol, chara.m_nTopRow, chara.m_nRightCol,
+                                          chara.m_nBottomRow, chara.m_nBlockProbe);
+    if (BlockSolidity(stage, corner, chara.m_nBlockProbe) != 0) return 1;
+    int blocked = 0;
+    stage.ForEachChara([&](cCharaBase& other) {
+        if (blocked || !other.m_Chara.m_cBlock || other.m_bDying || !other.m_bActive) return;
+        if (other.m_nKey == chara.m_nKey) return;
+        if (other.OverlapsRect(chara.m_dX, chara.m_dY, chara.m_dRight, chara.m_dBottom)) blocked = 1;
+    });
+    return blocked;
+}
+
+void SettleAfterBlockAction(cWorldStage& stage, cCharaBase& chara) {
+    if (SystemData.m_bCompat792) {
+        if (chara.m_dSpeedY >= 0) chara.m_dSpeedY += 1;
+        return;
+    }
+    const double n = stage.SubStepFactor();
+    if (chara.m_dSpeedY < 0 || chara.m_dSpeedY > 1 / n || chara.m_bRiding || chara.m_bAirborne) return;
+    const int y = TruncInt(chara.m_dBottom) + 4;
+    const int cell = FindBlockOnLine(stage, chara, TruncInt(chara.m_dX + chara.m_dSpeedX), y,
+                                     TruncInt(chara.m_dRight + chara.m_dSpeedX), y);
+    if (CellSolidity(stage, cell, chara) != 0) chara.m_dSpeedY = 7 / n;
+}
+
+// The stage scene's own grid, through the functions above.
+
+int cStageScene::TestSolid(const cEdBlock& block, int probe) const {
+    if (block.m_nGraphicNo == 0) return 0;
+    if (!block.m_vCond.empty() && !const_cast<cStageScene*>(this)->TestBlockConditions(const_cast<cEdBlock&>(block)))
+        return 0;
+    if (probe == block.m_cIgnoreForce) return 0;
+    return block.m_cBlockType;
+}
+
+int cStageScene::FindBlockOnLine(cCharaBase& chara, int x1, int y1, int x2, int y2) {
+    return ::FindBlockOnLine(*this, chara, x1, y1, x2, y2);
+}
+int cStageScene::FindStandingCell(cCharaBase& chara) { return ::FindStandingCell(*this, chara); }
+int cStageScene::FindBlockAtCorners(int left, int top, int right, int bottom, int force) {
+    return ::FindBlockAtCorners(*this, left, top, right, bottom, force);
+}
+int cStageScene::ProbeBlockLeft(cCharaBase& chara) { return ::ProbeBlockLeft(*this, chara); }
+int cStageScene::ProbeBlockRight(cCharaBase& chara) { return ::ProbeBlockRight(*this, chara); }
+int cStageScene::ProbeBlockAbove(cCharaBase& chara) { return ::ProbeBlockAbove(*this, chara); }
+int cStageScene::ProbeBlockBelow(cCharaBase& chara) { return ::ProbeBlockBelow(*this, chara); }
+int cStageScene::CollideBlocksX(cCharaBase& chara) { return ::CollideBlocksX(*this, chara); }
+int cStageScene::CollideBlocksY(cCharaBase& chara) { return ::CollideBlocksY(*this, chara); }
+int cStageScene::RecheckBlocksX(cCharaBase& chara) { return ::RecheckBlocksX(*this, chara); }
+int cStageScene::RecheckBlocksY(cCharaBase& chara) { return ::RecheckBlocksY(*this, chara); }
+void cStageScene::KeepInScreenX(cCharaBase& chara) { ::KeepInScreenX(*this, chara); }
+int cStageScene::KeepInScreenY(cCharaBase& chara) { return ::KeepInScreenY(*this, chara); }
+int cStageScene::IsPlaceBlocked(cCharaBase& chara) { return ::IsPlaceBlocked(*this, chara); }
+void cStageScene::SettleAfterBlockAction(cCharaBase& chara) { ::SettleAfterBlockAction(*this, chara); }

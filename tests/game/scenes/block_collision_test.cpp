@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include "game/scenes/block_collision.h"
+#include "game/world/flow_triggers.h"
+#include "grid_fixture.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class BlockCollisionTest : public GridFixture {};
+
+TEST_F(BlockCollisionTest, VerticalProbeLineTakesTheMostSolidOfScalePlusOnePoints) {
+    struct Case {
+        int scale, x, y1;
+        std::vector<std::pair<int, int>> cells;  // (col, row) and hit type, by row
+        std::vector<int> types;
+        int want;
+    };
+    // Base height 24: the points are y1, y1 + 23, y1 + 46, ... (rows of 32).
+    const Case cases[] = {
+        {1, 100, 50, {{3, 2}}, {1}, Cell(3, 2)},                  // points rows 1 and 2
+        {1, 100, 50, {{3, 1}, {3, 2}}, {1, 2}, Cell(3, 2)},       // the more solid wins
+        {1, 100, 50, {{3, 1}, {3, 2}}, {1, 1}, Cell(3, 1)},       // the first of equals
+        {1, 100, 50, {{3, 3}}, {1}, Cell(3, 1)},                  // row 3 is not probed
+        {3, 100, 50, {{3, 3}}, {1}, Cell(3, 3)},                  // four points: rows 1, 2, 3, 3
+        {1, -20, 40, {{0, 1}}, {1}, Cell(0, 1)},                  // X held at 0
+        {1, 600, 40, {{15, 1}}, {1}, Cell(15, 1)},                // X held at 511
+        {1, 100, 370, {{3, 11}}, {2}, Cell(3, 11)},               // 393 held at 383
+        {-1, 100, 50, {{3, 2}}, {1}, 0},                          // no points: cell 0
+    };
+    for (const Case& c : cases) {
+        ClearGrid();
+        for (std::size_t i = 0; i < c.cells.size(); ++i) Put(c.cells[i].first, c.cells[i].second, c.types[i]);
+        cChara chara;
+        Body(chara, 16, 24, 0, 0);
+        chara.m_Chara.m_cScale = static_cast<std::int8_t>(c.scale);
+        EXPECT_EQ(FindBlockOnLine(stage, chara, c.x, c.y1, c.x, c.y1 + 23), c.want) << c.scale << " " << c.x;
+    }
+}
+
+TEST_F(BlockCollisionTest, HorizontalProbeLinePrefersEqualCellsNearerTheMiddle) {
+    // Scale 2 with base width 40: points 50, 89, 128 (columns 1, 2, 4) on row
+    // 1; the middle of 50 .. 129 is 89.
+    struct Case {
+        int type1, type2, type4;
+        int want;
+    };
+    const Case cases[] = {
+        {1, 1, 1, Cell(2, 1)},  // the middle point is nearest
+        {1, 0, 1, Cell(1, 1)},  // equally far: the first stays
+        {1, 1, 2, Cell(4, 1)},  // more solid beats nearer
+        {0, 0, 0, Cell(2, 1)},  // nothing solid: still the nearest
+    };
+    for (const Case& c : cases) {
+        ClearGrid();
+        Put(1, 1, c.type1);
+        Put(2, 1, c.type2);
+        Put(4, 1, c.type4);
+        cChara chara;
+        Body(chara, 40, 24, 0, 0);
+        chara.m_Chara.m_cScale = 2;
+        EXPECT_EQ(FindBlockOnLine(stage, chara, 50, 40, 129, 40), c.want) << c.type1 << c.type2 << c.type4;
+    }
+    cChara chara;
+    Body(chara, 16, 24, 0, 0);
+    EXPECT_EQ(FindBlockOnLine(stage, chara, 10, 10, 50, 60), 0);  // not an axis line
+}
+
+TEST_F(BlockCollisionTest, StandingCellIsTheSolidCellNearestTheCentre) {
+    Put(1, 2);
+    Put(2, 2);
+    cChara chara;
+    // Width 48 from X 40: the feet points are 40, 64 and 87 (the right edge)
+    // on row 2; the centre is 63.
+    Body(chara, 48, 24, 40, 40);
+    EXPECT_EQ(chara.m_dBottom, 63);
+    chara.m_dBottom = 70;
+    EXPECT_EQ(FindStandingCell(stage, chara), Cell(2, 2));
+    // The line finder probes only the two ends and keeps the first.
+    EXPECT_EQ(FindBlockOnLine(stage, chara, 40, 70, 87, 70), Cell(1, 2));
+}
+
+TEST_F(BlockCollisionTest, ProbesOutsideTheGridReadAsEmptyAndNegativeXAsTheFirstColumn) {
+    EXPECT_EQ(BlockCellIndex(stage, -1, 40), -1);
+    EXPECT_EQ(BlockCellIndex(stage, 40, -1), -1);
+    EXPECT_EQ(BlockCellIndex(stage, 16 * 32, 0), -1);  // past the row stride
+    EXPECT_EQ(BlockCellIndex(stage, 100, 12 * 32), -1);  // past the last row
+    EXPECT_EQ(BlockSolidity(stage, -1, 1), 0);
+    EXPECT_EQ(BlockCell(stage, 16 * 12), nullptr);
+
+    // A character standing partly left of the world probes column 0.
+    Put(0, 1);
+    cChara chara;
+    Body(chara, 16, 24, 0, 40);
+    chara.m_dX = -10;
+    chara.m_dRight = 5;
+    chara.m_dBottom = 63;
+    EXPECT_EQ(FindStandingCell(stage, chara), Cell(0, 1));
+
+    // A grid shorter than the stage: the rows it lacks are not solid and no
+    // probe reads past its end.
+    blocks.resize(16 * 6);
+    Body(chara, 16, 24, 100, 290);
+    chara.m_dSpeedY = 3;
+    EXPECT_EQ(FindBlockOnLine(stage, chara, 100, 313, 115, 313), -1);
+    EXPECT_EQ(CollideBlocksY(stage, chara), 0);
+    EXPECT_EQ(chara.m_dY, 290);
+    EXPECT_EQ(chara.m_pGroundBlock, nullptr);
+    EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
+}
+
+TEST_F(BlockCollisionTest, LeftAndRightProbesSnapOutOfTheBlock) {
+    struct Case {
+        int right;  // probe the right edge, else the left
+        double x;
+        int type, crushSwitch;
+        double wantX;
+    };
+    // Row 1, a block at column 2 (64..95) for the left probe and at column 4
+    // (128..159) for the right one; the body is 16 by 24 at Y 40.
+    const Case cases[] = {
+        // Next boundary plus one 0.1 step (the cells are tested before the
+        // snap is noticed); the fraction stays.
+        {0, 70.5, 1, 0, 96.6},
+        {0, 64.0, 1, 0, 96.1},  // on a boundary: a full 32 dots
+        {0, 70.5, 1, 1, 96.5},
+        {0, 70.5, 2, 0, 96.5},  // a character against a deadly block: no steps
+        // Right edge 130.25 onto column 128.25, then 0.1 steps out to 127.95.
+        {1, 115.25, 1, 0, 112.95},
+        {1, 115.25, 1, 1, 112.25},  // one dot left of the block at once
+        {1, 115.25, 2, 0, 112.25},
+    };
+    for (const Case& c : cases) {
+        ClearGrid();
+        Put(c.right ? 4 : 2, 1, c.type);
+        SystemData.m_bCompat911 = c.crushSwitch;
+        cChara chara;
+        Body(chara, 16, 24, c.x, 40, {kTrigBlock, kTrigBlockSide, kTrigBlockLeft, kTrigBlockRight});
+        chara.m_dOwnSpeedX = 3;
+        const int r = c.right ? ProbeBlockRight(stage, chara) : ProbeBlockLeft(stage, chara);
+        EXPECT_EQ(r, 0);
+        EXPECT_NEAR(chara.m_dX, c.wantX, 1e-9) << c.right << " " << c.x << " " << c.type << c.crushSwitch;
+        EXPECT_DOUBLE_EQ(chara.m_dRight, chara.m_dX + 15);
+        EXPECT_EQ(chara.m_dOwnSpeedX, 0.0);
+        EXPECT_EQ(chara.m_nLastSideHit, c.right);
+        EXPECT_EQ(c.right ? chara.m_bPushRight : chara.m_bPushLeft, 1);
+        EXPECT_EQ(Running(chara), c.right ? "1101" : "1110");
+    }
+}
+
+TEST_F(BlockCollisionTest, SideProbesReportDeathAndIgnoreEmptyCells) {
+    struct Case {
+        bool player;
+        int flying, mode, type;
+        int want;
+        bool moved;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 2, 2, false},   // the player touching a deadly block
+        {false, 0, 0, 2, 0, true},   // another character: solid
+        {false, 1, 2, 1, 2, false},  // dies on any block
+        {false, 1, 0, 1, 0, false},  // passes through
+        {false, 0, 0, 0, 0, false},  // no block
+        {true, 0, 0, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        ClearGrid();
+        Put(2, 1, c.type);
+        cPlayer player;
+        cChara other;
+        cCharaBase& chara = c.player ? static_cast<cCharaBase&>(player) : other;
+        Body(chara, 16, 24, 70.5, 40);
+        chara.m_bFlying = c.flying;
+        chara.m_cBlockMode = static_cast<std::int8_t>(c.mode);
+        EXPECT_EQ(ProbeBlockLeft(stage, chara), c.want) << c.player << c.flying << c.mode << c.type;
+        EXPECT_EQ(chara.m_dX != 70.5, c.moved);
+        EXPECT_EQ(chara.m_bPushLeft, c.moved ? 1 : 0);
+    }
+}
+
+TEST_F(BlockCollisionTest, LandingNeedsAFallUnlessTheOldRidingRuleIsOn) {
+    struct Case {
+        bool player;
+        int flying, mode, type, ridingSwitch;
+        double speedY;
+        int want;
+        double wantY;
+        bool landed;
+    };
+    // Feet at 73, in row 2 where the block lies: landing puts them at 63.
+    const Case cases[] = {
+        {false, 0, 0, 1, 0, 2, 0, 40, true},
+        {false, 0, 0, 1, 0, -2, 0, 50, false},  // jumping up into the block
+        {false, 0, 0, 1, 1, -2, 0, 40, true},
+        {false, 1, 1, 1, 0, -2, 0, 40, true},   // a flyer lands moving up
+        {false, 1, 2, 1, 0, 2, 2, 50, false},
+        {false, 0, 0, 2, 0, 2, 0, 40, true},    // deadly only to the player
+        {true, 0, 0, 2, 0, 2, 2, 50, false},
+        {true, 0, 0, 1, 0, 2, 0, 40, true},
+    };
+    for (const Case& c : cases) {
+        ClearGrid();
+        Put(3, 2, c.type);
+        SystemData.m_bCompat676 = c.ridingSwitch;
+        cPlayer player;
+        cChara other;
+        cCharaBase& chara = c.player ? static_cast<cCharaBase&>(player) : other;
+        Body(chara, 16, 24, 100, 50, {kTrigBlock, kTrigBlockAboveBelow, kTrigBlockAbove, kTrigBlockBelow});
+        chara.m_bFlying = c.flying;
+        chara.m_cBlockMode = static_cast<std::int8_t>(c.mode);
+        chara.m_bAirborne = 1;
+        chara.m_dSpeedY = c.speedY;
+        EXPECT_EQ(ProbeBlockBelow(stage, chara), c.want) << c.player << c.flying << c.type << c.speedY;
+        EXPECT_EQ(chara.m_dY, c.wantY);
+        EXPECT_EQ(chara.m_bPushBottom, c.landed ? 1 : 0);
+        EXPECT_EQ(chara.m_bAirborne, c.landed ? 0 : 1);
+        EXPECT_EQ(chara.m_pGroundBlock, &blocks[Cell(3, 2)]);
+        EXPECT_EQ(chara.m_pLandedBlock, c.landed || c.type == 2 ? &blocks[Cell(3, 2)] : nullptr);
+        EXPECT_EQ(Running(chara), c.landed ? "1101" : "0000");
+    }
+}
+
+TEST_F(BlockCollisionTest, AirCounterMakesTheCharacterAirborneAtTheLimit) {
+    stage.m_nSubSteps = 2;  // limit 16 sub-steps
+    struct Case {
+        bool player;
+        int riding, count;
+        int wantAirborne, wantLeftGround;
+    };
+    const Case cases[] = {
+        {false, 0, 14, 0, 0},
+        {false, 0, 15, 1, 0},
+        {true, 0, 15, 1, 1},
+        {true, 1, 15, 0, 0},  // riding a block character: nothing changes
+    };
+    for (const Case& c : cases) {
+        cPlayer player;
+        cChara other;
+        cCharaBase& chara = c.player ? static_cast<cCharaBase&>(player) : other;
+        Body(chara, 16, 24, 100, 50);
+        chara.m_bRiding = c.riding;
+        chara.m_nAirCount = c.count;
+        chara.m_pGroundBlock = &blocks[0];
+        EXPECT_EQ(ProbeBlockBelow(stage, chara), 0);
+        EXPECT_EQ(chara.m_nAirCount, c.count + 1);
+        EXPECT_EQ(chara.m_pGroundBlock, nullptr);
+        EXPECT_EQ(chara.m_bAirborne, c.wantAirborne) << c.player << c.riding << c.count;
+        EXPECT_EQ(player.m_bLeftGround, c.wantLeftGround);
+    }
+}
+
+TEST_F(BlockCollisionTest, HeadHitSnapsDownToTheNextRow) {
+    Put(3, 1);
+    Put(5, 1, 2);
+    cChara chara;
+    Body(chara, 16, 24, 100, 60);
+    chara.m_dSpeedY = -4;
+    EXPECT_EQ(ProbeBlockAbove(stage, chara), 0);
+    EXPECT_EQ(chara.m_dY, 64);
+    EXPECT_EQ(chara.m_dSpeedY, 0);
+    EXPECT_EQ(chara.m_bPushTop, 1);
+
+    cPlayer player;
+    Body(player, 16, 24, 165, 60);
+    EXPECT_EQ(ProbeBlockAbove(stage, player), 2);
+    EXPECT_EQ(player.m_dY, 60);
+}
+
+TEST_F(BlockCollisionTest, HorizontalPassOrderFollowsTheSpeedAndSqueezesAtMostFifteenSteps) {
+    // Blocks at columns 2 and 4 of row 1 and a body 40 wide at X 90 that
+    // touches both: each probe snaps out of one block into the other and
+    // stops after its fifteen 0.1 steps.
+    struct Case {
+        int flying;
+        double speedX;
+        double wantX;
+        int wantSide;
+    };
+    const Case cases[] = {
+        {0, 1, 98.0, 0},    // right (89, then 87.5), then left (96.5, then 98)
+        {0, -1, 88.0, 1},   // left (96, then 97.5), then right (89.5, then 88)
+        {1, -1, 98.0, 0},   // a flyer that hits blocks probes right first
+    };
+    for (const Case& c : cases) {
+        ClearGrid();
+        Put(2, 1);
+        Put(4, 1);
+        cChara chara;
+        Body(chara, 40, 24, 90, 40);
+        chara.m_bFlying = c.flying;
+        chara.m_cBlockMode = 1;
+        chara.m_dSpeedX = c.speedX;
+        EXPECT_EQ(CollideBlocksX(stage, chara), 0);
+        EXPECT_NEAR(chara.m_dX, c.wantX, 1e-9) << c.flying << " " << c.speedX;
+        EXPECT_EQ(chara.m_nLastSideHit, c.wantSide);
+        EXPECT_EQ(chara.m_bPushLeft + chara.m_bPushRight, 2);
+    }
+}
+
+TEST_F(BlockCollisionTest, PassesReturnTheFirstDeathAtOnce) {
+    // The player moving right into a deadly block on its right and a solid
+    // one on its left: the right probe reports death before the left runs.
+    Put(2, 1);
+    Put(4, 1, 2);
+    cPlayer player;
+    Body(player, 40, 24, 90, 40);
+    player.m_dSpeedX = 1;
+    EXPECT_EQ(CollideBlocksX(stage, player), 2);
+    EXPECT_EQ(player.m_dX, 90);
+    EXPECT_EQ(player.m_bPushLeft, 0);
+    // Moving left the left probe runs first and moves it; then the right one
+    // reports death.
+    player.m_dSpeedX = -1;
+    EXPECT_EQ(CollideBlocksX(stage, player), 2);
+    EXPECT_EQ(player.m_bPushLeft, 1);
+    EXPECT_EQ(RecheckBlocksX(stage, player), 2);
+
+    // A flyer passing through blocks is left alone by every pass.
+    cChara ghost;
+    Body(ghost, 40, 24, 90, 40);
+    ghost.m_bFlying = 1;
+    ghost.m_cBlockMode = 0;
+    ghost.m_pGroundBlock = &blocks[0];
+    EXPECT_EQ(CollideBlocksX(stage, ghost), 0);
+    EXPECT_EQ(CollideBlocksY(stage, ghost), 0);
+    EXPECT_EQ(RecheckBlocksX(stage, ghost), 0);
+    EXPECT_EQ(RecheckBlocksY(stage, ghost), 0);
+    EXPECT_EQ(ghost.m_dX, 90);
+    EXPECT_EQ(ghost.m_pGroundBlock, &blocks[0]);
+}
+
+TEST_F(BlockCollisionTest, VerticalRecheckLandsWithoutCountingAir) {
+    Put(3, 2);
+    cChara chara;
+    Body(chara, 16, 24, 100, 50);
+    chara.m_dSpeedY = 1;
+    chara.m_bAirborne = 1;
+    EXPECT_EQ(RecheckBlocksY(stage, chara), 0);
+    EXPECT_EQ(chara.m_dY, 40);
+    EXPECT_EQ(chara.m_pGroundBlock, &blocks[Cell(3, 2)]);
+    EXPECT_EQ(chara.m_bAirborne, 0);
+
+    // Nothing under the feet: the air counter stays.
+    Body(chara, 16, 24, 200, 50);
+    chara.m_nAirCount = 3;
+    EXPECT_EQ(RecheckBlocksY(stage, chara), 0);
+    EXPECT_EQ(chara.m_nAirCount, 3);
+    EXPECT_EQ(chara.m_dY, 50);
+
+    // A walker moving up skips the top line too.
+    Put(3, 1);
+    Body(chara, 16, 24, 100, 50);
+    chara.m_dSpeedY = -1;
+    EXPECT_EQ(RecheckBlocksY(stage, chara), 0);
+    EXPECT_EQ(chara.m_dY, 50);
+    EXPECT_EQ(chara.m_bPushTop, 0);
+}
+
+TEST_F(BlockCollisionTest, ScreenClampsHoldThePlayerInsideTheScrolledScreen) {
+    for (cScroll* s : {&stage.m_ScrollX, &stage.m_ScrollY})
+        s->m_nStageSize = s->m_nScrollMax = s->m_nLimitMax = 2000;
+    stage.m_ScrollX.m_dPos = 100;
+    stage.m_ScrollY.m_dPos = 0;
+    struct Case {
+        int autoX, autoY, flying;
+        double x, y;
+        double wantX, wantY;
+        int wantResult;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 90, 200, 100, 200, 0},    // left of the screen
+        {1, 0, 0, 740, 200, 723, 200, 0},   // 100 + 640 - 16 - 1
+        {1, 0, 0, 400, 200, 400, 200, 0},
+        {0, 0, 0, 90, 200, 90, 200, 0},     // no auto-scroll, walking: no clamp
+        {0, 0, 1, 90, 200, 100, 200, 0},    // flying: clamped
+        {0, 1, 0, 400, 470, 400, 463, 2},   // pushed out at the bottom: crushed
+        {0, 1, 1, 400, 470, 400, 463, 0},
+        {0, 1, 0, 400, -5, 400, 0, 0},
+    };
+    for (const Case& c : cases) {
+        stage.m_ScrollX.m_bAuto = c.autoX;
+        stage.m_ScrollY.m_bAuto = c.autoY;
+        cChara chara;
+        Body(chara, 16, 16, c.x, c.y);
+        chara.m_bFlying = c.flying;
+        chara.m_dY = c.y;  // above the stage top for the last case
+        chara.m_dBottom = c.y + 15;
+        KeepInScreenX(stage, chara);
+        EXPECT_EQ(KeepInScreenY(stage, chara), c.wantResult);
+        EXPECT_EQ(chara.m_dX, c.wantX) << c.x << " " << c.y;
+        EXPECT_EQ(chara.m_dY, c.wantY) << c.x << " " << c.y;
+    }
+}
+
+TEST_F(BlockCollisionTest, PlaceIsBlockedByASolidCornerOrABlockCharacter) {
+    Put(5, 5);
+    cChara chara;
+    Body(chara, 16, 16, 150, 150);  // cells (4, 4) to (5, 5)
+    chara.m_nKey = 1;
+    EXPECT_EQ(IsPlaceBlocked(stage, chara), 1);
+    chara.m_bFlying = 1;
+    chara.m_cBlockMode = 0;
+    EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
+
+    cChara block;
+    Body(block, 32, 32, 300, 300);
+    block.m_nKey = 2;
+    block.m_Chara.m_cBlock = 1;
+    block.m_bActive = 1;
+    stage.charas = {&chara, &block};
+    Body(chara, 16, 16, 285, 285);  // its corner (300, 300) touches the block
+    chara.m_nKey = 1;
+    EXPECT_EQ(IsPlaceBlocked(stage, chara), 1);
+    block.m_bDying = 1;
+    EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
+    block.m_bDying = 0;
+    block.m_bActive = 0;
+    EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
+    block.m_bActive = 1;
+    EXPECT_EQ(IsPlaceBlocked(stage, block), 0);  // not blocked by itself
+    Body(chara, 16, 16, 283, 283);
+    EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
+}
+
+TEST_F(BlockCollisionTest, SettlingAfterABlockActionPullsDownOntoALowerBlock) {
+    stage.m_dSubStepFactor = 4;
+    Put(3, 2);
+    struct Case {
+        int fallSwitch, airborne;
+        double x, speedY;
+        double want;
+    };
+    // Body 16 by 24 at Y 40: feet at 63, the line 4 dots under them (67)
+    // lies on row 2.
+    const Case cases[] = {
+        {0, 0, 100, 0, 1.75},    // 7 / 4
+        {0, 0, 100, 0.25, 1.75},
+        {0, 0, 100, 0.3, 0.3},   // above 1 / 4
+        {0, 0, 100, -1, -1},
+        {0, 1, 100, 0, 0},
+        {0, 0, 200, 0, 0},       // no block under it
+        {1, 0, 200, 0, 1},       // the old rule: one more dot of speed
+        {1, 0, 200, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SystemData.m_bCompat792 = c.fallSwitch;
+        cChara chara;
+        Body(chara, 16, 24, c.x, 40);
+        chara.m_bAirborne = c.airborne;
+        chara.m_dSpeedY = c.speedY;
+        SettleAfterBlockAction(stage, chara);
+        EXPECT_DOUBLE_EQ(chara.m_dSpeedY, c.want) << c.fallSwitch << c.airborne << " " << c.x << " " << c.speedY;
+    }
+}
+
+}  // namespace
