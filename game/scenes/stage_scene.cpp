@@ -3,8 +3,31 @@
 #include "engine/core/checked_access.h"
 
 cStageScene* CurrentStageScene = nullptr;
+cStageData LoadedStage;
 
-cStageScene::cStageScene() : m_vGroupIndex(kForces) {}
+const ScenePosition cStageScene::kPositions[3] = {{320, 272, 0, 0}, {320, 272, 0, 0}, {184, 64, 0, 0}};
+
+cStageScene::cStageScene() : m_vGroupIndex(kForces) {
+    m_aStates = {&cStageScene::CallFadeIn,     &cStageScene::StateStartBanner, &cStageScene::StatePlay,
+                 &cStageScene::StatePause,     &cStageScene::StateClear,       &cStageScene::StateMissMenu,
+                 &cStageScene::StateGameOver,  &cStageScene::CallLeave};
+    m_pShots = &m_Shots;
+    m_pBlocks = &m_vBlocks;
+}
+
+cStageScene::~cStageScene() {
+    ReleaseStageSurfaces();
+    if (CurrentStageScene == this) CurrentStageScene = nullptr;
+}
+
+cPlayer* cStageScene::PlayerObj() const { return m_vPlayers.empty() ? nullptr : m_vPlayers.front().get(); }
+
+cCharaBase* cStageScene::Player() const { return PlayerObj(); }
+
+void cStageScene::ForEachChara(const std::function<void(cCharaBase&)>& visit) {
+    if (cPlayer* player = PlayerObj()) visit(*player);
+    for (cChara& chara : m_lCharas) visit(chara);
+}
 
 void cStageScene::BuildGroupIndex(cCharaBase* player, CharaListType& charas) {
     m_vGroupIndex.clear();

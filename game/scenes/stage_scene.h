@@ -1,32 +1,276 @@
-// The stage scene: so far the group index of the characters by force and the
-// screen-effect state, and the removal of a character from the stage.
+// The stage-play scene (scene type 4): the world of one stage, its states
+// (fade-in, start banner, play, pause, clear, miss menu, game over, leave),
+// set-up, the block grid and the per-force lists. It is the world's stage
+// (cWorldStage): the scroll controllers, sub-step values, stage variables and
+// time limit are the ones declared there.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <list>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "game/records/ed_block.h"
+#include "game/records/stage_data.h"
+#include "game/records/system_sub_records.h"
+#include "game/scenes/scene.h"
 #include "game/world/chara.h"
 #include "game/world/effect_state.h"
+#include "game/world/item.h"
+#include "game/world/player.h"
+#include "game/world/shot.h"
+#include "game/world/world_stage.h"
+
+struct DDSURFACEDATA;
+class cColourEffect;
+class cSaveData;
 
 using CharaListType = std::list<cChara>;
 
-class cStageScene {
+// Frees the colour-effect state (defined with the colour effect).
+struct ColourEffectDeleter {
+    void operator()(cColourEffect* effect) const;
+};
+
+// What an overlay thread shows and how long (mode 0 wait, 1 message,
+// 2 effect, 3 picture, 4 extra-life notice).
+struct OverlayControl {
+    std::int32_t mode = 0;
+    std::int32_t delay = 0;       // frames before frames count or the key is taken
+    std::int32_t waitForKey = 0;  // 1: ends on button 1
+    std::int32_t frames = 0;
+    std::int32_t spare = 0;
+};
+
+// Screen positions of the pause menu, the miss menu and the ranking window.
+struct ScenePosition {
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t unused0;
+    std::int32_t unused1;
+};
+
+class cStageScene : public cScene, public cWorldStage {
 public:
     static constexpr int kForces = 8;
+    static constexpr int kStates = 8;
+    static constexpr int kMargin = 10;  // cells of margin around the stage
+    static constexpr int kIdFlags = 60;
+    static constexpr int kRankingTables = 5;
 
+    enum State : int {
+        kStateFadeIn = 0,
+        kStateStartBanner = 1,
+        kStatePlay = 2,
+        kStatePause = 3,
+        kStateClear = 4,
+        kStateMissMenu = 5,
+        kStateGameOver = 6,
+        kStateLeave = 7,
+    };
+    using StateFn = int (cStageScene::*)();
+
+    // The scene's own members (the state index and sub-state are cScene's;
+    // the scroll controllers, the current sub-step, the time limit, the
+    // stage variables and the command flag are cWorldStage's).
+    std::array<StateFn, kStates> m_aStates{};
+    std::int32_t m_nSavedState = 0;     // state to return to from the pause menu
+    std::int32_t m_nSavedSubState = 0;
+    std::int32_t m_nPlayResult = 0;     // 0 none, 1 stage clear, 2 miss (set by flow commands)
+    cShotList m_Shots;                  // the shot list with its per-force lists
     // One list per force 0 to 7 of the characters of that force, the player
     // included.
     std::vector<std::list<cCharaBase*>> m_vGroupIndex;
     cScrEffectState m_ScrEffect;
+    std::unique_ptr<cColourEffect, ColourEffectDeleter> m_pColourEffect;
+    OverlayControl m_Overlay;
+    std::int32_t m_nPlayerCount = 1;
+    std::int32_t m_nTotalSubSteps = 0;
+    std::vector<std::int32_t> m_vSubStepFlags;  // sub-steps that test shots against characters
+    std::int32_t m_nPlayFrames = 0;
+    std::int32_t m_nPlayTime = 0;  // hundredths of a second, 0..599999
+    std::int32_t m_nBannerCount = 0;
+    std::int32_t m_nBannerCount2 = 0;
+    std::uint32_t m_nSeed = 0;
+    std::int32_t m_bButtonLatch = 0;  // buttons ignored until all are released
+    std::vector<std::uint8_t> m_vIdFlags;  // per-frame activation of character IDs
+    std::int32_t m_nCharaNumber = 0;       // next character object number
+    std::int32_t m_nItemNumber = 0;        // next item object number
+    std::int32_t m_bRangeChara = 0;        // the out-of-range rules in use
+    std::int32_t m_bRangeBlockChara = 0;
+    std::int32_t m_bRangeItem = 0;
+    std::vector<std::int32_t> m_vToggledCells;  // cells changed by a toggling block summon
+    std::int32_t m_nFrameCount = 0;             // frames of play since set-up
+    std::int32_t m_bAutoSaveAfterClear = 0;
+    std::int32_t m_bNewRankingPlace = 0;
+    std::vector<std::int32_t> m_vRankingPlaces;  // -1 none
+    std::vector<std::int32_t> m_vRankingValues;
+    std::string m_strRankingName;
+    std::int32_t m_bRankingRegistered = 0;
+    std::int32_t m_bStatusWindow = 0;
+    std::int32_t m_bAttackPass = 0;
+    std::vector<cEdMenuItem> m_vMenuItems;  // the pause menu
+
+    // The world of one attempt: the player vector, the characters, the
+    // items and the block grid (stage plus a 10-cell margin on every side,
+    // rows with a stride of 1 << m_ScrollX.m_nRowShift cells).
+    std::vector<std::unique_ptr<cPlayer>> m_vPlayers;
+    CharaListType m_lCharas;
+    ItemListType m_lItems;
+    std::vector<cEdBlock> m_vBlocks;
+
+    static const ScenePosition kPositions[3];  // pause menu, miss menu, ranking window
 
     cStageScene();
-    // Empties the index and lists the player and every character of the
-    // list under their forces.
+    ~cStageScene() override;
+    cStageScene(const cStageScene&) = delete;
+    cStageScene& operator=(const cStageScene&) = delete;
+
+    // Scene protocol. Entries 0 and 7 of the state table are
+    // cScene::CallFadeIn and cScene::CallLeave.
+    void Frame() override;
+    void Enter() override;
+    void FadeIn() override;
+    void Leave() override;
+    // Runs Enter the first time, then the state of the state index; the
+    // state's result (the stop flag when it is set).
+    int RunFrame();
+
+    // States.
+    int StateStartBanner();
+    int StatePlay();
+    int StatePause();
+    int StateClear();
+    int StateMissMenu();
+    int StateGameOver();
+
+    // The player (the first of the player vector), none when there is none.
+    cPlayer* PlayerObj() const;
+
+    // Drawing of the player and of one character with the end of a death;
+    // DrawChara is 1 when a dying character's death has ended.
+    void DrawPlayer(DDSURFACEDATA* target, int frozen);
+    int DrawChara(cCharaBase& chara, DDSURFACEDATA* target, int frozen);
+    // Takes one life; 0 when none was left.
+    int LoseLife(cSaveData& gameState);
+    void ResetForNewStage();
+    void PlayStageBgm(int bgmNumber, int loopValue);
+    // Lists the player and every character of the list under their forces.
     void BuildGroupIndex(cCharaBase* player, CharaListType& charas);
+
+    // Set-up of one attempt.
+    void SetupStage(int reload, int newEntry);
+    void PlaceChara(CharaListType& list, int column, int row, std::int32_t& objectNumber, const cEdChara& placement,
+                    const cItem* carriedItem);
+    void PlaceItem(ItemListType& list, int column, int row, std::int32_t& objectNumber, const cEdItem& placement);
+    // The sub-step flags for N sub-steps and precision M.
+    static std::vector<std::int32_t> BuildSubStepFlags(int subSteps, int precision);
+    // The row shift s of a stage W blocks wide: the smallest s with 1 << s >= W + 20.
+    static int GridRowShift(int width);
+
+    // Play frame.
+    void UpdateActivation();
+    void TickPlayTime();
+    int TickTimeLimit(int delta);
+    int TestBlockConditions(cEdBlock& cell);
+    int TestCharaAppearance(cCharaBase& chara);
+    int TestItemAppearance(cItem& item);
+
+    // Block grid probes and block collision.
+    int FindBlockOnLine(cCharaBase& chara, int x1, int y1, int x2, int y2);
+    int FindStandingCell(cCharaBase& chara);
+    int FindBlockAtCorners(int left, int top, int right, int bottom, int force);
+    int ProbeBlockLeft(cCharaBase& chara);
+    int ProbeBlockRight(cCharaBase& chara);
+    int ProbeBlockAbove(cCharaBase& chara);
+    int ProbeBlockBelow(cCharaBase& chara);
+    int CollideBlocksX(cCharaBase& chara);
+    int CollideBlocksY(cCharaBase& chara);
+    int RecheckBlocksX(cCharaBase& chara);
+    int RecheckBlocksY(cCharaBase& chara);
+    void KeepInScreenX(cCharaBase& chara);
+    int KeepInScreenY(cCharaBase& chara);
+    int IsPlaceBlocked(cCharaBase& chara);
+    void SettleAfterBlockAction(cCharaBase& chara);
+
+    // Collision with block characters.
+    int MoveAndCollide(cCharaBase& chara);
+    void ResolveOnOtherAxis(cCharaBase& chara, bool vertical);
+    int RideBlockChara(cCharaBase& chara);
+    int IsOnRiddenBlockChara(cCharaBase& chara);
+    cCharaBase* FindBlockCharaUnderFeet(cCharaBase& chara);
+    int IsEnclosedByBlockCharas(cCharaBase& chara, double left, double top, double right, double bottom);
+    int OverlapsOtherBlockChara(double left, double top, double right, double bottom, const cCharaBase& owner,
+                                std::int32_t skipId);
+
+    // Attacks between the forces.
+    int ResolveAttacks();
+    int KillCharacter(cCharaBase& chara);
+    int KillAndSettle(cCharaBase& chara);
+    int SettleCommandDeaths();
+
+    // Items and block actions.
+    int CollectItems(cPlayer& player);
+    int ApplyItem(cItem& item, cCharaBase& player) override;
+    int ApplyBlockAction(cPlayer& player);
+    int ApplyBlockItem(cPlayer& player);
+    int TestSolid(const cEdBlock& block, int probe) const override;
+
+    // Summons from the shot patterns.
+    void SummonBlock(const cEdBlock& entry, int x, int y, int facing, const cEdShot& shot) override;
+    void SummonChara(const cEdChara& entry, int x, int y, int force, int facing, cCharaBase& shooter,
+                     const cEdShot& shot) override;
+    void SummonItem(const cEdItem& entry, int x, int y, int facing, const cEdShot& shot) override;
+    void ClearSummonToggles() override;
+
+    // Pause menu and overlays.
+    int CheckPauseKey();
+    void RunOverlay(const OverlayControl& setup);
+    void SetOverlay(int mode, int waitForKey, int frames, int noDelay);
+
+    // Stage clear.
+    void OnStageClear();
+    int FinishStageClear();
+
+    // Stage drawing.
+    void Draw(int drawAll, int frozen, int warnSound, int showNotice);
+    void ScrollBackgrounds();
+    void DrawBackgrounds(DDSURFACEDATA* target, int front);
+    void DrawBlocks(DDSURFACEDATA* target, int front);
+    void DrawPictures(DDSURFACEDATA* target, int front, int frozen);
+    void DrawStatus(DDSURFACEDATA* target);
+    void DrawTimeLimit(DDSURFACEDATA* target, int warnSound);
+
+    // Stage pictures and surfaces.
+    int LoadStagePictures();
+    void PrepareShotSheets();
+    void LoadExclusiveBitmaps();
+    void LoadSwordBitmaps();
+    void LoadEffectBitmaps();
+    void ClearPictures();
+    void ClearMessageSurfaces();
+    void BuildSightMask() override;
+    void BuildSightMask(int mask, int hole);
+    void ReleaseStageSurfaces();
+    // Zeroes the colour-effect state with its saved level 255 (no tint).
+    void ResetColourEffect();
+
+    // Replays.
+    int CheckReplayKeys();
+
+    // cWorldStage.
+    cCharaBase* Player() const override;
+    void ForEachChara(const std::function<void(cCharaBase&)>& visit) override;
 };
 
 // The stage scene being played; set when the stage scene is created.
 extern cStageScene* CurrentStageScene;
+
+// The stage as read from its file; the working stage (CurrentStage) is
+// refreshed from it at every attempt.
+extern cStageData LoadedStage;
 
 // Takes the character at pos out of the stage: its links, every reference
 // to it in the current stage scene's group index and its node in the list,

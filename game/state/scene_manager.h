@@ -25,6 +25,20 @@ public:
     virtual void Enter() {}
     virtual void FadeIn() {}
     virtual void Leave() {}
+
+    // The state-table protocol of the scenes: the state being run (-1 until
+    // Enter has run) and the step inside it. The two forwarders let a state
+    // table name the overridden FadeIn and Leave.
+    std::int32_t m_nState = -1;
+    std::int32_t m_nSubState = 0;
+    int CallFadeIn() {
+        FadeIn();
+        return 0;
+    }
+    int CallLeave() {
+        Leave();
+        return 0;
+    }
 };
 
 // Makes the scene object of a type (null: none could be made). Throwing a

@@ -13,6 +13,7 @@ class cEdChara;
 class cEdItem;
 class cEdShot;
 class cPaletteData;
+class cShotList;
 class cItem;
 class cObject;
 struct DDSURFACEDATA;
@@ -38,6 +39,23 @@ public:
     // Switch 0 stops the auto-scroll; otherwise it runs at speed (tenths of
     // a dot per frame) divided by the sub-step factor.
     void SetAutoScroll(int on, int speed, double subStepFactor);
+
+    // The stage scene's controller values: the axis (0 horizontal), the
+    // base limits (the stage without its margins), the margin and cell
+    // count and the row stride of the block grid. m_nScrollMin/Max are the
+    // current limits, m_nLimitMin/Max the base ones, m_nStageSize the world
+    // extent (stage dots plus both margins).
+    std::int32_t m_nAxis = 0;
+    std::int32_t m_nCells = 0;
+    std::int32_t m_nStride = 0;
+    // One sub-step of auto-scroll: the position moves by the speed, then Clamp.
+    void Step();
+    // Keeps the position within [minimum, maximum - view]; a world smaller
+    // than the view shows its minimum edge. Sets the at-edge flag.
+    void Clamp();
+    // Current limits from the base ones and the stage's limit switches
+    // (values in blocks).
+    void SetLimits(int minimumBlock, int maximumBlock, int minimumOn, int maximumOn);
 };
 
 class cWorldStage {
@@ -119,6 +137,9 @@ public:
                             const cEdShot& /*shot*/) {}
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
+
+    // The stage's shots and swords; none outside stage play.
+    cShotList* m_pShots = nullptr;
 };
 
 // The stage being played; none outside stage play.

@@ -1,0 +1,3 @@
+#include "game/scenes/scene.h"
+
+cMenuCursor MenuCursor;
