@@ -1,5 +1,7 @@
 #include "game/scenes/colour_effect.h"
 
+#include "game/scenes/stage_scene.h"
+
 #include "engine/render/blit.h"
 #include "engine/render/colour_blits.h"
 #include "engine/render/fill.h"
@@ -147,4 +149,12 @@ void ApplyColourEffect(cColourEffect& effect, int frozen) {
     if (!effect.m_bActive) return;
     if (lpDTCon) ApplyDirect3D(effect, frozen);
     else ApplyDirectDraw(effect, frozen);
+}
+
+void ColourEffectDeleter::operator()(cColourEffect* effect) const { delete effect; }
+
+void cStageScene::ResetColourEffect() {
+    if (!m_pColourEffect) m_pColourEffect.reset(new cColourEffect());
+    *m_pColourEffect = cColourEffect();
+    m_pColourEffect->m_nSavedLevel = 255;
 }
