@@ -103,6 +103,7 @@ void UpdateDrawTargets() {
     t.shot[1] = &UserSurfaces[second ? 39 : 21];
     t.item = &UserSurfaces[second ? 41 : 40];
     t.itemMini = &UserSurfaces[42];
+    t.mark = &UserSurfaces[second ? 44 : 43];
     t.fallback = &UserSurfaces[1];
     t.gauge = &UserSurfaces[50];
     t.effectWork = &UserSurfaces[lpDTCon ? 70 : 71];

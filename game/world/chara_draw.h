@@ -21,6 +21,7 @@ struct cCharaDrawTargets {
     DDSURFACEDATA* shot[2] = {};
     DDSURFACEDATA* item = nullptr;
     DDSURFACEDATA* itemMini = nullptr;
+    DDSURFACEDATA* mark = nullptr;  // the marks drawn over items
     DDSURFACEDATA* fallback = nullptr;  // shown for a cell outside its bitmap
     DDSURFACEDATA* gauge = nullptr;
     DDSURFACEDATA* effectWork = nullptr;
