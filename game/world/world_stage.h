@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "game/world/effect_obj.h"
+#include "game/world/message_window.h"
+#include "game/world/message_window_overlay.h"
 #include "game/world/picture.h"
 
 class cCharaBase;
@@ -22,14 +24,6 @@ class cShotList;
 class cItem;
 class cObject;
 struct DDSURFACEDATA;
-
-// What the overlay thread does while a pausing command waits for it.
-struct cOverlayControl {
-    std::int32_t m_nMode = 0;  // 1 message, 2 effect, 3 picture, 0 game wait
-    std::int32_t m_bWaitKey = 0;
-    std::int32_t m_nFrames = 0;
-    std::int32_t m_bContinued = 0;  // the message continues the previous one
-};
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -173,6 +167,11 @@ public:
     // Removes a picture and releases its bitmap.
     std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
     void RemoveAllPictures();
+
+    // The open message windows, drawn in list order by stage play; the
+    // frame counter of play, which times the re-expansion of message codes.
+    std::list<cMessageWindow> m_MessageWindows;
+    std::int32_t m_nPlayFrame = 0;
 };
 
 // The stage being played; none outside stage play.
