@@ -1,6 +1,7 @@
 #include "game/scenes/colour_effect.h"
 
 #include "game/scenes/stage_scene.h"
+#include "game/world/presentation_params.h"
 
 #include "engine/render/blit.h"
 #include "engine/render/colour_blits.h"
@@ -157,4 +158,11 @@ void cStageScene::ResetColourEffect() {
     if (!m_pColourEffect) m_pColourEffect.reset(new cColourEffect());
     *m_pColourEffect = cColourEffect();
     m_pColourEffect->m_nSavedLevel = 255;
+}
+
+void cStageScene::StartColourEffect(const cEdCmd& cmd) {
+    if (!m_pColourEffect) ResetColourEffect();
+    int p[8];
+    for (int i = 0; i < 8; ++i) p[i] = PresentationParam(cmd, i);
+    m_pColourEffect->Start(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
 }

@@ -40,7 +40,7 @@ int Transform(cScreenEffectView& v, int frozen, DDSURFACEDATA* work, bool clear,
     draw();
     DDResetAlphaOp();
     if (frozen) return 0;
-    return AdvanceScreenEffect(*v.state, from, to, v.state->m_dStep);
+    return v.state->Advance(from, to, v.state->m_dStep);
 }
 
 // From, to of the kinds that run from P1 to P2.
@@ -65,7 +65,7 @@ int Move(cScreenEffectView& v, int frozen) {
     // The offsets drawn by the next frame.
     s.m_nCounterA = static_cast<int>(static_cast<double>(p[3] - p[1]) / T * s.m_dCurrent + p[1]);
     s.m_nCounterB = static_cast<int>(s.m_dCurrent * (p[4] - p[2]) / T + p[2]);
-    return AdvanceScreenEffect(s, 0, T, s.m_dStep);
+    return s.Advance(0, T, s.m_dStep);
 }
 
 // The shake offset's step: the amplitude P1 travelled four times per swing,
@@ -100,7 +100,7 @@ int ShakeX(cScreenEffectView& v, int frozen) {
     DDResetAlphaOp();
     if (frozen) return 0;
     ShakeStep(v);
-    return AdvanceScreenEffect(s, 0, Time(v), s.m_dStep);
+    return s.Advance(0, Time(v), s.m_dStep);
 }
 
 int ShakeY(cScreenEffectView& v, int frozen) {
@@ -112,7 +112,7 @@ int ShakeY(cScreenEffectView& v, int frozen) {
     DDResetAlphaOp();
     if (frozen) return 0;
     ShakeStep(v);
-    return AdvanceScreenEffect(s, 0, Time(v), s.m_dStep);
+    return s.Advance(0, Time(v), s.m_dStep);
 }
 
 int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
@@ -140,7 +140,7 @@ int Wave(cScreenEffectView& v, int frozen, bool columns) {
     DDResetAlphaOp();
     if (frozen) return 0;
     if (++s.m_nCounterA >= 360) s.m_nCounterA = 0;
-    return AdvanceScreenEffect(s, P1(v), P2(v), s.m_dStep);
+    return s.Advance(P1(v), P2(v), s.m_dStep);
 }
 int WaveX(cScreenEffectView& v, int frozen) { return Wave(v, frozen, false); }
 int WaveY(cScreenEffectView& v, int frozen) { return Wave(v, frozen, true); }
@@ -154,7 +154,7 @@ int Blink(cScreenEffectView& v, int frozen) {
     }
     if (frozen) return 0;
     ++s.m_nCounterA;
-    return AdvanceScreenEffect(s, 0, Time(v), s.m_dStep);
+    return s.Advance(0, Time(v), s.m_dStep);
 }
 
 int Rotate(cScreenEffectView& v, int frozen) {
@@ -220,33 +220,6 @@ int Mosaic(cScreenEffectView& v, int frozen) {
 
 const ScreenEffectHandler ScreenEffectHandlers[kScreenEffectKinds] = {
     None, Move, ShakeX, ShakeY, SplitX, SplitY, WaveX, WaveY, Blink, Rotate, Circle, Zoom, Lens, Mosaic};
-
-int AdvanceScreenEffect(cScrEffectState& s, double from, double to, double step) {
-    // The second pass of a back-and-forth effect runs backwards.
-    if (s.m_nMode == 2 && s.m_nReversed) std::swap(from, to);
-    bool end;
-    if (s.m_nTimed) {
-        s.m_dTime += step;
-        end = s.m_dTime >= s.m_nDuration;
-    } else if (from <= to) {
-        s.m_dCurrent += step;
-        end = s.m_dCurrent >= to;
-    } else {
-        s.m_dCurrent -= step;
-        end = s.m_dCurrent <= to;
-    }
-    if (!end) return 0;
-    s.m_dTime = 0;
-    if (!s.m_nTimed) s.m_dCurrent = to;
-    if (s.m_nMode == 2 && !s.m_nReversed) {
-        s.m_nReversed = 1;
-        return 0;
-    }
-    if (!s.m_nLoop) return 1;
-    if (s.m_nMode == 2) s.m_nReversed = 0;
-    else if (!s.m_nTimed) s.m_dCurrent = from;
-    return 0;
-}
 
 void DrawScreenEffect(cScreenEffectView& view, int frozen) {
     cScrEffectState* s = view.state;

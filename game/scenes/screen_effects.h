@@ -30,7 +30,3 @@ extern const ScreenEffectHandler ScreenEffectHandlers[kScreenEffectKinds];
 // effect.
 void DrawScreenEffect(cScreenEffectView& view, int frozen);
 
-// Moves the state's progress from `from` towards `to` by step (or its time,
-// when it runs on time). At the end a looping effect, or the first pass of a
-// back-and-forth one, starts again and 0 is returned; otherwise 1.
-int AdvanceScreenEffect(cScrEffectState& state, double from, double to, double step);

@@ -76,6 +76,16 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
         DrawDistanceRanges(back);
         if (player) player->DrawFollowOverlay(back);
         DrawPictures(back, 1, frozen);
+        DDBeginBatch(1);
+        for (auto it = m_lEffectObjs.begin(); it != m_lEffectObjs.end();) {
+            if (it->Draw(back, frozen)) it = m_lEffectObjs.erase(it);
+            else ++it;
+        }
+        DDEndBatch();
+        for (auto it = m_MessageWindows.begin(); it != m_MessageWindows.end();) {
+            if (it->Draw(back, frozen)) it = m_MessageWindows.erase(it);
+            else ++it;
+        }
         cScreenEffectView view;
         view.state = &m_ScrEffect;
         if (player) {
@@ -100,6 +110,23 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
         }
     }
     if (m_pColourEffect) ApplyColourEffect(*m_pColourEffect, frozen);
+}
+
+void cStageScene::DrawPictures(DDSURFACEDATA* target, int front, int frozen) {
+    for (auto it = m_lPictures.begin(); it != m_lPictures.end();) {
+        if ((it->m_nLayer ? 1 : 0) != front) {
+            ++it;
+            continue;
+        }
+        if (it->Draw(target, it->m_pSurface, frozen)) it = RemovePicture(it);
+        else ++it;
+    }
+}
+
+std::int32_t* cStageScene::BackgroundShown(int number) {
+    auto& layers = CurrentStage.m_vBackground;
+    if (number < 1 || number > 8 || static_cast<std::size_t>(number) > layers.size()) return nullptr;
+    return &layers[static_cast<std::size_t>(number - 1)].m_bShowAtStart;
 }
 
 void cStageScene::ScrollBackgrounds() {

@@ -51,7 +51,6 @@ void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
 void cStageScene::SetOverlay(int, int, int, int) {}  // pending
 void cStageScene::OnStageClear() {}  // pending
 int cStageScene::FinishStageClear() { return 0; }  // pending
-void cStageScene::DrawPictures(DDSURFACEDATA*, int, int) {}  // pending
 int cStageScene::CheckReplayKeys() { return 0; }  // pending
 void cStageScene::Frame() {}  // pending
 void cStageScene::Enter() {}  // pending

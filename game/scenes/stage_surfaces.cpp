@@ -127,7 +127,10 @@ void cStageScene::LoadSwordBitmaps() { ::LoadSwordBitmaps(); }
 
 void cStageScene::LoadEffectBitmaps() { ::LoadEffectBitmaps(); }
 
-void cStageScene::ClearPictures() { ClearPictureSurfaces(); }
+void cStageScene::ClearPictures() {
+    RemoveAllPictures();
+    ClearPictureSurfaces();
+}
 
 void cStageScene::ClearMessageSurfaces() { ::ClearMessageSurfaces(); }
 

@@ -39,6 +39,15 @@ TEST_P(ColourEffectDirect3DTest, TintRampsToItsLevelAndStays) {
     EXPECT_EQ(effect.m_nCounter, 6);
 }
 
+TEST_P(ColourEffectDirect3DTest, TintMixesTheColourOverTheFrame) {
+    // Level 127 over black: red 255 at alpha 128 of 255 gives 128.
+    effect.Start(255, 0, 0, 100, 0, 1, 0, 0);
+    effect.m_nCounter = 3;
+    PaintFrame([](int, int) { return 0u; });
+    ApplyColourEffect(effect, 1);
+    EXPECT_EQ(Back(10, 10), 0x800000u);
+}
+
 TEST_P(ColourEffectDirect3DTest, TintOfNoTimeIsFullAtOnceAndFrozenFramesKeepIt) {
     effect.Start(0, 0, 255, 100, 0, 0, 0, 0);
     EXPECT_EQ(Apply(), 0x0000FFu);

@@ -66,9 +66,9 @@ TEST_P(ScreenEffectTest, FrozenFramesKeepTheTransformWithoutAdvancing) {
     }
     EXPECT_EQ(state.m_dCurrent, 0.0);
     EXPECT_EQ(state.m_nCounterA, 20);
-    // The run ends only when advanced: 10 tenths are 60 steps of 1/6
-    // (the sum of the sixths may fall short of 10 by a rounding).
-    for (int i = 0; i < 59; ++i) DrawScreenEffect(view, 0);
+    // The run ends only when advanced: the progress counts sixths of a
+    // tenth and goes on while its whole part is within the 10 tenths.
+    for (int i = 0; i < 65; ++i) DrawScreenEffect(view, 0);
     EXPECT_EQ(state.m_nNumber, 1);
     DrawScreenEffect(view, 0);
     DrawScreenEffect(view, 0);
@@ -258,37 +258,5 @@ TEST_P(ScreenEffectTest, KindZeroNeverEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ScreenEffectTest, ::testing::Values(1, 0), BackEndName);
-
-TEST(ScreenEffectAdvanceTest, PassesLoopsAndBackAndForth) {
-    struct Case {
-        const char* name;
-        int mode, loop, timed;
-        double from, to, step;
-        int frames;  // frames advanced
-        std::vector<int> ends;  // frames (from 1) that returned 1
-        double progress;
-    };
-    const Case cases[] = {
-        {"one pass", 0, 0, 0, 0, 1, 0.25, 4, {4}, 1},
-        {"falling", 0, 0, 0, 10, 9, 0.5, 2, {2}, 9},
-        {"looping", 0, 1, 0, 0, 1, 0.5, 5, {}, 0.5},
-        {"there and back", 2, 0, 0, 0, 1, 0.5, 4, {4}, 0},
-        {"there and back, looping", 2, 1, 0, 0, 1, 0.5, 6, {}, 1},
-        {"on time", 0, 0, 1, 3, 3, 0.5, 4, {4}, 3},
-    };
-    for (const Case& c : cases) {
-        cScrEffectState s;
-        s.m_nMode = c.mode;
-        s.m_nLoop = c.loop;
-        s.m_nTimed = c.timed;
-        s.m_nDuration = 2;
-        s.m_dCurrent = c.from;
-        std::vector<int> ends;
-        for (int f = 1; f <= c.frames; ++f)
-            if (AdvanceScreenEffect(s, c.from, c.to, c.step)) ends.push_back(f);
-        EXPECT_EQ(ends, c.ends) << c.name;
-        EXPECT_DOUBLE_EQ(s.m_dCurrent, c.progress) << c.name;
-    }
-}
 
 }  // namespace

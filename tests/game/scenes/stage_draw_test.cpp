@@ -243,3 +243,56 @@ TEST_P(StageDrawTest, ScreenEffectLeavesTheStatusAndTimeLimitInPlace) {
 INSTANTIATE_TEST_SUITE_P(BackEnds, StageDrawTest, ::testing::Values(1, 0), BackEndName);
 
 }  // namespace
+
+namespace {
+
+TEST_P(StageDrawTest, PicturesDrawOnTheirSideAndLeaveWhenTheirTimeIsUp) {
+    Sheet(3, 9, 32, 32);  // the picture's bitmap
+    Cell(11, 11).m_nGraphicNo = 1;
+    for (int layer : {0, 1}) {
+        cPicture picture;
+        picture.m_nPlacement = kPlaceScreenTopLeft;
+        picture.m_nUnit = 1;
+        picture.m_nX = 12;
+        picture.m_nY = 22;
+        picture.m_nWidth = picture.m_nHeight = 32;
+        picture.m_nLayer = layer;
+        picture.m_nTimeKind = kShowForTime;
+        picture.m_nFrames = 1;
+        picture.m_pSurface = &UserSurfaces[3];
+        scene->m_lPictures = {picture};
+        // Frozen frames do not count its time.
+        scene->Draw(1, 1, 0, 0);
+        scene->Draw(1, 0, 0, 0);
+        // Behind the blocks the block covers it; in front it covers the block.
+        EXPECT_EQ(Back(12, 22), layer ? Id(9, 0, 0) : Id(kBlockSheet, 0, 32)) << layer;
+        EXPECT_EQ(Back(43, 53), layer ? Id(9, 31, 31) : Id(kBlockSheet, 31, 63)) << layer;
+        EXPECT_EQ(scene->m_lPictures.size(), 1u);
+        scene->Draw(1, 0, 0, 0);
+        EXPECT_TRUE(scene->m_lPictures.empty()) << layer;
+        EXPECT_EQ(Back(12, 22), Id(kBlockSheet, 0, 32));
+    }
+    scene->m_lPictures.clear();
+}
+
+TEST_P(StageDrawTest, ColourCommandTintsTheFinishedFrame) {
+    cEdCmd cmd;
+    cmd.m_vnParam = {255, 0, 0, 100, 0, 0, 0, 0};
+    scene->StartColourEffect(cmd);
+    DrawPlay();
+    // Direct3D covers the frame with the colour at 100 %; 32-bit DirectDraw
+    // drops the effect.
+    EXPECT_EQ(Back(0, 0), GetParam() ? 0xFF0000u : Tile(0, 0));
+    EXPECT_EQ(Back(639, 479), GetParam() ? 0xFF0000u : Tile(639, 479));
+}
+
+TEST_P(StageDrawTest, BackgroundShownNamesTheWorkingStagesLayers) {
+    EXPECT_EQ(scene->BackgroundShown(1), &CurrentStage.m_vBackground[0].m_bShowAtStart);
+    EXPECT_EQ(scene->BackgroundShown(0), nullptr);
+    EXPECT_EQ(scene->BackgroundShown(2), nullptr);
+    *scene->BackgroundShown(1) = 0;
+    DrawPlay();
+    EXPECT_EQ(Back(5, 5), kColour16);
+}
+
+}  // namespace
