@@ -22,6 +22,7 @@ constexpr int kLayers = 8;
 
 int Layer(const cCharaBase& chara) { return chara.m_Chara.m_cDepth; }
 int Layer(const cShot& shot) { return shot.m_Shot.m_cZOrder; }
+int Layer(const cItem& item) { return item.m_Entry.m_cDepth; }
 
 }  // namespace
 
@@ -44,6 +45,15 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
         cPlayer* player = PlayerObj();
         for (int layer = 0; layer < (depth ? kLayers : 1); ++layer) {
             if (player && (!depth || Layer(*player) == layer)) DrawPlayer(back, frozen);
+            // Items present on the screen and not carried.
+            DDBeginBatch(1);
+            DDRegisterBatchTexture(&UserSurfaces[2]);
+            for (cItem& item : m_lItems) {
+                if ((depth && Layer(item) != layer) || !item.m_bOnScreen || item.m_bCarried) continue;
+                item.UpdateScreenRect();
+                item.Draw(back, frozen);
+            }
+            DDEndBatch();
             // Characters; one whose death has ended leaves the stage.
             const bool batch = SystemData.m_nDrawType == 0 && lpDTCon;
             if (batch) {

@@ -296,3 +296,33 @@ TEST_P(StageDrawTest, BackgroundShownNamesTheWorkingStagesLayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_P(StageDrawTest, ItemsOnTheScreenAndNotCarriedAreDrawn) {
+    cEdItem entry;
+    entry.m_cGraphicSrc = 0;
+    entry.m_nGraphicNo = 3;  // block picture cell (0, 96)
+    struct Case {
+        const char* what;
+        int onScreen, carried;
+        bool drawn;
+    };
+    const Case cases[] = {{"shown", 1, 0, true}, {"off screen", 0, 0, false}, {"carried", 1, 1, false}};
+    for (const Case& c : cases) {
+        scene->m_lItems.clear();
+        scene->m_lItems.emplace_back();
+        cItem& item = scene->m_lItems.back();
+        item.Setup(1, entry, 0);
+        // The item's picture sits 2 dots up and left of its position.
+        item.m_dX = 482;  // screen (140, 22)
+        item.m_dY = 354;
+        item.m_bOnScreen = c.onScreen;
+        item.m_bCarried = c.carried;
+        DrawPlay();
+        EXPECT_EQ(Back(140, 22), c.drawn ? Id(kBlockSheet, 0, 96) : Tile(140, 22)) << c.what;
+        EXPECT_EQ(Back(171, 53), c.drawn ? Id(kBlockSheet, 31, 127) : Tile(171, 53)) << c.what;
+    }
+}
+
+}  // namespace
