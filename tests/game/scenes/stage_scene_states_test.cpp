@@ -9,9 +9,10 @@ using namespace stage_test;
 
 namespace {
 
-class StageStatesTest : public ::testing::Test {
+class StageStatesTest : public SceneRenderTest {
 protected:
     void SetUp() override {
+        SceneRenderTest::SetUp();
         SceneManager.gameMode = 2;
         SceneManager.saveMode = 1;
         SceneManager.previous = 0;
@@ -24,6 +25,10 @@ protected:
         SaveData.m_nLives = 3;
         SaveData.m_bInStage = 0;
         InputVec.assign(1, cInput());
+    }
+    void TearDown() override {
+        scene.reset();
+        SceneRenderTest::TearDown();
     }
 
     // Frames run until the state index is `state`; -1 when it is not
@@ -47,7 +52,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StageStatesTest, FadeInAndBannersLeadIntoPlay) {
+TEST_P(StageStatesTest, FadeInAndBannersLeadIntoPlay) {
     struct Case {
         const char* name;
         int stageBanner, readyBanner, testPlayFromFile, gameMode;
@@ -78,7 +83,7 @@ TEST_F(StageStatesTest, FadeInAndBannersLeadIntoPlay) {
     }
 }
 
-TEST_F(StageStatesTest, EnteringFromAnotherSceneTakesALife) {
+TEST_P(StageStatesTest, EnteringFromAnotherSceneTakesALife) {
     SaveData.m_nScore = 50;
     SystemData.m_bReplayKeys = 1;
     ReplayLog.Record(1, 1);
@@ -92,7 +97,7 @@ TEST_F(StageStatesTest, EnteringFromAnotherSceneTakesALife) {
     EXPECT_EQ(scene->m_vBlocks.size(), 64u * 35u);
 }
 
-TEST_F(StageStatesTest, TheNextAreaKeepsLivesScoreAndLogs) {
+TEST_P(StageStatesTest, TheNextAreaKeepsLivesScoreAndLogs) {
     SceneManager.previous = kSceneStage;
     SaveData.m_nWorldScore = 50;
     SystemData.m_bReplayKeys = 1;
@@ -106,7 +111,7 @@ TEST_F(StageStatesTest, TheNextAreaKeepsLivesScoreAndLogs) {
     ASSERT_NE(scene->PlayerObj(), nullptr);
 }
 
-TEST_F(StageStatesTest, AFailedResumeStopsWithoutTheOldStage) {
+TEST_P(StageStatesTest, AFailedResumeStopsWithoutTheOldStage) {
     SceneManager.gameMode = 0;
     SaveData.m_bInStage = 1;
     SaveData.m_nArea = 2;
@@ -123,7 +128,7 @@ TEST_F(StageStatesTest, AFailedResumeStopsWithoutTheOldStage) {
     EXPECT_EQ(scene->m_nState, 0);
 }
 
-TEST_F(StageStatesTest, LoseLife) {
+TEST_P(StageStatesTest, LoseLife) {
     struct Case {
         int fromFile, lives;
         int result, livesAfter;
@@ -140,7 +145,7 @@ TEST_F(StageStatesTest, LoseLife) {
     }
 }
 
-TEST_F(StageStatesTest, LeaveSwitchesSceneAfterTheFade) {
+TEST_P(StageStatesTest, LeaveSwitchesSceneAfterTheFade) {
     struct Case {
         const char* name;
         int gameMode, fromFile, freeStart;
@@ -184,7 +189,7 @@ TEST_F(StageStatesTest, LeaveSwitchesSceneAfterTheFade) {
     }
 }
 
-TEST_F(StageStatesTest, AFailedRestartDoesNotSwitchScene) {
+TEST_P(StageStatesTest, AFailedRestartDoesNotSwitchScene) {
     SceneManager.gameMode = 3;
     SaveData.m_bAreaFile = 0;
     SceneManager.current = 4;
@@ -197,7 +202,7 @@ TEST_F(StageStatesTest, AFailedRestartDoesNotSwitchScene) {
     EXPECT_EQ(scene->m_nState, cStageScene::kStateLeave);
 }
 
-TEST_F(StageStatesTest, EndOfThePlayersDeath) {
+TEST_P(StageStatesTest, EndOfThePlayersDeath) {
     struct Case {
         const char* name;
         int gameMode, saveMode, missMenu, lives;
@@ -230,7 +235,7 @@ TEST_F(StageStatesTest, EndOfThePlayersDeath) {
     }
 }
 
-TEST_F(StageStatesTest, MissMenuRetriesOrGoesToTheMap) {
+TEST_P(StageStatesTest, MissMenuRetriesOrGoesToTheMap) {
     scene->SetupStage(1, 1);
     scene->m_nState = cStageScene::kStateMissMenu;
     scene->m_nSubState = 0;
@@ -255,7 +260,7 @@ TEST_F(StageStatesTest, MissMenuRetriesOrGoesToTheMap) {
     EXPECT_EQ(SaveData.m_bBackToMap, 1);
 }
 
-TEST_F(StageStatesTest, GameOverGoesToTheTitleOnButtonOne) {
+TEST_P(StageStatesTest, GameOverGoesToTheTitleOnButtonOne) {
     scene->SetupStage(1, 1);
     scene->m_nState = cStageScene::kStateGameOver;
     SceneManager.next = 3;
@@ -270,9 +275,11 @@ TEST_F(StageStatesTest, GameOverGoesToTheTitleOnButtonOne) {
     EXPECT_EQ(SceneManager.next, 0);
 }
 
-TEST_F(StageStatesTest, NothingRunsWhileTheStopFlagIsSet) {
+TEST_P(StageStatesTest, NothingRunsWhileTheStopFlagIsSet) {
     StopFlag = 1;
     scene->Frame();
     EXPECT_EQ(scene->m_nState, -1);
     EXPECT_EQ(scene->PlayerObj(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, StageStatesTest, ::testing::Values(1, 0), BackEnd);
