@@ -275,6 +275,17 @@ TEST_P(StageStatesTest, GameOverGoesToTheTitleOnButtonOne) {
     EXPECT_EQ(SceneManager.next, 0);
 }
 
+TEST_P(StageStatesTest, ADeathThatEndsWhileDrawingIsSettledAfterTheFrame) {
+    scene->SetupStage(1, 1);
+    scene->m_nState = cStageScene::kStateGameOver;
+    scene->m_bPlayerDeathEnded = 1;  // as DrawPlayer leaves it
+    scene->RunFrame();
+    EXPECT_EQ(scene->m_bPlayerDeathEnded, 0);
+    EXPECT_EQ(scene->m_nState, cStageScene::kStateStartBanner);  // a life was left: retry
+    EXPECT_EQ(SaveData.m_nLives, 2);
+    EXPECT_NE(scene->PlayerObj(), nullptr);
+}
+
 TEST_P(StageStatesTest, NothingRunsWhileTheStopFlagIsSet) {
     StopFlag = 1;
     scene->Frame();
@@ -283,3 +294,76 @@ TEST_P(StageStatesTest, NothingRunsWhileTheStopFlagIsSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, StageStatesTest, ::testing::Values(1, 0), BackEnd);
+
+namespace {
+
+class StagePlayThroughTest : public SceneRenderTest {
+protected:
+    void SetUp() override {
+        SceneRenderTest::SetUp();
+        SceneManager.gameMode = 2;
+        SceneManager.saveMode = 1;
+        SceneManager.previous = 0;
+        SceneManager.fadeLength = 10;
+        MakeStage(CurrentStage, 20, 15);
+        // The player starts four cells above the ground (rows 13 and 14).
+        CurrentStage.m_vChara.Set(Cell(CurrentStage, 2, 12), cEdChara());
+        CurrentStage.m_vChara.Set(Cell(CurrentStage, 2, 8), Chara(0, 0));
+        CurrentStage.m_bBannerStage = 1;
+        CurrentStage.m_bBannerReady = 0;
+        LoadedStage = CurrentStage;
+        SaveData.m_nStartLives = 3;
+        SaveData.m_bInStage = 0;
+        InputVec.assign(1, cInput());
+    }
+    void TearDown() override {
+        SceneRenderTest::TearDown();
+    }
+
+    // The player's (x, y) after each of `frames` frames from the first.
+    std::vector<std::pair<double, double>> Run(int frames) {
+        engine::ResetFadeAngles();
+        cStageScene scene;
+        std::vector<std::pair<double, double>> track;
+        for (int i = 0; i < frames; ++i) {
+            scene.Frame();
+            const cPlayer* player = scene.PlayerObj();
+            track.emplace_back(player ? player->m_dX : -1.0, player ? player->m_dY : -1.0);
+        }
+        states.push_back(scene.m_nState);
+        return track;
+    }
+
+    SavedGlobals saved;
+    std::vector<int> states;
+};
+
+}  // namespace
+
+TEST_P(StagePlayThroughTest, EnteredStageFadesInShowsItsBannerAndPlaysUntilThePlayerLands) {
+    // 11 frames of fade, 80 of banner, then play.
+    const auto track = Run(11 + 80 + 90);
+    ASSERT_EQ(StopFlag.load(), 0);
+    ASSERT_EQ(states.back(), cStageScene::kStatePlay);
+    // Frozen while fading in and during the banner: still at row 8 of the
+    // stage (18 with the margin), the 24-dot body at the bottom of its cell.
+    EXPECT_DOUBLE_EQ(track[0].second, 18 * 32 + 8);
+    EXPECT_DOUBLE_EQ(track[90].second, 18 * 32 + 8);
+    // Falls once play runs and stands on the ground: the cell above row 13.
+    EXPECT_GT(track[95].second, 18 * 32 + 8);
+    // For its last ten frames it stands in the cell above the ground (the
+    // landing keeps a fraction of a dot).
+    for (std::size_t i = track.size() - 10; i < track.size(); ++i) {
+        EXPECT_GE(track[i].second, 22 * 32 + 8) << i;
+        EXPECT_LT(track[i].second, 22 * 32 + 9) << i;
+    }
+    EXPECT_DOUBLE_EQ(track.back().first, 12 * 32 + 8 + 0.5);
+}
+
+TEST_P(StagePlayThroughTest, SameStageAndInputGiveTheSameFrames) {
+    const auto first = Run(150);
+    const auto second = Run(150);
+    EXPECT_EQ(first, second);
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, StagePlayThroughTest, ::testing::Values(1, 0), BackEnd);
