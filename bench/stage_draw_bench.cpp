@@ -93,8 +93,9 @@ struct HeavyStage {
         if (effectKind) {
             Database.m_vScrEffect.assign(2, cEdScrEffect());
             Database.m_vScrEffect[1].m_nKind = effectKind;
-            const std::int32_t params[5] = {100, 0, 40, 4, 8};
-            for (int k = 0; k < 5; ++k) Database.m_vScrEffect[1].m_nParam[k] = params[k];
+            // Wave: widths 0 to 40, 4 waves in strips of 8; mosaic: blocks of 8 to 40.
+            const std::int32_t wave[5] = {100, 0, 40, 4, 8}, mosaic[5] = {100, 8, 40, 0, 0};
+            for (int k = 0; k < 5; ++k) Database.m_vScrEffect[1].m_nParam[k] = effectKind == 13 ? mosaic[k] : wave[k];
             scene->m_ScrEffect.Init(1, 0);
             scene->m_ScrEffect.m_nLoop = 1;
         }
