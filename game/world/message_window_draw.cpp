@@ -149,7 +149,7 @@ int cMessageWindow::Draw(DDSURFACEDATA* target, int frozen) {
     if (m_nKind == kWait) return 0;
 
     if (m_nKind == kText && m_bAutoUpdate && m_nUpdateInterval != 0 && m_bShowCodes &&
-        StageOrEmpty().m_nPlayFrame % static_cast<long long>(m_nUpdateInterval) == 0) {
+        StageOrEmpty().PlayFrameCount() % static_cast<long long>(m_nUpdateInterval) == 0) {
         std::string text = m_sSourceText;
         ExpandMessageText(text);
         if (text != m_sText) {

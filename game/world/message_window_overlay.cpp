@@ -1,6 +1,7 @@
 #include "game/world/message_window_overlay.h"
 
 #include "game/world/message_window.h"
+#include "game/world/world_stage.h"
 
 int SetPauseOverlay(cOverlayControl& overlay, int mode, int displayMode, int frames, int continued) {
     overlay.m_nMode = mode;
@@ -12,5 +13,5 @@ int SetPauseOverlay(cOverlayControl& overlay, int mode, int displayMode, int fra
     }
     overlay.m_bWaitKey = 1;
     overlay.m_nFrames = 0;
-    return mode == cOverlayControl::kMessage && !continued ? 1 : 0;
+    return mode == kOverlayMessage && !continued ? 1 : 0;
 }

@@ -1,4 +1,5 @@
 // The variable codes of message texts and the size of a text's window.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -116,8 +117,21 @@ void MeasureMessageText(int* width, int* height, const char* text) {
         if (font->m_nPitchX) {
             font->MeasureText(text, &w, &h);
         } else {
-            platform::gfx::SurfaceText dc(font->m_Work.lpDD ? font->m_Work.lpDD->lpSurface : nullptr);
-            font->GetTextExtent(dc, text, &w, &h);
+            // The widest line as text on a surface measures it, lines of the
+            // font's line height. The Direct3D fonts keep no face for
+            // surfaces, so one is made for the purpose.
+            platform::gfx::SurfaceText dc(nullptr);
+            dc.SelectFont(font->m_GdiFont ? font->m_GdiFont
+                                          : platform::gfx::CreateTextFont(font->m_lpFace, font->m_nHeight));
+            int lines = 0;
+            for (const char* p = text;; ++p) {
+                const int n = GetLineLength(p);
+                w = std::max(w, dc.TextExtent(p, n).cx);
+                ++lines;
+                p += n;
+                if (*p != '\n') break;
+            }
+            h = lines * font->m_nPitchY;
         }
     }
     if (width) *width = w + 2;

@@ -10,7 +10,6 @@
 
 #include "game/world/effect_obj.h"
 #include "game/world/message_window.h"
-#include "game/world/message_window_overlay.h"
 #include "game/world/picture.h"
 
 class cCharaBase;
@@ -23,7 +22,16 @@ class cPaletteData;
 class cShotList;
 class cItem;
 class cObject;
+class cScrEffectState;
 struct DDSURFACEDATA;
+
+// What the overlay thread does while a pausing command waits for it.
+struct cOverlayControl {
+    std::int32_t m_nMode = 0;  // 1 message, 2 effect, 3 picture, 0 game wait
+    std::int32_t m_bWaitKey = 0;
+    std::int32_t m_nFrames = 0;
+    std::int32_t m_bContinued = 0;  // the message continues the previous one
+};
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -164,6 +172,8 @@ public:
     virtual std::int32_t* BackgroundShown(int /*number*/) { return nullptr; }
     // Plays stage music; number 0 stops it.
     virtual void PlayStageBgm(int /*number*/, int /*loop*/) {}
+    // The stage's screen-effect state; none outside stage play.
+    virtual cScrEffectState* ScreenEffect() { return nullptr; }
     // Removes a picture and releases its bitmap.
     std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
     void RemoveAllPictures();
@@ -171,7 +181,7 @@ public:
     // The open message windows, drawn in list order by stage play; the
     // frame counter of play, which times the re-expansion of message codes.
     std::list<cMessageWindow> m_MessageWindows;
-    std::int32_t m_nPlayFrame = 0;
+    virtual std::int32_t PlayFrameCount() const { return 0; }
 };
 
 // The stage being played; none outside stage play.

@@ -69,8 +69,10 @@ TEST_P(MessageWindowTest, RisingCellsClimbSevenDotsOverThirtyFrames) {
             ASSERT_EQ(w.Draw(&target, 0), 0) << n;
             auto it = tops.find(n);
             if (it == tops.end()) continue;
+            // The whole 16 by 16 cell and nothing else.
             EXPECT_EQ(BoxOf(kCellColour), (Box{200, it->second, 215, it->second + 15})) << "draw " << n;
-            EXPECT_EQ(BoxOf(kOtherColour), Box{}) << "draw " << n;
+            EXPECT_EQ(CountOf(kCellColour), 256) << "draw " << n;
+            EXPECT_EQ(CountOf(kBackColour), kW * kH - 256) << "draw " << n;
         }
         ClearTarget();
         EXPECT_EQ(w.Draw(&target, 0), 1);

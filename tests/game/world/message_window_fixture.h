@@ -43,8 +43,10 @@ public:
     void ForEachChara(const std::function<void(cCharaBase&)>& visit) override {
         for (cCharaBase* c : charas) visit(*c);
     }
+    std::int32_t PlayFrameCount() const override { return frame; }
     cCharaBase* player = nullptr;
     std::vector<cCharaBase*> charas;
+    std::int32_t frame = 0;  // of play
 };
 
 // Inclusive bounds of the pixels of one colour; all -1 when there are none.
@@ -177,6 +179,11 @@ protected:
                 b.bottom = y;
             }
         return b;
+    }
+    int CountOf(std::uint32_t colour) {
+        int n = 0;
+        for (std::uint32_t c : Screen()) n += c == colour ? 1 : 0;
+        return n;
     }
     // Draws the window once on a cleared target; the box of the window's
     // frame (or of the cell colour for the rising kinds).

@@ -4,6 +4,7 @@
 #include "engine/core/thread.h"
 #include "engine/render/display_report.h"
 #include "engine/render/renderer.h"
+#include "game/world/message_window_overlay.h"
 #include "message_window_fixture.h"
 #include "platform/gfx/display.h"
 
@@ -143,7 +144,7 @@ TEST_P(MessageWindowSurfaces, CodesAreExpandedAgainAtTheIntervalAndTheSurfaceFol
     for (const Step& s : steps) {
         SCOPED_TRACE(s.frame);
         SaveData.m_vCommon[1] = s.value;
-        stage.m_nPlayFrame = s.frame;
+        stage.frame = s.frame;
         const DDSURFACEDATA* before = w.m_lpSurface;
         const std::string shownBefore = w.m_sText;
         ClearTarget();
@@ -174,7 +175,7 @@ TEST_P(MessageWindowSurfaces, CodesAreExpandedAgainAtTheIntervalAndTheSurfaceFol
         Open(fixedText, spec);
         const std::string shown = fixedText.m_sText;
         SaveData.m_vCommon[1] = 12345;
-        stage.m_nPlayFrame = 3;
+        stage.frame = 3;
         fixedText.Draw(&target, 0);
         EXPECT_EQ(fixedText.m_sText, shown);
         fixedText.RemoveSurface();
@@ -278,7 +279,7 @@ TEST_P(MessageWindowSurfaces, TheOverlayThreadDrawsWhatTheGameThreadSetBeforeSta
     spec.pauses = 0;
     stage.m_MessageWindows.emplace_back();
     Open(stage.m_MessageWindows.back(), spec);
-    SetPauseOverlay(stage.m_Overlay, cOverlayControl::kWait, cMessageWindow::kTimed, 6, 0);
+    SetPauseOverlay(stage.m_Overlay, kOverlayWait, cMessageWindow::kTimed, 6, 0);
 
     int frames = 0;
     cThread overlay;
@@ -306,6 +307,70 @@ TEST_P(MessageWindowSurfaces, TheOverlayThreadDrawsWhatTheGameThreadSetBeforeSta
     EXPECT_EQ(BoxOf(kFrameColour), (Box{10, 30, 43, 47}));
     stage.m_MessageWindows.front().RemoveSurface();
     stage.m_MessageWindows.clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_P(MessageWindowSurfaces, AFontWithoutCellsIsMeasuredByItsGlyphExtents) {
+    Font proportional;
+    proportional.Create(face.c_str(), 0, -16, 0, 16, 1, &windowPic, 1, 3, nullptr, 0);
+    GameFonts[1] = &proportional;
+    struct Case {
+        std::string text;
+        int width, height;
+    } cases[] = {
+        {"AB", 18, 18},
+        {"A\nBCD", 26, 34},
+        {Sjis("あい"), 34, 18},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        MeasureMessageText(&w, &h, c.text.c_str());
+        EXPECT_EQ(w, c.width) << c.text;
+        EXPECT_EQ(h, c.height) << c.text;
+    }
+    GameFonts[1] = font.get();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderTest, TextSurfacesAreClearedExceptUnderDirectDrawAtEightBits) {
+    W = 640;
+    H = 480;
+    platform::gfx::Options().desktop.width = 1024;
+    platform::gfx::Options().desktop.height = 768;
+    struct Case {
+        int bpp, windowMode;
+        std::uint32_t corner;  // a pixel no glyph covers, after drawing over index 5
+    } cases[] = {{8, 0, 5u}, {32, 1, 0u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bpp);
+        ASSERT_TRUE(Init(0, c.bpp, c.windowMode));
+        PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
+        PaletteTable[5] = PALETTEENTRY{1, 0, 0, 0};
+        const std::string face = Sjis("ＭＳ ゴシック");
+        {
+            Font font;
+            font.Create(face.c_str(), 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 0);
+            Font* saved = GameFonts[1];
+            GameFonts[1] = &font;
+            cMessageWindow w;
+            w.Init(cMessageWindow::kText, "AB", 0, 0, 0, 7, 1, 0, 0, 0, 0, 0, 1, cMessageWindow::kUntilStageEnd, 0,
+                   0, 0, 0, 0, 0, 0, 0, 0, 0);
+            ASSERT_NE(w.m_lpSurface, nullptr);
+            DDClearSurface(w.m_lpSurface, 5);
+            w.RenderText(w.m_lpSurface);
+            EXPECT_EQ(PixelAt(w.m_lpSurface, 0, 0) & 0xFFFFFF, c.corner);
+            w.RemoveSurface();
+            GameFonts[1] = saved;
+        }
+        DDRelease();
+        engine::ResetRendererForTest();
+    }
 }
 
 }  // namespace

@@ -156,21 +156,21 @@ TEST(PauseOverlay, EveryDisplayModeSetsTheWholeControl) {
         int mode, display, frames, continued;
         int waitKey, wantFrames, sound;
     } cases[] = {
-        {cOverlayControl::kMessage, 0, 0, 0, 1, 0, 1},
-        {cOverlayControl::kMessage, 0, 0, 1, 1, 0, 0},
+        {kOverlayMessage, 0, 0, 0, 1, 0, 1},
+        {kOverlayMessage, 0, 0, 1, 1, 0, 0},
         // Until the end of the stage: no timer ends the pause, the key does.
-        {cOverlayControl::kMessage, 1, 0, 0, 1, 0, 1},
-        {cOverlayControl::kMessage, 1, 0, 1, 1, 0, 0},
-        {cOverlayControl::kMessage, 2, 18, 0, 0, 18, 0},
-        {cOverlayControl::kMessage, 2, 18, 1, 0, 18, 0},
-        {cOverlayControl::kMessage, 5, 18, 0, 1, 0, 1},
-        {cOverlayControl::kPicture, 0, 0, 0, 1, 0, 0},
-        {cOverlayControl::kPicture, 1, 0, 0, 1, 0, 0},
-        {cOverlayControl::kPicture, 2, 30, 0, 0, 30, 0},
+        {kOverlayMessage, 1, 0, 0, 1, 0, 1},
+        {kOverlayMessage, 1, 0, 1, 1, 0, 0},
+        {kOverlayMessage, 2, 18, 0, 0, 18, 0},
+        {kOverlayMessage, 2, 18, 1, 0, 18, 0},
+        {kOverlayMessage, 5, 18, 0, 1, 0, 1},
+        {kOverlayPicture, 0, 0, 0, 1, 0, 0},
+        {kOverlayPicture, 1, 0, 0, 1, 0, 0},
+        {kOverlayPicture, 2, 30, 0, 0, 30, 0},
     };
     for (const Case& c : cases) {
         // What a previous pause left behind.
-        cOverlayControl overlay{cOverlayControl::kEffect, 1 - c.waitKey, 77, 1 - c.continued};
+        cOverlayControl overlay{kOverlayEffect, 1 - c.waitKey, 77, 1 - c.continued};
         const int sound = SetPauseOverlay(overlay, c.mode, c.display, c.frames, c.continued);
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " display " << c.display << " continued "
                                         << c.continued);
