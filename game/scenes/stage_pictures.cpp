@@ -1,5 +1,7 @@
 #include "game/scenes/stage_pictures.h"
 
+#include <cstring>
+
 #include "engine/core/log.h"
 #include "engine/render/blit.h"
 #include "engine/render/fill.h"
@@ -24,13 +26,35 @@ const std::array<int, 64>& StagePictureNumbers() {
     return numbers;
 }
 
-bool LoadStagePictures(bool followsStage) {
-    if (followsStage) {
-        static const int backgrounds[8] = {56, 57, 58, 59, 60, 61, 62, 63};
-        return DDLoadSurfaces(UserSurfaces, backgrounds, 8);
+namespace {
+
+// A surface that holds a picture of either back end.
+bool SurfaceMade(const DDSURFACEDATA& sd) {
+    if (sd.lpDD) return sd.lpDD->lpSurface != nullptr;
+    return sd.lpDT && (sd.lpDT->lpTexture || sd.lpDT->lpSurface);
+}
+
+// An optional picture that names a file and could not be made goes to the
+// report log (the loader passes over it in silence).
+void ReportMissingOptional(const int* numbers, int count) {
+    for (int i = 0; i < count; ++i) {
+        const DDSURFACEPARAM& p = PictureList[numbers[i]];
+        const DDSURFACEDATA& sd = UserSurfaces[numbers[i]];
+        if (!p.nOptional || !p.szFileName[0] || std::strcmp(p.szFileName, "E") == 0 || SurfaceMade(sd)) continue;
+        ReportEc("%s の読み込みに失敗！", platform::Cp932ToUtf8(p.szFileName).c_str());
     }
+}
+
+}  // namespace
+
+bool LoadStagePictures(bool followsStage) {
+    static const int backgrounds[8] = {56, 57, 58, 59, 60, 61, 62, 63};
     const auto& list = StagePictureNumbers();
-    return DDLoadSurfaces(UserSurfaces, list.data(), static_cast<int>(list.size()));
+    const int* numbers = followsStage ? backgrounds : list.data();
+    const int count = followsStage ? 8 : static_cast<int>(list.size());
+    if (!DDLoadSurfaces(UserSurfaces, numbers, count)) return false;
+    ReportMissingOptional(numbers, count);
+    return true;
 }
 
 void ReleaseStagePictures() {

@@ -103,3 +103,41 @@ TEST_P(StagePicturesTest, ExclusiveBitmapsFourPerEntryFromEntryOne) {
 INSTANTIATE_TEST_SUITE_P(BackEnds, StagePicturesTest, ::testing::Values(1, 0), BackEndName);
 
 }  // namespace
+
+namespace {
+
+// The renderer made with the game's picture table, as the player makes it.
+class StagePictureLoadTest : public render_test::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        W = 640;
+        H = 480;
+        client = RECT{0, 0, 640, 480};
+        ResetPictureList();
+        ASSERT_TRUE(DDInit(0, window, W, H, 32, 0, 1, 1, 60, 0, UserSurfaces, PictureList, kPictureCount, 0));
+    }
+    void TearDown() override {
+        for (DDSURFACEDATA& sd : UserSurfaces) DDReleaseSurface(&sd);
+        ResetPictureList();
+        RenderTest::TearDown();
+    }
+};
+
+TEST_F(StagePictureLoadTest, MissingBackgroundIsReportedAndTheStageGoesOn) {
+    render_test::WritePicture("sky.bmp", render_test::Gradient(32, 16), 24);
+    const char* names[8] = {"sky.bmp", "lost.bmp", "", "", "", "", "", ""};
+    for (int j = 0; j < 8; ++j) DDCopyName(PictureList[56 + j].szFileName, names[j]);
+    EXPECT_TRUE(LoadStagePictures(true));
+    EXPECT_EQ(UserSurfaces[56].nWidth, 32);
+    EXPECT_TRUE(!UserSurfaces[57].lpDD || !UserSurfaces[57].lpDD->lpSurface);
+    const std::string report = Report();
+    EXPECT_NE(report.find("lost.bmp の読み込みに失敗！"), std::string::npos) << report;
+    // A layer without a picture is no failure.
+    const std::string failure = "の読み込みに失敗！";
+    const std::size_t first = report.find(failure);
+    EXPECT_EQ(report.find(failure, first + failure.size()), std::string::npos) << report;
+    EXPECT_EQ(report.find("sky.bmp"), std::string::npos) << report;
+}
+
+}  // namespace
