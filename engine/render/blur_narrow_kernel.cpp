@@ -111,29 +111,32 @@ template <typename T>
 }
 
 // Sums of windows of width w along a row of n + w entries: entry k of the
-// result (k in [0, n)) is the sum of entries k..k+w-1. Works in cur by
-// doubling widths; where w is not a power of two the result gathers in acc.
-[[gnu::always_inline]] inline const std::uint16_t* WindowSums(std::uint16_t* cur, std::uint16_t* acc, int n, int w) {
-    // cur holds the sums of widths 1, 2, 4... in turn; acc gathers the bits of w.
+// result (k in [0, n)) is the sum of entries k..k+w-1. The sums of widths
+// 2, 4, 8... go to cur in turn, in place; where w is not a power of two the
+// result gathers in acc.
+[[gnu::always_inline]] inline const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint16_t* cur,
+                                                              std::uint16_t* acc, int n, int w) {
+    const std::uint16_t* from = row;
     int off = 0, width = 1;
     bool started = false;
     const int bits = 32 - __builtin_clz(static_cast<unsigned>(w));
     const bool single = __builtin_popcount(static_cast<unsigned>(w)) == 1;
     for (int bit = 0; bit < bits; ++bit) {
         if (w >> bit & 1) {
-            if (single) return cur + off;
+            if (single) return from + off;
             if (!started) {
-                for (int k = 0; k < n; k += kLanes) Store16(acc + k, Load16(cur + k + off));
+                for (int k = 0; k < n; k += kLanes) Store16(acc + k, Load16(from + k + off));
                 started = true;
             } else {
-                for (int k = 0; k < n; k += kLanes) Store16(acc + k, Load16(acc + k) + Load16(cur + k + off));
+                for (int k = 0; k < n; k += kLanes) Store16(acc + k, Load16(acc + k) + Load16(from + k + off));
             }
             off += width;
         }
         if (bit + 1 < bits) {
             // Every sum still needed starts before n + w - 2 width.
             const int m = n + w - width;
-            for (int k = 0; k < m; k += kLanes) Store16(cur + k, Load16(cur + k) + Load16(cur + k + width));
+            for (int k = 0; k < m; k += kLanes) Store16(cur + k, Load16(from + k) + Load16(from + k + width));
+            from = cur;
             width *= 2;
         }
     }
@@ -191,10 +194,7 @@ template <typename T>
         for (; lo < newLo; ++lo) update(job.src + lo * job.sp, false);
         // The window sums of the columns written: entry k is column a + k.
         const std::uint16_t* sums[4];
-        for (int c = 0; c < 4; ++c) {
-            std::memcpy(work[c], col[c] + a, (static_cast<std::size_t>(n) + static_cast<std::size_t>(w) + kLanes) * 2);
-            sums[c] = WindowSums(work[c], acc[c], n, w);
-        }
+        for (int c = 0; c < 4; ++c) sums[c] = WindowSums(col[c] + a, work[c], acc[c], n, w);
         const T* srow = job.src + j * job.sp + job.colWriteFirst;
         T* drow = job.dst + j * job.dp + job.colWriteFirst;
         for (int k = 0; k < n; k += kLanes) {
