@@ -10,4 +10,5 @@ void InitCommandExecutors() {
     // Command groups register their kinds below, one line each.
     RegisterMoveCommands();
     RegisterStatusCommands();
+    RegisterPresentationCommands();
 }

@@ -5,17 +5,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <vector>
+
+#include "game/world/effect_obj.h"
+#include "game/world/picture.h"
 
 class cCharaBase;
 class cEdBlock;
 class cEdChara;
+class cEdCmd;
 class cEdItem;
 class cEdShot;
 class cPaletteData;
 class cItem;
 class cObject;
 struct DDSURFACEDATA;
+
+// What the overlay thread does while a pausing command waits for it.
+struct cOverlayControl {
+    std::int32_t m_nMode = 0;  // 1 message, 2 effect, 3 picture, 0 game wait
+    std::int32_t m_bWaitKey = 0;
+    std::int32_t m_nFrames = 0;
+    std::int32_t m_bContinued = 0;  // the message continues the previous one
+};
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -119,6 +132,26 @@ public:
                             const cEdShot& /*shot*/) {}
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
+
+    // Shown objects and presentation: the effect objects and pictures of
+    // the stage, the ending flag (presentation commands then do nothing),
+    // the overlay control and the stage-side effects.
+    std::list<cEffectObj> m_lEffectObjs;
+    std::list<cPicture> m_lPictures;
+    std::int32_t m_bEnding = 0;
+    cOverlayControl m_Overlay;
+    // Starts the overlay thread with m_Overlay and waits until it ends.
+    virtual void RunOverlay() {}
+    // Hands the screen colour command to the stage's colour effect.
+    virtual void StartColourEffect(const cEdCmd& /*cmd*/) {}
+    // The visibility flag of background number 1 to the stage's count;
+    // none for other numbers.
+    virtual std::int32_t* BackgroundShown(int /*number*/) { return nullptr; }
+    // Plays stage music; number 0 stops it.
+    virtual void PlayStageBgm(int /*number*/, int /*loop*/) {}
+    // Removes a picture and releases its bitmap.
+    std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
+    void RemoveAllPictures();
 };
 
 // The stage being played; none outside stage play.
