@@ -19,7 +19,20 @@ class ItemStage : public cWorldStage {
 public:
     int TestSolid(const cEdBlock&, int) const override { return 0; }
     cCharaBase* Player() const override { return player; }
+    // The stage-side presentation writes what it is asked into the trace.
+    std::int32_t* BackgroundShown(int number) override {
+        trace += "bg" + std::to_string(number) + " ";
+        return number == 2 ? &background : nullptr;
+    }
+    void PlayStageBgm(int number, int loop) override {
+        trace += "bgm" + std::to_string(number) + "/" + std::to_string(loop) + " ";
+    }
+    void StartColourEffect(const cEdCmd& cmd) override {
+        trace += "colour" + std::to_string(cmd.m_vnParam.empty() ? -1 : cmd.m_vnParam[0]) + " ";
+    }
     cCharaBase* player = nullptr;
+    std::string trace;
+    std::int32_t background = 1;
 };
 
 cEdFlow FlowWithId(int id, std::vector<cEdCmd> cmds = {}) {
@@ -230,4 +243,16 @@ TEST_F(ItemCommandsTest, FlowChangesOfItemsTakenInThePlayersFlowsWaitForTheEndOf
     EXPECT_EQ(player.RunItemCommands(list), 0);
     EXPECT_EQ(FlowIds(player), (std::vector<int>{4, 3, 5}));
     EXPECT_TRUE(player.m_vFlowChanges.empty());
+}
+
+TEST_F(ItemCommandsTest, PresentationCommandsOfAnItemActOnThePlayerInListOrder) {
+    // Kinds 21 music, 19 background, 18 screen colour, 11 graphic, 19 again.
+    std::vector<cEdCmd> list = {ItemCmd(21, {3, 1}), ItemCmd(19, {2, 2}), ItemCmd(18, {128, 0, 0, 50}),
+                                ItemCmd(11, {1, 42, 3}), ItemCmd(19, {7, 0})};
+    EXPECT_EQ(player.RunItemCommands(list), 0);
+    EXPECT_EQ(stage.trace, "bgm3/1 bg2 colour128 bg7 ");
+    EXPECT_EQ(stage.background, 0);
+    EXPECT_EQ(player.m_Chara.m_cGraphicSrc, 1);
+    EXPECT_EQ(player.m_nGraphicNo, 42);
+    EXPECT_EQ(player.m_Chara.m_nGraphicOffset, 3);
 }
