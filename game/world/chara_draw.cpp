@@ -17,11 +17,17 @@
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/world/chara.h"
+#include "game/world/chara_effect.h"
 #include "game/world/world_stage.h"
 
 cCharaDrawTargets CharaDrawTargets;
 int DistanceRangeBlink = 0;
-CharaEffectHandler CharaEffectHandlers[kCharaEffectKinds] = {&DrawCharaEffectNone};
+CharaEffectHandler CharaEffectHandlers[kCharaEffectKinds] = {
+    &DrawCharaEffectNone,        &DrawCharaEffectBurst,       &DrawCharaEffectSplitH,      &DrawCharaEffectSplitV,
+    &DrawCharaEffectWaveH,       &DrawCharaEffectWaveV,       &DrawCharaEffectBlink,       &DrawCharaEffectRotateA,
+    &DrawCharaEffectRotateB,     &DrawCharaEffectRotateDepth, &DrawCharaEffectCircle,      &DrawCharaEffectZoom,
+    &DrawCharaEffectLens,        &DrawCharaEffectColorChange, &DrawCharaEffectTranslucent, &DrawCharaEffectMosaic,
+    &DrawCharaEffectBlur};
 
 namespace {
 
@@ -107,6 +113,7 @@ void UpdateDrawTargets() {
     t.fallback = &UserSurfaces[1];
     t.gauge = &UserSurfaces[50];
     t.effectWork = &UserSurfaces[lpDTCon ? 70 : 71];
+    t.effectWork2 = &UserSurfaces[lpDTCon ? 71 : 70];
     t.exchange = &Off_CharaBmp;
 }
 

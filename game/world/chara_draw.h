@@ -25,6 +25,7 @@ struct cCharaDrawTargets {
     DDSURFACEDATA* fallback = nullptr;  // shown for a cell outside its bitmap
     DDSURFACEDATA* gauge = nullptr;
     DDSURFACEDATA* effectWork = nullptr;
+    DDSURFACEDATA* effectWork2 = nullptr;  // the second work surface of the effects
     // The exchange bitmaps: two surfaces each, the picture and its mirror.
     std::vector<DDSURFACEDATA>* exchange = nullptr;
 };

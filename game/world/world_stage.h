@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/world/effect_obj.h"
+#include "game/world/message_window.h"
 #include "game/world/picture.h"
 
 class cCharaBase;
@@ -152,6 +153,11 @@ public:
     // Removes a picture and releases its bitmap.
     std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
     void RemoveAllPictures();
+
+    // The open message windows, drawn in list order by stage play; the
+    // frame counter of play, which times the re-expansion of message codes.
+    std::list<cMessageWindow> m_MessageWindows;
+    virtual std::int32_t PlayFrameCount() const { return 0; }
 };
 
 // The stage being played; none outside stage play.
