@@ -277,6 +277,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     Database.BuildAnimeSequences(AnimeFrameTable);
     Database.BuildEffectSequences(EffectFrameTable);
     PrepareCharaEffectStates(CharaEffectTableA, CharaEffectTableB);
+    PrepareScrEffectStates(ScrEffectTableA, ScrEffectTableB);
 
     const char* systemPath = ProjectPathTable[kPathSystem];
     if (!SystemData.Load(systemPath)) {

@@ -17,11 +17,17 @@
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/world/chara.h"
+#include "game/world/chara_effect.h"
 #include "game/world/world_stage.h"
 
 cCharaDrawTargets CharaDrawTargets;
 int DistanceRangeBlink = 0;
-CharaEffectHandler CharaEffectHandlers[kCharaEffectKinds] = {&DrawCharaEffectNone};
+CharaEffectHandler CharaEffectHandlers[kCharaEffectKinds] = {
+    &DrawCharaEffectNone,        &DrawCharaEffectBurst,       &DrawCharaEffectSplitH,      &DrawCharaEffectSplitV,
+    &DrawCharaEffectWaveH,       &DrawCharaEffectWaveV,       &DrawCharaEffectBlink,       &DrawCharaEffectRotateA,
+    &DrawCharaEffectRotateB,     &DrawCharaEffectRotateDepth, &DrawCharaEffectCircle,      &DrawCharaEffectZoom,
+    &DrawCharaEffectLens,        &DrawCharaEffectColorChange, &DrawCharaEffectTranslucent, &DrawCharaEffectMosaic,
+    &DrawCharaEffectBlur};
 
 namespace {
 
@@ -103,9 +109,11 @@ void UpdateDrawTargets() {
     t.shot[1] = &UserSurfaces[second ? 39 : 21];
     t.item = &UserSurfaces[second ? 41 : 40];
     t.itemMini = &UserSurfaces[42];
+    t.mark = &UserSurfaces[second ? 44 : 43];
     t.fallback = &UserSurfaces[1];
     t.gauge = &UserSurfaces[50];
     t.effectWork = &UserSurfaces[lpDTCon ? 70 : 71];
+    t.effectWork2 = &UserSurfaces[lpDTCon ? 71 : 70];
     t.exchange = &Off_CharaBmp;
 }
 

@@ -21,9 +21,11 @@ struct cCharaDrawTargets {
     DDSURFACEDATA* shot[2] = {};
     DDSURFACEDATA* item = nullptr;
     DDSURFACEDATA* itemMini = nullptr;
+    DDSURFACEDATA* mark = nullptr;  // the marks drawn over items
     DDSURFACEDATA* fallback = nullptr;  // shown for a cell outside its bitmap
     DDSURFACEDATA* gauge = nullptr;
     DDSURFACEDATA* effectWork = nullptr;
+    DDSURFACEDATA* effectWork2 = nullptr;  // the second work surface of the effects
     // The exchange bitmaps: two surfaces each, the picture and its mirror.
     std::vector<DDSURFACEDATA>* exchange = nullptr;
 };

@@ -12,4 +12,5 @@ void InitCommandExecutors() {
     RegisterMoveCommands();
     RegisterStatusCommands();
     RegisterActionCommands();
+    RegisterPresentationCommands();
 }

@@ -10,9 +10,13 @@ namespace {
 
 constexpr double kTenthPerFrame = 1.0 / 6.0;
 
+// A run time below the smallest one the editor offers (1 tenth) runs as 1
+// tenth, so that the step stays finite and the pass ends after a few frames.
+std::int32_t RunTime(std::int32_t tenths) { return tenths < 1 ? 1 : tenths; }
+
 // Change per frame that takes a value from start to end in `tenths`.
 double StepOver(std::int32_t start, std::int32_t end, std::int32_t tenths) {
-    return std::fabs(static_cast<double>(end) - start) / (static_cast<double>(tenths) * 6.0);
+    return std::fabs(static_cast<double>(end) - start) / (static_cast<double>(RunTime(tenths)) * 6.0);
 }
 
 }  // namespace
@@ -27,7 +31,7 @@ void cCharaEffectState::Init(int index, int reverse) {
     const bool timeOnly = kind == 6 || kind == 14;
     if (reverse && !timeOnly) std::swap(p[1], p[2]);
     if (kind >= 1 && kind <= 16 && !timeOnly) {
-        m_nDuration = p[0];
+        m_nDuration = RunTime(p[0]);
         m_nStart = p[1];
         m_nEnd = p[2];
         m_dCurrent = m_nStart;
@@ -35,7 +39,7 @@ void cCharaEffectState::Init(int index, int reverse) {
         if (kind == 4 || kind == 5) m_nPhase = 0;
     } else if (timeOnly) {
         m_nStart = 0;
-        m_nEnd = m_nDuration = p[0];
+        m_nEnd = m_nDuration = RunTime(p[0]);
         m_dCurrent = 0;
         m_dStep = kTenthPerFrame;
         m_nPhase = 0;
@@ -70,6 +74,35 @@ void cCharaEffectState::Start(int number, int mode, int loop) {
     m_nLoop = loop;
     m_nFrame = 0;
 }
+
+void cCharaEffectState::Restart() {
+    if (m_nMode == 2) m_nReversed = 1 - m_nReversed;
+    CopyFrom(VectorAt(m_nReversed ? CharaEffectTableB : CharaEffectTableA, m_nNumber));
+    m_nFrame = 0;
+}
+
+int cCharaEffectState::Advance() {
+    bool goesOn;
+    if (m_nStart == m_nEnd) {
+        m_dTime += m_dStep;
+        goesOn = m_dTime <= m_nDuration;
+    } else if (m_nStart < m_nEnd) {
+        m_dCurrent += m_dStep;
+        goesOn = m_dCurrent <= m_nEnd;
+    } else {
+        m_dCurrent -= m_dStep;
+        goesOn = m_dCurrent >= m_nEnd;
+    }
+    if (goesOn) return 0;
+    if (m_nLoop || (m_nMode == 2 && m_nReversed == 0)) {
+        Restart();
+        return 0;
+    }
+    return 1;
+}
+
+std::vector<cScrEffectState> ScrEffectTableA;
+std::vector<cScrEffectState> ScrEffectTableB;
 
 void cScrEffectState::Init(int index, int reverse) {
     m_nNumber = static_cast<std::int16_t>(index);
@@ -107,7 +140,7 @@ void cScrEffectState::Init(int index, int reverse) {
             m_nTimed = 1;
             m_dStep = kTenthPerFrame;
             m_dTime = 0;
-            m_nDuration = p[0];
+            m_nDuration = RunTime(p[0]);
         }
     }
 }

@@ -34,6 +34,11 @@ public:
     // Starts effect `number`: mode 1 from the reverse table, any other mode
     // from the forward one.
     void Start(int number, int mode, int loop);
+    // Begins the next pass: mode 2 turns the direction, then the entry of
+    // the table in use is taken again.
+    void Restart();
+    // One drawn frame; 1 when the effect has ended.
+    int Advance();
 };
 
 class cScrEffectState {
@@ -54,6 +59,16 @@ public:
     std::int32_t m_nDuration = 0;
 
     void Init(int index, int reverse);
+    // Takes the record, the values from the current one through the
+    // time-based flag, the duration and the time of another entry.
+    void CopyFrom(const cScrEffectState& entry);
+    // As the character-effect state: mode 1 runs from the reverse table.
+    void Start(int number, int mode, int loop);
+    void Restart();
+    // Moves the current value from a towards b by d (or counts time for a
+    // time-based pass); 1 when the effect has ended. The tests use the
+    // current value truncated toward zero.
+    int Advance(double a, double b, double d);
     // No screen effect runs; the other members wait for the next start.
     void Clear() {
         m_nNumber = 0;
@@ -67,6 +82,9 @@ public:
 // The prepared character effects, forward and reverse, one per record.
 extern std::vector<cCharaEffectState> CharaEffectTableA;
 extern std::vector<cCharaEffectState> CharaEffectTableB;
+// The prepared screen effects, forward and reverse, one per record.
+extern std::vector<cScrEffectState> ScrEffectTableA;
+extern std::vector<cScrEffectState> ScrEffectTableB;
 
 // Both need the reverse tables filled (cDatabase::FillReverseEffectTables).
 void PrepareCharaEffectStates(std::vector<cCharaEffectState>& forward, std::vector<cCharaEffectState>& reverse);

@@ -572,5 +572,6 @@ TEST_F(CharaDrawTest, DrawTargetsUnderDirectDrawAreTheFirstSet) {
     EXPECT_EQ(t.fallback, &UserSurfaces[1]);
     EXPECT_EQ(t.gauge, &UserSurfaces[50]);
     EXPECT_EQ(t.effectWork, &UserSurfaces[71]);
+    EXPECT_EQ(t.effectWork2, &UserSurfaces[70]);
     EXPECT_EQ(t.exchange, &Off_CharaBmp);
 }
