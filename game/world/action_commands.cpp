@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/checked_access.h"
@@ -20,6 +21,7 @@
 #include "game/world/expression.h"
 #include "game/world/flow_run.h"
 #include "game/world/message_window.h"
+#include "game/world/param_apply.h"
 #include "game/world/message_window_overlay.h"
 #include "game/world/shot.h"
 #include "game/world/shot_patterns.h"
@@ -250,6 +252,21 @@ void CmdRunCode(cCharaBase& chara, cCmdRun& run) {
     if (run.m_lpCmd) DoRunCode(chara, *run.m_lpCmd);
 }
 
+void DoArrange(cCharaBase& chara, const cEdCmd& cmd) {
+    ParamBinding binding(5, 0);
+    for (int i = 0; i < 5; ++i) binding[static_cast<std::size_t>(i)] = Param(cmd, i);
+    if (cmd.IsItemCmd()) {
+        // Item lists run on the player.
+        if (auto* player = dynamic_cast<cPlayer*>(&chara)) player->m_lArrangements.push_back(std::move(binding));
+        return;
+    }
+    if (FlowContext.flow) FlowContext.flow->m_lBindings.push_back(std::move(binding));
+}
+
+void CmdArrange(cCharaBase& chara, cCmdRun& run) {
+    if (run.m_lpCmd) DoArrange(chara, *run.m_lpCmd);
+}
+
 void RegisterActionCommands() {
     CommandExecutorTable[11] = CmdShot;
     CommandExecutorTable[12] = CmdSword;
@@ -265,6 +282,7 @@ void RegisterActionCommands() {
     CommandExecutorTable[24] = CmdVanish;
     CommandExecutorTable[25] = CmdGetItem;
     CommandExecutorTable[37] = CmdRunCode;
+    CommandExecutorTable[38] = CmdArrange;
     WarpWorker = DoWarp;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 class cCharaBase;
@@ -86,6 +87,8 @@ public:
     std::int32_t m_bMessageWait = 0;
     std::int32_t m_bAbort = 0;
     std::vector<cAnimeRequest> m_vAnimeSchedule;
+    // Parameters of the "アレンジ" commands run since the last command began.
+    std::list<std::vector<std::int32_t>> m_lBindings;
     // Counts the starts: a command that starts its own flow afresh ends the
     // step at once, leaving the new start as it is.
     std::int32_t m_nStarts = 0;

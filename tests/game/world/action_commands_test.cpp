@@ -8,6 +8,7 @@
 #include "game/records/ed_chara.h"
 #include "game/records/ed_item.h"
 #include "game/records/graphic_records.h"
+#include "game/records/param_binding.h"
 #include "game/records/world_map.h"
 #include "platform/win/message_box.h"
 #include "tests/game/world/action_fixture.h"
@@ -338,4 +339,28 @@ TEST_F(ActionTest, StageAutoScrollSwitches) {
     EXPECT_DOUBLE_EQ(stage.m_ScrollY.m_dAutoSpeed, -0.5);
     RunOnce(c, Cmd(23, {5, 2, 0}));
     EXPECT_DOUBLE_EQ(stage.m_ScrollY.m_dAutoSpeed, -0.5);
+}
+
+TEST_F(ActionTest, ArrangementChangesOnlyTheNextCommand) {
+    InitParamTable();
+    // Shot power (setting 28 of the shot command) from character variable 4.
+    const cEdCmd arrange = Cmd(38, {11, 28, 0, 2, 4});
+    cEdCmd shot = Cmd(11);
+    OneShot(shot);
+    shot.m_pShot->m_nPower = 5;
+    cChara& c = Add(3, 3, 1, {Flow({arrange, shot, shot})});
+    c.m_anVar[4] = 777;
+    StartFlow(c, 0);
+    for (int s = 0; s < 4; ++s) SubStep(c);
+    std::vector<std::int32_t> powers;
+    for (const cShot& s : shots.m_lShots) powers.push_back(s.m_Shot.m_nPower);
+    EXPECT_EQ(powers, (std::vector<std::int32_t>{777, 5}));
+
+    // An item arrangement waits in the player's list for the next item command.
+    cPlayer player;
+    cEdCmd itemArrange = arrange;
+    itemArrange.m_cItemCmd = 1;
+    DoArrange(player, itemArrange);
+    ASSERT_EQ(player.m_lArrangements.size(), 1u);
+    EXPECT_EQ(player.m_lArrangements.front(), (std::vector<std::int32_t>{11, 28, 0, 2, 4}));
 }
