@@ -200,9 +200,6 @@ public:
     std::int32_t m_nForceStartDir = 0;  // 0 left, 1 right
     // 1 when the character's rectangle is blocked where it stands.
     virtual int CanPlaceAt(const cCharaBase& /*chara*/) const { return 0; }
-    // Holds the game for the given frames with a wait window shown; the
-    // overlay keeps drawing. Returns when the wait has ended.
-    virtual void RunGameWait(int /*frames*/) {}
 };
 
 // The stage being played; none outside stage play.
