@@ -2,7 +2,9 @@
 #include "engine/core/log.h"
 #include "game/records/command.h"
 #include "game/world/item_commands.h"
+#include "game/world/message_window.h"
 #include "game/world/player.h"
+#include "game/world/world_stage.h"
 
 namespace {
 
@@ -38,4 +40,15 @@ void cPlayer::RunQueuedFlowChanges() {
     std::vector<cEdCmd> queue;
     queue.swap(m_vFlowChanges);
     for (const cEdCmd& cmd : queue) DoChangeFlow(*this, cmd, 1);
+}
+
+void cPlayer::ShowItemMessage(int graphicKind, int graphicNo, int cell) {
+    cWorldStage* stage = WorldStage();
+    if (!stage) return;
+    constexpr int kAbovePlayer = 4;
+    constexpr int kItemMessageFrames = 30;
+    cMessageWindow window;
+    window.Set(cMessageWindow::kGraphic, nullptr, graphicKind, graphicNo, cell, kAbovePlayer, 0, 0, 0, 0, 0, 0, 1,
+               cMessageWindow::kTimed, kItemMessageFrames, 0, m_nKey, 0, 0, 0, 0, 0, 0, 0, 0);
+    stage->m_MessageWindows.push_back(window);
 }

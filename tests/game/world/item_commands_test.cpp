@@ -11,6 +11,7 @@
 #include "game/state/game_objects.h"
 #include "game/world/chara.h"
 #include "game/world/item_commands.h"
+#include "game/world/message_window.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -255,4 +256,32 @@ TEST_F(ItemCommandsTest, PresentationCommandsOfAnItemActOnThePlayerInListOrder) 
     EXPECT_EQ(player.m_Chara.m_cGraphicSrc, 1);
     EXPECT_EQ(player.m_nGraphicNo, 42);
     EXPECT_EQ(player.m_Chara.m_nGraphicOffset, 3);
+}
+
+TEST_F(ItemCommandsTest, TakenItemRisesAboveThePlayerForThirtyFrames) {
+    player.m_nKey = 7;
+    stage.m_MessageWindows.emplace_back();
+    player.ShowItemMessage(2, 45, 1);
+    player.ShowItemMessage(4, 3, 0);
+    ASSERT_EQ(stage.m_MessageWindows.size(), 3u);
+    auto it = std::next(stage.m_MessageWindows.begin());
+    struct Want {
+        int graphicKind, cell, option;
+    };
+    for (const Want& w : {Want{2, 45, 1}, Want{4, 3, 0}}) {
+        const cMessageWindow& m = *it++;
+        EXPECT_EQ(m.m_nKind, cMessageWindow::kGraphic);
+        EXPECT_EQ(m.m_nGraphicKind, w.graphicKind);
+        EXPECT_EQ(m.m_nGraphicCell, w.cell);
+        EXPECT_EQ(m.m_nGraphicOption, w.option);
+        EXPECT_EQ(m.m_nPositionMode, 4);
+        EXPECT_EQ(m.m_bFixedOnScreen, 1);
+        EXPECT_EQ(m.m_nDisplayMode, cMessageWindow::kTimed);
+        EXPECT_EQ(m.m_nFrames, 30);
+        EXPECT_EQ(m.m_nAnchor, 7);
+        EXPECT_EQ(m.m_bPausesGame, 0);
+        EXPECT_EQ(m.m_nWidth, 16);
+        EXPECT_EQ(m.m_lpSurface, nullptr);
+    }
+    stage.m_MessageWindows.clear();
 }
