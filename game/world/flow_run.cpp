@@ -5,6 +5,7 @@
 #include "game/records/flow.h"
 #include "game/state/game_objects.h"
 #include "game/world/chara.h"
+#include "game/world/param_apply.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ void cCmdRun::Reset() {
     m_nStep = 0;
     m_dMoveX = m_dMoveY = 0.0;
     m_nSide = 0;
+    cFlowRun* flow = FlowContext.flow;
+    if (flow && m_lpCmd && m_lpCmd->m_cCmdKind != kArrangeKind) {
+        // The commands are the character's own copies, so arrangements may
+        // change them.
+        if (FlowContext.object) ApplyParamBindings(const_cast<cEdCmd&>(*m_lpCmd), *FlowContext.object, flow);
+        flow->m_lBindings.clear();
+    }
 }
 
 int cCmdRun::RunFrame() {
@@ -129,6 +137,7 @@ void cFlowRun::MarkGroupFinished(cCharaBase& chara) const {
 void cFlowRun::Finish(cCharaBase& chara) {
     if (!m_bRunning) return;
     m_bRunning = 0;
+    m_lBindings.clear();
     for (cCmdRun& cmd : m_vCmds) cmd.m_nRemain = 0;
     MarkGroupFinished(chara);
     if (!SystemData.m_bCompat873 && m_lpDef && m_lpDef->m_cTrigger != kTriggerAlways) m_bKeyHeld = 0;

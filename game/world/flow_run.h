@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <vector>
 
 class cCharaBase;
@@ -86,6 +87,8 @@ public:
     std::int32_t m_bMessageWait = 0;
     std::int32_t m_bAbort = 0;
     std::vector<cAnimeRequest> m_vAnimeSchedule;
+    // Parameters of the "アレンジ" commands run since the last command began.
+    std::list<std::vector<std::int32_t>> m_lBindings;
 
     // The flow context's character is the flow's owner.
     void Start();

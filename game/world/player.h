@@ -108,6 +108,8 @@ public:
     cHitArea m_HitArea3;               // against items
     std::vector<HitRect> m_vHitRects;
     std::vector<cEdCmd> m_vFlowChanges;  // queued flow changes of items
+    // Parameters of the item "アレンジ" commands, for the next item command.
+    std::list<std::vector<std::int32_t>> m_lArrangements;
 
 private:
     // Whether the flow's last key condition holds for the player's input.
