@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/state/game_objects.h"
 #include "game/world/chara.h"
 #include "game/world/item_commands.h"
+#include "game/records/param_binding.h"
 #include "game/world/message_window.h"
 #include "game/world/world_stage.h"
 
@@ -284,4 +286,33 @@ TEST_F(ItemCommandsTest, TakenItemRisesAboveThePlayerForThirtyFrames) {
         EXPECT_EQ(m.m_lpSurface, nullptr);
     }
     stage.m_MessageWindows.clear();
+}
+
+TEST_F(ItemCommandsTest, PendingArrangementsChangeTheNextItemCommandOnly) {
+    InitParamTable();
+    stage.m_vStageVars.assign(1000, 0);
+    stage.m_vStageVars[3] = 40;
+    // "ステータスの操作" setting 1 (its constant) := stage variable 3.
+    const std::list<std::vector<std::int32_t>> toConstant = {{22, 1, 0, 1, 3}};
+    struct Case {
+        const char* what;
+        std::list<std::vector<std::int32_t>> pending;
+        std::vector<cEdCmd> cmds;
+        int score;
+    };
+    const Case cases[] = {
+        {"the next command takes the variable", toConstant, {Status(16, 0, 5)}, 40},
+        {"only the next command", toConstant, {Status(16, 0, 5), Status(16, 1, 2)}, 42},
+        {"a command of another kind uses up the list", toConstant, {ItemCmd(0), Status(16, 0, 5)}, 5},
+        {"two bindings apply in list order", {{22, 1, 0, 1, 3}, {22, 1, 3, 1, 3}}, {Status(16, 0, 5)}, 1600},
+        {"nothing pending", {}, {Status(16, 0, 5)}, 5},
+    };
+    for (const Case& k : cases) {
+        player.m_Chara.m_nScore = 0;
+        player.m_lArrangements = k.pending;
+        std::vector<cEdCmd> cmds = k.cmds;
+        EXPECT_EQ(player.RunItemCommands(cmds), 0) << k.what;
+        EXPECT_EQ(player.m_Chara.m_nScore, k.score) << k.what;
+        EXPECT_TRUE(player.m_lArrangements.empty()) << k.what;
+    }
 }
