@@ -416,6 +416,15 @@ public:
     void DrawHpGauge(DDSURFACEDATA* surface);
     void DrawSpGauge(DDSURFACEDATA* surface);
     void DrawGauge(DDSURFACEDATA* surface, cGauge& gauge, int isSp);
+    // Action commands (action_commands*.cpp).
+    // Target slot 0 to 3 takes object (none empties it with replace set;
+    // without replace, none changes nothing).
+    void SetTargetSlot(int slot, cCharaBase* object, int replace);
+    // Makes every living descendant vanish, with their shots when withShots
+    // is set; nothing past depth 1000.
+    void VanishDescendants(int depth, int withShots);
+    // Takes every living shot and sword this character owns out of the stage.
+    void RemoveOwnShots();
     // The warp command's screen position override for this frame.
     std::int32_t m_bOverrideX = 0;
     std::int32_t m_bOverrideY = 0;

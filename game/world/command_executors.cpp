@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/world/action_commands.h"
 #include "game/world/move_commands.h"
 
 void InitCommandExecutors() {
@@ -10,5 +11,6 @@ void InitCommandExecutors() {
     // Command groups register their kinds below, one line each.
     RegisterMoveCommands();
     RegisterStatusCommands();
+    RegisterActionCommands();
     RegisterPresentationCommands();
 }

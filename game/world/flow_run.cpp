@@ -63,6 +63,7 @@ int cCmdRun::RunFrame() {
 
 void cFlowRun::Start() {
     m_bRunning = 1;
+    ++m_nStarts;
     m_nCurrent = m_nFrames = m_bMessageWait = 0;
     for (cCmdRun& cmd : m_vCmds) cmd.m_bDone = 0;
     m_bStartedThisFrame = 1;
@@ -102,15 +103,20 @@ int cFlowRun::Step() {
             cmd.Reset();
             if (!plain && !Parallel(cmd)) m_bMessageWait = 0;
         }
+        const std::int32_t starts = m_nStarts;
         if (Parallel(cmd)) {
-            if (cmd.RunFrame()) {
+            const int ended = cmd.RunFrame();
+            if (m_nStarts != starts) return 0;
+            if (ended) {
                 cmd.m_bDone = 1;
                 if (i == last) return 1;
             }
             if (i == m_nCurrent) ++m_nCurrent;
             if (m_bAbort) return 0;
         } else {
-            if (!cmd.RunFrame()) {
+            const int ended = cmd.RunFrame();
+            if (m_nStarts != starts) return 0;
+            if (!ended) {
                 if (m_bAbort) return 0;
                 continue;
             }

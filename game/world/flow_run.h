@@ -89,6 +89,9 @@ public:
     std::vector<cAnimeRequest> m_vAnimeSchedule;
     // Parameters of the "アレンジ" commands run since the last command began.
     std::list<std::vector<std::int32_t>> m_lBindings;
+    // Counts the starts: a command that starts its own flow afresh ends the
+    // step at once, leaving the new start as it is.
+    std::int32_t m_nStarts = 0;
 
     // The flow context's character is the flow's owner.
     void Start();

@@ -2,6 +2,7 @@
 
 #include "game/records/command.h"
 #include "game/records/flow.h"
+#include "game/world/action_commands.h"
 #include "game/world/chara.h"
 #include "game/world/presentation_commands.h"
 #include "game/world/status_ops.h"
@@ -18,8 +19,47 @@ int ItemCmdChangeFlow(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+// "ステージクリア": 1, the stage is cleared.
+int ItemCmdStageClear(cCharaBase& chara, const cEdCmd& cmd) {
+    DoStageClear(chara, cmd);
+    return 1;
+}
+
+int ItemCmdGameWait(cCharaBase& chara, const cEdCmd& cmd) {
+    DoGameWait(chara, cmd);
+    return 0;
+}
+
+int ItemCmdWarp(cCharaBase& chara, const cEdCmd& cmd) {
+    DoWarp(chara, cmd, 0);
+    return 0;
+}
+
+int ItemCmdSetTarget(cCharaBase& chara, const cEdCmd& cmd) {
+    DoSetTarget(chara, cmd);
+    return 0;
+}
+
 int ItemCmdChangeStatus(cCharaBase& chara, const cEdCmd& cmd) {
     DoChangeStatus(chara, cmd);
+    return 0;
+}
+
+int ItemCmdChangeStatus2(cCharaBase& chara, const cEdCmd& cmd) {
+    DoChangeStatus2(chara, cmd);
+    return 0;
+}
+
+int ItemCmdVanish(cCharaBase& chara, const cEdCmd& cmd) {
+    DoVanish(chara, cmd);
+    return 0;
+}
+
+// A stage clear by the item taken is not lost: it becomes the stage's clear
+// request, as for the character command.
+int ItemCmdGetItem(cCharaBase& chara, const cEdCmd& cmd) {
+    if (DoGetItem(chara, cmd) == 1)
+        if (cWorldStage* stage = WorldStage()) stage->m_bStageClear = 1;
     return 0;
 }
 
@@ -73,6 +113,11 @@ int ItemCmdPlayBgm(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+int ItemCmdRunCode(cCharaBase& chara, const cEdCmd& cmd) {
+    DoRunCode(chara, cmd);
+    return 0;
+}
+
 // Loops are expanded before a list runs.
 int ItemCmdLoop(cCharaBase&, const cEdCmd&) { return 0; }
 
@@ -81,15 +126,15 @@ int ItemCmdLoop(cCharaBase&, const cEdCmd&) { return 0; }
 const ItemCommand ItemCommandTable[kItemCommandKinds] = {
     ItemCmdNone,                // 0
     ItemCmdChangeFlow,          // 1 "フローの変更"
-    nullptr,                    // 2 "ステージクリア"
-    nullptr,                    // 3 "ゲームウエイト"
+    ItemCmdStageClear,          // 2 "ステージクリア"
+    ItemCmdGameWait,            // 3 "ゲームウエイト"
     nullptr,                    // 4 "メッセージ"
-    nullptr,                    // 5 "ワープ"
-    nullptr,                    // 6 "ターゲットの設定"
+    ItemCmdWarp,                // 5 "ワープ"
+    ItemCmdSetTarget,           // 6 "ターゲットの設定"
     ItemCmdChangeStatus,        // 7 "ステータスの操作"
-    nullptr,                    // 8 "ステータスの操作2"
-    nullptr,                    // 9 "消滅"
-    nullptr,                    // 10 "アイテムの取得"
+    ItemCmdChangeStatus2,       // 8 "ステータスの操作2"
+    ItemCmdVanish,              // 9 "消滅"
+    ItemCmdGetItem,             // 10 "アイテムの取得"
     ItemCmdChangeGraphic,       // 11 "グラフィックの変更"
     ItemCmdChangeBaseAnimeSet,  // 12 "基本アニメセットの変更"
     ItemCmdRunAnime,            // 13 "アニメの実行"
@@ -101,7 +146,7 @@ const ItemCommand ItemCommandTable[kItemCommandKinds] = {
     ItemCmdChangeBackground,    // 19 "背景の変更"
     ItemCmdPlaySound,           // 20 "効果音の再生"
     ItemCmdPlayBgm,             // 21 "BGMの再生"
-    nullptr,                    // 22 "コードの実行"
+    ItemCmdRunCode,             // 22 "コードの実行"
     nullptr,                    // 23 "アレンジ"
     ItemCmdLoop,                // 24 "ループ"
 };

@@ -136,6 +136,7 @@ public:
     std::int8_t m_cValidFlowId = 0;     // only the shooter's flows with this ID answer
     std::int32_t m_bDirectedImpact = 0; // knock-back along the displacement, not the facing
 
+    std::int32_t m_bRemoved = 0;  // taken out while the stage ends; erased by stage play
     cCharaBase* m_pShooter = nullptr;  // the character that owns it, or none
     cCharaBase* m_pTarget = nullptr;   // the character it aims at, or none
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "game/world/effect_obj.h"
@@ -19,6 +20,7 @@ class cEdCmd;
 class cEdItem;
 class cEdShot;
 class cPaletteData;
+class cShotList;
 class cItem;
 class cObject;
 struct DDSURFACEDATA;
@@ -158,6 +160,26 @@ public:
     // frame counter of play, which times the re-expansion of message codes.
     std::list<cMessageWindow> m_MessageWindows;
     virtual std::int32_t PlayFrameCount() const { return 0; }
+
+    // The stage's shots and swords; none outside stage play.
+    cShotList* m_pShots = nullptr;
+
+    // What the action commands read and write of stage play.
+    std::int32_t m_bOtherVanished = 0;  // a command made another character vanish
+    std::int32_t m_bAutoSave = 0;       // the stage clear asks for the auto-save
+    std::int32_t m_nStageNo = 0;        // number of the stage being played
+    // The next stage, as the stage clear command sets it.
+    std::int32_t m_nNextStageNo = 0;
+    std::string m_sNextStagePath;       // without its extension, ending in "."
+    std::int32_t m_bMapMoved = 0;       // the world-map position changed
+    std::int32_t m_nMapX = 0;
+    std::int32_t m_nMapY = 0;
+    std::int32_t m_bForceStart = 0;     // the next stage starts at the given block
+    std::int32_t m_nForceStartX = 0;
+    std::int32_t m_nForceStartY = 0;
+    std::int32_t m_nForceStartDir = 0;  // 0 left, 1 right
+    // 1 when the character's rectangle is blocked where it stands.
+    virtual int CanPlaceAt(const cCharaBase& /*chara*/) const { return 0; }
 };
 
 // The stage being played; none outside stage play.

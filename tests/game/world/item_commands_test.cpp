@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "game/records/command.h"
+#include "game/records/palette_data.h"
 #include "game/records/flow.h"
 #include "game/records/stage_data.h"
 #include "game/state/game_objects.h"
+#include "game/world/action_commands.h"
 #include "game/world/chara.h"
 #include "game/world/item_commands.h"
 #include "game/records/param_binding.h"
@@ -33,7 +35,9 @@ public:
     void StartColourEffect(const cEdCmd& cmd) override {
         trace += "colour" + std::to_string(cmd.m_vnParam.empty() ? -1 : cmd.m_vnParam[0]) + " ";
     }
+    const cPaletteData* SummonPalette(int which) const override { return which == 0 ? &common : nullptr; }
     cCharaBase* player = nullptr;
+    cPaletteData common;
     std::string trace;
     std::int32_t background = 1;
 };
@@ -199,16 +203,14 @@ TEST_F(ItemCommandsTest, ItemCommandListStopsAtDeathOrARequest) {
 
 namespace {
 
-// Test stand-in for a player command that takes an item: it runs the list
-// of `Taken` on the player and records the player's flows as they are then.
-std::vector<cEdCmd> Taken;
+// The player's command "アイテムの取得" (taking item 0 of the common palette)
+// that also records the player's flows as they are right after it.
 std::vector<std::vector<int>> SeenFlows;
 std::vector<std::size_t> SeenQueue;
 
-void TakeItem(cCharaBase& chara, cCmdRun&) {
+void TakeItem(cCharaBase& chara, cCmdRun& run) {
     auto& player = dynamic_cast<cPlayer&>(chara);
-    std::vector<cEdCmd> list = Taken;
-    player.RunItemCommands(list);
+    DoGetItem(player, *run.m_lpCmd);
     SeenFlows.push_back(FlowIds(player));
     SeenQueue.push_back(player.m_vFlowChanges.size());
 }
@@ -219,11 +221,13 @@ TEST_F(ItemCommandsTest, FlowChangesOfItemsTakenInThePlayersFlowsWaitForTheEndOf
     CommandExecutorTable[25] = TakeItem;
     cEdCmd take;
     take.m_cCmdKind = 25;
+    take.m_vnParam = {0, 0};
     // Flow ID 1 takes the item; flow ID 2 stands beside it.
     std::vector<cEdFlow> flows = {FlowWithId(1, {take}), FlowWithId(2)};
     player.SetupFlows(flows, 0, -1);
     // Queue order matters: add 3; replace 1 by 4; remove 2.
-    Taken = {ChangeFlow(0, 0, {3}), Status(16, 0, 9), ChangeFlow(1, 1, {4}), ChangeFlow(2, 2)};
+    stage.common.m_vItem.resize(1);
+    stage.common.m_vItem[0].m_vCmd = {ChangeFlow(0, 0, {3}), Status(16, 0, 9), ChangeFlow(1, 1, {4}), ChangeFlow(2, 2)};
     SeenFlows.clear();
     SeenQueue.clear();
     FlowContext.object = &player;
@@ -315,4 +319,35 @@ TEST_F(ItemCommandsTest, PendingArrangementsChangeTheNextItemCommandOnly) {
         EXPECT_EQ(player.m_Chara.m_nScore, k.score) << k.what;
         EXPECT_TRUE(player.m_lArrangements.empty()) << k.what;
     }
+}
+
+TEST_F(ItemCommandsTest, StageClearEndsTheListAndATakenItemClearsTheStage) {
+    // Common item 0 clears the stage ("ワールドクリア"); item 1 takes itself.
+    stage.common.m_vItem.resize(2);
+    stage.common.m_vItem[0].m_vCmd = {ItemCmd(2, std::vector<std::int32_t>(10, 0))};
+    stage.common.m_vItem[0].m_vCmd[0].m_vnParam[0] = 3;
+    stage.common.m_vItem[1].m_vCmd = {Status(16, 1, 1), ItemCmd(10, {0, 1})};
+    struct Case {
+        const char* what;
+        std::vector<cEdCmd> cmds;
+        int result, score, clear;
+    };
+    cEdCmd clear = stage.common.m_vItem[0].m_vCmd[0];
+    const Case cases[] = {
+        {"the clear ends the list", {Status(16, 0, 5), clear, Status(16, 0, 7)}, 1, 5, 0},
+        {"a taken item's clear becomes the stage's request", {ItemCmd(10, {0, 0}), Status(16, 0, 3)}, 0, 3, 1},
+        {"an item of a missing palette gives nothing", {ItemCmd(10, {1, 0}), Status(16, 0, 4)}, 0, 4, 0},
+        // Taking itself, the item runs fifteen times inside the outer list.
+        {"nested lists are bounded", {ItemCmd(10, {0, 1})}, 0, 15, 0},
+    };
+    for (const Case& k : cases) {
+        player.m_Chara.m_nScore = 0;
+        stage.m_bStageClear = 0;
+        stage.m_nNextStageNo = 9;
+        std::vector<cEdCmd> cmds = k.cmds;
+        EXPECT_EQ(player.RunItemCommands(cmds), k.result) << k.what;
+        EXPECT_EQ(player.m_Chara.m_nScore, k.score) << k.what;
+        EXPECT_EQ(stage.m_bStageClear, k.clear) << k.what;
+    }
+    EXPECT_EQ(stage.m_nNextStageNo, 9);
 }
