@@ -109,7 +109,7 @@ void cPicture::ScreenPosition(std::int32_t& outX, std::int32_t& outY) {
 
 int cPicture::Draw(DDSURFACEDATA* surface, DDSURFACEDATA* bitmap, int frozen) {
     if (m_nTimeKind == kShowForTime && (m_bPause || !frozen)) {
-        if (--m_nFrames < 0) return 1;
+        if (m_nFrames < 0 || --m_nFrames < 0) return 1;
     }
     std::int32_t x = 0, y = 0;
     ScreenPosition(x, y);

@@ -1,20 +1,24 @@
 #include "game/world/presentation_commands.h"
 
 #include "engine/core/checked_access.h"
+#include "engine/render/renderer.h"
 #include "game/records/command.h"
 #include "game/state/game_objects.h"
 #include "game/state/requests.h"
 #include "game/world/chara.h"
+#include "game/world/effect_state.h"
 #include "game/world/flow_run.h"
 #include "game/world/presentation_params.h"
 #include "game/world/world_stage.h"
 
 void RegisterPresentationCommands() {
+    CommandExecutorTable[19] = CmdMessage;
     CommandExecutorTable[26] = CmdChangeGraphic;
     CommandExecutorTable[27] = CmdChangeBaseAnimeSet;
     CommandExecutorTable[28] = CmdRunAnime;
     CommandExecutorTable[29] = CmdRunEffect;
     CommandExecutorTable[30] = CmdRunCharaEffect;
+    CommandExecutorTable[31] = CmdRunScrEffect;
     CommandExecutorTable[32] = CmdShowPicture;
     CommandExecutorTable[33] = CmdChangeScreenColor;
     CommandExecutorTable[34] = CmdChangeBackground;
@@ -47,6 +51,15 @@ void DoRunAnime(cCharaBase& chara, const cEdCmd& cmd) {
 
 void DoRunCharaEffect(cCharaBase& chara, const cEdCmd& cmd) {
     chara.m_CharaEffect.Start(PresentationParam(cmd, 0), PresentationParam(cmd, 1), PresentationParam(cmd, 2));
+}
+
+void DoRunScrEffect(cCharaBase& /*chara*/, const cEdCmd& cmd) {
+    cWorldStage* stage = WorldStage();
+    cScrEffectState* state = stage ? stage->ScreenEffect() : nullptr;
+    if (!state) return;
+    state->Start(PresentationParam(cmd, 0), PresentationParam(cmd, 1), PresentationParam(cmd, 2));
+    const bool idle = state->m_nNumber == 0 || !state->m_pRecord || state->m_pRecord->m_nKind == 0;
+    if (idle && lpDTCon && lpDTCon->bVirtual) DDSetVirBackBuffer(0);
 }
 
 void DoChangeScreenColor(cCharaBase& /*chara*/, const cEdCmd& cmd) {
@@ -84,6 +97,7 @@ TESSALY_FORWARD(CmdChangeBaseAnimeSet, DoChangeBaseAnimeSet)
 TESSALY_FORWARD(CmdRunAnime, DoRunAnime)
 TESSALY_FORWARD(CmdRunEffect, DoRunEffect)
 TESSALY_FORWARD(CmdRunCharaEffect, DoRunCharaEffect)
+TESSALY_FORWARD(CmdRunScrEffect, DoRunScrEffect)
 TESSALY_FORWARD(CmdShowPicture, DoShowPicture)
 TESSALY_FORWARD(CmdChangeScreenColor, DoChangeScreenColor)
 TESSALY_FORWARD(CmdChangeBackground, DoChangeBackground)

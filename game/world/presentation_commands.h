@@ -11,11 +11,14 @@ class cEdCmd;
 // Sets the executors of the presentation kinds in CommandExecutorTable.
 void RegisterPresentationCommands();
 
+// continued: the message continues the previous one of its flow.
+void DoMessage(cCharaBase& chara, const cEdCmd& cmd, int continued);
 void DoChangeGraphic(cCharaBase& chara, const cEdCmd& cmd);
 void DoChangeBaseAnimeSet(cCharaBase& chara, const cEdCmd& cmd);
 void DoRunAnime(cCharaBase& chara, const cEdCmd& cmd);
 void DoRunEffect(cCharaBase& chara, const cEdCmd& cmd);
 void DoRunCharaEffect(cCharaBase& chara, const cEdCmd& cmd);
+void DoRunScrEffect(cCharaBase& chara, const cEdCmd& cmd);
 void DoShowPicture(cCharaBase& chara, const cEdCmd& cmd);
 void DoChangeScreenColor(cCharaBase& chara, const cEdCmd& cmd);
 void DoChangeBackground(cCharaBase& chara, const cEdCmd& cmd);
@@ -27,11 +30,13 @@ void DoPlayBgm(cCharaBase& chara, const cEdCmd& cmd);
 void ResolveEffectPosition(int width, int height, const cCharaBase& chara, int position, int unit, int px, int py,
                            int offsetX, int offsetY, double& x, double& y);
 
+void CmdMessage(cCharaBase& chara, cCmdRun& run);
 void CmdChangeGraphic(cCharaBase& chara, cCmdRun& run);
 void CmdChangeBaseAnimeSet(cCharaBase& chara, cCmdRun& run);
 void CmdRunAnime(cCharaBase& chara, cCmdRun& run);
 void CmdRunEffect(cCharaBase& chara, cCmdRun& run);
 void CmdRunCharaEffect(cCharaBase& chara, cCmdRun& run);
+void CmdRunScrEffect(cCharaBase& chara, cCmdRun& run);
 void CmdShowPicture(cCharaBase& chara, cCmdRun& run);
 void CmdChangeScreenColor(cCharaBase& chara, cCmdRun& run);
 void CmdChangeBackground(cCharaBase& chara, cCmdRun& run);

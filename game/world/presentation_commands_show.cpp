@@ -11,6 +11,7 @@
 #include "game/state/ini_data.h"
 #include "game/world/chara.h"
 #include "game/world/presentation_commands.h"
+#include "game/world/message_window_overlay.h"
 #include "game/world/presentation_params.h"
 #include "game/world/status_ops.h"
 #include "game/world/world_math.h"
@@ -84,7 +85,7 @@ void DoRunEffect(cCharaBase& chara, const cEdCmd& cmd) {
     stage->m_lEffectObjs.emplace_back(effect, x, y, width, height, pause);
     if (!pause) return;
     stage->m_Overlay = cOverlayControl{};
-    stage->m_Overlay.m_nMode = 2;
+    stage->m_Overlay.m_nMode = kOverlayEffect;
     stage->m_Overlay.m_nFrames = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(EffectDurationTenths(effect) * 6, INT32_MIN, INT32_MAX));
     stage->RunOverlay();
@@ -167,10 +168,11 @@ void DoShowPicture(cCharaBase& chara, const cEdCmd& cmd) {
     }
     const std::int32_t frames =
         PresentationParam(cmd, 14) ? 1 : TruncInt(static_cast<double>(PresentationParam(cmd, 9)) * 6);
-    cPicture picture(number, placement, PresentationParam(cmd, 6), PresentationParam(cmd, 2),
+    // [6] drawn in front of the characters, [11] follows the screen, [15] unit.
+    cPicture picture(number, placement, PresentationParam(cmd, 15), PresentationParam(cmd, 2),
                      PresentationParam(cmd, 3), PresentationParam(cmd, 4), PresentationParam(cmd, 5),
-                     surface ? surface->nWidth : 0, surface ? surface->nHeight : 0, PresentationParam(cmd, 15),
-                     PresentationParam(cmd, 11), scale, timeKind, frames, pause, followKey, useId, id);
+                     surface ? surface->nWidth : 0, surface ? surface->nHeight : 0, PresentationParam(cmd, 11),
+                     PresentationParam(cmd, 6), scale, timeKind, frames, pause, followKey, useId, id);
     picture.m_pSurface = surface;
     if (placement == kPlaceChara || placement == kPlacePlayer) {
         std::int32_t x = 0, y = 0;
@@ -191,10 +193,7 @@ void DoShowPicture(cCharaBase& chara, const cEdCmd& cmd) {
     if (!pause) return;
     // A picture shown until the stage ends waits for the advance key while
     // it pauses the game, as one shown until the key is pressed.
-    stage->m_Overlay = cOverlayControl{};
-    stage->m_Overlay.m_nMode = 3;
-    if (timeKind == kShowForTime) stage->m_Overlay.m_nFrames = frames;
-    else stage->m_Overlay.m_bWaitKey = 1;
+    SetPauseOverlay(stage->m_Overlay, kOverlayPicture, timeKind, frames, 0);
     const cPicture* paused = &*shown;
     stage->RunOverlay();
     // The overlay's drawing may have removed it already when its time ran out.

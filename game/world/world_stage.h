@@ -23,6 +23,7 @@ class cPaletteData;
 class cShotList;
 class cItem;
 class cObject;
+class cScrEffectState;
 struct DDSURFACEDATA;
 
 // What the overlay thread does while a pausing command waits for it.
@@ -152,6 +153,8 @@ public:
     virtual std::int32_t* BackgroundShown(int /*number*/) { return nullptr; }
     // Plays stage music; number 0 stops it.
     virtual void PlayStageBgm(int /*number*/, int /*loop*/) {}
+    // The stage's screen-effect state; none outside stage play.
+    virtual cScrEffectState* ScreenEffect() { return nullptr; }
     // Removes a picture and releases its bitmap.
     std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
     void RemoveAllPictures();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -155,6 +156,12 @@ TEST_F(PictureTest, TimeRunsOnlyForTimedPicturesAndWhenNotFrozen) {
         std::vector<int> got;
         for (int f : c.frozen) got.push_back(p.Draw(nullptr, nullptr, f));
         EXPECT_EQ(got, c.want) << c.kind << " " << c.pause;
+    }
+    // A negative time (from a negative number of tenths) ends at once.
+    for (std::int32_t frames : {-1, INT32_MIN}) {
+        cPicture p(1, 0, 0, 0, 0, 0, 0, 8, 8, 0, 0, 100, kShowForTime, frames, 0, 0, 0, 0);
+        EXPECT_EQ(p.Draw(nullptr, nullptr, 0), 1) << frames;
+        EXPECT_EQ(p.m_nFrames, frames);
     }
 }
 

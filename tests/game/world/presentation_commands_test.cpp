@@ -4,6 +4,7 @@
 
 #include "game/records/anime_records.h"
 #include "game/state/requests.h"
+#include "engine/render/renderer.h"
 #include "game/world/effect_state.h"
 #include "platform/win/window_core.h"
 #include "presentation_fixture.h"
@@ -223,4 +224,50 @@ TEST_F(PresentationTest, RunEffectBadNumberUsesEntryZero) {
     EXPECT_EQ(StopFlag.load(), 1);
     EXPECT_NE(Ec().find("err V[9] ( 2 , 100 )"), std::string::npos);
     StopFlag = 0;
+}
+
+namespace {
+
+class ScreenEffectStage : public ShowStage {
+public:
+    cScrEffectState* ScreenEffect() override { return &state; }
+    cScrEffectState state;
+};
+
+}  // namespace
+
+TEST_F(PresentationTest, RunScrEffectStartsTheStagesScreenEffect) {
+    const auto savedA = ScrEffectTableA, savedB = ScrEffectTableB;
+    Database.m_vScrEffect.assign(3, cEdScrEffect());
+    Database.m_vScrEffect[0].m_nKind = 0;
+    Database.m_vScrEffect[2].m_nKind = 3;
+    Database.FillReverseEffectTables();
+    PrepareScrEffectStates(ScrEffectTableA, ScrEffectTableB);
+    ScreenEffectStage screen;
+    screen.player = &pl;
+    SetWorldStage(&screen);
+    ASSERT_TRUE(Init(1, 32, 1));
+
+    // A running effect keeps the virtual back buffer.
+    DDSetVirBackBuffer(1);
+    Run(Command(31, {{0, 2}, {1, 2}, {2, 1}}));
+    EXPECT_EQ(screen.state.m_nNumber, 2);
+    EXPECT_EQ(screen.state.m_nMode, 2);
+    EXPECT_EQ(screen.state.m_nLoop, 1);
+    EXPECT_EQ(screen.state.m_nReversed, 0);
+    EXPECT_EQ(screen.state.m_pRecord, &Database.m_vScrEffect[2]);
+    EXPECT_EQ(lpDTCon->bVirtual, 1);
+
+    Run(Command(31, {{0, 2}, {1, 1}}));
+    EXPECT_EQ(screen.state.m_nReversed, 1);
+    EXPECT_EQ(screen.state.m_pRecord, &Database.m_vScrEffectRev[2]);
+
+    // Effect 0 leaves the state idle, and the virtual back buffer is let go.
+    Run(Command(31, {{0, 0}}));
+    EXPECT_EQ(screen.state.m_nNumber, 0);
+    EXPECT_EQ(lpDTCon->bVirtual, 0);
+
+    SetWorldStage(&stage);
+    ScrEffectTableA = savedA;
+    ScrEffectTableB = savedB;
 }
