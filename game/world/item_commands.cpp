@@ -30,6 +30,13 @@ int ItemCmdGameWait(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+int ItemCmdMessage(cCharaBase& chara, const cEdCmd& cmd) {
+    cWorldStage* stage = WorldStage();
+    DoMessage(chara, cmd, stage ? stage->m_bItemMessage : 0);
+    if (stage) stage->m_bItemMessage = 1;
+    return 0;
+}
+
 int ItemCmdWarp(cCharaBase& chara, const cEdCmd& cmd) {
     DoWarp(chara, cmd, 0);
     return 0;
@@ -88,6 +95,11 @@ int ItemCmdRunCharaEffect(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+int ItemCmdRunScrEffect(cCharaBase& chara, const cEdCmd& cmd) {
+    DoRunScrEffect(chara, cmd);
+    return 0;
+}
+
 int ItemCmdShowPicture(cCharaBase& chara, const cEdCmd& cmd) {
     DoShowPicture(chara, cmd);
     return 0;
@@ -128,7 +140,7 @@ const ItemCommand ItemCommandTable[kItemCommandKinds] = {
     ItemCmdChangeFlow,          // 1 "フローの変更"
     ItemCmdStageClear,          // 2 "ステージクリア"
     ItemCmdGameWait,            // 3 "ゲームウエイト"
-    nullptr,                    // 4 "メッセージ"
+    ItemCmdMessage,             // 4 "メッセージ"
     ItemCmdWarp,                // 5 "ワープ"
     ItemCmdSetTarget,           // 6 "ターゲットの設定"
     ItemCmdChangeStatus,        // 7 "ステータスの操作"
@@ -140,7 +152,7 @@ const ItemCommand ItemCommandTable[kItemCommandKinds] = {
     ItemCmdRunAnime,            // 13 "アニメの実行"
     ItemCmdRunEffect,           // 14 "エフェクトの実行"
     ItemCmdRunCharaEffect,      // 15 "キャラエフェクトの実行"
-    nullptr,                    // 16 "画面エフェクトの実行"
+    ItemCmdRunScrEffect,        // 16 "画面エフェクトの実行"
     ItemCmdShowPicture,         // 17 "ピクチャーの表示"
     ItemCmdChangeScreenColor,   // 18 "画面の色を変更"
     ItemCmdChangeBackground,    // 19 "背景の変更"

@@ -351,3 +351,13 @@ TEST_F(ItemCommandsTest, StageClearEndsTheListAndATakenItemClearsTheStage) {
     }
     EXPECT_EQ(stage.m_nNextStageNo, 9);
 }
+
+TEST_F(ItemCommandsTest, ItemMessageMarksTheStagesItemMessageFlag) {
+    // While the stage ends the message itself shows nothing.
+    stage.m_bEnding = 1;
+    stage.m_bItemMessage = 0;
+    std::vector<cEdCmd> list = {ItemCmd(4, std::vector<std::int32_t>(18, 0))};
+    EXPECT_EQ(player.RunItemCommands(list), 0);
+    EXPECT_EQ(stage.m_bItemMessage, 1);
+    EXPECT_TRUE(stage.m_MessageWindows.empty());
+}
