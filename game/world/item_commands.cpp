@@ -2,6 +2,7 @@
 
 #include "game/records/command.h"
 #include "game/records/flow.h"
+#include "game/world/action_commands.h"
 #include "game/world/chara.h"
 #include "game/world/presentation_commands.h"
 #include "game/world/status_ops.h"
@@ -18,8 +19,54 @@ int ItemCmdChangeFlow(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+// "ステージクリア": 1, the stage is cleared.
+int ItemCmdStageClear(cCharaBase& chara, const cEdCmd& cmd) {
+    DoStageClear(chara, cmd);
+    return 1;
+}
+
+int ItemCmdGameWait(cCharaBase& chara, const cEdCmd& cmd) {
+    DoGameWait(chara, cmd);
+    return 0;
+}
+
+int ItemCmdMessage(cCharaBase& chara, const cEdCmd& cmd) {
+    cWorldStage* stage = WorldStage();
+    DoMessage(chara, cmd, stage ? stage->m_bItemMessage : 0);
+    if (stage) stage->m_bItemMessage = 1;
+    return 0;
+}
+
+int ItemCmdWarp(cCharaBase& chara, const cEdCmd& cmd) {
+    DoWarp(chara, cmd, 0);
+    return 0;
+}
+
+int ItemCmdSetTarget(cCharaBase& chara, const cEdCmd& cmd) {
+    DoSetTarget(chara, cmd);
+    return 0;
+}
+
 int ItemCmdChangeStatus(cCharaBase& chara, const cEdCmd& cmd) {
     DoChangeStatus(chara, cmd);
+    return 0;
+}
+
+int ItemCmdChangeStatus2(cCharaBase& chara, const cEdCmd& cmd) {
+    DoChangeStatus2(chara, cmd);
+    return 0;
+}
+
+int ItemCmdVanish(cCharaBase& chara, const cEdCmd& cmd) {
+    DoVanish(chara, cmd);
+    return 0;
+}
+
+// A stage clear by the item taken is not lost: it becomes the stage's clear
+// request, as for the character command.
+int ItemCmdGetItem(cCharaBase& chara, const cEdCmd& cmd) {
+    if (DoGetItem(chara, cmd) == 1)
+        if (cWorldStage* stage = WorldStage()) stage->m_bStageClear = 1;
     return 0;
 }
 
@@ -48,6 +95,11 @@ int ItemCmdRunCharaEffect(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+int ItemCmdRunScrEffect(cCharaBase& chara, const cEdCmd& cmd) {
+    DoRunScrEffect(chara, cmd);
+    return 0;
+}
+
 int ItemCmdShowPicture(cCharaBase& chara, const cEdCmd& cmd) {
     DoShowPicture(chara, cmd);
     return 0;
@@ -73,6 +125,11 @@ int ItemCmdPlayBgm(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+int ItemCmdRunCode(cCharaBase& chara, const cEdCmd& cmd) {
+    DoRunCode(chara, cmd);
+    return 0;
+}
+
 // Loops are expanded before a list runs.
 int ItemCmdLoop(cCharaBase&, const cEdCmd&) { return 0; }
 
@@ -81,27 +138,27 @@ int ItemCmdLoop(cCharaBase&, const cEdCmd&) { return 0; }
 const ItemCommand ItemCommandTable[kItemCommandKinds] = {
     ItemCmdNone,                // 0
     ItemCmdChangeFlow,          // 1 "フローの変更"
-    nullptr,                    // 2 "ステージクリア"
-    nullptr,                    // 3 "ゲームウエイト"
-    nullptr,                    // 4 "メッセージ"
-    nullptr,                    // 5 "ワープ"
-    nullptr,                    // 6 "ターゲットの設定"
+    ItemCmdStageClear,          // 2 "ステージクリア"
+    ItemCmdGameWait,            // 3 "ゲームウエイト"
+    ItemCmdMessage,             // 4 "メッセージ"
+    ItemCmdWarp,                // 5 "ワープ"
+    ItemCmdSetTarget,           // 6 "ターゲットの設定"
     ItemCmdChangeStatus,        // 7 "ステータスの操作"
-    nullptr,                    // 8 "ステータスの操作2"
-    nullptr,                    // 9 "消滅"
-    nullptr,                    // 10 "アイテムの取得"
+    ItemCmdChangeStatus2,       // 8 "ステータスの操作2"
+    ItemCmdVanish,              // 9 "消滅"
+    ItemCmdGetItem,             // 10 "アイテムの取得"
     ItemCmdChangeGraphic,       // 11 "グラフィックの変更"
     ItemCmdChangeBaseAnimeSet,  // 12 "基本アニメセットの変更"
     ItemCmdRunAnime,            // 13 "アニメの実行"
     ItemCmdRunEffect,           // 14 "エフェクトの実行"
     ItemCmdRunCharaEffect,      // 15 "キャラエフェクトの実行"
-    nullptr,                    // 16 "画面エフェクトの実行"
+    ItemCmdRunScrEffect,        // 16 "画面エフェクトの実行"
     ItemCmdShowPicture,         // 17 "ピクチャーの表示"
     ItemCmdChangeScreenColor,   // 18 "画面の色を変更"
     ItemCmdChangeBackground,    // 19 "背景の変更"
     ItemCmdPlaySound,           // 20 "効果音の再生"
     ItemCmdPlayBgm,             // 21 "BGMの再生"
-    nullptr,                    // 22 "コードの実行"
+    ItemCmdRunCode,             // 22 "コードの実行"
     nullptr,                    // 23 "アレンジ"
     ItemCmdLoop,                // 24 "ループ"
 };

@@ -66,6 +66,8 @@ public:
     void RunQueuedFlowChanges();
     // Item lists run inside item lists ("アイテムの取得") up to this depth.
     static constexpr int kMaxItemNesting = 16;
+    // Shows a taken item's graphic rising above the player for 30 frames.
+    void ShowItemMessage(int graphicKind, int graphicNo, int cell);
 
     void ScaleHitAreas(int scale) override;
     void UpdateHitRectX() override;

@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <iterator>
+#include <list>
 #include <string>
 #include <vector>
 
 #include "game/records/command.h"
+#include "game/records/palette_data.h"
 #include "game/records/flow.h"
 #include "game/records/stage_data.h"
 #include "game/state/game_objects.h"
+#include "game/world/action_commands.h"
 #include "game/world/chara.h"
 #include "game/world/item_commands.h"
+#include "game/records/param_binding.h"
+#include "game/world/message_window.h"
 #include "game/world/world_stage.h"
 
 namespace {
@@ -30,7 +35,9 @@ public:
     void StartColourEffect(const cEdCmd& cmd) override {
         trace += "colour" + std::to_string(cmd.m_vnParam.empty() ? -1 : cmd.m_vnParam[0]) + " ";
     }
+    const cPaletteData* SummonPalette(int which) const override { return which == 0 ? &common : nullptr; }
     cCharaBase* player = nullptr;
+    cPaletteData common;
     std::string trace;
     std::int32_t background = 1;
 };
@@ -196,16 +203,14 @@ TEST_F(ItemCommandsTest, ItemCommandListStopsAtDeathOrARequest) {
 
 namespace {
 
-// Test stand-in for a player command that takes an item: it runs the list
-// of `Taken` on the player and records the player's flows as they are then.
-std::vector<cEdCmd> Taken;
+// The player's command "アイテムの取得" (taking item 0 of the common palette)
+// that also records the player's flows as they are right after it.
 std::vector<std::vector<int>> SeenFlows;
 std::vector<std::size_t> SeenQueue;
 
-void TakeItem(cCharaBase& chara, cCmdRun&) {
+void TakeItem(cCharaBase& chara, cCmdRun& run) {
     auto& player = dynamic_cast<cPlayer&>(chara);
-    std::vector<cEdCmd> list = Taken;
-    player.RunItemCommands(list);
+    DoGetItem(player, *run.m_lpCmd);
     SeenFlows.push_back(FlowIds(player));
     SeenQueue.push_back(player.m_vFlowChanges.size());
 }
@@ -216,11 +221,13 @@ TEST_F(ItemCommandsTest, FlowChangesOfItemsTakenInThePlayersFlowsWaitForTheEndOf
     CommandExecutorTable[25] = TakeItem;
     cEdCmd take;
     take.m_cCmdKind = 25;
+    take.m_vnParam = {0, 0};
     // Flow ID 1 takes the item; flow ID 2 stands beside it.
     std::vector<cEdFlow> flows = {FlowWithId(1, {take}), FlowWithId(2)};
     player.SetupFlows(flows, 0, -1);
     // Queue order matters: add 3; replace 1 by 4; remove 2.
-    Taken = {ChangeFlow(0, 0, {3}), Status(16, 0, 9), ChangeFlow(1, 1, {4}), ChangeFlow(2, 2)};
+    stage.common.m_vItem.resize(1);
+    stage.common.m_vItem[0].m_vCmd = {ChangeFlow(0, 0, {3}), Status(16, 0, 9), ChangeFlow(1, 1, {4}), ChangeFlow(2, 2)};
     SeenFlows.clear();
     SeenQueue.clear();
     FlowContext.object = &player;
@@ -255,4 +262,102 @@ TEST_F(ItemCommandsTest, PresentationCommandsOfAnItemActOnThePlayerInListOrder) 
     EXPECT_EQ(player.m_Chara.m_cGraphicSrc, 1);
     EXPECT_EQ(player.m_nGraphicNo, 42);
     EXPECT_EQ(player.m_Chara.m_nGraphicOffset, 3);
+}
+
+TEST_F(ItemCommandsTest, TakenItemRisesAboveThePlayerForThirtyFrames) {
+    player.m_nKey = 7;
+    stage.m_MessageWindows.emplace_back();
+    player.ShowItemMessage(2, 45, 1);
+    player.ShowItemMessage(4, 3, 0);
+    ASSERT_EQ(stage.m_MessageWindows.size(), 3u);
+    auto it = std::next(stage.m_MessageWindows.begin());
+    struct Want {
+        int graphicKind, cell, option;
+    };
+    for (const Want& w : {Want{2, 45, 1}, Want{4, 3, 0}}) {
+        const cMessageWindow& m = *it++;
+        EXPECT_EQ(m.m_nKind, cMessageWindow::kGraphic);
+        EXPECT_EQ(m.m_nGraphicKind, w.graphicKind);
+        EXPECT_EQ(m.m_nGraphicCell, w.cell);
+        EXPECT_EQ(m.m_nGraphicOption, w.option);
+        EXPECT_EQ(m.m_nPositionMode, 4);
+        EXPECT_EQ(m.m_bFixedOnScreen, 1);
+        EXPECT_EQ(m.m_nDisplayMode, cMessageWindow::kTimed);
+        EXPECT_EQ(m.m_nFrames, 30);
+        EXPECT_EQ(m.m_nAnchor, 7);
+        EXPECT_EQ(m.m_bPausesGame, 0);
+        EXPECT_EQ(m.m_nWidth, 16);
+        EXPECT_EQ(m.m_lpSurface, nullptr);
+    }
+    stage.m_MessageWindows.clear();
+}
+
+TEST_F(ItemCommandsTest, PendingArrangementsChangeTheNextItemCommandOnly) {
+    InitParamTable();
+    stage.m_vStageVars.assign(1000, 0);
+    stage.m_vStageVars[3] = 40;
+    // "ステータスの操作" setting 1 (its constant) := stage variable 3.
+    const std::list<std::vector<std::int32_t>> toConstant = {{22, 1, 0, 1, 3}};
+    struct Case {
+        const char* what;
+        std::list<std::vector<std::int32_t>> pending;
+        std::vector<cEdCmd> cmds;
+        int score;
+    };
+    const Case cases[] = {
+        {"the next command takes the variable", toConstant, {Status(16, 0, 5)}, 40},
+        {"only the next command", toConstant, {Status(16, 0, 5), Status(16, 1, 2)}, 42},
+        {"a command of another kind uses up the list", toConstant, {ItemCmd(0), Status(16, 0, 5)}, 5},
+        {"two bindings apply in list order", {{22, 1, 0, 1, 3}, {22, 1, 3, 1, 3}}, {Status(16, 0, 5)}, 1600},
+        {"nothing pending", {}, {Status(16, 0, 5)}, 5},
+    };
+    for (const Case& k : cases) {
+        player.m_Chara.m_nScore = 0;
+        player.m_lArrangements = k.pending;
+        std::vector<cEdCmd> cmds = k.cmds;
+        EXPECT_EQ(player.RunItemCommands(cmds), 0) << k.what;
+        EXPECT_EQ(player.m_Chara.m_nScore, k.score) << k.what;
+        EXPECT_TRUE(player.m_lArrangements.empty()) << k.what;
+    }
+}
+
+TEST_F(ItemCommandsTest, StageClearEndsTheListAndATakenItemClearsTheStage) {
+    // Common item 0 clears the stage ("ワールドクリア"); item 1 takes itself.
+    stage.common.m_vItem.resize(2);
+    stage.common.m_vItem[0].m_vCmd = {ItemCmd(2, std::vector<std::int32_t>(10, 0))};
+    stage.common.m_vItem[0].m_vCmd[0].m_vnParam[0] = 3;
+    stage.common.m_vItem[1].m_vCmd = {Status(16, 1, 1), ItemCmd(10, {0, 1})};
+    struct Case {
+        const char* what;
+        std::vector<cEdCmd> cmds;
+        int result, score, clear;
+    };
+    cEdCmd clear = stage.common.m_vItem[0].m_vCmd[0];
+    const Case cases[] = {
+        {"the clear ends the list", {Status(16, 0, 5), clear, Status(16, 0, 7)}, 1, 5, 0},
+        {"a taken item's clear becomes the stage's request", {ItemCmd(10, {0, 0}), Status(16, 0, 3)}, 0, 3, 1},
+        {"an item of a missing palette gives nothing", {ItemCmd(10, {1, 0}), Status(16, 0, 4)}, 0, 4, 0},
+        // Taking itself, the item runs fifteen times inside the outer list.
+        {"nested lists are bounded", {ItemCmd(10, {0, 1})}, 0, 15, 0},
+    };
+    for (const Case& k : cases) {
+        player.m_Chara.m_nScore = 0;
+        stage.m_bStageClear = 0;
+        stage.m_nNextStageNo = 9;
+        std::vector<cEdCmd> cmds = k.cmds;
+        EXPECT_EQ(player.RunItemCommands(cmds), k.result) << k.what;
+        EXPECT_EQ(player.m_Chara.m_nScore, k.score) << k.what;
+        EXPECT_EQ(stage.m_bStageClear, k.clear) << k.what;
+    }
+    EXPECT_EQ(stage.m_nNextStageNo, 9);
+}
+
+TEST_F(ItemCommandsTest, ItemMessageMarksTheStagesItemMessageFlag) {
+    // While the stage ends the message itself shows nothing.
+    stage.m_bEnding = 1;
+    stage.m_bItemMessage = 0;
+    std::vector<cEdCmd> list = {ItemCmd(4, std::vector<std::int32_t>(18, 0))};
+    EXPECT_EQ(player.RunItemCommands(list), 0);
+    EXPECT_EQ(stage.m_bItemMessage, 1);
+    EXPECT_TRUE(stage.m_MessageWindows.empty());
 }
