@@ -130,6 +130,11 @@ int ItemCmdRunCode(cCharaBase& chara, const cEdCmd& cmd) {
     return 0;
 }
 
+int ItemCmdArrange(cCharaBase& chara, const cEdCmd& cmd) {
+    DoArrange(chara, cmd);
+    return 0;
+}
+
 // Loops are expanded before a list runs.
 int ItemCmdLoop(cCharaBase&, const cEdCmd&) { return 0; }
 
@@ -159,7 +164,7 @@ const ItemCommand ItemCommandTable[kItemCommandKinds] = {
     ItemCmdPlaySound,           // 20 "効果音の再生"
     ItemCmdPlayBgm,             // 21 "BGMの再生"
     ItemCmdRunCode,             // 22 "コードの実行"
-    nullptr,                    // 23 "アレンジ"
+    ItemCmdArrange,             // 23 "アレンジ"
     ItemCmdLoop,                // 24 "ループ"
 };
 

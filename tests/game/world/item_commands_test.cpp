@@ -310,6 +310,8 @@ TEST_F(ItemCommandsTest, PendingArrangementsChangeTheNextItemCommandOnly) {
         {"a command of another kind uses up the list", toConstant, {ItemCmd(0), Status(16, 0, 5)}, 5},
         {"two bindings apply in list order", {{22, 1, 0, 1, 3}, {22, 1, 3, 1, 3}}, {Status(16, 0, 5)}, 1600},
         {"nothing pending", {}, {Status(16, 0, 5)}, 5},
+        {"an arrangement in the list binds the command after it", {},
+         {ItemCmd(23, {22, 1, 0, 1, 3}), Status(16, 0, 5), Status(16, 1, 2)}, 42},
     };
     for (const Case& k : cases) {
         player.m_Chara.m_nScore = 0;
