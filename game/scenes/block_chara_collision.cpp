@@ -466,3 +466,9 @@ int cStageScene::OverlapsOtherBlockChara(double left, double top, double right, 
                                          std::int32_t skipId) {
     return ::OverlapsOtherBlockChara(*this, left, top, right, bottom, owner, skipId);
 }
+
+const cObject* cStageScene::FindBlockChara(std::int32_t key) const {
+    for (const cChara& c : m_lCharas)
+        if (c.m_Chara.m_cBlock && c.m_nKey == key) return &c;
+    return nullptr;
+}

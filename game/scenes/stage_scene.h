@@ -281,6 +281,7 @@ public:
 
     // cWorldStage.
     cScrEffectState* ScreenEffect() override { return &m_ScrEffect; }
+    const cObject* FindBlockChara(std::int32_t key) const override;
     std::int32_t PlayFrameCount() const override { return m_nFrameCount; }
     cCharaBase* Player() const override;
     void ForEachChara(const std::function<void(cCharaBase&)>& visit) override;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/scenes/stage_scene.h"
 #include "game/world/flow_triggers.h"
 #include "grid_fixture.h"
 
@@ -385,3 +386,17 @@ TEST_F(BlockCharaCollisionTest, HeadBumpsTakeTheBlockSpeedUnlessTheRisingBlockIs
 }
 
 }  // namespace
+
+TEST(StageSceneBlockCharas, FoundByKeyOnlyWhileTheyAreOnTheStage) {
+    cStageScene scene;
+    scene.m_lCharas.emplace_back();
+    scene.m_lCharas.back().m_Chara.m_cBlock = 1;
+    scene.m_lCharas.back().m_nKey = 5;
+    scene.m_lCharas.emplace_back();
+    scene.m_lCharas.back().m_nKey = 6;  // not a block character
+    const cObject* found = scene.FindBlockChara(5);
+    EXPECT_EQ(found, &scene.m_lCharas.front());
+    EXPECT_EQ(scene.FindBlockChara(6), nullptr);
+    scene.m_lCharas.pop_front();
+    EXPECT_EQ(scene.FindBlockChara(5), nullptr);
+}
