@@ -255,3 +255,8 @@ CharaListType::iterator EraseChara(CharaListType& charas, CharaListType::iterato
     }
     return charas.erase(pos);
 }
+
+void cStageScene::RemoveMessageWindows() {
+    for (cMessageWindow& w : m_MessageWindows) w.RemoveSurface();
+    m_MessageWindows.clear();
+}

@@ -19,4 +19,3 @@ void cStageScene::OnStageClear() {}  // pending
 int cStageScene::FinishStageClear() { return 0; }  // pending
 int cStageScene::CheckReplayKeys() { return 0; }  // pending
 int StageFileName(std::string&, int, int) { return 0; }  // pending
-void cStageScene::RemoveMessageWindows() {}  // pending
