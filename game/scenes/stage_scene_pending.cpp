@@ -43,6 +43,5 @@ void cStageScene::BuildSightMask() {}  // pending
 void cStageScene::BuildSightMask(int, int) {}  // pending
 void cStageScene::ReleaseStageSurfaces() {}  // pending
 void cStageScene::ResetColourEffect() {}  // pending
-int cStageScene::CheckReplayKeys() { return 0; }  // pending
 int StageFileName(std::string&, int, int) { return 0; }  // pending
 void cStageScene::RemoveMessageWindows() {}  // pending
