@@ -4,6 +4,7 @@
 
 #include "engine/render/fill.h"
 #include "engine/render/renderer.h"
+#include "game/scenes/replay_file.h"
 #include "game/scenes/stage_scene.h"
 
 void cEmptyScene::Frame() {
@@ -12,6 +13,7 @@ void cEmptyScene::Frame() {
 }
 
 void InstallGameScenes() {
+    InstallReplayServices();
     game::SetSceneFactory([](int type) -> cScene* {
         if (type == kSceneStage) return new (std::nothrow) cStageScene();
         return new (std::nothrow) cEmptyScene(type);

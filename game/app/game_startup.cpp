@@ -37,6 +37,7 @@
 #include "game/state/input.h"
 #include "game/state/request_services.h"
 #include "game/state/scene_manager.h"
+#include "game/state/option_data.h"
 #include "game/state/shell_flags.h"
 #include "platform/gfx/display.h"
 #include "platform/sys/clock.h"
@@ -51,10 +52,6 @@ namespace {
 constexpr const char* kVersion = "921";
 constexpr const char* kWindowClass = "Tessaly";
 constexpr const char* kEditorClass = "Tessaly_Editor";
-constexpr int kVolumeTable[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
-constexpr int kOptionVolume = 10;  // the options' volume until the option record is read
-constexpr int kOptionColor = 0;
-constexpr int kOptionBgmOn = 1;
 
 OggTrack g_oggTracks[5];
 MidiTrack g_midiTracks[5];
@@ -354,9 +351,11 @@ bool GameInit(const char* commandLine, int showCommand) {
 
     if (!InitFonts()) return false;
 
-    if (depth == 8 && !LoadHbtTable(kOptionColor)) return false;
+    // A missing or damaged Option.dat leaves the defaults.
+    LoadOptionData(OptionData, ProjectPathTable[kPathOption]);
+    if (depth == 8 && !LoadHbtTable(OptionData.m_nColourTable)) return false;
     if (!windowed) IniData.Midi_DirectMusic = 0;
-    if (kOptionBgmOn) {
+    if (OptionData.m_bBgmOn) {
         for (int i = 0; i < 5; ++i) {
             std::strncpy(g_oggTracks[i].fileName, "bgm\\Title.ogg", sizeof g_oggTracks[i].fileName - 1);
             std::strncpy(g_midiTracks[i].fileName, "bgm\\Title.mid", sizeof g_midiTracks[i].fileName - 1);
@@ -368,7 +367,7 @@ bool GameInit(const char* commandLine, int showCommand) {
         EcLog("DS_Init失敗！");
         Report("DSInit Err");
     }
-    DS_LoadSounds(Sounds, SoundParams, kVolumeTable[kOptionVolume]);
+    DS_LoadSounds(Sounds, SoundParams, VolumeOfStep(OptionData.m_nSeVolume));
 
     const char* worldMap = ProjectPathTable[kPathWorldMap];
     if (!WorldMap.Load(worldMap)) {

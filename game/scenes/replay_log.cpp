@@ -1,5 +1,7 @@
 #include "game/scenes/replay_log.h"
 
+#include <bit>
+
 #include "engine/core/checked_access.h"
 
 cReplayLog ReplayLog;
@@ -31,11 +33,63 @@ bool Ended(const std::vector<std::int16_t>& values, const std::vector<std::int32
     return index < 0 || static_cast<std::size_t>(index) >= values.size() || static_cast<std::size_t>(index) >= runs.size();
 }
 
+template <class T>
+void ReadStream(DataFile* file, std::vector<T>& values) {
+    const std::int32_t count = file->ReadCount(sizeof(T));
+    if (count <= 0) return;
+    std::vector<T> read(static_cast<std::size_t>(count));
+    if (!file->ReadBytes(read.data(), read.size() * sizeof(T))) return;
+    if constexpr (std::endian::native == std::endian::big) DataFile::SwapElements(read.data(), read.size(), sizeof(T));
+    values.swap(read);
+}
+
+template <class T>
+void WriteStream(DataFile* file, const std::vector<T>& values) {
+    file->WriteInt32(static_cast<std::int32_t>(values.size()));
+    for (T v : values) file->WriteValue(v);
+}
+
 }  // namespace
 
 cReplayLog::cReplayLog() {
     RegisterFields(DataVersion);
     Reset();
+}
+
+cReplayLog::cReplayLog(const cReplayLog& other)
+    : cSaveRecord(other),
+      m_vDirValues(other.m_vDirValues),
+      m_vButtonValues(other.m_vButtonValues),
+      m_vDirRuns(other.m_vDirRuns),
+      m_vButtonRuns(other.m_vButtonRuns),
+      m_nSeed(other.m_nSeed) {
+    RegisterFields(DataVersion);
+}
+
+cReplayLog& cReplayLog::operator=(const cReplayLog& other) {
+    if (this == &other) return *this;
+    m_vDirValues = other.m_vDirValues;
+    m_vButtonValues = other.m_vButtonValues;
+    m_vDirRuns = other.m_vDirRuns;
+    m_vButtonRuns = other.m_vButtonRuns;
+    m_nSeed = other.m_nSeed;
+    return *this;
+}
+
+void cReplayLog::Read(DataFile* file) {
+    cSaveRecord::Read(file);
+    ReadStream(file, m_vDirValues);
+    ReadStream(file, m_vButtonValues);
+    ReadStream(file, m_vDirRuns);
+    ReadStream(file, m_vButtonRuns);
+}
+
+void cReplayLog::Write(DataFile* file) {
+    cSaveRecord::Write(file);
+    WriteStream(file, m_vDirValues);
+    WriteStream(file, m_vButtonValues);
+    WriteStream(file, m_vDirRuns);
+    WriteStream(file, m_vButtonRuns);
 }
 
 void cReplayLog::RegisterFields(std::uint32_t) {

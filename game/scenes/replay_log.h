@@ -20,7 +20,15 @@ public:
     std::int32_t m_nButtonRunPos = 0;  // frames of the current button value played
 
     cReplayLog();
+    // A copy takes the seed and the streams; the play position is not copied.
+    cReplayLog(const cReplayLog& other);
+    cReplayLog& operator=(const cReplayLog& other);
     void RegisterFields(std::uint32_t version) override;
+    // The seed, then each stream as an int32 count and its values. A count
+    // of 0 or less leaves that stream as it was; a count the rest of the
+    // file cannot hold marks the file damaged.
+    void Read(DataFile* file) override;
+    void Write(DataFile* file) override;
 
     // Empty, with playback at the beginning.
     void Reset();

@@ -17,5 +17,4 @@ void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
 void cStageScene::SetOverlay(int, int, int, int) {}  // pending
 void cStageScene::OnStageClear() {}  // pending
 int cStageScene::FinishStageClear() { return 0; }  // pending
-int cStageScene::CheckReplayKeys() { return 0; }  // pending
 int StageFileName(std::string&, int, int) { return 0; }  // pending

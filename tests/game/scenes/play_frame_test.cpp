@@ -9,12 +9,14 @@
 
 #include "game/records/command.h"
 #include "game/scenes/attack_resolution.h"
+#include "game/scenes/replay_file.h"
 #include "game/world/command_executors.h"
 #include "game/world/flow_triggers.h"
 #include "game/state/requests.h"
 #include "game/world/world_math.h"
 #include "platform/win/window_core.h"
 #include "stage_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace stage_test;
 
@@ -325,3 +327,57 @@ TEST_F(PlayFrameTest, HeldButtonStaysClearedUntilEveryButtonIsReleased) {
 }
 
 }  // namespace
+
+TEST_F(PlayFrameTest, ARecordedAttemptSavedAndLoadedPlaysBackFrameByFrame) {
+    testing_support::TempDir dir;
+    SystemData.m_bReplayKeys = 1;
+    cEdChara walker = Chara(1, 1);
+    walker.m_vFlow = {WalkWhileRightHeld()};
+    CurrentStage.m_vChara.Set(Cell(CurrentStage, 12, 5), walker);
+    const std::string script = std::string(10, '.') + std::string(40, 'r') + std::string(5, 'b') +
+                               std::string(30, 'r') + std::string(15, '.');
+    const auto trace = [&] {
+        std::vector<double> t = {Player().m_dX, Player().m_dY};
+        for (const cChara& chara : scene->m_lCharas) {
+            t.push_back(chara.m_dX);
+            t.push_back(chara.m_dY);
+        }
+        return t;
+    };
+
+    Start();
+    std::vector<std::vector<double>> recorded;
+    std::vector<std::pair<int, int>> inputs;
+    for (char c : script) {
+        Frame(c == '.' ? 0 : kDirRight, c == 'b' ? 4 : 0);
+        inputs.emplace_back(InputVec[0].m_nDirections, InputVec[0].m_nButtons);
+        recorded.push_back(trace());
+    }
+    ASSERT_EQ(SaveReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, AttemptSaveData), 1);
+
+    // Playback from the file, with other keys held.
+    scene.reset();
+    ReplayLog.Reset();
+    MakeStage(CurrentStage, kWidth, kHeight);
+    LoadedStage = CurrentStage;
+    ASSERT_EQ(LoadReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, SaveData), 1);
+    SceneManager.gameMode = 4;
+    game::Services().loadReplay = [](const std::string& path) {
+        return LoadReplayFile(ReplayLog, path.c_str(), CurrentStage, LoadedStage, SaveData) == 1;
+    };
+    scene = std::make_unique<cStageScene>();
+    scene->SetupStage(1, 1);
+    ASSERT_EQ(StopFlag.load(), 0);
+    scene->m_nState = cStageScene::kStatePlay;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        Frame(kDirLeft, 1);
+        ASSERT_EQ(InputVec[0].m_nDirections, inputs[i].first) << i;
+        ASSERT_EQ(InputVec[0].m_nButtons, inputs[i].second) << i;
+        ASSERT_EQ(trace(), recorded[i]) << i;
+    }
+    // The walk did move both.
+    EXPECT_NE(recorded.front(), recorded.back());
+    // At its end the replay starts over.
+    Frame();
+    EXPECT_EQ(scene->m_nState, cStageScene::kStateStartBanner);
+}
