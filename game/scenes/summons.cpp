@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/records/system_data.h"
+#include "game/state/game_objects.h"
 #include "game/scenes/stage_scene.h"
 
 namespace {
@@ -34,6 +34,10 @@ void cStageScene::SummonChara(const cEdChara& entry, int x, int y, int force, in
         cChara chara;
         cEdChara copy = definition;
         chara.Setup(m_nCharaNumber, copy, nullptr, x + 16.0, y + 16.0, i);
+        chara.m_dX = x + chara.m_nDrawOffsetX;
+        chara.m_dY = y + chara.m_nDrawOffsetY;
+        chara.m_dRight = chara.m_dX + chara.m_nWidth - 1;
+        chara.m_dBottom = chara.m_dY + chara.m_nHeight - 1;
         const int dx = definition.ScaledX(i, facing);
         const int dy = definition.ScaledY(i, facing);
         chara.m_dX += dx;
@@ -91,8 +95,8 @@ void cStageScene::SummonChara(const cEdChara& entry, int x, int y, int force, in
 void cStageScene::SummonItem(const cEdItem& entry, int x, int y, int /*facing*/, const cEdShot& shot) {
     cItem item;
     item.Setup(m_nItemNumber, entry, 0);
-    item.m_dX = x + item.m_nBaseDrawOffsetX + entry.m_nOffsetX;
-    item.m_dY = y + item.m_nBaseDrawOffsetY + entry.m_nOffsetY;
+    item.m_dX = x + item.m_nDrawOffsetX + entry.m_nOffsetX;
+    item.m_dY = y + item.m_nDrawOffsetY + entry.m_nOffsetY;
     item.m_dRight = item.m_dX + item.m_nWidth - 1;
     item.m_dBottom = item.m_dY + item.m_nHeight - 1;
     if (!item.IsInsideArea(1)) return;
