@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/blur_kernel.h"
+#include "engine/render/blur_narrow_kernel.h"
 #include "engine/render/colour_kernels.h"
 #include "engine/render/mosaic_kernel.h"
 
@@ -75,7 +76,10 @@ void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x
     if (engine::EffectKernels() && !px.FullscreenBack() && engine::BlurKernelFits(maxWindow)) {
         engine::BlurJob<T> job{src, dst, sp, dp, cols.readFirst, cols.readLast, cols.writeFirst, cols.writeLast,
                                rows.readFirst, rows.readLast, rows.writeFirst, rows.writeLast, rx, ry, BlurFormatOf(px, skip)};
-        engine::BlurRows(job);
+        if (engine::BlurNarrowFits(rx, ry))
+            engine::BlurRowsNarrow(job);
+        else
+            engine::BlurRows(job);
         return;
     }
     // Column sums over the window's rows, and their prefix sums along the row.

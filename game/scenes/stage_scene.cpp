@@ -133,9 +133,17 @@ void cStageScene::Enter() {
     }
 
     if (SceneManager.previous == kSceneStage) {
+        // Layers drawn in one colour have no picture: theirs is released.
         int numbers[kBackgroundPictures];
-        for (int i = 0; i < kBackgroundPictures; ++i) numbers[i] = kFirstBackgroundPicture + i;
-        if (!DDLoadSurfaces(UserSurfaces, numbers, kBackgroundPictures)) {
+        int count = 0;
+        for (int i = 0; i < kBackgroundPictures; ++i) {
+            const int number = kFirstBackgroundPicture + i;
+            if (PictureList[number].szFileName[0])
+                numbers[count++] = number;
+            else
+                DDReleaseSurface(&UserSurfaces[number]);
+        }
+        if (count > 0 && !DDLoadSurfaces(UserSurfaces, numbers, count)) {
             FatalStop();
             return;
         }

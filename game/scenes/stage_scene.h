@@ -272,6 +272,11 @@ public:
     void ReleaseStageSurfaces();
     // Zeroes the colour-effect state with its saved level 255 (no tint).
     void ResetColourEffect();
+    // The screen colour command: R, G, B, percent, restore, time in tenths,
+    // flash, flash count.
+    void StartColourEffect(const cEdCmd& cmd) override;
+    // The shown flag of background number 1 to 8 of the working stage.
+    std::int32_t* BackgroundShown(int number) override;
 
     // Replays.
     int CheckReplayKeys();

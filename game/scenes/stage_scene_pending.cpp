@@ -2,7 +2,6 @@
 // its operation is built.
 #include "game/scenes/stage_scene.h"
 
-void ColourEffectDeleter::operator()(cColourEffect*) const {}  // pending
 int cStageScene::StatePause() { return 0; }  // pending
 int cStageScene::StateClear() { return 0; }  // pending
 int cStageScene::MoveAndCollide(cCharaBase&) { return 0; }  // pending
@@ -19,24 +18,6 @@ void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
 void cStageScene::SetOverlay(int, int, int, int) {}  // pending
 void cStageScene::OnStageClear() {}  // pending
 int cStageScene::FinishStageClear() { return 0; }  // pending
-void cStageScene::Draw(int, int, int, int) {}  // pending
-void cStageScene::ScrollBackgrounds() {}  // pending
-void cStageScene::DrawBackgrounds(DDSURFACEDATA*, int) {}  // pending
-void cStageScene::DrawBlocks(DDSURFACEDATA*, int) {}  // pending
-void cStageScene::DrawPictures(DDSURFACEDATA*, int, int) {}  // pending
-void cStageScene::DrawStatus(DDSURFACEDATA*) {}  // pending
-void cStageScene::DrawTimeLimit(DDSURFACEDATA*, int) {}  // pending
-int cStageScene::LoadStagePictures() { return 1; }  // pending
-void cStageScene::PrepareShotSheets() {}  // pending
-void cStageScene::LoadExclusiveBitmaps() {}  // pending
-void cStageScene::LoadSwordBitmaps() {}  // pending
-void cStageScene::LoadEffectBitmaps() {}  // pending
-void cStageScene::ClearPictures() {}  // pending
-void cStageScene::ClearMessageSurfaces() {}  // pending
-void cStageScene::BuildSightMask() {}  // pending
-void cStageScene::BuildSightMask(int, int) {}  // pending
-void cStageScene::ReleaseStageSurfaces() {}  // pending
-void cStageScene::ResetColourEffect() {}  // pending
 int cStageScene::CheckReplayKeys() { return 0; }  // pending
 int StageFileName(std::string&, int, int) { return 0; }  // pending
 void cStageScene::RemoveMessageWindows() {}  // pending

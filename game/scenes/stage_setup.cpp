@@ -66,8 +66,10 @@ int cStageScene::GridRowShift(int width) {
 std::vector<std::int32_t> cStageScene::BuildSubStepFlags(int subSteps, int precision) {
     const int n = std::max(subSteps, 1);
     std::vector<std::int32_t> flags(static_cast<std::size_t>(n), precision == 0 ? 1 : 0);
-    if (precision <= 0) {
-        if (precision < 0) std::fill(flags.begin(), flags.end(), 1);  // damaged value: test every sub-step
+    // A precision of at least N flags every sub-step (a step of at most 1
+    // reaches each); a negative one is damaged data and does the same.
+    if (precision <= 0 || precision >= n) {
+        if (precision != 0) std::fill(flags.begin(), flags.end(), 1);
         return flags;
     }
     const double step = static_cast<double>(n) / precision;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
 #include "game/records/command.h"
 #include "game/records/database.h"
+#include "game/records/ed_item.h"
+#include "game/records/palette_data.h"
 #include "game/records/system_data.h"
 #include "game/state/game_objects.h"
 #include "game/records/world_map.h"
@@ -17,6 +20,9 @@
 #include "game/world/chara.h"
 #include "game/world/expression.h"
 #include "game/world/flow_run.h"
+#include "game/world/message_window.h"
+#include "game/world/param_apply.h"
+#include "game/world/message_window_overlay.h"
 #include "game/world/shot.h"
 #include "game/world/shot_patterns.h"
 #include "game/world/status_ops.h"
@@ -140,9 +146,22 @@ void CmdStageClear(cCharaBase& chara, cCmdRun& run) {
 void DoGameWait(cCharaBase& /*chara*/, const cEdCmd& cmd) {
     cWorldStage* stage = WorldStage();
     if (!stage) return;
-    const std::int64_t frames = std::int64_t{Param(cmd, 0)} * 6;
-    if (frames <= 0) return;
-    stage->RunGameWait(static_cast<int>(std::min<std::int64_t>(frames, INT32_MAX)));
+    const int frames = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{Param(cmd, 0)} * 6, 0, INT32_MAX));
+    // A wait window for the frames; the overlay counts them down and draws.
+    cMessageWindow& window = stage->m_MessageWindows.emplace_back();
+    window.Init(cMessageWindow::kWait, "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, cMessageWindow::kTimed, frames, 1, 0, 0, 0,
+                0, 0, 0, 0, 0);
+    const cMessageWindow* shown = &window;
+    stage->m_Overlay = cOverlayControl{};
+    stage->m_Overlay.m_nMode = kOverlayWait;
+    stage->m_Overlay.m_nFrames = frames;
+    stage->RunOverlay();
+    // The overlay's drawing may have closed it already.
+    for (auto it = stage->m_MessageWindows.begin(); it != stage->m_MessageWindows.end(); ++it)
+        if (&*it == shown) {
+            stage->m_MessageWindows.erase(it);
+            break;
+        }
 }
 
 void CmdGameWait(cCharaBase& chara, cCmdRun& run) {
@@ -207,10 +226,45 @@ void CmdChangeStatus2(cCharaBase& chara, cCmdRun& run) {
     if (run.m_lpCmd) DoChangeStatus2(chara, *run.m_lpCmd);
 }
 
+int DoGetItem(cCharaBase& /*chara*/, const cEdCmd& cmd) {
+    cWorldStage* stage = WorldStage();
+    if (!stage) return 0;
+    auto* player = dynamic_cast<cPlayer*>(stage->Player());
+    const cPaletteData* palette = stage->SummonPalette(Param(cmd, 0) == 0 ? 0 : 1);
+    if (!player || !palette) return 0;
+    const int index = Param(cmd, 1);
+    if (index < 0 || static_cast<std::size_t>(index) >= palette->m_vItem.size()) return 0;
+    // The palette entry keeps its commands as they are.
+    std::vector<cEdCmd> commands = palette->m_vItem[static_cast<std::size_t>(index)].m_vCmd;
+    return player->RunItemCommands(commands) == 1 ? 1 : 0;
+}
+
+void CmdGetItem(cCharaBase& chara, cCmdRun& run) {
+    if (!run.m_lpCmd) return;
+    // A later item that does not clear the stage never cancels a clear.
+    if (DoGetItem(chara, *run.m_lpCmd) == 1)
+        if (cWorldStage* stage = WorldStage()) stage->m_bStageClear = 1;
+}
+
 int DoRunCode(cCharaBase& chara, const cEdCmd& cmd) { return RunExpression(cmd.m_sText, chara); }
 
 void CmdRunCode(cCharaBase& chara, cCmdRun& run) {
     if (run.m_lpCmd) DoRunCode(chara, *run.m_lpCmd);
+}
+
+void DoArrange(cCharaBase& chara, const cEdCmd& cmd) {
+    ParamBinding binding(5, 0);
+    for (int i = 0; i < 5; ++i) binding[static_cast<std::size_t>(i)] = Param(cmd, i);
+    if (cmd.IsItemCmd()) {
+        // Item lists run on the player.
+        if (auto* player = dynamic_cast<cPlayer*>(&chara)) player->m_lArrangements.push_back(std::move(binding));
+        return;
+    }
+    if (FlowContext.flow) FlowContext.flow->m_lBindings.push_back(std::move(binding));
+}
+
+void CmdArrange(cCharaBase& chara, cCmdRun& run) {
+    if (run.m_lpCmd) DoArrange(chara, *run.m_lpCmd);
 }
 
 void RegisterActionCommands() {
@@ -226,7 +280,9 @@ void RegisterActionCommands() {
     CommandExecutorTable[21] = CmdSetTarget;
     CommandExecutorTable[23] = CmdChangeStatus2;
     CommandExecutorTable[24] = CmdVanish;
+    CommandExecutorTable[25] = CmdGetItem;
     CommandExecutorTable[37] = CmdRunCode;
+    CommandExecutorTable[38] = CmdArrange;
     WarpWorker = DoWarp;
 }
 

@@ -11,5 +11,6 @@ void InitCommandExecutors() {
     // Command groups register their kinds below, one line each.
     RegisterMoveCommands();
     RegisterStatusCommands();
+    RegisterPresentationCommands();
     RegisterActionCommands();
 }

@@ -8,4 +8,5 @@ void InitCommandExecutors();
 
 // The command groups.
 void RegisterStatusCommands();  // "ステータスの操作"
+void RegisterPresentationCommands();  // the presentation commands (kinds 19, 26 to 36)
 void RegisterActionCommands();  // action_commands.h

@@ -276,6 +276,7 @@ int cPlayer::Update(int onlyDeathFlows) {
     RunAnimeQueue();
     if (StepFlows(*this, onlyDeathFlows, 0)) return 1;
     FinishFlowBookkeeping(*this);
+    RunQueuedFlowChanges();
     ChooseAnimation(*this);
     if (!m_bJumpProcessed) {
         m_nJumpHold = 0;

@@ -57,6 +57,18 @@ public:
     void StopTouching(const cItem* item);
     const std::list<const cItem*>& TouchedItems() const { return m_lTouched; }
 
+    // Item command lists (player_items.cpp). Runs an item's command list
+    // with the player as the acting character: 0, 2 when the player died, or
+    // the first non-zero result of a command (1: the stage is cleared).
+    int RunItemCommands(std::vector<cEdCmd>& commands);
+    // Carries out the queued flow changes in queue order, then empties the
+    // queue.
+    void RunQueuedFlowChanges();
+    // Item lists run inside item lists ("アイテムの取得") up to this depth.
+    static constexpr int kMaxItemNesting = 16;
+    // Shows a taken item's graphic rising above the player for 30 frames.
+    void ShowItemMessage(int graphicKind, int graphicNo, int cell);
+
     void ScaleHitAreas(int scale) override;
     void UpdateHitRectX() override;
     void UpdateHitRectY() override;

@@ -1,6 +1,7 @@
 #include "game/world/world_stage.h"
 
 #include "game/records/ed_block.h"
+#include "game/state/game_objects.h"
 
 namespace {
 cWorldStage* CurrentWorldStage = nullptr;
@@ -42,4 +43,13 @@ void cScroll::SetAutoScroll(int on, int speed, double subStepFactor) {
     }
     m_dAutoSpeed = speed * 0.1 / (subStepFactor > 0.0 ? subStepFactor : 1.0);
     m_bAuto = 1;
+}
+
+std::list<cPicture>::iterator cWorldStage::RemovePicture(std::list<cPicture>::iterator it) {
+    if (it->m_pSurface) DDRemoveSurface(Off_Picture, Off_PictureParam, it->m_pSurface);
+    return m_lPictures.erase(it);
+}
+
+void cWorldStage::RemoveAllPictures() {
+    for (auto it = m_lPictures.begin(); it != m_lPictures.end();) it = RemovePicture(it);
 }

@@ -5,19 +5,34 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
 #include <vector>
+
+#include "game/world/effect_obj.h"
+#include "game/world/message_window.h"
+#include "game/world/picture.h"
 
 class cCharaBase;
 class cEdBlock;
 class cEdChara;
+class cEdCmd;
 class cEdItem;
 class cEdShot;
 class cPaletteData;
 class cShotList;
 class cItem;
 class cObject;
+class cScrEffectState;
 struct DDSURFACEDATA;
+
+// What the overlay thread does while a pausing command waits for it.
+struct cOverlayControl {
+    std::int32_t m_nMode = 0;  // 1 message, 2 effect, 3 picture, 0 game wait
+    std::int32_t m_bWaitKey = 0;
+    std::int32_t m_nFrames = 0;
+    std::int32_t m_bContinued = 0;  // the message continues the previous one
+};
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {
@@ -139,11 +154,37 @@ public:
     // Rebuilds the player's sight overlay.
     virtual void BuildSightMask() {}
 
+    // Shown objects and presentation: the effect objects and pictures of
+    // the stage, the ending flag (presentation commands then do nothing),
+    // the overlay control and the stage-side effects.
+    std::list<cEffectObj> m_lEffectObjs;
+    std::list<cPicture> m_lPictures;
+    std::int32_t m_bEnding = 0;
+    cOverlayControl m_Overlay;
+    // Starts the overlay thread with m_Overlay and waits until it ends.
+    virtual void RunOverlay() {}
+    // Hands the screen colour command to the stage's colour effect.
+    virtual void StartColourEffect(const cEdCmd& /*cmd*/) {}
+    // The visibility flag of background number 1 to the stage's count;
+    // none for other numbers.
+    virtual std::int32_t* BackgroundShown(int /*number*/) { return nullptr; }
+    // Plays stage music; number 0 stops it.
+    virtual void PlayStageBgm(int /*number*/, int /*loop*/) {}
+    // The stage's screen-effect state; none outside stage play.
+    virtual cScrEffectState* ScreenEffect() { return nullptr; }
+    // Removes a picture and releases its bitmap.
+    std::list<cPicture>::iterator RemovePicture(std::list<cPicture>::iterator it);
+    void RemoveAllPictures();
+
+    // The open message windows, drawn in list order by stage play; the
+    // frame counter of play, which times the re-expansion of message codes.
+    std::list<cMessageWindow> m_MessageWindows;
+    virtual std::int32_t PlayFrameCount() const { return 0; }
+
     // The stage's shots and swords; none outside stage play.
     cShotList* m_pShots = nullptr;
 
     // What the action commands read and write of stage play.
-    std::int32_t m_bEnding = 0;         // the stage ends: shots are only marked removed
     std::int32_t m_bOtherVanished = 0;  // a command made another character vanish
     std::int32_t m_bAutoSave = 0;       // the stage clear asks for the auto-save
     std::int32_t m_nStageNo = 0;        // number of the stage being played
@@ -159,9 +200,10 @@ public:
     std::int32_t m_nForceStartDir = 0;  // 0 left, 1 right
     // 1 when the character's rectangle is blocked where it stands.
     virtual int CanPlaceAt(const cCharaBase& /*chara*/) const { return 0; }
-    // Holds the game for the given frames with a wait window shown; the
-    // overlay keeps drawing. Returns when the wait has ended.
-    virtual void RunGameWait(int /*frames*/) {}
+
+    // Set by an item's message command: the item messages after it continue
+    // that message; stage play resets it.
+    std::int32_t m_bItemMessage = 0;
 };
 
 // The stage being played; none outside stage play.

@@ -44,14 +44,18 @@ protected:
     }
 
     // Draws with the general path and with the kernels onto copies of the
-    // same target and expects the same pixels.
+    // same target and expects the same pixels. The source is random unless
+    // a source pattern is given.
     void ExpectSame(const std::function<bool(DDSURFACEDATA* dst, DDSURFACEDATA* src)>& draw, int dw, int dh, int sw,
-                    int sh, std::uint32_t seed) {
+                    int sh, std::uint32_t seed, const std::function<std::uint32_t(int, int)>& source = {}) {
         std::mt19937 rng(seed);
         DDSURFACEDATA* src = Make(sw, sh);
         DDSURFACEDATA* plain = Make(dw, dh);
         DDSURFACEDATA* fast = Make(dw, dh);
-        Randomise(src, rng);
+        if (source)
+            Fill(src, source);
+        else
+            Randomise(src, rng);
         Randomise(plain, rng);
         const std::vector<std::uint32_t> before = Pixels(plain);
         Fill(fast, [&](int x, int y) { return before[static_cast<std::size_t>(y * dw + x)]; });
@@ -92,6 +96,39 @@ TEST_P(EffectKernelsTest, BlurRows) {
                     return DDBltBlur(d, p.x, p.y, p.w, p.h, r[0], r[1], s, p.sx, p.sy, mode);
                 }, 37, 29, 35, 31, seed++);
             }
+}
+
+// Small windows (up to 256 pixels) sum in 16-bit lanes: widths of one and of
+// several powers of two, the largest windows, rows shorter than a vector.
+TEST_P(EffectKernelsTest, BlurRowsSmallWindows) {
+    const int radii[][2] = {{3, 3}, {8, 8}, {64, 1}, {1, 64}, {5, 12}, {9, 7}, {6, 1}, {8, 9}};
+    const Place places[] = {{0, 0, 37, 29, 0, 0}, {-5, -3, 41, 30, 2, 1}, {4, 2, 15, 20, 3, 3}, {30, 5, 17, 9, 18, 20}};
+    std::uint32_t seed = 100;
+    for (const Place& p : places)
+        for (const auto& r : radii)
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.w << "x" << p.h << " radius " << r[0]
+                                                << "," << r[1] << " mode " << mode);
+                ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                    return DDBltBlur(d, p.x, p.y, p.w, p.h, r[0], r[1], s, p.sx, p.sy, mode);
+                }, 37, 29, 35, 31, seed++);
+            }
+}
+
+// Channels at their maximum give the largest sums and exact quotients (a
+// sum of 255 per pixel over the window); a few pixels are transparent.
+TEST_P(EffectKernelsTest, BlurRowsFullChannels) {
+    const bool d3d = GetParam().backend.useD3D != 0, sixteen = GetParam().backend.bpp == 16;
+    const std::uint32_t full = sixteen ? 0xFFFFu : 0xFFFFFFFFu, gap = d3d ? 0u : TransmitPixel;
+    const int radii[][2] = {{8, 8}, {64, 1}, {3, 5}, {1, 1}};
+    std::uint32_t seed = 200;
+    for (const auto& r : radii)
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "radius " << r[0] << "," << r[1] << " mode " << mode);
+            ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                return DDBltBlur(d, 0, 0, 37, 29, r[0], r[1], s, 0, 0, mode);
+            }, 37, 29, 37, 29, seed++, [&](int x, int y) { return (x * 3 + y * 5) % 11 == 0 ? gap : full; });
+        }
 }
 
 TEST_P(EffectKernelsTest, BlurRowsTinted) {

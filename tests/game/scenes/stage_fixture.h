@@ -19,6 +19,7 @@
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
 #include "platform/win/message_box.h"
+#include "engine/render/render_fixture.h"
 
 namespace stage_test {
 
@@ -90,6 +91,32 @@ private:
     cStageScene* sceneScene;
     int manager[8];
 };
+
+// A 640 x 480 renderer under either back end (parameter: 1 Direct3D, 0
+// DirectDraw) whose picture table makes blank surfaces for the stage's
+// pictures, so that a stage can be entered without picture files.
+class SceneRenderTest : public render_test::RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        W = 640;
+        H = 480;
+        for (int n = 0; n < 64; ++n) {
+            std::snprintf(PictureList[n].szFileName, sizeof PictureList[n].szFileName, "E");
+            PictureList[n].nWidth = 64;
+            PictureList[n].nHeight = 64;
+        }
+        client = RECT{10, 20, 10 + W, 20 + H};
+        ASSERT_TRUE(DDInit(GetParam(), window, W, H, 32, 0, 1, 1, 60, 0, UserSurfaces, PictureList, kPictureCount, 0));
+    }
+    void TearDown() override {
+        for (int n = 0; n < kPictureCount; ++n) DDReleaseSurface(&UserSurfaces[n]);
+        ResetPictureList();
+        RenderTest::TearDown();
+    }
+};
+
+inline std::string BackEnd(const ::testing::TestParamInfo<int>& info) { return info.param ? "Direct3D" : "DirectDraw"; }
 
 inline cEdBlock Block(int graphic, int type) {
     cEdBlock b;

@@ -50,6 +50,9 @@ TEST(StageGridTest, SubStepFlagsSpreadThePrecisionOverTheSubSteps) {
         {6, 4, {1, 1, 0, 1, 1, 0}},
         {4, 4, {1, 1, 1, 1}},
         {1, 1, {1}},
+        {3, 7, {1, 1, 1}},
+        {3, -1, {1, 1, 1}},           // damaged: every sub-step
+        {2, 2147483647, {1, 1}},      // no 2^31 iterations
     };
     for (const Case& c : cases)
         EXPECT_EQ(cStageScene::BuildSubStepFlags(c.n, c.m), c.flags) << "N " << c.n << " M " << c.m;

@@ -8,6 +8,7 @@
 #include "game/records/ed_chara.h"
 #include "game/records/ed_item.h"
 #include "game/records/graphic_records.h"
+#include "game/records/param_binding.h"
 #include "game/records/world_map.h"
 #include "platform/win/message_box.h"
 #include "tests/game/world/action_fixture.h"
@@ -223,7 +224,41 @@ TEST_F(ActionTest, StageClearByPathTakesOnlyStageFiles) {
 TEST_F(ActionTest, GameWaitHoldsForSixFramesPerTenth) {
     cChara& c = Add(3, 3, 1);
     for (int tenths : {5, 0, -2, 1}) RunOnce(c, Cmd(18, {tenths}));
-    EXPECT_EQ(stage.waits, (std::vector<int>{30, 6}));
+    // A wait window and the overlay in wait mode; a count below 0 waits 0.
+    const std::vector<Overlay> want = {{0, 30, 1, 0, 30}, {0, 0, 1, 0, 0}, {0, 0, 1, 0, 0}, {0, 6, 1, 0, 6}};
+    EXPECT_EQ(stage.overlays, want);
+    EXPECT_TRUE(stage.m_MessageWindows.empty());
+}
+
+TEST_F(ActionTest, TakingAnItemRunsItsCommandsOnThePlayer) {
+    cPlayer player;
+    player.m_nHp = 5;
+    player.m_nControlledBy = 0;
+    stage.player = &player;
+    // The item sets stage variable 3 to 42.
+    cEdCmd set;
+    set.m_cItemCmd = 1;
+    set.m_cCmdKind = 7;
+    set.m_vnParam.assign(22, 0);
+    set.m_vnParam[0] = 1;
+    set.m_vnParam[1] = 1;
+    set.m_vnParam[2] = 3;
+    set.m_vnParam[7] = 42;
+    stage.palette.m_vItem.assign(2, cEdItem());
+    stage.palette.m_vItem[1].m_vCmd = {set};
+    cChara& c = Add(3, 3, 1);
+    for (int index : {5, -1, 0}) RunOnce(c, Cmd(25, {1, index}));
+    EXPECT_EQ(stage.m_vStageVars[3], 0);
+    RunOnce(c, Cmd(25, {1, 1}));
+    EXPECT_EQ(stage.m_vStageVars[3], 42);
+    EXPECT_EQ(stage.m_bStageClear, 0);
+    // The palette entry keeps its commands.
+    ASSERT_EQ(stage.palette.m_vItem[1].m_vCmd.size(), 1u);
+    EXPECT_EQ(stage.palette.m_vItem[1].m_vCmd[0].m_vnParam[7], 42);
+    // A stage cleared earlier in the sub-step stays cleared.
+    stage.m_bStageClear = 1;
+    RunOnce(c, Cmd(25, {1, 1}));
+    EXPECT_EQ(stage.m_bStageClear, 1);
 }
 
 TEST_F(ActionTest, RunCodeChangesTheActingCharacter) {
@@ -304,4 +339,28 @@ TEST_F(ActionTest, StageAutoScrollSwitches) {
     EXPECT_DOUBLE_EQ(stage.m_ScrollY.m_dAutoSpeed, -0.5);
     RunOnce(c, Cmd(23, {5, 2, 0}));
     EXPECT_DOUBLE_EQ(stage.m_ScrollY.m_dAutoSpeed, -0.5);
+}
+
+TEST_F(ActionTest, ArrangementChangesOnlyTheNextCommand) {
+    InitParamTable();
+    // Shot power (setting 28 of the shot command) from character variable 4.
+    const cEdCmd arrange = Cmd(38, {11, 28, 0, 2, 4});
+    cEdCmd shot = Cmd(11);
+    OneShot(shot);
+    shot.m_pShot->m_nPower = 5;
+    cChara& c = Add(3, 3, 1, {Flow({arrange, shot, shot})});
+    c.m_anVar[4] = 777;
+    StartFlow(c, 0);
+    for (int s = 0; s < 4; ++s) SubStep(c);
+    std::vector<std::int32_t> powers;
+    for (const cShot& s : shots.m_lShots) powers.push_back(s.m_Shot.m_nPower);
+    EXPECT_EQ(powers, (std::vector<std::int32_t>{777, 5}));
+
+    // An item arrangement waits in the player's list for the next item command.
+    cPlayer player;
+    cEdCmd itemArrange = arrange;
+    itemArrange.m_cItemCmd = 1;
+    DoArrange(player, itemArrange);
+    ASSERT_EQ(player.m_lArrangements.size(), 1u);
+    EXPECT_EQ(player.m_lArrangements.front(), (std::vector<std::int32_t>{11, 28, 0, 2, 4}));
 }

@@ -33,6 +33,11 @@ struct Summoned {
     bool operator==(const Summoned&) const = default;
 };
 
+struct Overlay {
+    int mode, frames, windows, windowKind, windowFrames;
+    bool operator==(const Overlay&) const = default;
+};
+
 class ActionStage : public cWorldStage {
 public:
     int TestSolid(const cEdBlock& block, int) const override { return block.m_cBlockType == 1; }
@@ -50,7 +55,12 @@ public:
                 if (const cEdBlock* b = BlockAt(col, row); b && b->m_cBlockType == 1) return 1;
         return 0;
     }
-    void RunGameWait(int frames) override { waits.push_back(frames); }
+    // Records the overlay asked for and the windows shown during it.
+    void RunOverlay() override {
+        overlays.push_back({m_Overlay.m_nMode, m_Overlay.m_nFrames, static_cast<int>(m_MessageWindows.size()),
+                            m_MessageWindows.empty() ? -1 : m_MessageWindows.back().m_nKind,
+                            m_MessageWindows.empty() ? -1 : m_MessageWindows.back().m_nFrames});
+    }
     const cPaletteData* SummonPalette(int) const override { return &palette; }
     void SummonBlock(const cEdBlock&, int x, int y, int, const cEdShot&) override { summoned.push_back({13, x, y}); }
     void SummonChara(const cEdChara&, int x, int y, int, int, cCharaBase&, const cEdShot&) override {
@@ -60,7 +70,7 @@ public:
 
     cCharaBase* player = nullptr;
     std::list<cChara> charas;
-    std::vector<int> waits;
+    std::vector<Overlay> overlays;
     cPaletteData palette;
     std::vector<Summoned> summoned;
 };
