@@ -167,7 +167,7 @@ public:
     // Removes every message window.
     void RemoveMessageWindows();
     void ResetForNewStage();
-    void PlayStageBgm(int bgmNumber, int loopValue);
+    void PlayStageBgm(int bgmNumber, int loopValue) override;
     // Lists the player and every character of the list under their forces.
     void BuildGroupIndex(cCharaBase* player, CharaListType& charas);
 
@@ -282,6 +282,8 @@ public:
     int CheckReplayKeys();
 
     // cWorldStage.
+    cScrEffectState* ScreenEffect() override { return &m_ScrEffect; }
+    std::int32_t PlayFrameCount() const override { return m_nFrameCount; }
     cCharaBase* Player() const override;
     void ForEachChara(const std::function<void(cCharaBase&)>& visit) override;
 

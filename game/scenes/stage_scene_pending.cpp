@@ -4,13 +4,6 @@
 
 int cStageScene::StatePause() { return 0; }  // pending
 int cStageScene::StateClear() { return 0; }  // pending
-int cStageScene::MoveAndCollide(cCharaBase&) { return 0; }  // pending
-void cStageScene::ResolveOnOtherAxis(cCharaBase&, bool) {}  // pending
-int cStageScene::RideBlockChara(cCharaBase&) { return 0; }  // pending
-int cStageScene::IsOnRiddenBlockChara(cCharaBase&) { return 0; }  // pending
-cCharaBase* cStageScene::FindBlockCharaUnderFeet(cCharaBase&) { return nullptr; }  // pending
-int cStageScene::IsEnclosedByBlockCharas(cCharaBase&, double, double, double, double) { return 0; }  // pending
-int cStageScene::OverlapsOtherBlockChara(double, double, double, double, const cCharaBase&, std::int32_t) { return 0; }  // pending
 int cStageScene::CheckPauseKey() { return 0; }  // pending
 void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
 void cStageScene::SetOverlay(int, int, int, int) {}  // pending

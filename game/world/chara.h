@@ -174,9 +174,10 @@ public:
     std::int32_t m_bFixScreenY = 0;
     std::int32_t m_nFixScreenX = 0;
     std::int32_t m_nFixScreenY = 0;
-    // The block character ridden (its key) and its X as last seen.
+    // The block character ridden (its key) and its X and Y as last seen.
     std::int32_t m_nRideKey = 0;
     double m_dRideX = 0.0;
+    double m_dRideY = 0.0;
 
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
