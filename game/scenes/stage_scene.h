@@ -238,6 +238,8 @@ public:
                      const cEdShot& shot) override;
     void SummonItem(const cEdItem& entry, int x, int y, int facing, const cEdShot& shot) override;
     void ClearSummonToggles() override;
+    // Marks the objects a summoned block covers; 1 when a fail switch refuses it.
+    int CheckSummonedBlockOccupants(int index, int column, int row, const cEdShot& shot);
 
     // Pause menu and overlays.
     int CheckPauseKey();

@@ -4,14 +4,6 @@
 
 int cStageScene::StatePause() { return 0; }  // pending
 int cStageScene::StateClear() { return 0; }  // pending
-int cStageScene::CollectItems(cPlayer&) { return 0; }  // pending
-int cStageScene::ApplyItem(cItem&, cCharaBase&) { return 0; }  // pending
-int cStageScene::ApplyBlockAction(cPlayer&) { return 0; }  // pending
-int cStageScene::ApplyBlockItem(cPlayer&) { return 0; }  // pending
-void cStageScene::SummonBlock(const cEdBlock&, int, int, int, const cEdShot&) {}  // pending
-void cStageScene::SummonChara(const cEdChara&, int, int, int, int, cCharaBase&, const cEdShot&) {}  // pending
-void cStageScene::SummonItem(const cEdItem&, int, int, int, const cEdShot&) {}  // pending
-void cStageScene::ClearSummonToggles() {}  // pending
 int cStageScene::CheckPauseKey() { return 0; }  // pending
 void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
 void cStageScene::SetOverlay(int, int, int, int) {}  // pending

@@ -313,6 +313,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     // 22. Play counters and the time limit.
     m_nPlayResult = 0;
     m_bStageClear = 0;
+    m_vToggledCells.clear();  // a retry or a replay restart toggles afresh
     m_nBannerCount = m_nBannerCount2 = 0;
     if (stage.m_bTimeLimit) {
         m_nTime = std::clamp(stage.m_nTimeLimit, 0, 999);

@@ -1,0 +1,230 @@
+// Summoned characters, items and blocks on a small stage.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/win/window_core.h"
+#include "stage_fixture.h"
+
+using namespace stage_test;
+
+namespace {
+
+class SummonsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = platform::CreateBareWindow(&DefWindowProcA);
+        MainWindow = window;
+        SceneManager.gameMode = 2;
+        SaveData.m_nLives = 3;
+        MakeStage(CurrentStage, 20, 15);
+        LoadedStage = CurrentStage;
+        scene = std::make_unique<cStageScene>();
+        scene->SetupStage(1, 1);
+        ASSERT_EQ(StopFlag.load(), 0);
+        scene->m_nSubSteps = 2;
+        scene->m_dSubStepFactor = 2.0;
+    }
+    void TearDown() override {
+        scene.reset();
+        MainWindow = nullptr;
+        DestroyWindow(window);
+    }
+    // Grid cell (column, row) of the block grid (stage cells plus the margin).
+    cEdBlock& GridCell(int column, int row) {
+        return scene->m_vBlocks[static_cast<std::size_t>((row << scene->m_ScrollX.m_nRowShift) + column)];
+    }
+    // A summon at the top-left corner of grid cell (column, row).
+    void Summon(const cEdBlock& entry, int column, int row, int type) {
+        shot.m_cBlockSummonType = static_cast<std::int8_t>(type);
+        scene->SummonBlock(entry, column * 32, row * 32, 1, shot);
+    }
+    cPlayer& Player() { return *scene->PlayerObj(); }
+
+    SavedGlobals saved;
+    std::unique_ptr<cStageScene> scene;
+    HWND window = nullptr;
+    cEdShot shot;
+};
+
+TEST_F(SummonsTest, BlockSummonTypesPutEraseAndToggleOnce) {
+    const cEdBlock brick = Block(7, 1);
+    // The cell is found from the summon's point plus 16.5 dots: 15 dots left
+    // of a cell's corner still rounds into it, 16 does not.
+    shot.m_cBlockSummonType = 0;
+    scene->SummonBlock(brick, 15 * 32 - 16, 12 * 32 - 16, 1, shot);
+    EXPECT_EQ(GridCell(15, 12).m_nGraphicNo, 7);
+    scene->SummonBlock(brick, 14 * 32 - 17, 12 * 32, 1, shot);
+    EXPECT_EQ(GridCell(13, 12).m_nGraphicNo, 7);
+    EXPECT_EQ(GridCell(14, 12).m_nGraphicNo, 0);
+
+    Summon(brick, 15, 12, 1);
+    EXPECT_EQ(GridCell(15, 12).m_nGraphicNo, 0);
+    EXPECT_EQ(GridCell(15, 12).m_cAppeared, 0);
+
+    // Two toggles on one cell: the first puts the block, the second is
+    // kept from taking it away again until the list is emptied.
+    Summon(brick, 16, 12, 2);
+    EXPECT_EQ(GridCell(16, 12).m_nGraphicNo, 7);
+    Summon(brick, 16, 12, 2);
+    EXPECT_EQ(GridCell(16, 12).m_nGraphicNo, 7);
+    EXPECT_EQ(scene->m_vToggledCells.size(), 1u);
+    scene->ClearSummonToggles();
+    EXPECT_TRUE(scene->m_vToggledCells.empty());
+    Summon(brick, 16, 12, 2);
+    EXPECT_EQ(GridCell(16, 12).m_nGraphicNo, 0);
+
+    // A new attempt starts with an empty list.
+    ASSERT_EQ(scene->m_vToggledCells.size(), 1u);
+    scene->SetupStage(1, 0);
+    EXPECT_TRUE(scene->m_vToggledCells.empty());
+
+    // Unknown types and points off the grid change nothing.
+    Summon(brick, 17, 12, 3);
+    EXPECT_EQ(GridCell(17, 12).m_nGraphicNo, 0);
+    const auto shown = [this] {
+        int count = 0;
+        for (const cEdBlock& b : scene->m_vBlocks) count += b.m_nGraphicNo == 7;
+        return count;
+    };
+    const int before = shown();
+    scene->SummonBlock(brick, -100, 40, 1, shot);
+    scene->SummonBlock(brick, 40, 1 << 20, 1, shot);
+    EXPECT_EQ(shown(), before);
+}
+
+TEST_F(SummonsTest, RefusingBlocksKeepTheirCellByTheOldRuleSwitch) {
+    struct Case {
+        int graphic, noSummon, compat616;
+        bool refused;
+    };
+    const Case cases[] = {
+        {3, 1, 0, true},    // a shown refusing block
+        {3, 1, 1, true},
+        {0, 1, 0, false},   // an empty cell marked refusing: only the old rule refuses
+        {0, 1, 1, true},
+        {3, 0, 0, false},
+        {3, 0, 1, false},
+    };
+    const cEdBlock brick = Block(7, 1);
+    for (const Case& c : cases) {
+        cEdBlock old = Block(c.graphic, 1);
+        old.m_cNoSummon = static_cast<std::int8_t>(c.noSummon);
+        GridCell(15, 12) = old;
+        SystemData.m_bCompat616 = c.compat616;
+        Summon(brick, 15, 12, 0);
+        EXPECT_EQ(GridCell(15, 12).m_nGraphicNo, c.refused ? c.graphic : 7)
+            << c.graphic << " " << c.noSummon << " " << c.compat616;
+    }
+}
+
+TEST_F(SummonsTest, FailSwitchRestoresTheCellButStillHoldsThePlayer) {
+    for (int f = 0; f < 60; ++f) {
+        InputVec[0].m_nDirections = 0;
+        InputVec[0].m_nButtons = 0;
+        scene->StatePlay();
+    }
+    cPlayer& p = Player();
+    const int column = static_cast<int>(p.m_dX + 1) >> 5;
+    const int row = static_cast<int>(p.m_dY + 1) >> 5;
+    const cEdBlock brick = Block(7, 1);
+    struct Case {
+        int failOnPlayer, failOnEnemy, blockType;
+        int wantGraphic, wantHold;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 0, 2},  // refused by the player's presence
+        {0, 1, 1, 7, 2},  // only enemies make it fail
+        {0, 0, 1, 7, 2},
+        {1, 0, 0, 7, 0},  // not solid: nobody is covered
+    };
+    for (const Case& c : cases) {
+        GridCell(column, row) = cEdBlock();
+        p.m_nHoldCount = 0;
+        shot.m_cFailOnPlayer = static_cast<std::int8_t>(c.failOnPlayer);
+        shot.m_cFailOnEnemy = static_cast<std::int8_t>(c.failOnEnemy);
+        cEdBlock entry = brick;
+        entry.m_cBlockType = static_cast<std::int8_t>(c.blockType);
+        Summon(entry, column, row, 0);
+        EXPECT_EQ(GridCell(column, row).m_nGraphicNo, c.wantGraphic) << c.failOnPlayer << c.failOnEnemy;
+        EXPECT_EQ(p.m_nHoldCount, c.wantHold) << c.failOnPlayer << c.failOnEnemy << c.blockType;
+    }
+}
+
+TEST_F(SummonsTest, SummonedCharactersGetLifetimeForceAndAttackBytesOrAreRefused) {
+    cEdChara entry = Chara(1, 2);
+    entry.m_nScore = 50;
+    shot.m_cLifeOn = 1;
+    shot.m_nLife = 25;  // 2.5 s
+    shot.m_cAttack = 1;
+    shot.m_cValidFlowId = 3;
+    shot.m_cNoScore = 1;
+    const std::size_t charas = scene->m_lCharas.size();
+    const int number = scene->m_nCharaNumber;
+    // In the open air of the stage (grid cell 15, 12).
+    scene->SummonChara(entry, 15 * 32, 12 * 32, 4, 1, Player(), shot);
+    ASSERT_EQ(scene->m_lCharas.size(), charas + 1);
+    const cChara& c = scene->m_lCharas.back();
+    EXPECT_EQ(c.m_nLifeTime, 300);  // 25 x N(2) x 6 sub-steps
+    EXPECT_EQ(c.Force(), 4);
+    EXPECT_EQ(c.m_Chara.m_cFacingRight, 1);
+    EXPECT_EQ(c.m_Chara.m_nScore, 0);
+    EXPECT_EQ(c.m_bAttackToParent, 1);
+    EXPECT_EQ(c.m_cParentFlowId, 3);
+    EXPECT_EQ(c.m_nKey, number);
+    EXPECT_EQ(scene->m_nCharaNumber, number + 1);
+    EXPECT_EQ(scene->m_vGroupIndex[4].back(), &c);
+    EXPECT_DOUBLE_EQ(c.m_dX, 15 * 32 + c.m_nDrawOffsetX);
+    EXPECT_DOUBLE_EQ(c.m_dBottom, 12 * 32 + c.m_nDrawOffsetY + c.m_nHeight - 1);
+
+    // Feet one dot into a floor: nudged one dot up. One dot into a wall on
+    // the right: up, then left.
+    const cChara probe = c;
+    for (int col = 10; col <= 29; ++col) GridCell(col, 20) = Block(3, 1);
+    const int feetY = 20 * 32 - probe.m_nDrawOffsetY - probe.m_nHeight + 1;
+    scene->SummonChara(entry, 15 * 32, feetY, 4, 1, Player(), shot);
+    ASSERT_EQ(scene->m_lCharas.size(), charas + 2);
+    EXPECT_DOUBLE_EQ(scene->m_lCharas.back().m_dBottom, 20 * 32 - 1);
+    EXPECT_DOUBLE_EQ(scene->m_lCharas.back().m_dX, 15 * 32 + probe.m_nDrawOffsetX);
+    GridCell(22, 10) = Block(3, 1);
+    const int sideX = 22 * 32 - probe.m_nDrawOffsetX - probe.m_nWidth + 1;
+    scene->SummonChara(entry, sideX, 10 * 32, 4, 1, Player(), shot);
+    ASSERT_EQ(scene->m_lCharas.size(), charas + 3);
+    EXPECT_DOUBLE_EQ(scene->m_lCharas.back().m_dRight, 22 * 32 - 1);
+    EXPECT_DOUBLE_EQ(scene->m_lCharas.back().m_dY, 10 * 32 + probe.m_nDrawOffsetY);
+    const std::size_t placed = scene->m_lCharas.size();
+    const int next = scene->m_nCharaNumber;
+
+    // Inside a wall of solid blocks every nudged place is blocked; outside
+    // the stage nothing is made; neither uses an object number.
+    for (int col = 13; col <= 18; ++col)
+        for (int row = 3; row <= 8; ++row) GridCell(col, row) = Block(3, 1);
+    scene->SummonChara(entry, 15 * 32, 5 * 32, 4, 1, Player(), shot);
+    scene->SummonChara(entry, -400, -400, 4, 1, Player(), shot);
+    EXPECT_EQ(scene->m_lCharas.size(), placed);
+    EXPECT_EQ(scene->m_nCharaNumber, next);
+    EXPECT_EQ(scene->m_vGroupIndex[4].size(), 3u);
+}
+
+TEST_F(SummonsTest, SummonedItemsInsideTheStageOnly) {
+    cEdItem entry = Item(2);
+    entry.m_nOffsetX = 4;
+    entry.m_nOffsetY = -2;
+    shot.m_cLifeOn = 1;
+    shot.m_nLife = 10;
+    const std::size_t items = scene->m_lItems.size();
+    const int number = scene->m_nItemNumber;
+    scene->SummonItem(entry, 15 * 32, 12 * 32, 1, shot);
+    ASSERT_EQ(scene->m_lItems.size(), items + 1);
+    const cItem& item = scene->m_lItems.back();
+    EXPECT_EQ(item.m_nLifeTime, 120);  // 10 x 2 x 6
+    EXPECT_EQ(item.m_nKey, number);
+    EXPECT_DOUBLE_EQ(item.m_dX, 15 * 32 + item.m_nDrawOffsetX + 4);
+    EXPECT_DOUBLE_EQ(item.m_dY, 12 * 32 + item.m_nDrawOffsetY - 2);
+    EXPECT_DOUBLE_EQ(item.m_dRight - item.m_dX, item.m_nWidth - 1);
+    scene->SummonItem(entry, -400, -400, 1, shot);
+    EXPECT_EQ(scene->m_lItems.size(), items + 1);
+    EXPECT_EQ(scene->m_nItemNumber, number + 1);
+}
+
+}  // namespace
