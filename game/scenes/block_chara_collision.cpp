@@ -43,7 +43,8 @@ bool IsPlayerChara(const cCharaBase& c) { return dynamic_cast<const cPlayer*>(&c
 std::vector<cCharaBase*> Eligible(cWorldStage& stage, const cCharaBase& chara) {
     std::vector<cCharaBase*> out;
     stage.ForEachChara([&](cCharaBase& o) {
-        if (IsPlayerChara(o) || !o.m_Chara.m_cBlock || o.m_bDying || !o.m_bActive) return;
+        // The cheap tests first: most characters are not block characters.
+        if (!o.m_Chara.m_cBlock || o.m_bDying || !o.m_bActive || IsPlayerChara(o)) return;
         if (o.m_nKey == chara.m_nKey) return;
         out.push_back(&o);
     });
