@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -63,13 +65,22 @@ TEST(InstanceLock, OnlyThisProgramInThisFolderMayBeEnded) {
     EXPECT_FALSE(platform::IsSameProgramHere(0));
     EXPECT_FALSE(platform::IsSameProgramHere(-5));
     EXPECT_FALSE(platform::IsSameProgramHere(1));  // another program
+    // The pipe closes when the child has become the other program (its end
+    // closes on exec), so the test never looks at it before.
+    int execed[2];
+    ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
     pid_t other = fork();
     ASSERT_GE(other, 0);
     if (other == 0) {
+        close(execed[0]);
         execlp("sleep", "sleep", "5", static_cast<char*>(nullptr));
         _exit(1);
     }
-    usleep(100000);
+    close(execed[1]);
+    char c = 0;
+    while (read(execed[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    close(execed[0]);
     EXPECT_FALSE(platform::IsSameProgramHere(static_cast<int>(other)));
     EXPECT_FALSE(platform::EndSameProgram(static_cast<int>(other), 10));
     kill(other, SIGKILL);
