@@ -79,6 +79,9 @@ private:
     // vanishes, else killed; the death-effect switch decides whether it
     // stays for its death animation.
     Step SettleFinished(cCharaWalk& walk);
+    // The end of a character's sub-step: killed, removed, or its knock-back
+    // decays.
+    Step EndCharaStep(cCharaWalk& walk, cChara& c, bool killed, bool remove);
 
     cStageScene& s;
     cPlayer* player;
@@ -154,6 +157,21 @@ Step PlayFrame::SettleFinished(cCharaWalk& walk) {
     return r != 0 ? Step::kEndFrame : Step::kGoOn;
 }
 
+Step PlayFrame::EndCharaStep(cCharaWalk& walk, cChara& c, bool killed, bool remove) {
+    if (killed) {
+        PlaySe(kSeEnemyDeath);
+        const int r = s.KillAndSettle(c);
+        if (r == 1) walk.RemoveCurrent();
+        if (r != 0) return Step::kEndFrame;
+    } else if (remove) {
+        walk.RemoveCurrent();
+    } else {
+        c.DecayImpactX();
+        c.DecayImpactY();
+    }
+    return Step::kGoOn;
+}
+
 Step PlayFrame::BlockCharacters() {
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
@@ -175,17 +193,7 @@ Step PlayFrame::BlockCharacters() {
         if (moveY == 7) killed = true;
         else if (moveY == 8) remove = true;
         if (s.CollideBlocksY(c) == 2) killed = true;
-        if (killed) {
-            PlaySe(kSeEnemyDeath);
-            const int r = s.KillAndSettle(c);
-            if (r == 1) walk.RemoveCurrent();
-            if (r != 0) return Step::kEndFrame;
-        } else if (remove) {
-            walk.RemoveCurrent();
-        } else {
-            c.DecayImpactX();
-            c.DecayImpactY();
-        }
+        if (EndCharaStep(walk, c, killed, remove) == Step::kEndFrame) return Step::kEndFrame;
     }
     return Step::kGoOn;
 }
@@ -249,17 +257,7 @@ Step PlayFrame::OtherCharacters() {
         if (s.MoveAndCollide(c) == 2) killed = true;
         s.RecheckBlocksX(c);
         s.RecheckBlocksY(c);
-        if (killed || Crushed(c)) {
-            PlaySe(kSeEnemyDeath);
-            const int r = s.KillAndSettle(c);
-            if (r == 1) walk.RemoveCurrent();
-            if (r != 0) return Step::kEndFrame;
-        } else if (remove) {
-            walk.RemoveCurrent();
-        } else {
-            c.DecayImpactX();
-            c.DecayImpactY();
-        }
+        if (EndCharaStep(walk, c, killed || Crushed(c), remove) == Step::kEndFrame) return Step::kEndFrame;
     }
     return Step::kGoOn;
 }

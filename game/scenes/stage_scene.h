@@ -292,6 +292,10 @@ private:
     cWorldStage* m_pPrevWorldStage = nullptr;  // the world stage before this scene installed itself
 };
 
+// Moves clone `clone` of a placed or summoned character by its offset; the
+// place it returns to moves too unless the old-version switch is on.
+void OffsetClone(cChara& chara, const cEdChara& definition, int clone, int facing);
+
 // The stage scene being played; set when the stage scene is created.
 extern cStageScene* CurrentStageScene;
 

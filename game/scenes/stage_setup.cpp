@@ -399,16 +399,7 @@ void cStageScene::PlaceChara(CharaListType& list, int column, int row, std::int3
         chara.Setup(objectNumber, entry, carriedItem, (column + kMargin) * 32.0 + 16, (row + kMargin) * 32.0 + 16,
                     i);
         chara.SetBlockPosition(column, row);
-        const int dx = definition.ScaledX(i, facing);
-        const int dy = definition.ScaledY(i, facing);
-        chara.m_dX += dx;
-        chara.m_dRight += dx;
-        chara.m_dY += dy;
-        chara.m_dBottom += dy;
-        if (!SystemData.m_bCompat759c) {
-            chara.m_dPlaceX += dx;
-            chara.m_dPlaceY += dy;
-        }
+        OffsetClone(chara, definition, i, facing);
         if (!chara.IsInsideArea(1)) continue;
         list.push_back(chara);
         cChara& placed = list.back();
@@ -434,4 +425,17 @@ void cStageScene::PlaceItem(ItemListType& list, int column, int row, std::int32_
     list.push_back(item);
     list.back().UpdateScreenRect();
     ++objectNumber;
+}
+
+void OffsetClone(cChara& chara, const cEdChara& definition, int clone, int facing) {
+    const int dx = definition.ScaledX(clone, facing);
+    const int dy = definition.ScaledY(clone, facing);
+    chara.m_dX += dx;
+    chara.m_dRight += dx;
+    chara.m_dY += dy;
+    chara.m_dBottom += dy;
+    if (!SystemData.m_bCompat759c) {
+        chara.m_dPlaceX += dx;
+        chara.m_dPlaceY += dy;
+    }
 }

@@ -38,16 +38,7 @@ void cStageScene::SummonChara(const cEdChara& entry, int x, int y, int force, in
         chara.m_dY = y + chara.m_nDrawOffsetY;
         chara.m_dRight = chara.m_dX + chara.m_nWidth - 1;
         chara.m_dBottom = chara.m_dY + chara.m_nHeight - 1;
-        const int dx = definition.ScaledX(i, facing);
-        const int dy = definition.ScaledY(i, facing);
-        chara.m_dX += dx;
-        chara.m_dRight += dx;
-        chara.m_dY += dy;
-        chara.m_dBottom += dy;
-        if (!SystemData.m_bCompat759c) {
-            chara.m_dPlaceX += dx;
-            chara.m_dPlaceY += dy;
-        }
+        OffsetClone(chara, definition, i, facing);
         if (!chara.IsInsideArea(1)) continue;
         m_lCharas.push_back(chara);
         cChara& placed = m_lCharas.back();
