@@ -18,6 +18,7 @@
 #include "game/state/save_data.h"
 #include "game/state/save_slots.h"
 #include "game/state/shell_flags.h"
+#include "game/state/system_colours.h"
 #include "platform/win/window_core.h"
 
 namespace {
@@ -141,6 +142,7 @@ void cTitleScene::DrawScene() {
         if (panel->bLost) DrawPanel();
         DDBlt(&BackBuffer, m_nMenuX, m_nMenuY, panel->nWidth, panel->nHeight, panel, 0, 0, 1);
     }
+    CycleSystemColors();
 }
 
 void cTitleScene::OnLeft() {
@@ -288,6 +290,7 @@ int cTitleScene::SlotList(bool newGame) {
 
 void cTitleScene::DrawSlotList() {
     DDBlt(&BackBuffer, 0, 0, 640, 480, &UserSurfaces[kTitlePicture], 0, 0, 0);
+    CycleSystemColors();
     DrawSaveSlotList(&BackBuffer, kSlotListX, kSlotListY, SaveSlots, m_nListTop, m_nVisibleRows);
     const CursorState* c = MenuCursor.Current();
     DDBlt(&BackBuffer, c->x, c->y, kSmallCursor, kSmallCursor, &UserSurfaces[kAccessoryPicture], kSmallCursorX, 0, 1);
