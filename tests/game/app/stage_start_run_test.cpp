@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/app_flags.h"
+#include "engine/core/checked_access.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/window/window_system.h"
@@ -21,6 +22,8 @@
 #include "game/scenes/replay_file.h"
 #include "game/scenes/replay_log.h"
 #include "game/scenes/stage_scene.h"
+#include "game/scenes/title_scene.h"
+#include "game/state/input.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/state/request_services.h"
@@ -66,6 +69,35 @@ void WriteStage(const std::string& path, const char* name) {
     s.m_vChara.Set(static_cast<std::size_t>((12 << s.m_nPitchShift) + 2), player);
     s.m_strName = name;
     ASSERT_EQ(s.Save(path.c_str()), 1);
+}
+
+// The title as the player meets it, with the input word of each frame
+// taken from a script (after the frame's own input poll).
+class DrivenTitle : public cTitleScene {
+public:
+    struct Input {
+        int buttons, directions;
+    };
+    explicit DrivenTitle(std::vector<Input> inputs) : inputs_(std::move(inputs)) {}
+    void Frame() override {
+        const Input in = frame_ < inputs_.size() ? inputs_[frame_] : Input{0, 0};
+        ++frame_;
+        VectorAt(InputVec, 0).m_nButtons = static_cast<std::int16_t>(in.buttons);
+        VectorAt(InputVec, 0).m_nDirections = static_cast<std::int16_t>(in.directions);
+        cTitleScene::Frame();
+    }
+
+private:
+    std::vector<Input> inputs_;
+    std::size_t frame_ = 0;
+};
+
+// The title's pictures.
+void WriteTitlePictures() {
+    game_test::WriteBitmap("bmp/Title.bmp", 640, 480, 4);
+    game_test::WriteBitmap("bmp/GameMode.bmp", 64, 224, 5);
+    game_test::WriteBitmap("bmp/Accessory.bmp", 128, 64, 6);
+    game_test::WriteBitmap("bmp/Window.bmp", 64, 64, 7);
 }
 
 std::vector<std::string> BoxTexts() {
@@ -209,4 +241,52 @@ TEST_F(StageStartRunTest, StagesAndReplaysChosenInTheDialogAreLoadedOrReportedAn
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
                               "ステージファイル .\\data\\brek\\bad.brek_921 の読み込みに失敗しました！",
                               "リプレイファイル " + root + "data/brek/a.brek_921 の読み込みに失敗しました！"}));
+}
+
+TEST_F(StageStartRunTest, TheTitlesFreeModePlaysTheStageChosenInTheDialog) {
+    game_test::WriteGameProject();
+    WriteTitlePictures();
+    WriteStage("data/brek/free.brek_921", "free stage");
+    testing_support::WriteBytes("data/brek/broken.brek_921", {1, 2, 3});
+    const std::string root = dir.Path() + "/";
+    platform::ScriptFileDialog({root + "data/brek/broken.brek_921"});
+    platform::ScriptFileDialog({root + "data/brek/free.brek_921"});
+
+    // After the 11 frames of the fade-in: three steps down to "フリー", a
+    // confirmation that meets the damaged file, and one that plays.
+    std::vector<DrivenTitle::Input> inputs(11, {0, 0});
+    for (int i = 0; i < 3; ++i) {
+        inputs.push_back({0, 8});
+        inputs.push_back({0, 0});
+    }
+    inputs.push_back({1, 0});
+    inputs.push_back({0, 0});
+    inputs.push_back({1, 0});
+    std::atomic<int> titleMode{-1};
+    std::atomic<int> nextScene{-1};
+    script = [&](int frame) {
+        if (frame != 1) return;
+        nextScene = SceneManager.current;
+        titleMode = SceneManager.gameMode;
+        PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+    };
+    game::SetSceneFactory([&](int type) -> cScene* {
+        if (type == kSceneTitle) return new (std::nothrow) DrivenTitle(inputs);
+        return new (std::nothrow) ScriptScene(&script);
+    });
+    // Closing from stage play asks first.
+    platform::ScriptMessageBoxAnswers({IDYES});
+    EXPECT_EQ(Run(SW_SHOWNORMAL, ""), 0);
+    platform::ScriptMessageBoxAnswers({});
+    EXPECT_EQ(nextScene.load(), kSceneStage);
+    EXPECT_EQ(titleMode.load(), 3);
+    EXPECT_EQ(SceneManager.saveMode, 2);
+    EXPECT_EQ(SceneManager.previous, kSceneTitle);
+    EXPECT_EQ(LoadedStage.m_strName, "free stage");
+    EXPECT_EQ(SaveData.m_nStage, 1);
+    EXPECT_EQ(SaveData.m_nLives, 999999);  // the free mode's infinite lives
+    EXPECT_EQ(StopFlag.load(), 0);
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                              "ステージファイル .\\data\\brek\\broken.brek_921 の読み込みに失敗しました！",
+                              "終了しますか？\n"}));
 }
