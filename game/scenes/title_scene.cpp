@@ -134,6 +134,13 @@ void cTitleScene::DrawPanel() {
     panel->bLost = 0;
 }
 
+void cTitleScene::FadeIn() {
+    // On an 8-bit DirectDraw screen the panel is drawn again for every step
+    // of the fade.
+    if (lpDDCon && DDSet.nBpp == 8) DrawPanel();
+    cMenuScene::FadeIn();
+}
+
 void cTitleScene::DrawScene() {
     DDBlt(&BackBuffer, 0, 0, 640, 480, &UserSurfaces[kTitlePicture], 0, 0, 0);
     DDSURFACEDATA* panel = Panel();

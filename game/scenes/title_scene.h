@@ -37,6 +37,7 @@ public:
     ~cTitleScene() override;
 
     void Enter() override;
+    void FadeIn() override;
     int StateMenu();
     int StateNewGame();
     int StateContinue();

@@ -248,6 +248,29 @@ TEST_P(TitleSceneTest, ThePanelFitsTheItemsAndIsDrawnAgainWhenLost) {
     EXPECT_NE(PixelAt(panel, 35, 5), PixelAt(panel, 35, 37));
 }
 
+TEST_P(TitleSceneTest, TheMenuAndTheSlotListAreDrawnOverTheTitlePicture) {
+    // Marks: the title picture, the large cursor at (0, 0) and the small one
+    // at (64, 0) of the accessory picture.
+    PictureList[48].nWidth = 640;
+    PictureList[48].nHeight = 480;
+    PictureList[50].nWidth = 128;
+    ASSERT_GT(EnterMenu(), 0);
+    const std::uint32_t title = 0xFF123456u, large = 0xFF00FF00u, small = 0xFF0000FFu;
+    SetPixelAt(&UserSurfaces[48], 100, 100, title);
+    SetPixelAt(&UserSurfaces[50], 5, 6, large);
+    SetPixelAt(&UserSurfaces[50], 64 + 3, 4, small);
+    Tap(0, kDown);
+    EXPECT_EQ(PixelAt(&BackBuffer, 100, 100), title);
+    // The large cursor on row 1 of the menu.
+    EXPECT_EQ(PixelAt(&BackBuffer, 192 + 5, 272 + 6), large);
+
+    Tap(1);  // "つづきから": the slot list
+    Tap(0, kDown);
+    Tap(0, kDown);
+    EXPECT_EQ(PixelAt(&BackBuffer, 100, 100), title);
+    EXPECT_EQ(PixelAt(&BackBuffer, 160 + 3, 160 + 32 + 4), small);
+}
+
 TEST_P(TitleSceneTest, EachModeDoesItsActionWithItsSaveModeAndRankingSwitch) {
     struct Case {
         const char* name;
