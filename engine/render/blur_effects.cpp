@@ -141,8 +141,15 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
 template <typename T>
 void WriteAverage(T* dst, int dp, int wi0, int wi1, int wj0, int wj1, std::uint32_t sr, std::uint32_t sg,
                   std::uint32_t sb, std::uint32_t n, const EffectPixels& px, const engine::ChannelScale& scale,
-                  bool skip, std::uint32_t transmit) {
-    int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
+                  bool skip, std::uint32_t transmit, Divider* divide) {
+    int r, g, b;
+    // Channel sums are at most 255 n: below 2^24 while n <= 2^16.
+    if (divide && n <= 65536) {
+        r = static_cast<int>((*divide)(sr, n)), g = static_cast<int>((*divide)(sg, n));
+        b = static_cast<int>((*divide)(sb, n));
+    } else {
+        r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
+    }
     if constexpr (sizeof(T) == 2) {
         r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
         const std::uint32_t value = px.Pack(r, g, b, 0);
@@ -194,14 +201,16 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
     const std::size_t stride = static_cast<std::size_t>(span) + 8;
     std::vector<std::uint32_t> store(4 * stride);
     const engine::ColumnSums sums{{store.data(), store.data() + stride, store.data() + 2 * stride, store.data() + 3 * stride}};
+    Divider divide;
     for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
         const int j1 = std::min(j0 + size, h);
         const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);
         if (wj0 >= wj1) continue;
-        std::fill(store.begin(), store.end(), 0u);
         const int rj0 = std::max(j0, rows.readFirst), rj1 = std::min(j1, rows.readLast);
-        if (span > 0)
-            for (int j = rj0; j < rj1; ++j) engine::AddRow(src + static_cast<std::ptrdiff_t>(j) * sp + cA, span, wc, sums);
+        if (span > 0 && rj0 < rj1)
+            engine::SumRows(src + static_cast<std::ptrdiff_t>(rj0) * sp + cA, sp, rj1 - rj0, span, wc, sums);
+        else
+            std::fill(store.begin(), store.end(), 0u);
         for (int i0 = iFirst; i0 < iEnd; i0 += size) {
             const int i1 = std::min(i0 + size, w);
             const int wi0 = std::max(i0, std::max(0, -x)), wi1 = std::min(i1, dl.Width() - x);
@@ -213,7 +222,7 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
                 sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
             }
             if (n == 0) continue;
-            WriteAverage<T>(dst, dp, wi0, wi1, wj0, wj1, sr, sg, sb, n, px, scale, skip, transmit);
+            WriteAverage<T>(dst, dp, wi0, wi1, wj0, wj1, sr, sg, sb, n, px, scale, skip, transmit, &divide);
         }
     }
 }
@@ -272,7 +281,7 @@ void MosaicPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int
                 }
             }
             if (n == 0) continue;
-            WriteAverage<T>(dst, dp, wi0, wi1, wj0, wj1, sr, sg, sb, n, px, scale, skip, transmit);
+            WriteAverage<T>(dst, dp, wi0, wi1, wj0, wj1, sr, sg, sb, n, px, scale, skip, transmit, nullptr);
         }
     }
 }

@@ -14,45 +14,55 @@ namespace {
 using lanes::U32x8;
 
 template <typename T>
-[[gnu::always_inline]] inline void AddRowBody(const T* row, int n, const WideChannels& channels, const ColumnSums& columns) {
+[[gnu::always_inline]] inline void SumRowsBody(const T* first, std::ptrdiff_t pitch, int rows, int n,
+                                               const WideChannels& channels, const ColumnSums& columns) {
     // Local copies: the sums' stores cannot change them.
     const WideChannels wc = channels;
     const ColumnSums cols = columns;
+    // Eight columns at a time, summed down the band in registers and stored
+    // once (whole vectors: the sums have room for 8 past n).
     for (int i = 0; i < n; i += 8) {
         const int k = std::min(8, n - i);
-        const U32x8 p = lanes::Load(row + i, k);
-        U32x8 keep = lanes::Splat(0xFFFFFFFFu);
-        if (wc.skip) keep = ~reinterpret_cast<U32x8>(p == wc.transmit);
+        U32x8 lanesKept = lanes::Splat(0xFFFFFFFFu);
         if (k < 8)
-            for (int l = k; l < 8; ++l) keep[l] = 0;
-        for (int c = 0; c < 3; ++c) {
-            const U32x8 v = ((((p >> wc.shift[c]) & wc.max[c]) * wc.mul[c]) >> wc.mulShift[c]) & keep;
-            lanes::Store32(cols.sum[c] + i, lanes::Load32(cols.sum[c] + i) + v);
+            for (int l = k; l < 8; ++l) lanesKept[l] = 0;
+        U32x8 sum[4] = {};
+        const T* at = first + i;
+        for (int j = 0; j < rows; ++j, at += pitch) {
+            const U32x8 p = lanes::Load(at, k);
+            U32x8 keep = lanesKept;
+            if (wc.skip) keep &= ~reinterpret_cast<U32x8>(p == wc.transmit);
+            for (int c = 0; c < 3; ++c) sum[c] += ((((p >> wc.shift[c]) & wc.max[c]) * wc.mul[c]) >> wc.mulShift[c]) & keep;
+            sum[3] += keep & 1u;
         }
-        lanes::Store32(cols.sum[3] + i, lanes::Load32(cols.sum[3] + i) + (keep & 1u));
+        for (int c = 0; c < 4; ++c) lanes::Store32(cols.sum[c] + i, sum[c]);
     }
 }
 
 template <typename T>
-__attribute__((target("avx2"))) void AddRowAvx2(const T* row, int n, const WideChannels& wc, const ColumnSums& cols) {
-    AddRowBody(row, n, wc, cols);
+__attribute__((target("avx2"))) void SumRowsAvx2(const T* first, std::ptrdiff_t pitch, int rows, int n,
+                                                 const WideChannels& wc, const ColumnSums& cols) {
+    SumRowsBody(first, pitch, rows, n, wc, cols);
 }
 
 template <typename T>
-void AddRowPlain(const T* row, int n, const WideChannels& wc, const ColumnSums& cols) {
-    AddRowBody(row, n, wc, cols);
+void SumRowsPlain(const T* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
+                  const ColumnSums& cols) {
+    SumRowsBody(first, pitch, rows, n, wc, cols);
 }
 
 }  // namespace
 
-void AddRow(const std::uint16_t* row, int n, const WideChannels& wc, const ColumnSums& cols) {
-    static const auto fn = lanes::Wide() ? AddRowAvx2<std::uint16_t> : AddRowPlain<std::uint16_t>;
-    fn(row, n, wc, cols);
+void SumRows(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
+             const ColumnSums& cols) {
+    static const auto fn = lanes::Wide() ? SumRowsAvx2<std::uint16_t> : SumRowsPlain<std::uint16_t>;
+    fn(first, pitch, rows, n, wc, cols);
 }
 
-void AddRow(const std::uint32_t* row, int n, const WideChannels& wc, const ColumnSums& cols) {
-    static const auto fn = lanes::Wide() ? AddRowAvx2<std::uint32_t> : AddRowPlain<std::uint32_t>;
-    fn(row, n, wc, cols);
+void SumRows(const std::uint32_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
+             const ColumnSums& cols) {
+    static const auto fn = lanes::Wide() ? SumRowsAvx2<std::uint32_t> : SumRowsPlain<std::uint32_t>;
+    fn(first, pitch, rows, n, wc, cols);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
-// The row kernel of the DirectDraw mosaic: each pixel's channels widened to
-// 0..255 and added to per-column sums, eight pixels at a time.
+// The band kernel of the DirectDraw mosaic: each pixel's channels widened to
+// 0..255 and added to per-column sums, eight columns at a time down the band.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -19,7 +20,10 @@ struct ColumnSums {
     std::uint32_t* sum[4];
 };
 
-void AddRow(const std::uint16_t* row, int n, const WideChannels& wc, const ColumnSums& cols);
-void AddRow(const std::uint32_t* row, int n, const WideChannels& wc, const ColumnSums& cols);
+// The column sums of rows rows of n pixels (row k at first + k * pitch), rows > 0.
+void SumRows(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
+             const ColumnSums& cols);
+void SumRows(const std::uint32_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
+             const ColumnSums& cols);
 
 }  // namespace engine
