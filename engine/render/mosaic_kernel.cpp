@@ -1,8 +1,13 @@
 #include "engine/render/mosaic_kernel.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/lanes.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Vectors only pass between always-inlined helpers.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -39,6 +44,78 @@ template <typename T>
     }
 }
 
+#if defined(__x86_64__)
+// 16-bit lanes: 16 of them in a function built for AVX2, 8 elsewhere.
+struct Lanes16Wide {
+    typedef std::uint16_t V __attribute__((vector_size(32)));
+    static constexpr int kN = 16;
+    __attribute__((target("avx2"))) static inline V MulHigh(V a, V b) {
+        return reinterpret_cast<V>(_mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
+    }
+};
+
+struct Lanes16Narrow {
+    typedef std::uint16_t V __attribute__((vector_size(16)));
+    static constexpr int kN = 8;
+    [[gnu::always_inline]] static inline V MulHigh(V a, V b) {
+        return reinterpret_cast<V>(_mm_mulhi_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
+    }
+};
+
+// The column sums of 16-bit pixels in 16-bit lanes: a widened channel is at
+// most 255, so a band of up to 257 rows sums without overflow.
+template <typename L>
+inline void SumRows16Body(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n,
+                                                 const WideChannels& channels, const ColumnSums& columns) {
+    using V = typename L::V;
+    constexpr int N = L::kN;
+    const WideChannels wc = channels;
+    const ColumnSums cols = columns;
+    const V ones = V{} == V{};
+    for (int i = 0; i < n; i += N) {
+        const int k = std::min(N, n - i);
+        V lanesKept = ones;
+        if (k < N)
+            for (int l = k; l < N; ++l) lanesKept[l] = 0;
+        V sum[4] = {};
+        const std::uint16_t* at = first + i;
+        for (int j = 0; j < rows; ++j, at += pitch) {
+            V p;
+            if (k == N) {
+                std::memcpy(&p, at, sizeof p);
+            } else {
+                std::uint16_t tmp[N] = {};
+                std::memcpy(tmp, at, static_cast<std::size_t>(k) * 2);
+                std::memcpy(&p, tmp, sizeof p);
+            }
+            V keep = lanesKept;
+            if (wc.skip) keep &= ~reinterpret_cast<V>(p == static_cast<std::uint16_t>(wc.transmit));
+            for (int c = 0; c < 3; ++c) {
+                const V v = ((p >> wc.shift[c]) & static_cast<std::uint16_t>(wc.max[c])) << wc.pre[c];
+                sum[c] += L::MulHigh(v, V{} + wc.mul16[c]) & keep;
+            }
+            sum[3] += keep & std::uint16_t{1};
+        }
+        for (int c = 0; c < 4; ++c) {
+            std::uint32_t wide[N];
+            for (int l = 0; l < N; ++l) wide[l] = sum[c][l];
+            std::memcpy(cols.sum[c] + i, wide, static_cast<std::size_t>(k) * sizeof wide[0]);
+        }
+    }
+}
+
+// Flattened: the body and its helpers are inlined into each entry.
+__attribute__((target("avx2"), flatten)) void SumRows16Avx2(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n,
+                                                   const WideChannels& wc, const ColumnSums& cols) {
+    SumRows16Body<Lanes16Wide>(first, pitch, rows, n, wc, cols);
+}
+
+__attribute__((flatten)) void SumRows16Sse2(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
+                   const ColumnSums& cols) {
+    SumRows16Body<Lanes16Narrow>(first, pitch, rows, n, wc, cols);
+}
+#endif
+
 template <typename T>
 __attribute__((target("avx2"))) void SumRowsAvx2(const T* first, std::ptrdiff_t pitch, int rows, int n,
                                                  const WideChannels& wc, const ColumnSums& cols) {
@@ -53,8 +130,38 @@ void SumRowsPlain(const T* first, std::ptrdiff_t pitch, int rows, int n, const W
 
 }  // namespace
 
+void FindLanes16(WideChannels& wc) {
+    wc.lanes16 = false;
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t max = wc.max[c];
+        if (max < 1 || max > 255 || wc.shift[c] < 0 || wc.shift[c] > 15) return;
+        bool found = false;
+        // (v << pre) * mul >> 16 is v * mul >> (16 - pre); v << pre must fit 16 bits.
+        for (int pre = 16 - (32 - __builtin_clz(max)); pre >= 0 && !found; --pre) {
+            const int k = 16 - pre;
+            const std::uint32_t mul = ((255u << k) + max - 1) / max;
+            if (mul > 0xFFFF) break;
+            bool exact = true;
+            for (std::uint32_t v = 0; v <= max && exact; ++v) exact = ((v << pre) * mul) >> 16 == v * 255 / max;
+            if (exact) {
+                wc.pre[c] = pre, wc.mul16[c] = static_cast<std::uint16_t>(mul);
+                found = true;
+            }
+        }
+        if (!found) return;
+    }
+    wc.lanes16 = true;
+}
+
 void SumRows(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
              const ColumnSums& cols) {
+#if defined(__x86_64__)
+    if (wc.lanes16 && rows <= 257) {
+        static const auto lanes16 = lanes::Wide() ? SumRows16Avx2 : SumRows16Sse2;
+        lanes16(first, pitch, rows, n, wc, cols);
+        return;
+    }
+#endif
     static const auto fn = lanes::Wide() ? SumRowsAvx2<std::uint16_t> : SumRowsPlain<std::uint16_t>;
     fn(first, pitch, rows, n, wc, cols);
 }

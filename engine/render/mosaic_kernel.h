@@ -13,7 +13,16 @@ struct WideChannels {
     std::uint32_t max[3], mul[3], mulShift[3];
     bool skip;  // pixels of the transmit value are left out of the sums
     std::uint32_t transmit;
+    // 16-bit pixels in 16-bit lanes where lanes16 is set: the widened channel
+    // is the high half of ((p >> shift) & max) << pre times mul16.
+    bool lanes16 = false;
+    int pre[3] = {};
+    std::uint16_t mul16[3] = {};
 };
+
+// Sets the 16-bit lane multipliers of wc (16-bit pixels) where every channel
+// has one that is exact.
+void FindLanes16(WideChannels& wc);
 
 // Column sums of red, green, blue and the count of pixels taken, n columns each.
 struct ColumnSums {

@@ -154,6 +154,23 @@ TEST_P(EffectKernelsTest, MosaicBandSums) {
             }
 }
 
+// Bands taller than a 16-bit lane's sum can hold (over 257 rows), and
+// rows of every length up to two vectors past a whole number of them.
+TEST_P(EffectKernelsTest, MosaicTallBandsAndRowTails) {
+    if (GetParam().backend.useD3D) return;  // Direct3D takes one pixel per block
+    std::uint32_t seed = 400;
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "tall, mode " << mode);
+        ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltMosaic(d, 0, 0, 21, 300, 290, s, 0, 0, mode); },
+                   21, 300, 21, 300, seed++);
+    }
+    for (int w = 1; w <= 40; ++w) {
+        SCOPED_TRACE(testing::Message() << "width " << w);
+        ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltMosaic(d, 0, 0, w, 7, 3, s, 0, 0, 1); }, 40, 7,
+                   40, 7, seed++);
+    }
+}
+
 TEST_P(EffectKernelsTest, RotationRowsCutToTheSource) {
     struct Turn {
         int X, Y, w, h, px, py, sx, sy;
