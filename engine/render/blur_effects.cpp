@@ -9,6 +9,7 @@
 #include "engine/render/blur_kernel.h"
 #include "engine/render/blur_narrow_kernel.h"
 #include "engine/render/colour_kernels.h"
+#include "engine/render/lens_kernel.h"
 #include "engine/render/mosaic_kernel.h"
 
 namespace {
@@ -440,7 +441,13 @@ void LensRun(T* drow, const std::int16_t* cells, int from, int to, int slot, int
     const std::uint32_t transmit = px.Transmit();
     // 0 none, 1 the transmit value, 2 Direct3D 16-bit alpha, 3 Direct3D 32-bit alpha.
     const int key = !anyKey ? 0 : !px.D3D() ? 1 : sizeof(T) == 2 ? 2 : 3;
+    const engine::LensRunJob job{cells, slot, vs, sign, sp, sw, sh, scx, scy, key, transmit, clear, LensTable::kLarge};
     for (int u = from; u <= to; ++u) {
+        // Groups of eight where they go whole; what they leave, pixel by pixel.
+        if constexpr (sizeof(T) > 1) {
+            u = engine::LensRunWide(drow, src, u, to, job);
+            if (u > to) break;
+        }
         const std::int16_t* cell = cells + 4 * static_cast<std::ptrdiff_t>(u * sign);
         const int su = cell[slot], sv = cell[vs];
         if (su == LensTable::kLarge || sv == LensTable::kLarge) [[unlikely]] {
