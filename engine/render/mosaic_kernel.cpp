@@ -31,16 +31,21 @@ template <typename T>
         U32x8 lanesKept = lanes::Splat(0xFFFFFFFFu);
         if (k < 8)
             for (int l = k; l < 8; ++l) lanesKept[l] = 0;
-        U32x8 sum[4] = {};
+        U32x8 red{}, green{}, blue{}, count{};
         const T* at = first + i;
         for (int j = 0; j < rows; ++j, at += pitch) {
             const U32x8 p = lanes::Load(at, k);
             U32x8 keep = lanesKept;
             if (wc.skip) keep &= ~reinterpret_cast<U32x8>(p == wc.transmit);
-            for (int c = 0; c < 3; ++c) sum[c] += ((((p >> wc.shift[c]) & wc.max[c]) * wc.mul[c]) >> wc.mulShift[c]) & keep;
-            sum[3] += keep & 1u;
+            red += ((((p >> wc.shift[0]) & wc.max[0]) * wc.mul[0]) >> wc.mulShift[0]) & keep;
+            green += ((((p >> wc.shift[1]) & wc.max[1]) * wc.mul[1]) >> wc.mulShift[1]) & keep;
+            blue += ((((p >> wc.shift[2]) & wc.max[2]) * wc.mul[2]) >> wc.mulShift[2]) & keep;
+            count += keep & 1u;
         }
-        for (int c = 0; c < 4; ++c) lanes::Store32(cols.sum[c] + i, sum[c]);
+        lanes::Store32(cols.sum[0] + i, red);
+        lanes::Store32(cols.sum[1] + i, green);
+        lanes::Store32(cols.sum[2] + i, blue);
+        lanes::Store32(cols.sum[3] + i, count);
     }
 }
 
@@ -77,8 +82,12 @@ inline void SumRows16Body(const std::uint16_t* first, std::ptrdiff_t pitch, int 
         V lanesKept = ones;
         if (k < N)
             for (int l = k; l < N; ++l) lanesKept[l] = 0;
-        V sum[4] = {};
+        V red{}, green{}, blue{}, count{};
         const std::uint16_t* at = first + i;
+        const V key = V{} + static_cast<std::uint16_t>(wc.transmit);
+        const V max0 = V{} + static_cast<std::uint16_t>(wc.max[0]), max1 = V{} + static_cast<std::uint16_t>(wc.max[1]),
+                max2 = V{} + static_cast<std::uint16_t>(wc.max[2]);
+        const V mul0 = V{} + wc.mul16[0], mul1 = V{} + wc.mul16[1], mul2 = V{} + wc.mul16[2];
         for (int j = 0; j < rows; ++j, at += pitch) {
             V p;
             if (k == N) {
@@ -89,22 +98,24 @@ inline void SumRows16Body(const std::uint16_t* first, std::ptrdiff_t pitch, int 
                 std::memcpy(&p, tmp, sizeof p);
             }
             V keep = lanesKept;
-            if (wc.skip) keep &= ~reinterpret_cast<V>(p == static_cast<std::uint16_t>(wc.transmit));
-            for (int c = 0; c < 3; ++c) {
-                const V v = ((p >> wc.shift[c]) & static_cast<std::uint16_t>(wc.max[c])) << wc.pre[c];
-                sum[c] += L::MulHigh(v, V{} + wc.mul16[c]) & keep;
-            }
-            sum[3] += keep & std::uint16_t{1};
+            if (wc.skip) keep &= ~reinterpret_cast<V>(p == key);
+            red += L::MulHigh(((p >> wc.shift[0]) & max0) << wc.pre[0], mul0) & keep;
+            green += L::MulHigh(((p >> wc.shift[1]) & max1) << wc.pre[1], mul1) & keep;
+            blue += L::MulHigh(((p >> wc.shift[2]) & max2) << wc.pre[2], mul2) & keep;
+            count += keep & std::uint16_t{1};
         }
+        const V sums[4] = {red, green, blue, count};
         for (int c = 0; c < 4; ++c) {
             std::uint32_t wide[N];
-            for (int l = 0; l < N; ++l) wide[l] = sum[c][l];
-            std::memcpy(cols.sum[c] + i, wide, static_cast<std::size_t>(k) * sizeof wide[0]);
+            for (int l = 0; l < N; ++l) wide[l] = sums[c][l];
+            if (k == N)
+                std::memcpy(cols.sum[c] + i, wide, sizeof wide);
+            else
+                std::memcpy(cols.sum[c] + i, wide, static_cast<std::size_t>(k) * sizeof wide[0]);
         }
     }
 }
 
-// Flattened: the body and its helpers are inlined into each entry.
 __attribute__((target("avx2"), flatten)) void SumRows16Avx2(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n,
                                                    const WideChannels& wc, const ColumnSums& cols) {
     SumRows16Body<Lanes16Wide>(first, pitch, rows, n, wc, cols);
