@@ -21,6 +21,8 @@ using lanes::U32x8;
 typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
 
 constexpr int kLanes = 16;
+// The widest window summed column by column where it is used.
+constexpr int kDirect = 8;
 
 [[gnu::always_inline]] inline U16x16 Load16(const std::uint16_t* p) {
     U16x16 v;
@@ -193,8 +195,20 @@ template <typename T>
         for (; hi < newHi; ++hi) update(job.src + hi * job.sp, true);
         for (; lo < newLo; ++lo) update(job.src + lo * job.sp, false);
         // The window sums of the columns written: entry k is column a + k.
+        // Windows of up to eight columns are summed where they are used.
+        const bool direct = w <= kDirect;
         const std::uint16_t* sums[4];
-        for (int c = 0; c < 4; ++c) sums[c] = WindowSums(col[c] + a, work[c], acc[c], n, w);
+        for (int c = 0; c < 4; ++c) sums[c] = direct ? col[c] + a : WindowSums(col[c] + a, work[c], acc[c], n, w);
+        const auto window = [&](int c, int k) __attribute__((always_inline)) {
+            if (!direct) return Load16(sums[c] + k);
+            const std::uint16_t* at = sums[c] + k;
+            // Windows are 2 rx wide: two columns at a time.
+            U16x16 sum = Load16(at) + Load16(at + 1);
+            if (w >= 4) sum += Load16(at + 2) + Load16(at + 3);
+            if (w >= 6) sum += Load16(at + 4) + Load16(at + 5);
+            if (w >= 8) sum += Load16(at + 6) + Load16(at + 7);
+            return sum;
+        };
         const T* srow = job.src + j * job.sp + job.colWriteFirst;
         T* drow = job.dst + j * job.dp + job.colWriteFirst;
         for (int k = 0; k < n; k += kLanes) {
@@ -208,9 +222,9 @@ template <typename T>
                 sp = tail;
                 dp = oldTail;
             }
-            const U16x16 cnt = Load16(sums[3] + k);
+            const U16x16 cnt = window(3, k);
             const U16x16 keep = Read16(sp, f).keep & reinterpret_cast<U16x16>(cnt != std::uint16_t{0});
-            const U16x16 s[3] = {Load16(sums[0] + k), Load16(sums[1] + k), Load16(sums[2] + k)};
+            const U16x16 s[3] = {window(0, k), window(1, k), window(2, k)};
             const U32x8 sl[3] = {Low(s[0]), Low(s[1]), Low(s[2])}, sh[3] = {High(s[0]), High(s[1]), High(s[2])};
             const U32x8 pl = Average8(sl, Low(cnt), f), ph = Average8(sh, High(cnt), f);
             if constexpr (sizeof(T) == 2) {
