@@ -143,6 +143,8 @@ void SumRowsPlain(const T* first, std::ptrdiff_t pitch, int rows, int n, const W
 
 void FindLanes16(WideChannels& wc) {
     wc.lanes16 = false;
+    // A transmit value above 16 bits matches no 16-bit pixel.
+    if (wc.skip && wc.transmit > 0xFFFF) return;
     for (int c = 0; c < 3; ++c) {
         const std::uint32_t max = wc.max[c];
         if (max < 1 || max > 255 || wc.shift[c] < 0 || wc.shift[c] > 15) return;

@@ -91,6 +91,8 @@ bool Row(T* dst, const T* base, std::ptrdiff_t pitch, long long a, long long b, 
          bool skip, std::uint32_t transmit, const T* low, const T* high) {
 #if defined(__x86_64__)
     if (!lanes::Wide() || !GathersFit(base, pitch, a, b, da, db, count, low, high)) return false;
+    // A transmit value above the pixel's bits matches none.
+    if (sizeof(T) == 2 && transmit > 0xFFFF) skip = false;
     long long k;
     if constexpr (sizeof(T) == 2)
         k = Row16(dst, base, static_cast<int>(pitch), static_cast<int>(a), static_cast<int>(b), da, db, count, skip,

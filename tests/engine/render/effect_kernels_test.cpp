@@ -171,6 +171,20 @@ TEST_P(EffectKernelsTest, MosaicTallBandsAndRowTails) {
     }
 }
 
+// A transmit value with bits above a 16-bit pixel's matches no pixel: the
+// kernels compare it whole, as the general path does.
+TEST_P(EffectKernelsTest, TransmitValueWiderThanThePixel) {
+    if (GetParam().backend.useD3D || GetParam().backend.bpp != 16) return;
+    const std::uint32_t saved = TransmitPixel;
+    TransmitPixel = saved | 0x10000u;
+    std::uint32_t seed = 600;
+    ExpectSame([](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltMosaic(d, 0, 0, 37, 29, 4, s, 0, 0, 1); }, 37, 29,
+               37, 29, seed++);
+    ExpectSame([](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltRotate(d, 18, 14, 37, 29, 18, 14, 20.0, s, 0, 0, 1); },
+               37, 29, 37, 29, seed++);
+    TransmitPixel = saved;
+}
+
 TEST_P(EffectKernelsTest, RotationRowsCutToTheSource) {
     struct Turn {
         int X, Y, w, h, px, py, sx, sy;
