@@ -55,6 +55,8 @@ constexpr int kDirect = 8;
 
 [[gnu::always_inline]] inline U16x16 Counts16(U16x16 p, const BlurFormat& f) {
     if (!f.skip) return U16x16{} == U16x16{};
+    // A transmit value wider than the pixel matches none.
+    if (!f.d3d && f.transmit > 0xFFFF) return reinterpret_cast<U16x16>(U16x16{} == U16x16{});
     if (!f.d3d) return reinterpret_cast<U16x16>(p != static_cast<std::uint16_t>(f.transmit));
     return reinterpret_cast<U16x16>((p & std::uint16_t{0xA000}) != std::uint16_t{0});
 }

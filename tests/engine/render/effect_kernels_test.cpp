@@ -182,6 +182,11 @@ TEST_P(EffectKernelsTest, TransmitValueWiderThanThePixel) {
                37, 29, seed++);
     ExpectSame([](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltRotate(d, 18, 14, 37, 29, 18, 14, 20.0, s, 0, 0, 1); },
                37, 29, 37, 29, seed++);
+    for (int radius : {2, 9})
+        ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltBlur(d, 0, 0, 37, 29, radius, 3, s, 0, 0, 1); },
+                   37, 29, 37, 29, seed++);
+    ExpectSame([](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltLens(d, 18, 14, 20, 9, s, 18, 14, 1, 0); }, 37, 29,
+               37, 29, seed++);
     TransmitPixel = saved;
 }
 
