@@ -161,8 +161,7 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
 template <typename T>
 [[gnu::always_inline]] inline bool AverageValue(std::uint32_t sr, std::uint32_t sg, std::uint32_t sb, std::uint32_t n,
                                                 const EffectPixels& px, const engine::ChannelScale& scale, bool skip,
-                                                std::uint32_t transmit, Divisors* divide,
-                  std::uint32_t& value) {
+                                                std::uint32_t transmit, Divisors* divide, std::uint32_t& value) {
     int r, g, b;
     // Channel sums are at most 255 n: below 2^24 while n <= 2^16.
     if (divide && n <= 65536) {
@@ -238,7 +237,8 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
     // One band's row as written: each column (from lo) keeps the bits of
     // keep and gets those of value (a block not drawn keeps everything).
     const int lo = std::max(0, -x);
-    const std::size_t columns = static_cast<std::size_t>(std::max(0, iEnd - lo));
+    if (lo >= iEnd) return;
+    const std::size_t columns = static_cast<std::size_t>(iEnd - lo);
     std::vector<T> keep(columns), value(columns);
     const T kept = sizeof(T) == 2 ? T{0} : static_cast<T>(0xFF000000u);
     for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
