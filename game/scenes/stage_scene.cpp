@@ -1,5 +1,6 @@
 #include "game/scenes/stage_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -50,6 +51,7 @@ cStageScene::cStageScene() : m_vGroupIndex(kForces) {
 cStageScene::~cStageScene() {
     ReleaseStageSurfaces();
     // The objects go before the stage they read through the world stage.
+    UnlistBlockCharas();
     m_lCharas.clear();
     m_lItems.clear();
     m_vPlayers.clear();
@@ -64,6 +66,28 @@ cCharaBase* cStageScene::Player() const { return PlayerObj(); }
 void cStageScene::ForEachChara(const std::function<void(cCharaBase&)>& visit) {
     if (cPlayer* player = PlayerObj()) visit(*player);
     for (cChara& chara : m_lCharas) visit(chara);
+}
+
+void cStageScene::ListBlockCharas() {
+    m_vBlockCharas.clear();
+    for (cChara& chara : m_lCharas)
+        if (chara.m_Chara.m_cBlock) m_vBlockCharas.push_back(&chara);
+    m_bBlockCharasListed = true;
+}
+
+void cStageScene::UnlistBlockCharas() {
+    m_bBlockCharasListed = false;
+    m_vBlockCharas.clear();
+}
+
+void cStageScene::NoteCharaAdded(cChara& chara) {
+    if (m_bBlockCharasListed && chara.m_Chara.m_cBlock) m_vBlockCharas.push_back(&chara);
+}
+
+void cStageScene::NoteCharaRemoved(const cCharaBase& chara) {
+    if (!m_bBlockCharasListed) return;
+    const auto it = std::find(m_vBlockCharas.begin(), m_vBlockCharas.end(), &chara);
+    if (it != m_vBlockCharas.end()) m_vBlockCharas.erase(it);
 }
 
 void cStageScene::BuildGroupIndex(cCharaBase* player, CharaListType& charas) {
@@ -252,6 +276,7 @@ CharaListType::iterator EraseChara(CharaListType& charas, CharaListType::iterato
         VectorAt(index, chara->Force());
         // Every reference goes, under any force: none may outlive the character.
         for (std::list<cCharaBase*>& group : index) group.remove(chara);
+        CurrentStageScene->NoteCharaRemoved(*chara);
     }
     return charas.erase(pos);
 }

@@ -287,8 +287,22 @@ public:
     std::int32_t PlayFrameCount() const override { return m_nFrameCount; }
     cCharaBase* Player() const override;
     void ForEachChara(const std::function<void(cCharaBase&)>& visit) override;
+    const std::vector<cCharaBase*>* BlockCharas() const override {
+        return m_bBlockCharasListed ? &m_vBlockCharas : nullptr;
+    }
+
+    // The block-character list of one sub-step: made from the character
+    // list, kept up to date by summons and EraseChara, dropped at the end.
+    void ListBlockCharas();
+    void UnlistBlockCharas();
+    // A character that joined the end of the character list, or one that is
+    // about to leave it.
+    void NoteCharaAdded(cChara& chara);
+    void NoteCharaRemoved(const cCharaBase& chara);
 
 private:
+    std::vector<cCharaBase*> m_vBlockCharas;
+    bool m_bBlockCharasListed = false;
     cWorldStage* m_pPrevWorldStage = nullptr;  // the world stage before this scene installed itself
 };
 

@@ -98,6 +98,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     for (cChara& chara : m_lCharas) chara.UnlinkReferences();
     for (auto& player : m_vPlayers)
         if (player) player->UnlinkReferences();
+    UnlistBlockCharas();
     m_lCharas.clear();
     m_lItems.clear();
     // The player and the grid of the last attempt go too, so that a set-up

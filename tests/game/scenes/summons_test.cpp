@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "game/scenes/block_chara_collision.h"
 #include "platform/win/window_core.h"
 #include "stage_fixture.h"
 
@@ -204,6 +205,71 @@ TEST_F(SummonsTest, SummonedCharactersGetLifetimeForceAndAttackBytesOrAreRefused
     EXPECT_EQ(scene->m_lCharas.size(), placed);
     EXPECT_EQ(scene->m_nCharaNumber, next);
     EXPECT_EQ(scene->m_vGroupIndex[4].size(), 3u);
+}
+
+// The same stage seen without its block-character list: every character is
+// looked through.
+class UnlistedStage : public cWorldStage {
+public:
+    explicit UnlistedStage(cStageScene& scene) : s(scene) {}
+    int TestSolid(const cEdBlock& block, int probe) const override { return s.TestSolid(block, probe); }
+    void ForEachChara(const std::function<void(cCharaBase&)>& visit) override { s.ForEachChara(visit); }
+    cStageScene& s;
+};
+
+// The list of one sub-step gives the block characters that looking through
+// every character gives, in the same order, after summons and removals too.
+TEST_F(SummonsTest, SubStepBlockCharacterListFollowsSummonsAndRemovals) {
+    const auto add = [&](int key, bool block, bool dying, bool active) -> cChara& {
+        scene->m_lCharas.emplace_back();
+        cChara& c = scene->m_lCharas.back();
+        c.m_nKey = key;
+        c.m_Chara.m_cBlock = block ? 1 : 0;
+        c.m_bDying = dying ? 1 : 0;
+        c.m_bActive = active ? 1 : 0;
+        return c;
+    };
+    scene->m_lCharas.clear();
+    cChara& a = add(100, true, false, true);
+    add(101, false, false, true);  // not a block character
+    add(102, true, true, true);    // dying
+    add(103, true, false, false);  // not shown
+    cChara& e = add(104, true, false, true);
+    cChara& self = add(105, true, false, true);  // the asking character itself
+    UnlistedStage unlisted(*scene);
+    using List = std::vector<cCharaBase*>;
+
+    EXPECT_EQ(scene->BlockCharas(), nullptr);
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&a, &e}));
+    scene->ListBlockCharas();
+    ASSERT_NE(scene->BlockCharas(), nullptr);
+    EXPECT_EQ(scene->BlockCharas()->size(), 5u);  // every block character, whatever its state
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&a, &e}));
+    EXPECT_EQ(CollidingBlockCharas(*scene, a), (List{&e, &self}));
+
+    // A block character summoned mid-step joins at the end; a plain one does not.
+    cEdChara block = Chara(1, 2);
+    block.m_cBlock = 1;
+    scene->SummonChara(Chara(1, 2), 15 * 32, 12 * 32, 2, 1, Player(), shot);
+    scene->SummonChara(block, 12 * 32, 12 * 32, 2, 1, Player(), shot);
+    ASSERT_EQ(scene->m_lCharas.size(), 8u);
+    cChara& summoned = scene->m_lCharas.back();
+    summoned.m_bActive = 1;
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&a, &e, &summoned}));
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), CollidingBlockCharas(unlisted, self));
+
+    // Removed characters leave it; a state change shows at once.
+    EraseChara(scene->m_lCharas, scene->m_lCharas.begin());  // a
+    e.m_bDying = 1;
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&summoned}));
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), CollidingBlockCharas(unlisted, self));
+
+    // Set-up drops the list with the characters.
+    scene->SetupStage(1, 0);
+    EXPECT_EQ(scene->BlockCharas(), nullptr);
+    scene->ListBlockCharas();
+    scene->UnlistBlockCharas();
+    EXPECT_EQ(scene->BlockCharas(), nullptr);
 }
 
 TEST_F(SummonsTest, SummonedItemsInsideTheStageOnly) {
