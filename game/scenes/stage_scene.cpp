@@ -11,6 +11,7 @@
 #include "engine/render/raster_effects.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
+#include "game/records/palette_data.h"
 #include "game/records/stage_loader.h"
 #include "game/scenes/replay_log.h"
 #include "game/state/game_objects.h"

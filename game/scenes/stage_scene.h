@@ -25,6 +25,7 @@
 
 struct DDSURFACEDATA;
 class cColourEffect;
+class cPaletteData;
 class cSaveData;
 
 using CharaListType = std::list<cChara>;
@@ -112,6 +113,7 @@ public:
     std::int32_t m_bStatusWindow = 0;
     std::int32_t m_bAttackPass = 0;
     std::vector<cEdMenuItem> m_vMenuItems;  // the pause menu
+    std::unique_ptr<cPaletteData> m_pStagePalette;  // the working stage's palette lists
 
     // The world of one attempt: the player vector, the characters, the
     // items and the block grid (stage plus a 10-cell margin on every side,
@@ -238,6 +240,9 @@ public:
                      const cEdShot& shot) override;
     void SummonItem(const cEdItem& entry, int x, int y, int facing, const cEdShot& shot) override;
     void ClearSummonToggles() override;
+    // Palette 0 is the project's common palette, 1 the working stage's
+    // (copied at set-up); none for other numbers.
+    const cPaletteData* SummonPalette(int which) const override;
     // Marks the objects a summoned block covers; 1 when a fail switch refuses it.
     int CheckSummonedBlockOccupants(int index, int column, int row, const cEdShot& shot);
 

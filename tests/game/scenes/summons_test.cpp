@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "game/records/palette_data.h"
 #include "game/scenes/block_chara_collision.h"
+#include "game/world/summon.h"
 #include "platform/win/window_core.h"
 #include "stage_fixture.h"
 
@@ -270,6 +272,48 @@ TEST_F(SummonsTest, SubStepBlockCharacterListFollowsSummonsAndRemovals) {
     scene->ListBlockCharas();
     scene->UnlistBlockCharas();
     EXPECT_EQ(scene->BlockCharas(), nullptr);
+}
+
+// Summons read the common palette (0) and the working stage's (1), which
+// set-up takes from the stage again at every attempt.
+TEST_F(SummonsTest, SummonPalettesAreTheCommonOneAndTheStagesOwn) {
+    struct Restore {
+        cPaletteData saved = CommonPalette;
+        ~Restore() { CommonPalette = saved; }
+    } restore;
+    CommonPalette.m_vChara.assign(2, Chara(1, 2));
+    CommonPalette.m_vChara[1].m_nHP = 31;
+    LoadedStage.m_vPaletteChara.assign(3, Chara(1, 2));
+    LoadedStage.m_vPaletteChara[2].m_nHP = 42;
+    LoadedStage.m_vPaletteItem.assign(2, Item(5));
+    scene->SetupStage(1, 0);
+
+    EXPECT_EQ(scene->SummonPalette(0), &CommonPalette);
+    const cPaletteData* stagePalette = scene->SummonPalette(1);
+    ASSERT_NE(stagePalette, nullptr);
+    ASSERT_EQ(stagePalette->m_vChara.size(), 3u);
+    EXPECT_EQ(stagePalette->m_vChara[2].m_nHP, 42);
+    ASSERT_EQ(stagePalette->m_vItem.size(), 2u);
+    EXPECT_EQ(stagePalette->m_vItem[1].m_nGraphicNo, 5);
+    EXPECT_EQ(scene->SummonPalette(2), nullptr);
+    EXPECT_EQ(scene->SummonPalette(-1), nullptr);
+
+    // Through the world's summon: a character of the stage palette appears.
+    cEdShot summon;
+    summon.m_cFormation = 4;
+    summon.m_cCount = 1;
+    summon.m_cFlipX = 0;
+    summon.m_cSummonPalette = 1;
+    summon.m_nSummonEntry = 2;
+    const std::size_t before = scene->m_lCharas.size();
+    SpawnCharaSummons(Player(), summon, 0);
+    ASSERT_EQ(scene->m_lCharas.size(), before + 1);
+    EXPECT_EQ(scene->m_lCharas.back().m_Chara.m_nHP, 42);
+
+    // A retry takes the stage's palette again.
+    LoadedStage.m_vPaletteChara[2].m_nHP = 43;
+    scene->SetupStage(1, 0);
+    EXPECT_EQ(scene->SummonPalette(1)->m_vChara[2].m_nHP, 43);
 }
 
 TEST_F(SummonsTest, SummonedItemsInsideTheStageOnly) {
