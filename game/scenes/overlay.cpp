@@ -3,6 +3,7 @@
 // frame loops.
 #include "game/scenes/overlay.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/checked_access.h"
@@ -30,6 +31,7 @@ constexpr int kButton1 = 1;
 constexpr int kButton4 = 8;
 // How long a quitting overlay waits for its WM_QUIT before it ends itself.
 constexpr DWORD kQuitWaitMs = 2000;
+constexpr DWORD kQuitPollMs = 10;  // longest single wait while quitting
 
 // Starts the thread on the scene, hands it over once its queue exists and
 // waits until it has ended.
@@ -125,8 +127,8 @@ unsigned PauseThreadProc(void* stageScene) {
         }
         if (StageQuitFlag.load()) {
             // The close posts WM_QUIT here; should it not come, the overlay
-            // ends itself after kQuitWaitMs. It waits for messages meanwhile
-            // instead of spinning.
+            // ends itself after kQuitWaitMs. Meanwhile it waits for messages
+            // in short slices instead of spinning.
             const DWORD now = timeGetTime();
             if (!quitting) {
                 quitting = true;
@@ -136,7 +138,7 @@ unsigned PauseThreadProc(void* stageScene) {
             if (waited >= kQuitWaitMs)
                 PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 0, 0);
             else
-                MsgWaitForMessage(kQuitWaitMs - waited);
+                MsgWaitForMessage(std::min<DWORD>(kQuitWaitMs - waited, kQuitPollMs));
             continue;
         }
         if (!PauseFrame(scene, input)) break;
