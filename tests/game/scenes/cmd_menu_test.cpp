@@ -75,7 +75,8 @@ protected:
         ASSERT_TRUE(DDCreateSurface(&windowPic, 64, 48, 1, 0, 0, nullptr, 0));
         DDClearSurface(&windowPic, 2);
         font = std::make_unique<Font>();
-        font->Create(Sjis("ＭＳ ゴシック").c_str(), 0, -16, 16, 16, 1, &windowPic, 1, 3, nullptr, 0);
+        // The font keeps the face name's address: the name lives as long.
+        font->Create(face.c_str(), 0, -16, 16, 16, 1, &windowPic, 1, 3, nullptr, 0);
         savedFont = GameFonts[1];
         GameFonts[1] = font.get();
     }
@@ -87,6 +88,7 @@ protected:
     }
     std::uint32_t At(int x, int y) { return PixelAt(&BackBuffer, x, y) & 0xFFFFFF; }
 
+    std::string face = Sjis("ＭＳ ゴシック");
     DDSURFACEDATA windowPic;
     std::unique_ptr<Font> font;
     Font* savedFont = nullptr;

@@ -245,8 +245,8 @@ protected:
         ASSERT_TRUE(DDCreateSurface(&windowPic, 640, 480, 1, 0, 0, nullptr, 0));
         DDClearSurface(&windowPic, 2);
         font = std::make_unique<Font>();
-        font->Create(platform::Utf8ToCp932("ＭＳ ゴシック").c_str(), 0, -16, 16, 16, 17, &windowPic, 1, 17, nullptr,
-                     0);
+        // The font keeps the face name's address: the name lives as long.
+        font->Create(face.c_str(), 0, -16, 16, 16, 17, &windowPic, 1, 17, nullptr, 0);
         savedFont = GameFonts[1];
         GameFonts[1] = font.get();
         // The place mark of picture 50 at (16, 48).
@@ -269,6 +269,7 @@ protected:
         OverlayTest::TearDown();
     }
 
+    std::string face = platform::Utf8ToCp932("ＭＳ ゴシック");
     DDSURFACEDATA windowPic;
     std::unique_ptr<Font> font;
     Font* savedFont = nullptr;
