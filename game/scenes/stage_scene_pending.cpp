@@ -3,10 +3,7 @@
 #include "game/scenes/stage_scene.h"
 
 int cStageScene::StatePause() { return 0; }  // pending
-int cStageScene::StateClear() { return 0; }  // pending
 int cStageScene::CheckPauseKey() { return 0; }  // pending
 void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
 void cStageScene::SetOverlay(int, int, int, int) {}  // pending
-void cStageScene::OnStageClear() {}  // pending
-int cStageScene::FinishStageClear() { return 0; }  // pending
-int StageFileName(std::string&, int, int) { return 0; }  // pending
+unsigned RankingThreadProc(void*) { return 1; }  // pending
