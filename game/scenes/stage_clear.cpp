@@ -278,12 +278,18 @@ int cStageScene::StateClear() {
 
 namespace {
 
-// Loads the target area into both stage objects; false (reported) when its
-// file is missing or cannot be read, the working stage then kept as it was.
+// Loads the target area into both stage objects; false when its file is
+// missing or cannot be read, the working stage then kept as it was. A file
+// named by the clear command that is missing is shown; a numbered area that
+// does not follow is the normal end of a world and only logged.
 bool LoadNextArea(int target) {
     std::string name;
     if (!StageFileName(name, target, 1)) {
-        if (!name.empty()) ErrBoxF("ステージファイル %s が見つかりません！", name.c_str());
+        if (name.empty()) return false;
+        if (!SaveData.m_sNextStage.empty())
+            ErrBoxF("ステージファイル %s が見つかりません！", name.c_str());
+        else
+            Report("no stage file %s for area %d: the world ends here", name.c_str(), target);
         return false;
     }
     if (!LoadStageFile(name.c_str(), 0, nullptr, &LoadedStagePlayer)) {

@@ -543,17 +543,32 @@ TEST_F(StageClearTest, TheNextAreaIsLoadedIntoBothStages) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-TEST_F(StageClearTest, AMissingNextAreaIsReportedAndEndsTheWorld) {
-    SaveData.m_bAreaFile = 1;
-    SaveData.m_nArea = 1;
-    SaveData.m_nNextArea = 2;
-    SceneManager.gameMode = 0;
-    CurrentStage.m_strName = "one";
-    EXPECT_EQ(scene->FinishStageClear(), kSceneWorldMap);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data\\brek\\w-2.brek が見つかりません！"});
-    EXPECT_EQ(SaveData.m_nArea, 1);
-    EXPECT_EQ(CurrentStage.m_strName, "one");
-    EXPECT_EQ(SaveData.m_vSwitches[1], 1);
+TEST_F(StageClearTest, AMissingNextAreaEndsTheWorld) {
+    // A file named by the clear command is shown as missing; a numbered area
+    // that does not follow is the normal end of a world.
+    struct Case {
+        const char* targetPath;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"data\\brek\\gone.", {"ステージファイル data\\brek\\gone.brek が見つかりません！"}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        platform::ClearShownMessageBoxes();
+        SaveData.m_bAreaFile = 1;
+        SaveData.m_nArea = 1;
+        SaveData.m_nNextArea = 2;
+        SaveData.m_sNextStage = c.targetPath;
+        SaveData.m_vSwitches[1] = 0;
+        SceneManager.gameMode = 0;
+        CurrentStage.m_strName = "one";
+        EXPECT_EQ(scene->FinishStageClear(), kSceneWorldMap) << c.targetPath;
+        EXPECT_EQ(Boxes(), c.boxes) << c.targetPath;
+        EXPECT_EQ(SaveData.m_nArea, 1);
+        EXPECT_EQ(CurrentStage.m_strName, "one");
+        EXPECT_EQ(SaveData.m_vSwitches[1], 1);
+    }
 }
 
 TEST_F(StageClearTest, AnUnreadableNextAreaKeepsTheStageAndEndsTheWorld) {
