@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_clock.h"
 #include "game/records/stage_loader.h"
 #include "game/scenes/ranking.h"
 #include "game/scenes/scene.h"
@@ -81,6 +82,7 @@ protected:
         SceneManager.rankingsOn = savedRankingsOn;
         ActiveFlag = savedActive;
         platform::SetKeyDown(VK_F3, false);
+        CountFrameSkip(0, 0);  // the time limit's second counter
         SceneRenderTest::TearDown();
     }
 
