@@ -92,11 +92,6 @@ void TakeClearRequest(cStageScene& scene) {
     scene.m_bAutoSaveAfterClear = scene.m_bAutoSave;
 }
 
-// Waits while the program is inactive.
-void WaitWhileInactive() {
-    while (!ActiveFlag.load() && !StopFlag.load()) Sleep(1);
-}
-
 // Shows that a save the player relies on did not happen.
 void ReportFailedSave(const std::string& path) { ErrBoxF("%s の保存に失敗しました！", path.c_str()); }
 
@@ -163,11 +158,9 @@ void cStageScene::TallyScore() {
                 m_MessageWindows.erase(it);
                 break;
             }
-        if (StageQuitFlag.load()) {
-            PostMessage(MainWindow.load(), WM_CLOSE, 0, 0);
-            return;
-        }
-        WaitWhileInactive();
+        // The overlay has closed the program when it is quitting, and waited
+        // while the program was inactive.
+        if (StageQuitFlag.load()) return;
     }
 }
 
@@ -197,9 +190,7 @@ void cStageScene::RegisterRanking() {
     }
     m_bRankingRegistered = 1;
 
-    thRanking.Start(&RankingThreadProc, this);
-    thRanking.WaitForQueue();
-    thRanking.Join();
+    RunRankingOverlay();
 }
 
 int cStageScene::StateClear() {

@@ -245,6 +245,8 @@ public:
     int CheckPauseKey();
     void RunOverlay(const OverlayControl& setup);
     void SetOverlay(int mode, int waitForKey, int frames, int noDelay);
+    // Runs thRanking (the ranking table after an entry) and waits for it.
+    void RunRankingOverlay();
 
     // Stage clear: results, extra lives and ranking places; the ranking
     // registration; the next scene type (0 title, 1 world map, 3 stage
@@ -314,10 +316,6 @@ extern cEdChara LoadedStagePlayer;
 int StageFileName(std::string& out, int area, int keep);
 // 1 when area n of the current world has no file.
 int IsLastArea(int area);
-
-// Procedure of thRanking: the ranking panel over the frozen stage until
-// button 1; the argument is the stage scene.
-unsigned RankingThreadProc(void* stageScene);
 
 // Takes the character at pos out of the stage: its links, every reference
 // to it in the current stage scene's group index and its node in the list,

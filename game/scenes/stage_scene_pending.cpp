@@ -6,4 +6,4 @@ int cStageScene::StatePause() { return 0; }  // pending
 int cStageScene::CheckPauseKey() { return 0; }  // pending
 void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
 void cStageScene::SetOverlay(int, int, int, int) {}  // pending
-unsigned RankingThreadProc(void*) { return 1; }  // pending
+void cStageScene::RunRankingOverlay() {}  // pending

@@ -221,8 +221,7 @@ TEST_F(StageClearTest, AQuitDuringTheNoticesStopsGivingLives) {
     scene->TallyScore();
     EXPECT_EQ(SaveData.m_nLives, 4);
     EXPECT_EQ(g_requests.Count(15), 1);
-    MSG msg;
-    EXPECT_TRUE(PeekMessage(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    EXPECT_TRUE(scene->m_MessageWindows.empty());
 }
 
 TEST_F(StageClearTest, PlacesAreFoundAtTheLastAreaOfAWorld) {
