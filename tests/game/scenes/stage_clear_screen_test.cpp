@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/frame_clock.h"
+#include "engine/render/pixel_access.h"
+#include "engine/render/render_fixture.h"
 #include "game/records/stage_loader.h"
 #include "game/scenes/ranking.h"
 #include "game/scenes/scene.h"
@@ -282,6 +284,43 @@ TEST_P(ClearScreenTest, AWorldOfTwoStageFilesIsPlayedThrough) {
     EXPECT_EQ(challenge.m_vStages[0].m_nStageBest, 400);
     EXPECT_EQ(challenge.m_nOpenStages, 2);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+}
+
+TEST_P(ClearScreenTest, TheClearBannerSplitsThenStands) {
+    SceneManager.rankingsOn = 0;
+    Start();
+    // Over the stage's pictures: the word picture with its "CLEAR！" cell
+    // (0, 64, 128 x 32) in one colour.
+    constexpr std::uint32_t kWord = 0x00C040;
+    DDReleaseSurface(&UserSurfaces[52]);
+    ASSERT_TRUE(DDCreateSurface(&UserSurfaces[52], 128, 96, 1, 0, 0, nullptr, 0));
+    {
+        cSurfaceLock lock;
+        ASSERT_TRUE(lock.Lock(&UserSurfaces[52]));
+        ASSERT_EQ(lock.Bpp(), 32);
+        for (int y = 64; y < 96; ++y)
+            for (int x = 0; x < 128; ++x) lock.Bits32()[y * lock.Pitch() + x] = 0xFF000000u | kWord;
+    }
+    ClearByCommand(3);
+    const auto back = [](int x, int y) { return render_test::PixelAt(&BackBuffer, x, y) & 0xFFFFFF; };
+
+    // Frame 1: counter 4, strips of 4 rows moved 96 dots, the first forward,
+    // the second back.
+    scene->Frame();
+    EXPECT_EQ(back(256 + 96 + 5, 193), kWord);
+    EXPECT_NE(back(256 + 5, 193), kWord);
+    EXPECT_EQ(back(256 - 96 + 5, 197), kWord);
+    EXPECT_NE(back(256 + 100, 197), kWord);
+
+    // Frame 25: counter 100, the banner stands at (256, 192).
+    for (int frame = 2; frame <= 25; ++frame) scene->Frame();
+    EXPECT_EQ(scene->m_nBannerCount, 100);
+    for (int y : {192, 197, 223})
+        for (int x : {256, 300, 383}) EXPECT_EQ(back(x, y), kWord) << x << "," << y;
+    EXPECT_NE(back(255, 200), kWord);
+    EXPECT_NE(back(384, 200), kWord);
+    EXPECT_NE(back(300, 191), kWord);
+    EXPECT_NE(back(300, 224), kWord);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ClearScreenTest, ::testing::Values(1, 0), BackEnd);
