@@ -151,7 +151,7 @@ void cStageScene::TallyScore() {
         m_MessageWindows.push_back(notice);
         const cMessageWindow* shown = &m_MessageWindows.back();
         SetOverlay(kOverlayExtraLife, 0, kExtraLifeFrames, 0);
-        RunOverlay(m_Overlay);
+        RunOverlay();
         for (auto it = m_MessageWindows.begin(); it != m_MessageWindows.end(); ++it)
             if (&*it == shown) {
                 it->RemoveSurface();

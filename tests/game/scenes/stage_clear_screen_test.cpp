@@ -18,6 +18,7 @@
 #include "game/world/action_commands.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/win/window_core.h"
+#include "scripted_overlays.h"
 #include "stage_fixture.h"
 #include "support/temp_dir.h"
 
@@ -133,6 +134,7 @@ protected:
 
     testing_support::TempDir dir;
     SavedGlobals saved;
+    ScriptedOverlays overlays;
     cOptionData savedOption = OptionData;
     cRankingFile savedRankings = RankingFile;
     int savedRankingsOn = SceneManager.rankingsOn;
@@ -187,8 +189,9 @@ TEST_P(ClearScreenTest, RegistrationByKeyOrOnConfirmation) {
     const Case cases[] = {
         {0, 1, "abc", 1, {1}},
         {1, 1, "fix", 0, {1}},
-        {2, 0, "abc", 1, {16}},
-        {3, 0, "fix", 0, {16}},
+        // Registration, then the ranking table closed with button 1.
+        {2, 0, "abc", 1, {16, 1}},
+        {3, 0, "fix", 0, {16, 1}},
     };
     for (const Case& c : cases) {
         fs::remove("user_data/challenge/w.rkg");
@@ -270,7 +273,7 @@ TEST_P(ClearScreenTest, AWorldOfTwoStageFilesIsPlayedThrough) {
     EXPECT_EQ(scene->m_vRankingValues[1], 90);
     g_sounds.clear();
     EXPECT_EQ(FramesToLeave(51), 51);
-    EXPECT_EQ(g_sounds, std::vector<WPARAM>{16});
+    EXPECT_EQ(g_sounds, (std::vector<WPARAM>{16, 1}));
     EXPECT_EQ(SceneManager.next, kSceneStageSelect);
     EXPECT_EQ(SaveData.m_nArea, 2);
 

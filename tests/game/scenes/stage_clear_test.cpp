@@ -14,6 +14,7 @@
 #include "game/world/action_commands.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/win/window_core.h"
+#include "scripted_overlays.h"
 #include "stage_fixture.h"
 #include "support/temp_dir.h"
 
@@ -152,6 +153,7 @@ protected:
     testing_support::TempDir dir;
     SavedGlobals saved;
     SavedClearGlobals savedClear;
+    ScriptedOverlays overlays;
     std::unique_ptr<cStageScene> scene = std::make_unique<cStageScene>();
     HWND window = nullptr;
 };
@@ -222,6 +224,8 @@ TEST_F(StageClearTest, AQuitDuringTheNoticesStopsGivingLives) {
     EXPECT_EQ(SaveData.m_nLives, 4);
     EXPECT_EQ(g_requests.Count(15), 1);
     EXPECT_TRUE(scene->m_MessageWindows.empty());
+    MSG msg;
+    EXPECT_TRUE(PeekMessage(&msg, window, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 }
 
 TEST_F(StageClearTest, PlacesAreFoundAtTheLastAreaOfAWorld) {
@@ -320,7 +324,8 @@ TEST_F(StageClearTest, RegistrationByMode) {
         EXPECT_EQ(g_requests.nameEntries, c.nameEntries) << c.mode;
         EXPECT_EQ(SaveData.m_sRankName, c.lastName) << c.mode;
         EXPECT_EQ(scene->m_bRankingRegistered, 1) << c.mode;
-        EXPECT_EQ(g_requests.sounds, (std::vector<WPARAM>{14, 16})) << c.mode;
+        // Clear, registration, and the ranking table closed with button 1.
+        EXPECT_EQ(g_requests.sounds, (std::vector<WPARAM>{14, 16, 1})) << c.mode;
 
         // Registered once per clear.
         scene->RegisterRanking();
