@@ -8,6 +8,8 @@
 #include "game/app/name_entry_dialog.h"
 #include "game/scenes/replay_file.h"
 #include "game/scenes/stage_scene.h"
+#include "game/scenes/system_menu_scene.h"
+#include "game/scenes/world_map_scene.h"
 #include "game/state/option_data.h"
 #include "game/state/request_services.h"
 #include "game/state/scene_manager.h"
@@ -36,6 +38,8 @@ void InstallGameScenes() {
     };
     game::SetSceneFactory([](int type) -> cScene* {
         if (type == kSceneStage) return new (std::nothrow) cStageScene();
+        if (type == kSceneWorldMap) return new (std::nothrow) cWorldMapScene();
+        if (type == kSceneSystemMenu) return new (std::nothrow) cSystemMenuScene();
         return new (std::nothrow) cEmptyScene(type);
     });
 }

@@ -43,6 +43,8 @@ int cSaveData::SaveSlot(int n) {
     const std::string path = SlotFileName(n);
     if (!Save(path.c_str())) {
         Report("%s の保存に失敗しました", path.c_str());
+        // The player is told: a save that did not happen never looks done.
+        ErrBoxF("%s の保存に失敗しました", path.c_str());
         return 0;
     }
     VectorAt(SaveSlots, n).SetFromSave(*this);
