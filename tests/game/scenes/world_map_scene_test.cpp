@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 using namespace menu_test;
 using render_test::Picture;
@@ -143,9 +144,15 @@ protected:
 
     void TearDown() override {
         owned.reset();
+        WorldMapFrameCounter = savedCounter;
         MenuSceneTest::TearDown();
     }
 
+    // Frames until the map state runs, then the marker's cell.
+    void ReachMap() { ASSERT_EQ(FramesUntil(scene, cWorldMapScene::kStateMap), 11); }
+    static std::pair<int, int> Marker() { return {MenuCursor.Current()->column, MenuCursor.Current()->row}; }
+
+    int savedCounter = WorldMapFrameCounter;
     std::unique_ptr<cWorldMapScene> owned = std::make_unique<cWorldMapScene>();
     cWorldMapScene& scene = *owned;
 };
@@ -205,6 +212,352 @@ TEST_P(WorldMapTest, CellsOffTheMapShowTheBackgroundColourAndPicture) {
     EXPECT_EQ(Map(7 * 32, 4 * 32), 0x00A000u);
     EXPECT_EQ(Map(7 * 32 + 33, 4 * 32 + 32), 0x0000A0u);
     EXPECT_EQ(Map(7 * 32 + 64, 4 * 32), kBackColour);
+}
+
+TEST_P(WorldMapTest, TheMarkerWalksOneCellAFrameAndIsStoppedByWallsAndBlockingPages) {
+    WorldMap.Cell(9, 8) = 1;
+    ReachMap();
+    using P = std::pair<int, int>;
+    EXPECT_EQ(Marker(), P(10, 7));
+
+    // Left and up together: left only.
+    Tap(scene, 0, kDirLeft | kDirUp);
+    EXPECT_EQ(Marker(), P(9, 7));
+    EXPECT_EQ(scene.Direction(), cWorldMapScene::kFaceLeft);
+    EXPECT_EQ(SaveData.m_nEventPage, cWorldMapScene::kFaceLeft);
+    EXPECT_EQ(P(SaveData.m_nCursorX, SaveData.m_nCursorY), P(10, 7));
+    EXPECT_EQ(scene.ViewColumn(), 0);
+    EXPECT_EQ(scene.ViewRow(), 0);
+    EXPECT_EQ(MenuCursor.Current()->x, 288);
+    EXPECT_EQ(MenuCursor.Current()->y, 224);
+
+    // An impassable chip: the marker turns but stays; the progress keeps
+    // the direction of the last completed move.
+    Tap(scene, 0, kDirDown);
+    EXPECT_EQ(Marker(), P(9, 7));
+    EXPECT_EQ(scene.Direction(), cWorldMapScene::kFaceDown);
+    EXPECT_EQ(SaveData.m_nEventPage, cWorldMapScene::kFaceLeft);
+    EXPECT_EQ(scene.ViewColumn(), 0);
+
+    // The event at (10, 9) has no active page while switch 7 is off: the
+    // chip under it decides.
+    Tap(scene, 0, kDirRight);
+    Tap(scene, 0, kDirDown);
+    Tap(scene, 0, kDirDown);
+    EXPECT_EQ(Marker(), P(10, 9));
+    Tap(scene, 0, kDirUp);
+    EXPECT_EQ(Marker(), P(10, 8));
+    SaveData.m_vSwitches[7] = 1;
+    Tap(scene, 0, kDirDown);
+    EXPECT_EQ(Marker(), P(10, 8));
+    SaveData.m_vSwitches[7] = 0;
+    WorldMap.Cell(10, 9) = 1;
+    Tap(scene, 0, kDirDown);
+    EXPECT_EQ(Marker(), P(10, 8));
+    WorldMap.Cell(10, 9) = 0;
+    Tap(scene, 0, kDirDown);
+    EXPECT_EQ(Marker(), P(10, 9));
+
+    // A held key moves once.
+    for (int i = 0; i < 3; ++i) Frame(scene, 0, kDirLeft);
+    EXPECT_EQ(Marker(), P(9, 9));
+    EXPECT_EQ(StopFlag.load(), 0);
+}
+
+TEST_P(WorldMapTest, TheMapIsRenderedOnlyWhenTheViewChanges) {
+    ReachMap();
+    EXPECT_EQ(scene.RenderCount(), 1);
+    Tap(scene, 0, kDirUp);
+    EXPECT_EQ(scene.RenderCount(), 2);
+    WorldMap.Cell(10, 5) = 1;
+    Tap(scene, 0, kDirUp);  // blocked: the view stays
+    for (int i = 0; i < 5; ++i) Frame(scene);
+    EXPECT_EQ(scene.RenderCount(), 2);
+    UserSurfaces[68].bLost = 1;
+    Frame(scene);
+    EXPECT_EQ(scene.RenderCount(), 3);
+}
+
+TEST_P(WorldMapTest, TheMarkerAndTheLivesWindowAreDrawnOverTheMap) {
+    SystemData.m_bStoryMapShowsLives = 1;
+    SaveData.m_nLives = kInfiniteLives;
+    ReachMap();
+    Tap(scene, 0, kDirLeft);
+    struct Case {
+        int counter;  // frames drawn before
+        int x, y;     // where the marker is taken from
+    };
+    // Frames 41 to 80 of the cycle take the picture 32 dots further right.
+    const Case cases[] = {{0, 64, 96}, {39, 64, 96}, {40, 96, 96}, {79, 96, 96}, {80, 64, 96}};
+    for (const Case& c : cases) {
+        WorldMapFrameCounter = c.counter;
+        Frame(scene);
+        EXPECT_EQ(Back(288, 224), MarkerColour(c.x, c.y)) << c.counter;
+        EXPECT_EQ(Back(319, 255), MarkerColour(c.x, c.y)) << c.counter;
+    }
+    EXPECT_EQ(Back(287, 224), ChipColour(0));
+    EXPECT_EQ(Back(320, 224), ChipColour(0));
+
+    // "∞": one character and the mark, right-aligned at 621.
+    EXPECT_EQ(Back(589, 17), kLifeColour);
+    EXPECT_EQ(Back(604, 32), kLifeColour);
+    EXPECT_EQ(Back(588, 17), ChipColour(0));
+    SaveData.m_nLives = 12;
+    Frame(scene);
+    EXPECT_EQ(Back(573, 17), kLifeColour);
+    EXPECT_EQ(Back(589, 17), ChipColour(0));
+    SystemData.m_bStoryMapShowsLives = 0;
+    Frame(scene);
+    EXPECT_EQ(Back(573, 17), ChipColour(0));
+}
+
+TEST_P(WorldMapTest, ConfirmingAnEntranceStartsItsStage) {
+    struct Case {
+        const char* name;
+        int infinite, share;
+        std::int32_t startLives;
+    };
+    const Case cases[] = {
+        {"story lives", 0, 0, 3},
+        {"shared lives: the remaining ones and the one in play", 0, 1, 3},
+        {"infinite", 1, 1, kInfiniteLives},
+    };
+    WriteStage("one");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owned = std::make_unique<cWorldMapScene>();
+        cWorldMapScene& map = *owned;
+        SceneManager.current = SceneManager.next = kSceneWorldMap;
+        SystemData.m_vInfiniteLives = {c.infinite, 0, 0};
+        SystemData.m_bStoryShareLives = c.share;
+        SaveData.m_nMapX = 11;
+        SaveData.m_nLives = 2;
+        cEdWorldEventPage& page = EntrancePage();
+        page.m_bPassUncleared = 1;
+        page.m_bVariation = 1;
+        page.m_nVariationVar = 3;
+        page.m_nVariationValue = 9;
+        page.m_nClearAction = 2;
+        ASSERT_EQ(FramesUntil(map, cWorldMapScene::kStateMap), 11);
+
+        // Walking onto a passable entrance only shows it.
+        Tap(map, 0, kDirRight);
+        ASSERT_EQ(map.ActivePage(), &page);
+        EXPECT_EQ(map.m_nState, cWorldMapScene::kStateMap);
+        EXPECT_EQ(SaveData.m_sStageBase, "data\\brek\\one.");
+
+        Tap(map, 1);
+        ASSERT_EQ(map.m_nState, cWorldMapScene::kStateEnterStage);
+        EXPECT_EQ(MenuCursor.Current()->row, 1) << "cancel preselected";
+        EXPECT_EQ(CurrentStage.m_strName, "one");
+        Tap(map, 0, kDirUp);
+        EXPECT_EQ(MenuCursor.Current()->row, 0);
+        Tap(map, 1);
+        EXPECT_EQ(map.m_nState, cWorldMapScene::kStateLeave);
+        EXPECT_EQ(SceneManager.next, kSceneStage);
+        EXPECT_EQ(SaveData.m_nStage, 5);
+        EXPECT_EQ(SaveData.m_nArea, 1);
+        EXPECT_EQ(SaveData.m_nClearAction, 2);
+        EXPECT_EQ(SaveData.m_nStartLives, c.startLives);
+        EXPECT_EQ(SaveData.m_nEntrySwitch, 1);
+        EXPECT_EQ(SaveData.m_nEntryValue1, 3);
+        EXPECT_EQ(SaveData.m_nEntryValue2, 9);
+        EXPECT_EQ(SaveData.m_sStageKey, "data\\brek\\one_c003_9.");
+        EXPECT_EQ(SaveData.m_nMapX, 12);
+        EXPECT_EQ(SaveData.m_nMapY, 7);
+        EXPECT_EQ(SaveData.m_nEventPage, cWorldMapScene::kFaceRight);
+        EXPECT_EQ(LoadedStage.m_strName, "one");
+        EXPECT_EQ(LoadedStage.m_strPath, "data\\brek\\one.brek_921");
+
+        EXPECT_GT(FramesUntilScene(map, kSceneStage), 0);
+        EXPECT_EQ(SceneManager.previous, kSceneWorldMap);
+        EXPECT_EQ(MenuCursor.Depth(), 1u);
+        EXPECT_TRUE(Boxes().empty());
+    }
+}
+
+TEST_P(WorldMapTest, AnEntranceThatMayNotBePassedAsksAtOnceAndCancellingStepsBack) {
+    WriteStage("one");
+    SaveData.m_nMapX = 11;
+    ReachMap();
+    Tap(scene, 0, kDirRight);
+    ASSERT_EQ(scene.m_nState, cWorldMapScene::kStateEnterStage);
+    EXPECT_EQ(SaveData.m_nMapX, 12);
+    Tap(scene, 2);
+    EXPECT_EQ(scene.m_nState, cWorldMapScene::kStateMap);
+    EXPECT_EQ(Marker(), std::make_pair(11, 7));
+    EXPECT_EQ(scene.Direction(), cWorldMapScene::kFaceRight);
+    EXPECT_EQ(MenuCursor.Depth(), 1u);
+    EXPECT_EQ(scene.ActivePage(), nullptr);
+
+    // Cleared and not to be played again: button 1 does nothing there.
+    SaveData.m_vSwitches[5] = 1;
+    Tap(scene, 0, kDirRight);
+    Tap(scene, 1);
+    EXPECT_EQ(scene.m_nState, cWorldMapScene::kStateMap);
+    EXPECT_EQ(Marker(), std::make_pair(12, 7));
+    EntrancePage().m_bPlayAfterClear = 1;
+    Tap(scene, 1);
+    EXPECT_EQ(scene.m_nState, cWorldMapScene::kStateEnterStage);
+    // A cleared stage may be passed: cancelling leaves the marker on it.
+    Tap(scene, 1);
+    EXPECT_EQ(scene.m_nState, cWorldMapScene::kStateMap);
+    EXPECT_EQ(Marker(), std::make_pair(12, 7));
+}
+
+TEST_P(WorldMapTest, AStageFileThatCannotBeLoadedIsReportedAndPlayReturnsToTheMap) {
+    SaveData.m_nMapX = 11;
+    ReachMap();
+    Tap(scene, 0, kDirRight);
+    ASSERT_EQ(scene.m_nState, cWorldMapScene::kStateEnterStage);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data\\brek\\one.brek が読み込めません！"});
+    Tap(scene, 0, kDirUp);
+    Tap(scene, 1);
+    EXPECT_EQ(scene.m_nState, cWorldMapScene::kStateMap);
+    EXPECT_EQ(Marker(), std::make_pair(11, 7));
+    EXPECT_EQ(SceneManager.next, kSceneWorldMap);
+    EXPECT_EQ(StopFlag.load(), 0);
+}
+
+TEST_P(WorldMapTest, AnUnclearedEntranceThatMayNotBePassedIsEnteredAfterTheFadeIn) {
+    SaveData.m_nMapX = 12;
+    SaveData.m_nCursorX = 0;
+    SaveData.m_nCursorY = 0;
+    WriteStage("one");
+    ASSERT_EQ(FramesUntil(scene, cWorldMapScene::kStateLeave), 11);
+    EXPECT_EQ(SceneManager.next, kSceneStage);
+    EXPECT_EQ(SaveData.m_nStage, 5);
+    EXPECT_EQ(CurrentStage.m_strName, "one");
+    EXPECT_EQ(SaveData.m_nCursorX, 12);
+    EXPECT_EQ(SaveData.m_nCursorY, 7);
+    EXPECT_GT(FramesUntilScene(scene, kSceneStage), 0);
+}
+
+TEST_P(WorldMapTest, NoForcedEntryComingFromTheSystemMenu) {
+    SaveData.m_nMapX = 12;
+    SceneManager.previous = kSceneSystemMenu;
+    CurrentStage.m_strName = "untouched";
+    ReachMap();
+    EXPECT_EQ(CurrentStage.m_strName, "untouched");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_P(WorldMapTest, AForcedEntryWhoseFileCannotBeLoadedStopsTheProgram) {
+    SaveData.m_nMapX = 12;
+    for (int i = 0; i < 11; ++i) Frame(scene);
+    EXPECT_NE(StopFlag.load(), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data\\brek\\one.brek が読み込めません！"});
+    EXPECT_NE(SceneManager.next, kSceneStage);
+}
+
+TEST_P(WorldMapTest, BackFromAStageTheMarkerReturnsFromAnUnclearedEntrance) {
+    struct Case {
+        int cleared;
+        std::pair<int, int> marker;
+    };
+    const Case cases[] = {{0, {11, 7}}, {1, {12, 7}}};
+    for (const Case& c : cases) {
+        owned = std::make_unique<cWorldMapScene>();
+        SaveData.m_nMapX = 12;
+        SaveData.m_nCursorX = 11;
+        SaveData.m_nCursorY = 7;
+        SaveData.m_bBackToMap = 1;
+        SaveData.m_vSwitches[5] = c.cleared;
+        SceneManager.previous = kSceneStage;
+        ASSERT_EQ(FramesUntil(*owned, cWorldMapScene::kStateMap), 11) << c.cleared;
+        EXPECT_EQ(SaveData.m_bBackToMap, 0);
+        EXPECT_EQ(Marker(), c.marker) << c.cleared;
+        EXPECT_EQ(owned->ViewColumn(), c.marker.first - 9);
+    }
+}
+
+TEST_P(WorldMapTest, ComingBackFromAStageAutoSavesIntoTheCurrentSlot) {
+    struct Case {
+        const char* name;
+        int autoSave, previous, slot;
+        bool written;
+    };
+    const Case cases[] = {
+        {"auto-save after a stage", 1, kSceneStage, 2, true},
+        {"auto-save off", 0, kSceneStage, 2, false},
+        {"not after a stage", 1, kSceneSystemMenu, 2, false},
+        {"no slot chosen", 1, kSceneStage, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("user_data/story");
+        std::filesystem::create_directories("user_data/story");
+        SaveSlots[2] = cSaveSlotInfo();
+        SaveData.m_bAutoSave = c.autoSave;
+        SaveData.m_nSlot = c.slot;
+        SaveData.m_nMapX = 7;
+        SaveData.m_nMapY = 5;
+        SceneManager.previous = c.previous;
+        owned = std::make_unique<cWorldMapScene>();
+        Frame(*owned);
+        EXPECT_EQ(std::filesystem::exists("user_data/story/Story03.dat"), c.written);
+        EXPECT_EQ(SaveSlots[2].m_bUsed, c.written ? 1 : 0);
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(StopFlag.load(), 0);
+        if (!c.written) continue;
+        cSaveData loaded;
+        loaded.Reset(0);
+        ASSERT_EQ(loaded.LoadSlot(2), 1);
+        EXPECT_EQ(loaded.m_nMapX, 7);
+        EXPECT_EQ(loaded.m_nMapY, 5);
+        EXPECT_EQ(loaded.m_nSlot, 2);
+        EXPECT_EQ(loaded.m_bAutoSave, 1);
+    }
+}
+
+TEST_P(WorldMapTest, AFailedAutoSaveIsReported) {
+    std::filesystem::remove_all("user_data/story");
+    testing_support::WriteBytes("user_data/story", {1});  // a file where the folder belongs
+    SaveData.m_bAutoSave = 1;
+    SaveData.m_nSlot = 0;
+    SceneManager.previous = kSceneStage;
+    ReachMap();
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"user_data\\story\\Story01.dat の保存に失敗しました"});
+    EXPECT_EQ(SaveSlots[0].m_bUsed, 0);
+    EXPECT_EQ(StopFlag.load(), 0);
+}
+
+TEST_P(WorldMapTest, ButtonTwoOpensTheSystemMenu) {
+    ReachMap();
+    Tap(scene, 0, kDirUp);
+    Frame(scene, 2);
+    EXPECT_EQ(scene.m_nState, cWorldMapScene::kStateLeave);
+    EXPECT_EQ(SceneManager.next, kSceneSystemMenu);
+    EXPECT_EQ(SaveData.m_nMapX, 10);
+    EXPECT_EQ(SaveData.m_nMapY, 6);
+    EXPECT_GT(FramesUntilScene(scene, kSceneSystemMenu), 0);
+    EXPECT_EQ(SceneManager.previous, kSceneWorldMap);
+}
+
+TEST_P(WorldMapTest, ButtonsThreeAndFourShowAndSwitchTheRankingPanel) {
+    SystemData.m_vModes[0].m_bRanking = 1;
+    SystemData.m_vModes[0].m_bbRankItems = {1, 0, 1, 0, 0};
+    SaveData.m_nMapX = 12;
+    SaveData.m_vSwitches[5] = 1;
+    SaveData.m_bShowRanking = 0;
+    SaveData.m_nRankingTable = 1;  // not enabled: moved to the next that is
+    ReachMap();
+    EXPECT_EQ(SaveData.m_nRankingTable, 2);
+    Tap(scene, 4);
+    EXPECT_EQ(SaveData.m_bShowRanking, 1);
+    Tap(scene, 8);
+    EXPECT_EQ(SaveData.m_nRankingTable, 0);
+    Tap(scene, 4);
+    EXPECT_EQ(SaveData.m_bShowRanking, 0);
+    // Without story rankings button 3 only hides the panel.
+    SaveData.m_bShowRanking = 1;
+    SystemData.m_vModes[0].m_bRanking = 0;
+    Tap(scene, 4);
+    EXPECT_EQ(SaveData.m_bShowRanking, 0);
+    Tap(scene, 4);
+    EXPECT_EQ(SaveData.m_bShowRanking, 0);
+    Tap(scene, 8);
+    EXPECT_EQ(SaveData.m_nRankingTable, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, WorldMapTest, ::testing::Values(0, 1), stage_test::BackEnd);
