@@ -196,6 +196,12 @@ int cWorldMapScene::BuildRankingPanel() {
         FatalStop();
         return 0;
     }
+    RedrawRankingPanel();
+    return 1;
+}
+
+void cWorldMapScene::RedrawRankingPanel() {
+    if (Off_Menu.empty()) return;
     DDSURFACEDATA& panel = Off_Menu.front();
     DDClearSurface(&panel, 0);
     if (!RankingFile.m_vTables.empty()) {
@@ -203,7 +209,6 @@ int cWorldMapScene::BuildRankingPanel() {
         RankingFile.DrawPanel(&panel, 0, 0, table, -1);
     }
     panel.bLost = 0;
-    return 1;
 }
 
 void cWorldMapScene::LookUpPage() {
@@ -222,7 +227,7 @@ void cWorldMapScene::LoadStageInfo() {
     LoadRankingFile(RankingFile, kModeStory, SaveData.m_sStageBase, page.m_bVariation, page.m_nVariationVar,
                     page.m_nVariationValue);
     MoveCursorToEnabled(kModeStory, 0);
-    BuildRankingPanel();
+    RedrawRankingPanel();
 }
 
 void cWorldMapScene::StartStageFromPage() {
@@ -360,9 +365,8 @@ void cWorldMapScene::DrawMap(int withInfo) {
     if (!withInfo || !m_pPage || m_pPage->m_nType != cEdWorldEventPage::kWorld) return;
 
     if (StoryRankings() && SaveData.m_bShowRanking && !Off_Menu.empty()) {
-        if (Off_Menu.front().bLost) BuildRankingPanel();
-        if (!Off_Menu.empty())
-            DDBlt(&BackBuffer, kPanelX, kPanelY, kPanelWidth, kPanelHeight, &Off_Menu.front(), 0, 0, 1);
+        if (Off_Menu.front().bLost) RedrawRankingPanel();
+        DDBlt(&BackBuffer, kPanelX, kPanelY, kPanelWidth, kPanelHeight, &Off_Menu.front(), 0, 0, 1);
     }
     const bool score = SystemData.m_bStoryHighScore && m_nShownScore > 0;
     const int y = score ? 184 : 204;
@@ -372,6 +376,8 @@ void cWorldMapScene::DrawMap(int withInfo) {
 
 void cWorldMapScene::FadeIn() {
     const bool back = SaveData.m_bBackToMap != 0;
+    // An 8-bit screen's palette changes as it fades: the panel follows it.
+    if (lpDDCon && !lpDTCon && DDSet.nBpp == 8) RedrawRankingPanel();
     DrawMap(back ? 0 : 1);
     if (!DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, cStageScene::FadeSpeed(), PaletteTable, false)) return;
     if (m_pPage && m_pPage->m_nType == cEdWorldEventPage::kWorld) {
@@ -412,7 +418,7 @@ void cWorldMapScene::HandleRankingButtons(int buttons) {
     if ((buttons & 8) && StoryRankings() && SystemData.CountSetFlags(kModeStory) >= 2) {
         PlaySe(6);
         MoveCursorToEnabled(kModeStory, 1);
-        BuildRankingPanel();
+        RedrawRankingPanel();
     }
 }
 

@@ -59,6 +59,8 @@ public:
     // The ranking panel surface with the shown table; 0 when it cannot be
     // made (the program stops).
     int BuildRankingPanel();
+    // The shown table into the panel surface.
+    void RedrawRankingPanel();
 
     int ViewColumn() const { return m_nViewX; }
     int ViewRow() const { return m_nViewY; }

@@ -327,11 +327,13 @@ TEST_P(WorldMapTest, ConfirmingAnEntranceStartsItsStage) {
         SCOPED_TRACE(c.name);
         owned = std::make_unique<cWorldMapScene>();
         cWorldMapScene& map = *owned;
+        engine::ResetFadeAngles();
         SceneManager.current = SceneManager.next = kSceneWorldMap;
         SystemData.m_vInfiniteLives = {c.infinite, 0, 0};
         SystemData.m_bStoryShareLives = c.share;
         SaveData.m_nMapX = 11;
         SaveData.m_nLives = 2;
+        SaveData.m_bInStage = 0;  // the last case's stage set it
         cEdWorldEventPage& page = EntrancePage();
         page.m_bPassUncleared = 1;
         page.m_bVariation = 1;
@@ -373,6 +375,18 @@ TEST_P(WorldMapTest, ConfirmingAnEntranceStartsItsStage) {
         EXPECT_EQ(SceneManager.previous, kSceneWorldMap);
         EXPECT_EQ(MenuCursor.Depth(), 1u);
         EXPECT_TRUE(Boxes().empty());
+
+        // The stage scene plays that stage: one life is taken, and the
+        // variation sets common variable 3.
+        owned.reset();
+        SaveData.m_vCommon[3] = 0;
+        auto stage = std::make_unique<cStageScene>();
+        stage->Frame();
+        EXPECT_EQ(StopFlag.load(), 0);
+        ASSERT_NE(stage->PlayerObj(), nullptr);
+        EXPECT_EQ(CurrentStage.m_strName, "one");
+        EXPECT_EQ(SaveData.m_nLives, c.startLives == kInfiniteLives ? kInfiniteLives : c.startLives - 1);
+        EXPECT_EQ(SaveData.m_vCommon[3], 9);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "game/records/world_map.h"
 #include "game/state/game_objects.h"
+#include "platform/win/message_box.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -348,9 +349,14 @@ TEST_F(SaveSlotTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     const std::vector<unsigned char> old = ReadBytes("user_data/story/Story01.dat");
     SaveSlots[0] = cSaveSlotInfo();
     d.m_nScore = 2;
+    platform::ClearShownMessageBoxes();
     StopFlag = 1;
     EXPECT_EQ(d.SaveSlot(0), 0);
     StopFlag = 0;
+    // The player is told, not only the report log.
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "user_data\\story\\Story01.dat の保存に失敗しました");
+    platform::ClearShownMessageBoxes();
     EXPECT_EQ(ReadBytes("user_data/story/Story01.dat"), old);
     EXPECT_EQ(SaveSlots[0].m_bUsed, 0);
 
