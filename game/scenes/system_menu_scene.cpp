@@ -170,7 +170,7 @@ int cSystemMenuScene::StateSave() {
             const std::int32_t slot = MenuCursor.Parent()->row;
             const std::int32_t previous = SaveData.m_nSlot;
             SaveData.m_nSlot = slot;
-            if (SaveData.SaveSlot(slot)) {
+            if (SaveSlotReported(SaveData, slot)) {
                 PlaySe(5);
             } else {
                 // Reported by the save; the slot that holds nothing does
@@ -210,7 +210,7 @@ int cSystemMenuScene::StateAutoSave() {
         if (input.m_nButtons & 1) {
             if (MenuCursor.Current()->row == 0) {
                 // Auto-save goes on only when the progress could be saved.
-                if (SaveData.SaveSlot(SaveData.m_nSlot)) {
+                if (SaveSlotReported(SaveData, SaveData.m_nSlot)) {
                     PlaySe(1);
                     SaveData.m_bAutoSave = 1;
                 } else {

@@ -182,7 +182,7 @@ void cWorldMapScene::Enter() {
         // No slot chosen yet: nothing to save into (a slot number outside
         // the list would name no slot file).
         if (SaveData.m_nSlot >= 0 && SaveData.m_nSlot < kSaveSlotCount)
-            SaveData.SaveSlot(SaveData.m_nSlot);
+            SaveSlotReported(SaveData, SaveData.m_nSlot);
     }
     RenderMap();
     m_nSubState = 0;

@@ -43,12 +43,17 @@ int cSaveData::SaveSlot(int n) {
     const std::string path = SlotFileName(n);
     if (!Save(path.c_str())) {
         Report("%s の保存に失敗しました", path.c_str());
-        // The player is told: a save that did not happen never looks done.
-        ErrBoxF("%s の保存に失敗しました", path.c_str());
         return 0;
     }
     VectorAt(SaveSlots, n).SetFromSave(*this);
     return 1;
+}
+
+int SaveSlotReported(cSaveData& save, int n) {
+    if (save.SaveSlot(n)) return 1;
+    // A program that is stopping saves nothing and says nothing more.
+    if (!StopFlag.load()) ErrBoxF("%s の保存に失敗しました！", SlotFileName(n).c_str());
+    return 0;
 }
 
 int cSaveData::LoadSlot(int n) {

@@ -185,7 +185,7 @@ TEST_P(SystemMenuTest, FailedSavesAreReportedAndChangeNothing) {
     Tap(scene, 1);
     Tap(scene, 0, kDirUp);
     Tap(scene, 1);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"user_data\\story\\Story01.dat の保存に失敗しました"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"user_data\\story\\Story01.dat の保存に失敗しました！"});
     EXPECT_EQ(SaveData.m_nSlot, -1);
     EXPECT_EQ(SaveSlots[0].m_bUsed, 0);
     Tap(scene, 2);
@@ -196,7 +196,7 @@ TEST_P(SystemMenuTest, FailedSavesAreReportedAndChangeNothing) {
     Tap(scene, 1);
     Tap(scene, 0, kDirUp);
     Tap(scene, 1);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"user_data\\story\\Story02.dat の保存に失敗しました"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"user_data\\story\\Story02.dat の保存に失敗しました！"});
     EXPECT_EQ(SaveData.m_bAutoSave, 0);
     EXPECT_EQ(scene.m_nState, cSystemMenuScene::kStateMenu);
     EXPECT_EQ(StopFlag.load(), 0);

@@ -531,7 +531,7 @@ TEST_P(WorldMapTest, AFailedAutoSaveIsReported) {
     SaveData.m_nSlot = 0;
     SceneManager.previous = kSceneStage;
     ReachMap();
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"user_data\\story\\Story01.dat の保存に失敗しました"});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"user_data\\story\\Story01.dat の保存に失敗しました！"});
     EXPECT_EQ(SaveSlots[0].m_bUsed, 0);
     EXPECT_EQ(StopFlag.load(), 0);
 }
