@@ -272,13 +272,13 @@ void cWorldMapScene::MoveMarker(CursorState& cursor, int keys) {
             cursor.column = std::max(cursor.column - 1, 0);
         } else if (keys & kDirRight) {
             m_nDirection = kFaceRight;
-            cursor.column = std::min(cursor.column + 1, WorldMap.m_nWidth - 1);
+            cursor.column = std::max(std::min(cursor.column + 1, WorldMap.m_nWidth - 1), 0);
         } else if (keys & kDirUp) {
             m_nDirection = kFaceUp;
             cursor.row = std::max(cursor.row - 1, 0);
         } else {
             m_nDirection = kFaceDown;
-            cursor.row = std::min(cursor.row + 1, WorldMap.m_nHeight - 1);
+            cursor.row = std::max(std::min(cursor.row + 1, WorldMap.m_nHeight - 1), 0);
         }
         const cEdWorldEventPage* page = FindActivePage(WorldMap.FindEvent(cursor.column, cursor.row), SaveData);
         const bool blocked = page ? page->m_nType == cEdWorldEventPage::kWall : ChipBlocks(cursor.column, cursor.row);

@@ -264,6 +264,24 @@ TEST_P(WorldMapTest, TheMarkerWalksOneCellAFrameAndIsStoppedByWallsAndBlockingPa
     EXPECT_EQ(StopFlag.load(), 0);
 }
 
+TEST_P(WorldMapTest, TheMapEdgesHoldTheMarker) {
+    struct Case {
+        int x, y, key;
+    };
+    const Case cases[] = {{0, 0, kDirLeft}, {0, 0, kDirUp}, {29, 19, kDirRight}, {29, 19, kDirDown}};
+    for (const Case& c : cases) {
+        owned = std::make_unique<cWorldMapScene>();
+        engine::ResetFadeAngles();
+        SaveData.m_nMapX = c.x;
+        SaveData.m_nMapY = c.y;
+        ASSERT_EQ(FramesUntil(*owned, cWorldMapScene::kStateMap), 11);
+        Tap(*owned, 0, c.key);
+        EXPECT_EQ(Marker(), std::make_pair(c.x, c.y)) << c.key;
+        EXPECT_EQ(owned->ViewColumn(), c.x - 9);
+        EXPECT_EQ(owned->ViewRow(), c.y - 7);
+    }
+}
+
 TEST_P(WorldMapTest, TheMapIsRenderedOnlyWhenTheViewChanges) {
     ReachMap();
     EXPECT_EQ(scene.RenderCount(), 1);
