@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/font/font.h"
 #include "engine/render/render_fixture.h"
+#include "game/state/game_fonts.h"
+#include "platform/sys/text.h"
 #include "game/records/world_map.h"
 #include "game/scenes/ranking.h"
 #include "game/scenes/scene.h"
@@ -23,6 +26,55 @@ namespace menu_test {
 using render_test::PixelAt;
 
 constexpr std::uint32_t kBackColour = 0x102030;  // palette colour 16 as the tests set it
+
+// The menu font while it lives: windows of palette colour 2 (blue) in a
+// frame of colour 3 (red), one dot thick; colour 0 is the transparent
+// colour, as in a project's palette. Made after the renderer, gone before it.
+class MenuFont {
+public:
+    MenuFont() {
+        for (int i = 0; i < 4; ++i) {
+            saved[i] = PaletteTable[i];
+            savedWork[i] = WorkPalette[i];
+        }
+        PaletteTable[0] = WorkPalette[0] = PALETTEENTRY{255, 0, 255, 0};
+        PaletteTable[2] = WorkPalette[2] = PALETTEENTRY{0, 0, 255, 0};
+        PaletteTable[3] = WorkPalette[3] = PALETTEENTRY{255, 0, 0, 0};
+        EXPECT_TRUE(DDCreateSurface(&windowPic, 272, 352, 1, 1, 0, nullptr, 0));
+        DDClearSurface(&windowPic, 2);
+        face = platform::Utf8ToCp932("ＭＳ ゴシック");
+        font.Create(face.c_str(), 0, -16, 16, 16, 1, &windowPic, 1, 3, nullptr, 0);
+        GameFonts[1] = &font;
+    }
+    ~MenuFont() {
+        GameFonts[1] = nullptr;
+        font.Release();
+        DDReleaseSurface(&windowPic);
+        for (int i = 0; i < 4; ++i) {
+            PaletteTable[i] = saved[i];
+            WorkPalette[i] = savedWork[i];
+        }
+    }
+    MenuFont(const MenuFont&) = delete;
+    MenuFont& operator=(const MenuFont&) = delete;
+
+private:
+    std::string face;
+    DDSURFACEDATA windowPic;
+    Font font;
+    PALETTEENTRY saved[4]{}, savedWork[4]{};
+};
+
+// A window of the menu font whose body is x, y, w, h over a screen of
+// colour around: its inner corner, its frame, and what lies outside.
+inline void ExpectWindowAt(int x, int y, int w, int h, std::uint32_t around, const char* what) {
+    auto at = [](int px, int py) { return PixelAt(&BackBuffer, px, py) & 0xFFFFFF; };
+    EXPECT_EQ(at(x + w - 1, y + h - 1), 0x0000FFu) << what;
+    EXPECT_EQ(at(x - 1, y - 1), 0xFF0000u) << what;
+    EXPECT_EQ(at(x + w, y + h), 0xFF0000u) << what;
+    EXPECT_EQ(at(x - 2, y - 2), around) << what;
+    EXPECT_EQ(at(x + w + 1, y + h + 1), around) << what;
+}
 
 class MenuSceneTest : public stage_test::SceneRenderTest {
 protected:

@@ -248,4 +248,33 @@ TEST_P(SystemMenuTest, ButtonTwoAndTheBackEntryReturnToTheWorldMap) {
     }
 }
 
+TEST_P(SystemMenuTest, TheMenuWindowFitsTheShownEntriesAndTheTotalShowsAboveZero) {
+    MenuFont menuFont;
+    const char* texts[] = {"AB", "ABCD", "A", "ABC"};
+    for (std::size_t i = 0; i < 4; ++i) SystemData.m_vWorldMapMenu[i].m_strText = texts[i];
+    SystemData.m_vTerms[4] = "TS";
+    SystemData.m_bStoryTotalScore = 1;
+    SaveData.m_nBestTotal = 0;
+    struct Case {
+        std::vector<int> enabled;
+        int w, h;
+    };
+    // One column more than the widest text, a row per entry.
+    const Case cases[] = {{{1, 1, 1, 1}, 80, 64}, {{1, 0, 1, 0}, 48, 32}, {{0, 0, 1, 0}, 32, 16}};
+    for (const Case& c : cases) {
+        owned = std::make_unique<cSystemMenuScene>();
+        engine::ResetFadeAngles();
+        for (std::size_t i = 0; i < 4; ++i) SystemData.m_vWorldMapMenu[i].m_bEnabled = c.enabled[i];
+        ASSERT_EQ(FramesUntil(*owned, cSystemMenuScene::kStateMenu), 11);
+        Frame(*owned);
+        ExpectWindowAt(264, 192, c.w, c.h, kBackColour, "menu");
+    }
+    // A total of 0 is not shown.
+    EXPECT_EQ(Back(320, 270), kBackColour);
+    SaveData.m_nBestTotal = 75;
+    Frame(*owned);
+    ExpectWindowAt(288, 260, 64, 16, kBackColour, "total: \"TS75\" centred on 320");
+    owned.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, SystemMenuTest, ::testing::Values(0, 1), stage_test::BackEnd);

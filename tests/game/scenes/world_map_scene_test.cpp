@@ -592,4 +592,58 @@ TEST_P(WorldMapTest, ButtonsThreeAndFourShowAndSwitchTheRankingPanel) {
     EXPECT_EQ(SaveData.m_nRankingTable, 0);
 }
 
+namespace {
+
+// The world map with the menu font (see MenuFont).
+class WorldMapTextTest : public WorldMapTest {
+protected:
+    void SetUp() override {
+        WorldMapTest::SetUp();
+        menuFont = std::make_unique<MenuFont>();
+        SystemData.m_vTerms[2] = "HI";
+    }
+    void TearDown() override {
+        owned.reset();
+        menuFont.reset();
+        WorldMapTest::TearDown();
+    }
+    void ExpectWindow(int x, int y, int w, int h, const char* what) {
+        ExpectWindowAt(x, y, w, h, ChipColour(0), what);
+    }
+
+    std::unique_ptr<MenuFont> menuFont;
+};
+
+}  // namespace
+
+TEST_P(WorldMapTextTest, TheEntranceShowsItsLabelScoreAndRankingPanel) {
+    EntrancePage().m_bPassUncleared = 1;
+    SaveData.RecordBest("data\\brek\\one.", "data\\brek\\one.", 0, 0, 0, 50);
+    SystemData.m_vModes[0].m_bRanking = 1;
+    SystemData.m_vModes[0].m_bbRankItems = {1, 0, 0, 0, 0};
+    SaveData.m_bShowRanking = 0;
+    SystemData.m_bStoryHighScore = 0;
+    ReachMap();
+    EXPECT_EQ(Back(304, 210), ChipColour(0)) << "no entrance, no label";
+    Tap(scene, 0, kDirRight);
+    Tap(scene, 0, kDirRight);
+    ASSERT_NE(scene.ActivePage(), nullptr);
+    EXPECT_EQ(scene.ShownScore(), 50);
+    // "One": three characters centred on 304; the score is off.
+    ExpectWindow(280, 204, 48, 16, "label alone");
+    EXPECT_EQ(Back(637, 414), ChipColour(0)) << "the panel is hidden";
+
+    // With the high score: the label 20 dots higher, "HI50" below it.
+    SystemData.m_bStoryHighScore = 1;
+    Frame(scene);
+    ExpectWindow(280, 184, 48, 16, "label over the score");
+    ExpectWindow(272, 204, 64, 16, "score");
+
+    // Button 3 shows the ranking panel at (367, 64).
+    Tap(scene, 4);
+    ExpectWindow(368, 65, 270, 350, "ranking panel");
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, WorldMapTextTest, ::testing::Values(0, 1), stage_test::BackEnd);
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, WorldMapTest, ::testing::Values(0, 1), stage_test::BackEnd);
