@@ -341,7 +341,8 @@ void cWorldMapScene::RenderMap() {
 
 void cWorldMapScene::DrawLives() {
     const std::int32_t lives = SaveData.m_nLives;
-    const std::string text = lives == kInfiniteLives ? SystemText("∞") : std::to_string(lives);
+    static const std::string infinite = SystemText("∞");
+    const std::string text = lives == kInfiniteLives ? infinite : std::to_string(lives);
     const int w = (GetCharCount(text.c_str()) + 1) * 16;
     const int x = 621 - w;
     const int y = 17;

@@ -214,6 +214,20 @@ TEST_P(WorldMapTest, CellsOffTheMapShowTheBackgroundColourAndPicture) {
     EXPECT_EQ(Map(7 * 32 + 64, 4 * 32), kBackColour);
 }
 
+TEST_P(WorldMapTest, AMissingBackgroundPictureLeavesTheBackgroundColour) {
+    for (const char* name : {"", "missing.bmp"}) {
+        owned = std::make_unique<cWorldMapScene>();
+        WorldMap.m_strBackImage = name;
+        WorldMap.m_bBackImage = 1;
+        WorldMap.m_vChips[0].m_nGraphic = 9;  // a chip cell left blank
+        Frame(*owned);
+        EXPECT_EQ(StopFlag.load(), 0) << name;
+        EXPECT_EQ(Map(0, 0), kBackColour) << name;
+        EXPECT_EQ(Map(639, 479), kBackColour) << name;
+        EXPECT_EQ(Map(11 * 32, 7 * 32), IconColour(0, 1)) << name;
+    }
+}
+
 TEST_P(WorldMapTest, TheMarkerWalksOneCellAFrameAndIsStoppedByWallsAndBlockingPages) {
     WorldMap.Cell(9, 8) = 1;
     ReachMap();
