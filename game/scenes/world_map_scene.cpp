@@ -73,6 +73,11 @@ bool ChipBlocks(int column, int row) {
     return map.m_vChips[static_cast<std::size_t>(chip)].m_bImpassable != 0;
 }
 
+// The picture was made (an optional picture whose file is missing is not).
+bool Loaded(const DDSURFACEDATA& sd) {
+    return lpDTCon ? sd.lpDT && sd.lpDT->lpTexture : sd.lpDD && sd.lpDD->lpSurface;
+}
+
 std::string Term(int n) {
     return n >= 0 && static_cast<std::size_t>(n) < SystemData.m_vTerms.size()
                ? SystemData.m_vTerms[static_cast<std::size_t>(n)]
@@ -297,7 +302,7 @@ void cWorldMapScene::RenderMap() {
     DDSURFACEDATA* map = &UserSurfaces[kMapPicture];
     const cWorldMapData& data = WorldMap;
     DDFillRect(map, 0, 0, 640, 480, static_cast<DWORD>(data.m_nBackColor));
-    if (data.m_bBackImage) {
+    if (data.m_bBackImage && Loaded(UserSurfaces[kBackPicture])) {
         int sx = m_nViewX * kCell, sy = m_nViewY * kCell, dx = 0, dy = 0;
         if (sx < 0) {
             dx = -sx;
