@@ -5,9 +5,12 @@
 #include "engine/render/fill.h"
 #include "engine/render/renderer.h"
 #include "game/app/main_window.h"
+#include "game/app/game_startup.h"
 #include "game/app/name_entry_dialog.h"
+#include "game/scenes/option_scene.h"
 #include "game/scenes/replay_file.h"
 #include "game/scenes/stage_scene.h"
+#include "game/scenes/stage_select_scene.h"
 #include "game/state/option_data.h"
 #include "game/state/request_services.h"
 #include "game/state/scene_manager.h"
@@ -26,6 +29,7 @@ constexpr int kNameEntryOptionMode = 5;
 
 void InstallGameScenes() {
     InstallReplayServices();
+    game::Services().startTitleMusic = StartTitleMusic;
     // The name entry fills the option scene's fixed name, or the stage's
     // ranking name.
     game::Services().nameEntry = [] {
@@ -36,6 +40,8 @@ void InstallGameScenes() {
     };
     game::SetSceneFactory([](int type) -> cScene* {
         if (type == kSceneStage) return new (std::nothrow) cStageScene();
+        if (type == kSceneStageSelect) return new (std::nothrow) cStageSelectScene();
+        if (type == kSceneOption) return new (std::nothrow) cOptionScene();
         return new (std::nothrow) cEmptyScene(type);
     });
 }
