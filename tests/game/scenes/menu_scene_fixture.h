@@ -133,7 +133,7 @@ protected:
         return -1;
     }
 
-    std::vector<WPARAM> Sounds() const {
+    std::vector<WPARAM> SoundRequests() const {
         std::vector<WPARAM> out;
         for (auto m : g_sent)
             if (m.first == WM_GAME_PLAYSE) out.push_back(m.second);

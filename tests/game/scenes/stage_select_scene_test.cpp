@@ -113,7 +113,7 @@ TEST_P(StageSelectPixelTest, TheRankingPanelReplacesTheHighScoreHeading) {
     EXPECT_EQ(PanelAt(540, 420), kBigWindow);
     Press(4);
     EXPECT_EQ(SaveData.m_bShowRanking, 1);
-    EXPECT_EQ(Sounds(), std::vector<WPARAM>{6});
+    EXPECT_EQ(SoundRequests(), std::vector<WPARAM>{6});
     EXPECT_EQ(PanelAt(540, 420), kSmallWindow);
     EXPECT_EQ(PanelAt(293 + 5, 109 + 340), kSmallWindow);
     EXPECT_EQ(PanelAt(292 - 4, 420), kBigWindow);
@@ -127,7 +127,7 @@ TEST_P(StageSelectPixelTest, TheRankingPanelReplacesTheHighScoreHeading) {
     SaveData.m_bShowRanking = 1;
     Press(4);
     EXPECT_EQ(SaveData.m_bShowRanking, 0);
-    EXPECT_TRUE(Sounds().empty());
+    EXPECT_TRUE(SoundRequests().empty());
 }
 
 TEST_P(StageSelectTest, ButtonFourMovesToTheNextEnabledTable) {
@@ -149,7 +149,7 @@ TEST_P(StageSelectTest, ButtonFourMovesToTheNextEnabledTable) {
         g_sent.clear();
         Press(8);
         EXPECT_EQ(SaveData.m_nRankingTable, c.want) << c.from;
-        EXPECT_EQ(Sounds(), c.sound ? std::vector<WPARAM>{6} : std::vector<WPARAM>{}) << c.from;
+        EXPECT_EQ(SoundRequests(), c.sound ? std::vector<WPARAM>{6} : std::vector<WPARAM>{}) << c.from;
     }
 }
 
@@ -174,7 +174,7 @@ TEST_P(StageSelectTest, ConfirmingAWorldStartsItsFirstStage) {
         Press(0, kDirDown);
         g_sent.clear();
         Press(1);
-        EXPECT_EQ(Sounds(), std::vector<WPARAM>{1}) << c.infinite;
+        EXPECT_EQ(SoundRequests(), std::vector<WPARAM>{1}) << c.infinite;
         EXPECT_EQ(scene->m_nState, cStageSelectScene::kStateLeave) << c.infinite;
         EXPECT_EQ(CurrentStage.m_strName, "second") << c.infinite;
         EXPECT_EQ(LoadedStage.m_strName, "second") << c.infinite;
@@ -210,7 +210,7 @@ TEST_P(StageSelectTest, AWorldWithoutStageFileIsRefusedAndTheListStays) {
     Press(0, kDirDown);
     g_sent.clear();
     Press(1);
-    EXPECT_EQ(Sounds(), std::vector<WPARAM>{3});
+    EXPECT_EQ(SoundRequests(), std::vector<WPARAM>{3});
     EXPECT_EQ(scene->m_nState, cStageSelectScene::kStateSelect);
     const auto boxes = platform::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -223,7 +223,7 @@ TEST_P(StageSelectTest, CancelGoesBackToTheTitle) {
     SceneManager.current = kSceneStageSelect;
     Open();
     Press(2);
-    EXPECT_EQ(Sounds(), std::vector<WPARAM>{2});
+    EXPECT_EQ(SoundRequests(), std::vector<WPARAM>{2});
     EXPECT_EQ(SceneManager.next, kSceneTitle);
     EXPECT_EQ(FramesUntilScene(kSceneTitle), 10);
     EXPECT_EQ(SceneManager.previous, kSceneStageSelect);
@@ -249,4 +249,17 @@ TEST_P(StageSelectTest, TheSceneReopensOnTheLastWorld) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, StageSelectTest, ::testing::Values(0, 1), stage_test::BackEnd);
+
+TEST_P(StageSelectPixelTest, ALostPanelIsDrawnAgainBeforeItIsShown) {
+    Open();
+    DDSURFACEDATA* panel = cMenuScene::Panel();
+    ASSERT_NE(panel, nullptr);
+    DDFillRectRGB(panel, 0, 0, 640, 480, 0x000000);
+    panel->bLost = 1;
+    scene->Frame();
+    EXPECT_EQ(panel->bLost, 0);
+    EXPECT_EQ(PanelAt(540, 420), kBigWindow);
+    EXPECT_EQ(Screen(540, 420), kBigWindow);
+}
+
 INSTANTIATE_TEST_SUITE_P(BackEnds, StageSelectPixelTest, ::testing::Values(0), stage_test::BackEnd);
