@@ -139,11 +139,10 @@ void cOptionScene::DrawScene() {
     }
 }
 
-void cOptionScene::ApplyValue() {
-    if (m_nEditKind == kRowColour)
-        LoadHbtTable(OptionData.m_nColourTable);
-    else if (m_nEditKind == kRowVolume)
-        ApplySoundVolume(OptionData.m_nSeVolume);
+int cOptionScene::ApplyValue() {
+    if (m_nEditKind == kRowColour) return LoadHbtTable(OptionData.m_nColourTable);
+    if (m_nEditKind == kRowVolume) ApplySoundVolume(OptionData.m_nSeVolume);
+    return 1;
 }
 
 void cOptionScene::BeginEdit(int kind) {
@@ -180,8 +179,12 @@ void cOptionScene::ChangeValue(int keys) {
         return;
     if (value < m_nMinimum) value = m_nMaximum;
     if (value > m_nMaximum) value = m_nMinimum;
+    const int old = *m_pValue;
     *m_pValue = value;
-    ApplyValue();
+    // A colour table that cannot be read (reported) is not kept: the old
+    // one stays in use, and Option.dat never names a table that would stop
+    // the next start.
+    if (!ApplyValue()) *m_pValue = old;
     RedrawPanel();
 }
 

@@ -41,8 +41,9 @@ protected:
 
 private:
     int Row() const;
-    // Makes the value of the edited field take effect.
-    void ApplyValue();
+    // Makes the value of the edited field take effect; 0 when its colour
+    // table could not be loaded.
+    int ApplyValue();
     void BeginEdit(int kind);
     void ChangeValue(int keys);
 };

@@ -4,6 +4,7 @@
 
 #include "engine/sound/wave_fixtures.h"
 #include "menu_scene_fixture.h"
+#include "engine/render/effect_pixels.h"
 #include "platform/audio/audio_output.h"
 
 using namespace menu_test;
@@ -252,6 +253,76 @@ TEST_P(OptionScenePixelTest, CursorAndEditingMarks) {
     EXPECT_NE(Screen(192 + 8, 96 + 32 + 8), kMenuCursor);
     // The panel's window behind the rows.
     EXPECT_EQ(PanelAt(600, 400), kBigWindow);
+}
+
+// The colour tables matter only on an 8-bit DirectDraw screen.
+class OptionColourTableTest : public render_test::RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        W = 640;
+        H = 480;
+        for (int n : {0, 46, 50}) {
+            std::snprintf(PictureList[n].szFileName, sizeof PictureList[n].szFileName, "E");
+            PictureList[n].nWidth = 128;
+            PictureList[n].nHeight = 64;
+        }
+        ASSERT_TRUE(DDInit(0, window, W, H, 8, 0, 0, 1, 60, 0, UserSurfaces, PictureList, kPictureCount, 0));
+        SystemData.SetDefaults();
+        InputVec.assign(1, cInput());
+        savedCursor = MenuCursor;
+        savedOption = OptionData;
+        OptionData = cOptionData();
+        savedTable.assign(ColorTable, ColorTable + sizeof ColorTable);
+    }
+    void TearDown() override {
+        scene.reset();
+        std::copy(savedTable.begin(), savedTable.end(), ColorTable);
+        MenuCursor = savedCursor;
+        OptionData = savedOption;
+        for (int n = 0; n < kPictureCount; ++n) DDReleaseSurface(&UserSurfaces[n]);
+        ResetPictureList();
+        RenderTest::TearDown();
+    }
+    void Press(int buttons, int directions = 0) {
+        InputVec[0].m_nButtons = static_cast<std::int16_t>(buttons);
+        InputVec[0].m_nDirections = static_cast<std::int16_t>(directions);
+        scene->Frame();
+        InputVec[0].m_nButtons = 0;
+        InputVec[0].m_nDirections = 0;
+        scene->Frame();
+    }
+
+    stage_test::SavedGlobals saved;
+    std::unique_ptr<cOptionScene> scene = std::make_unique<cOptionScene>();
+    cMenuCursor savedCursor;
+    cOptionData savedOption;
+    std::vector<BYTE> savedTable;
+};
+
+TEST_F(OptionColourTableTest, ATableIsLoadedAtOnceAndAMissingOneIsNotKept) {
+    std::filesystem::create_directories("bmp/hbt");
+    testing_support::WriteBytes("bmp/hbt/hbt01.dat", std::vector<unsigned char>(65536, 0x5A));
+    render_test::WriteIndexed("palette.bmp", 2, 2, {0, 1, 2, 3}, {0x000000, 0x102030, 0x405060, 0x708090});
+    std::snprintf(PictureList[0].szFileName, sizeof PictureList[0].szFileName, "palette.bmp");
+    ColorTable[123] = 0;
+    for (int frame = 0; frame < 11; ++frame) scene->Frame();
+    ASSERT_EQ(scene->m_nState, cOptionScene::kStateEdit);
+    Press(1);
+    Press(0, kDirUp);
+    EXPECT_EQ(OptionData.m_nColourTable, 1);
+    EXPECT_EQ(ColorTable[123], 0x5A);
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+    ColorTable[123] = 0x11;
+    Press(0, kDirUp);
+    EXPECT_EQ(OptionData.m_nColourTable, 1);
+    EXPECT_EQ(ColorTable[123], 0x11);
+    const auto boxes = platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "bmp\\hbt\\hbt02.dat の読み込みに失敗！");
+    Press(1);
+    EXPECT_EQ(OptionData.m_nColourTable, 1);
+    EXPECT_EQ(StopFlag.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, OptionSceneTest, ::testing::Values(0, 1), stage_test::BackEnd);
