@@ -65,6 +65,8 @@ int cMenuScene::RunFrame() {
 }
 
 void cMenuScene::FadeIn() {
+    // An 8-bit screen shows the panel in the colours of the current table.
+    if (lpDDCon && !lpDTCon && DDSet.nBpp == 8) RedrawPanel();
     DrawScene();
     if (DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, FadeStepDegrees(), PaletteTable, false)) m_nState = 1;
 }

@@ -116,10 +116,13 @@ void cStageSelectScene::DrawPanel() {
         const int n = m_nListTop + i + 1;
         const int y = kListY + kRowHeight * i;
         big->DrawF(panel, kLabelX, y, "%s%d", Term(0).c_str(), n);
-        const cSaveStage& world = VectorAt(SaveData.m_vStages, n - 1);
-        if (world.m_bCleared)
+        // A world beyond the progress's list has no record yet.
+        const auto index = static_cast<std::size_t>(n - 1);
+        const cSaveStage* world = index < SaveData.m_vStages.size() ? &SaveData.m_vStages[index] : nullptr;
+        if (world && world->m_bCleared)
             DDBlt(panel, (labelChars + 4) * 32, y, 32, 32, &UserSurfaces[kAccessoryPicture], 96, 0, 1);
-        if (SystemData.m_bChallengeHighScore) big->DrawF(panel, labelChars * 32 + 192, y, "%d", world.m_nStageBest);
+        if (SystemData.m_bChallengeHighScore)
+            big->DrawF(panel, labelChars * 32 + 192, y, "%d", world ? world->m_nStageBest : 0);
     }
 
     if (showRanking) RankingFile.DrawPanel(panel, kRankingX, kRankingY, SaveData.m_nRankingTable, -1);

@@ -69,6 +69,18 @@ TEST_P(StageSelectTest, WorldCountAndVisibleRowsFollowTheProgressAndTheListTop) 
     }
 }
 
+TEST_P(StageSelectTest, WorldsBeyondTheProgressListAreShownUncleared) {
+    SystemData.m_bChallengeAllWorlds = 1;
+    SystemData.m_nChallengeWorlds = 15;
+    SystemData.m_bChallengeHighScore = 1;
+    SaveData.Reset(3);
+    SaveData.m_vStages[2].m_bCleared = 1;
+    Open();
+    EXPECT_EQ(Select().m_nVisibleRows, 10);
+    EXPECT_EQ(StopFlag.load(), 0);
+    EXPECT_EQ(scene->m_nState, cStageSelectScene::kStateSelect);
+}
+
 TEST_P(StageSelectTest, WorldPathsHaveTwoDigitsAndSelectingOneSetsTheStage) {
     EXPECT_EQ(cStageSelectScene::WorldPath(5), "data\\brek\\c05-1.brek");
     EXPECT_EQ(cStageSelectScene::WorldPath(12), "data\\brek\\c12-1.brek");
