@@ -17,6 +17,7 @@
 #include "game/state/option_data.h"
 #include "game/state/requests.h"
 #include "game/state/shell_flags.h"
+#include "platform/sys/text.h"
 #include "stage_fixture.h"
 
 namespace menu_test {
@@ -58,10 +59,14 @@ protected:
         ASSERT_TRUE(DDCreateSurface(&bigWindow, 640, 480, 1, 0, 0, nullptr, 0));
         DDFillRectRGB(&smallWindow, 0, 0, 640, 480, kSmallWindow);
         DDFillRectRGB(&bigWindow, 0, 0, 640, 480, kBigWindow);
+        // Text in colour 1, white.
+        savedTextColour = PaletteTable[1];
+        PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
+        const std::string face = platform::Utf8ToCp932("ＭＳ ゴシック");
         small = std::make_unique<Font>();
-        small->Create("Gothic", 0, -16, 16, 16, 1, &smallWindow, 0, 3, nullptr, 0);
+        small->Create(face.c_str(), 0, -16, 16, 16, 1, &smallWindow, 0, 3, nullptr, 0);
         big = std::make_unique<Font>();
-        big->Create("Gothic", 0, -30, 32, 32, 1, &bigWindow, 0, 3, nullptr, 0);
+        big->Create(face.c_str(), 0, -30, 32, 32, 1, &bigWindow, 0, 3, nullptr, 0);
         GameFonts[1] = small.get();
         GameFonts[2] = big.get();
         main = platform::CreateBareWindow(&RecordProc);
@@ -86,6 +91,7 @@ protected:
         GameFonts[2] = savedFonts[1];
         small.reset();
         big.reset();
+        PaletteTable[1] = savedTextColour;
         DDReleaseSurface(&smallWindow);
         DDReleaseSurface(&bigWindow);
         MainWindow = savedMain;
@@ -142,6 +148,13 @@ protected:
 
     static std::uint32_t Screen(int x, int y) { return render_test::PixelAt(&BackBuffer, x, y) & 0xFFFFFF; }
     static std::uint32_t PanelAt(int x, int y) { return render_test::PixelAt(cMenuScene::Panel(), x, y) & 0xFFFFFF; }
+    // Pixels of text (white) in a rectangle of the panel.
+    static int TextPixels(int x, int y, int w, int h) {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) n += PanelAt(i, j) == 0xFFFFFF ? 1 : 0;
+        return n;
+    }
 
     stage_test::SavedGlobals saved;
     std::unique_ptr<cMenuScene> scene;
@@ -150,6 +163,7 @@ private:
     DDSURFACEDATA smallWindow, bigWindow;
     std::unique_ptr<Font> small, big;
     Font* savedFonts[2] = {};
+    PALETTEENTRY savedTextColour{};
     HWND main = nullptr;
     HWND savedMain = nullptr;
     cMenuCursor savedCursor;

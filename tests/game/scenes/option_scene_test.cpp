@@ -239,6 +239,25 @@ TEST_P(OptionSceneTest, TheTitleMusicFollowsTheMusicSwitch) {
     EXPECT_EQ(BgmManager.initialised, 0);
 }
 
+TEST_P(OptionScenePixelTest, AChangedValueIsDrawnAgainInThePanel) {
+    Open();
+    ToRow(1);
+    // The value column of the music row: "ON" now.
+    auto valueArea = [] {
+        std::vector<std::uint32_t> pixels;
+        for (int y = 96 + 16; y < 96 + 32; ++y)
+            for (int x = 208; x < 208 + 48; ++x) pixels.push_back(PanelAt(x, y));
+        return pixels;
+    };
+    const auto on = valueArea();
+    Press(1);
+    Press(0, kDirUp);
+    EXPECT_EQ(OptionData.m_bBgmOn, 0);
+    EXPECT_NE(valueArea(), on);
+    Press(0, kDirUp);
+    EXPECT_EQ(valueArea(), on);
+}
+
 TEST_P(OptionScenePixelTest, CursorAndEditingMarks) {
     Open();
     ToRow(2);

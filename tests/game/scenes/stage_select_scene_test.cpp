@@ -117,6 +117,30 @@ TEST_P(StageSelectPixelTest, ClearedWorldsShowTheirMarkAndTheCursorMovesDown) {
     EXPECT_EQ(MenuCursor.Current()->row, 2);
 }
 
+TEST_P(StageSelectPixelTest, LabelsBestValuesAndTheHeadingStandInTheirPlaces) {
+    struct Case {
+        int highScore;
+        bool bestShown;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}}) {
+        scene = std::make_unique<cStageSelectScene>();
+        engine::ResetFadeAngles();
+        SystemData.m_bChallengeHighScore = c.highScore;
+        SaveData.m_nOpenStages = 2;
+        SaveData.m_vStages[1].m_nStageBest = 500;
+        Open();
+        // "ワールド1" and "ワールド2" from x 64 in 32-dot rows from y 160.
+        EXPECT_GT(TextPixels(64, 160, 5 * 32, 32), 0) << c.highScore;
+        EXPECT_GT(TextPixels(64, 192, 5 * 32, 32), 0) << c.highScore;
+        EXPECT_EQ(TextPixels(64, 224, 5 * 32, 32), 0) << c.highScore;
+        // The best value "500" at x 4 x 32 + 192.
+        EXPECT_EQ(TextPixels(320, 192, 3 * 16, 32) > 0, c.bestShown) << c.highScore;
+        // The heading "ハイスコア" after nine blanks from x 32, at y 128.
+        EXPECT_EQ(TextPixels(32 + 9 * 16, 128, 5 * 32, 32) > 0, c.bestShown) << c.highScore;
+        EXPECT_EQ(TextPixels(32, 128, 9 * 16, 32), 0) << c.highScore;
+    }
+}
+
 TEST_P(StageSelectPixelTest, TheRankingPanelReplacesTheHighScoreHeading) {
     SystemData.m_bChallengeHighScore = 1;
     SaveData.m_bShowRanking = 0;
@@ -140,6 +164,30 @@ TEST_P(StageSelectPixelTest, TheRankingPanelReplacesTheHighScoreHeading) {
     Press(4);
     EXPECT_EQ(SaveData.m_bShowRanking, 0);
     EXPECT_TRUE(SoundRequests().empty());
+}
+
+TEST_P(StageSelectTest, TheHighlightedWorldBringsItsRanking) {
+    std::filesystem::create_directories("user_data/challenge");
+    cRankingFile stored;
+    stored.SetDefault();
+    stored.m_vTables[0].Insert("abc", 1234);
+    ASSERT_TRUE(SaveRankingFile(stored, kModeChallenge, "data\\brek\\c02.", 0, 0, 0));
+    ASSERT_TRUE(std::filesystem::exists("user_data/challenge/c02.rkg"));
+    SaveData.m_nOpenStages = 2;
+    Open();
+    EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_bUsed, 0);
+    Press(0, kDirDown);
+    EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_bUsed, 1);
+    EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_nValue, 1234);
+    EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_strName, "abc");
+    Press(0, kDirUp);
+    EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_bUsed, 0);
+
+    // Without rankings the file is not read.
+    SceneManager.rankingsOn = 0;
+    Press(0, kDirDown);
+    EXPECT_EQ(SaveData.m_sStageBase, "data\\brek\\c02.");
+    EXPECT_EQ(RankingFile.m_vTables[0].m_vEntries[0].m_bUsed, 0);
 }
 
 TEST_P(StageSelectTest, ButtonFourMovesToTheNextEnabledTable) {
