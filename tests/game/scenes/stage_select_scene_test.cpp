@@ -279,6 +279,19 @@ TEST_P(StageSelectTest, AWorldWithoutStageFileIsRefusedAndTheListStays) {
     EXPECT_EQ(StopFlag.load(), 0);
 }
 
+TEST_P(StageSelectTest, AButtonHeldFromTheSceneBeforeDoesNotConfirm) {
+    InputVec[0].m_nButtons = 1;
+    for (int frame = 0; frame < 15; ++frame) scene->Frame();
+    EXPECT_EQ(scene->m_nState, cStageSelectScene::kStateSelect);
+    EXPECT_TRUE(SoundRequests().empty());
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+    InputVec[0].m_nButtons = 0;
+    scene->Frame();
+    // Pressed again, it counts: world 1 has no file here.
+    Press(1);
+    EXPECT_EQ(SoundRequests(), std::vector<WPARAM>{3});
+}
+
 TEST_P(StageSelectTest, CancelGoesBackToTheTitle) {
     SceneManager.current = kSceneStageSelect;
     Open();
