@@ -3,20 +3,20 @@
 #include <filesystem>
 
 #include "engine/sound/wave_fixtures.h"
-#include "menu_scene_fixture.h"
+#include "option_select_fixture.h"
 #include "engine/render/effect_pixels.h"
 #include "platform/audio/audio_output.h"
 
-using namespace menu_test;
+using namespace option_select_test;
 using testing_support::Bytes;
 using testing_support::ReadBytes;
 
 namespace {
 
-class OptionSceneTest : public MenuSceneTest {
+class OptionSceneTest : public OptionSelectSceneTest {
 protected:
     void SetUp() override {
-        MenuSceneTest::SetUp();
+        OptionSelectSceneTest::SetUp();
         std::filesystem::create_directories("user_data");
         SceneManager.gameMode = 5;
         SceneManager.current = kSceneOption;
@@ -28,7 +28,7 @@ protected:
     void TearDown() override {
         BgmManager.Release();
         game::Services() = savedServices;
-        MenuSceneTest::TearDown();
+        OptionSelectSceneTest::TearDown();
     }
 
     cOptionScene& Options() { return static_cast<cOptionScene&>(*scene); }

@@ -2,17 +2,17 @@
 
 #include <filesystem>
 
-#include "menu_scene_fixture.h"
+#include "option_select_fixture.h"
 #include "platform/win/message_box.h"
 
-using namespace menu_test;
+using namespace option_select_test;
 
 namespace {
 
-class StageSelectTest : public MenuSceneTest {
+class StageSelectTest : public OptionSelectSceneTest {
 protected:
     void SetUp() override {
-        MenuSceneTest::SetUp();
+        OptionSelectSceneTest::SetUp();
         SceneManager.saveMode = kModeChallenge;
         SceneManager.gameMode = 2;
         SceneManager.rankingsOn = 1;

@@ -20,7 +20,7 @@
 #include "platform/sys/text.h"
 #include "stage_fixture.h"
 
-namespace menu_test {
+namespace option_select_test {
 
 // Colours (0xRRGGBB) of the window pictures and of the marks.
 constexpr std::uint32_t kSmallWindow = 0x20A020;  // 16-dot font
@@ -43,7 +43,7 @@ inline LRESULT RecordProc(HWND, UINT msg, WPARAM wParam, LPARAM) {
     return 0;
 }
 
-class MenuSceneTest : public stage_test::SceneRenderTest {
+class OptionSelectSceneTest : public stage_test::SceneRenderTest {
 protected:
     void SetUp() override {
         SceneRenderTest::SetUp();
@@ -174,4 +174,4 @@ private:
     int savedLastLoop = 0;
 };
 
-}  // namespace menu_test
+}  // namespace option_select_test
