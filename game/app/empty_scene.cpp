@@ -4,14 +4,17 @@
 
 #include "engine/render/fill.h"
 #include "engine/render/renderer.h"
+#include "game/app/game_startup.h"
 #include "game/app/main_window.h"
 #include "game/app/name_entry_dialog.h"
 #include "game/app/stage_file_dialog.h"
+#include "game/scenes/option_scene.h"
 #include "game/scenes/replay_file.h"
 #include "game/scenes/stage_scene.h"
+#include "game/scenes/stage_select_scene.h"
 #include "game/scenes/stage_start.h"
-#include "game/scenes/title_scene.h"
 #include "game/scenes/system_menu_scene.h"
+#include "game/scenes/title_scene.h"
 #include "game/scenes/world_map_scene.h"
 #include "game/state/option_data.h"
 #include "game/state/request_services.h"
@@ -33,6 +36,7 @@ void InstallGameScenes() {
     InstallReplayServices();
     InstallStageStartService();
     game::Services().chooseFile = [](int mode, std::string& path) { return RunFileSelect(mode, path); };
+    game::Services().startTitleMusic = StartTitleMusic;
     // The name entry fills the option scene's fixed name, or the stage's
     // ranking name.
     game::Services().nameEntry = [] {
@@ -46,6 +50,8 @@ void InstallGameScenes() {
         if (type == kSceneTitle) return new (std::nothrow) cTitleScene();
         if (type == kSceneWorldMap) return new (std::nothrow) cWorldMapScene();
         if (type == kSceneSystemMenu) return new (std::nothrow) cSystemMenuScene();
+        if (type == kSceneStageSelect) return new (std::nothrow) cStageSelectScene();
+        if (type == kSceneOption) return new (std::nothrow) cOptionScene();
         return new (std::nothrow) cEmptyScene(type);
     });
 }

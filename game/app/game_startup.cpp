@@ -36,6 +36,7 @@
 #include "game/state/ini_data.h"
 #include "game/state/input.h"
 #include "game/state/request_services.h"
+#include "game/state/save_data.h"
 #include "game/state/scene_manager.h"
 #include "game/state/option_data.h"
 #include "game/state/shell_flags.h"
@@ -223,6 +224,7 @@ bool StartBootStage() {
     }
     RequestServices& services = game::Services();
     if (services.startStage && !services.startStage(IniData.FreeStage)) return false;
+    SaveData.m_bFromStageSelect = 0;
     SceneManager.saveMode = 2;
     SceneManager.gameMode = 3;
     SceneManager.current = kSceneStage;
@@ -231,6 +233,14 @@ bool StartBootStage() {
 }
 
 }  // namespace
+
+void StartTitleMusic() {
+    for (int i = 0; i < 5; ++i) {
+        std::strncpy(g_oggTracks[i].fileName, "bgm\\Title.ogg", sizeof g_oggTracks[i].fileName - 1);
+        std::strncpy(g_midiTracks[i].fileName, "bgm\\Title.mid", sizeof g_midiTracks[i].fileName - 1);
+    }
+    BgmManager.Init(1, g_oggTracks, g_midiTracks, 5, IniData.Midi_DirectMusic);
+}
 
 const char* InstanceLockPath() { return "user_data/ゲーム.lock"; }
 
@@ -355,13 +365,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     LoadOptionData(OptionData, ProjectPathTable[kPathOption]);
     if (depth == 8 && !LoadHbtTable(OptionData.m_nColourTable)) return false;
     if (!windowed) IniData.Midi_DirectMusic = 0;
-    if (OptionData.m_bBgmOn) {
-        for (int i = 0; i < 5; ++i) {
-            std::strncpy(g_oggTracks[i].fileName, "bgm\\Title.ogg", sizeof g_oggTracks[i].fileName - 1);
-            std::strncpy(g_midiTracks[i].fileName, "bgm\\Title.mid", sizeof g_midiTracks[i].fileName - 1);
-        }
-        BgmManager.Init(1, g_oggTracks, g_midiTracks, 5, IniData.Midi_DirectMusic);
-    }
+    if (OptionData.m_bBgmOn) StartTitleMusic();
     FillSoundTable();
     if (!DS_Init(main, 22050, 8, 1)) {
         EcLog("DS_Init失敗！");

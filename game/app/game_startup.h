@@ -11,6 +11,9 @@
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 bool GameInit(const char* commandLine, int showCommand);
 void GameShutdown();
+// Starts the music player on the title music tables (one channel, five
+// tracks).
+void StartTitleMusic();
 
 // Notices to the editor that started the game for test play.
 void NotifyEditorStarted();

@@ -2,6 +2,7 @@
 
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
+#include "engine/render/blit.h"
 #include "engine/render/fill.h"
 #include "engine/render/raster_effects.h"
 #include "engine/render/renderer.h"
@@ -64,6 +65,8 @@ int cMenuScene::RunFrame() {
 }
 
 void cMenuScene::FadeIn() {
+    // An 8-bit screen shows the panel in the colours of the current table.
+    if (lpDDCon && !lpDTCon && DDSet.nBpp == 8) RedrawPanel();
     DrawScene();
     if (DDFadeIn(WorkPalette, 0, 255, 0, 0, 0, FadeStepDegrees(), PaletteTable, false)) m_nState = 1;
 }
@@ -74,4 +77,38 @@ void cMenuScene::Leave() {
     OnLeft();
     SceneManager.previous = m_nType;
     SceneManager.current = SceneManager.next;
+}
+
+DDSURFACEDATA* cMenuScene::Panel() { return Off_Menu.empty() ? nullptr : &Off_Menu.front(); }
+
+void cMenuScene::ReleasePanel() {
+    DDReleaseSurfaces(Off_Menu);
+    Off_Menu.clear();
+    Off_MenuParam.clear();
+}
+
+int cMenuScene::BuildPanel() {
+    ReleasePanel();
+    if (!DDAddSurface(Off_Menu, Off_MenuParam, 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, nullptr)) {
+        ReleasePanel();
+        FatalStop();
+        return 0;
+    }
+    RedrawPanel();
+    return 1;
+}
+
+void cMenuScene::RedrawPanel() {
+    DDSURFACEDATA* panel = Panel();
+    if (!panel) return;
+    DDFillRect(panel, 0, 0, 640, 480, 0);
+    DrawPanel();
+    panel->bLost = 0;
+}
+
+void cMenuScene::ShowPanel() {
+    DDSURFACEDATA* panel = Panel();
+    if (!panel) return;
+    if (panel->bLost) RedrawPanel();
+    DDBlt(&BackBuffer, 0, 0, 640, 480, panel, 0, 0, 0);
 }

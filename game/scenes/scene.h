@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/anime/menu_cursor.h"
+#include "engine/render/surface.h"
 #include "game/state/scene_manager.h"
 
 // The menu cursor of every scene; each scene resets it when it enters.
@@ -39,6 +40,18 @@ public:
 
     int Type() const { return m_nType; }
     const std::vector<int>& Pictures() const { return m_vPictures; }
+
+    // The panel: a 640 by 480 work surface, the first of the scene-surface
+    // list, into which a scene draws its menu text once. BuildPanel releases
+    // the list, makes the panel anew and draws it (DrawPanel); a failure sets
+    // the stop flag and closes the main window. ShowPanel redraws a lost
+    // panel and copies it to the screen.
+    virtual void DrawPanel() {}
+    int BuildPanel();
+    void RedrawPanel();
+    void ShowPanel();
+    static DDSURFACEDATA* Panel();
+    static void ReleasePanel();
 
 protected:
     // Draws the scene for the fade-in and every frame of its own states.

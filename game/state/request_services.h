@@ -20,6 +20,8 @@ struct RequestServices {
     std::function<bool(const std::string& path, int which)> saveReplay;
     // The replay file name of the current stage; false when there is none.
     std::function<bool(std::string& name)> replayName;
+    // Starts the music player with the title music.
+    std::function<void()> startTitleMusic;
 };
 
 namespace game {

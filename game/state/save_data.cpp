@@ -144,6 +144,7 @@ void cSaveData::Reset(int stageCount) {
     m_vBest.clear();
     ResizeRecordVector(m_vStages, static_cast<std::size_t>(stageCount > 0 ? stageCount : 0));
     m_nOpenStages = 1;
+    m_bFromStageSelect = 0;
     m_nSlot = -1;
     m_sRankName = "aaa";
 }

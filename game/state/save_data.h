@@ -69,6 +69,8 @@ public:
     std::int32_t m_nNextDir = 0;
     // The fourth stored integer of older files; nothing reads it.
     std::int32_t m_nOldClearAction = 0;
+    // Set when the stage select started the stage; not stored.
+    std::int32_t m_bFromStageSelect = 0;
 
     std::string m_sStageBase;
     std::string m_sStageKey;
