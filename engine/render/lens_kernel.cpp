@@ -1,5 +1,8 @@
 #include "engine/render/lens_kernel.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/render/lanes.h"
 
 #if defined(__x86_64__)
@@ -11,6 +14,35 @@ namespace engine {
 namespace {
 
 #if defined(__x86_64__)
+// Eight 16-bit pixels that all read one source row at columns x0..x0 + 7
+// (where the lens shrinks, most groups do): one load and a byte shuffle in
+// place of a gather. False, with nothing drawn, for any other group.
+__attribute__((target("avx2"))) inline bool Near16(std::uint16_t* out, const std::uint16_t* src, __m256i fx,
+                                                   __m256i fy, const LensRunJob& j) {
+    const int x0 = _mm256_cvtsi256_si32(fx), y0 = _mm256_cvtsi256_si32(fy);
+    if (x0 < 0 || x0 > j.sw - 8 || y0 < 0 || y0 >= j.sh) return false;
+    // Columns from x0 to x0 + 7 on row y0: rel & ~7 is 0 (negative rel is not).
+    const __m256i rel = _mm256_sub_epi32(fx, _mm256_set1_epi32(x0));
+    const __m256i off = _mm256_or_si256(_mm256_xor_si256(fy, _mm256_set1_epi32(y0)),
+                                        _mm256_andnot_si256(_mm256_set1_epi32(7), rel));
+    if (!_mm256_testz_si256(off, off)) return false;
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<std::ptrdiff_t>(y0) * j.sp + x0));
+    // Column c is bytes 2c and 2c + 1 of the row.
+    const __m128i rel16 = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(rel, rel), 0x08));
+    const __m128i bytes = _mm_add_epi16(_mm_mullo_epi16(rel16, _mm_set1_epi16(0x0202)), _mm_set1_epi16(0x0100));
+    const __m128i p = _mm_shuffle_epi8(row, bytes);
+    __m128i hidden = _mm_setzero_si128();
+    // A transmit value wider than the pixel matches none.
+    if (j.key == 1 && j.transmit <= 0xFFFF)
+        hidden = _mm_cmpeq_epi16(p, _mm_set1_epi16(static_cast<short>(j.transmit)));
+    else if (j.key == 2)
+        hidden = _mm_cmpeq_epi16(_mm_and_si128(p, _mm_set1_epi16(static_cast<short>(0xA000))), _mm_setzero_si128());
+    __m128i* where = reinterpret_cast<__m128i*>(out);
+    const __m128i old = j.clear ? _mm_setzero_si128() : _mm_loadu_si128(where);
+    _mm_storeu_si128(where, _mm_blendv_epi8(p, old, hidden));
+    return true;
+}
+
 template <typename T>
 __attribute__((target("avx2"))) int RunAvx2(T* drow, const T* src, int from, int to, const LensRunJob& j) {
     const int* pixels = reinterpret_cast<const int*>(src);
@@ -42,6 +74,9 @@ __attribute__((target("avx2"))) int RunAvx2(T* drow, const T* src, int from, int
                                 _mm256_set1_epi32(-1)))
             break;
         const __m256i fx = _mm256_add_epi32(scx, su), fy = _mm256_add_epi32(scy, sv);
+        if constexpr (sizeof(T) == 2) {
+            if (Near16(drow + u, src, fx, fy, j)) continue;
+        }
         // Unsigned: negative offsets compare above the last column or row.
         const __m256i inside = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(fx, lastX), fx),
                                                 _mm256_cmpeq_epi32(_mm256_min_epu32(fy, lastY), fy));

@@ -1,6 +1,7 @@
 // The row kernel of the lens: eight destination pixels at a time read their
 // source offsets from the lens table and the source pixels by gathers, where
-// the processor has them.
+// the processor has them (at 16 bits, eight that read one source row by one
+// load and a shuffle).
 #pragma once
 
 #include <cstddef>
