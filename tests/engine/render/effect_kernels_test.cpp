@@ -208,6 +208,19 @@ TEST_P(EffectKernelsTest, RotationRowsCutToTheSource) {
             }
 }
 
+// A source as wide as its rows (no padding at 16 bits either), turned so that
+// rows start or pass at its last pixel in memory.
+TEST_P(EffectKernelsTest, RotationRowsThatReadTheSourcesLastPixel) {
+    std::uint32_t seed = 750;
+    for (double angle : {180.0, 135.0, 150.0, 200.0, 90.0, 270.0, -30.0})
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << " mode " << mode);
+            ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                return DDBltRotate(d, 20, 17, 36, 30, 18, 15, angle, s, 0, 0, mode);
+            }, 40, 34, 36, 30, seed++);
+        }
+}
+
 TEST_P(EffectKernelsTest, LensOffsetsByTable) {
     struct Lens {
         int cx, cy, radius, distance, scx, scy;
