@@ -16,20 +16,22 @@ namespace {
 #if defined(__x86_64__)
 // Eight 16-bit pixels that all read one source row at columns x0..x0 + 7
 // (where the lens shrinks, most groups do): one load and a byte shuffle in
-// place of a gather. False, with nothing drawn, for any other group.
-__attribute__((target("avx2"))) inline bool Near16(std::uint16_t* out, const std::uint16_t* src, __m256i fx,
-                                                   __m256i fy, const LensRunJob& j) {
-    const int x0 = _mm256_cvtsi256_si32(fx), y0 = _mm256_cvtsi256_si32(fy);
+// place of a gather. su and sv are the groups' offsets in 16-bit lanes. False,
+// with nothing drawn, for any other group.
+__attribute__((target("avx2"))) inline bool Near16(std::uint16_t* out, const std::uint16_t* src, __m128i su,
+                                                   __m128i sv, const LensRunJob& j) {
+    const int u0 = static_cast<std::int16_t>(_mm_cvtsi128_si32(su)), v0 = static_cast<std::int16_t>(_mm_cvtsi128_si32(sv));
+    // rel = su - u0 in [0, 7] and every sv equal to v0 (so none is large);
+    // with u0 well below the largest offset no large su wraps into [0, 7].
+    const __m128i rel = _mm_sub_epi16(su, _mm_set1_epi16(static_cast<short>(u0)));
+    const __m128i off = _mm_or_si128(_mm_xor_si128(sv, _mm_set1_epi16(static_cast<short>(v0))),
+                                     _mm_andnot_si128(_mm_set1_epi16(7), rel));
+    if (!_mm_testz_si128(off, off) || u0 == j.large || v0 == j.large || u0 > INT16_MAX - 8) return false;
+    const long long x0 = static_cast<long long>(j.scx) + u0, y0 = static_cast<long long>(j.scy) + v0;
     if (x0 < 0 || x0 > j.sw - 8 || y0 < 0 || y0 >= j.sh) return false;
-    // Columns from x0 to x0 + 7 on row y0: rel & ~7 is 0 (negative rel is not).
-    const __m256i rel = _mm256_sub_epi32(fx, _mm256_set1_epi32(x0));
-    const __m256i off = _mm256_or_si256(_mm256_xor_si256(fy, _mm256_set1_epi32(y0)),
-                                        _mm256_andnot_si256(_mm256_set1_epi32(7), rel));
-    if (!_mm256_testz_si256(off, off)) return false;
-    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + static_cast<std::ptrdiff_t>(y0) * j.sp + x0));
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + y0 * j.sp + x0));
     // Column c is bytes 2c and 2c + 1 of the row.
-    const __m128i rel16 = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(rel, rel), 0x08));
-    const __m128i bytes = _mm_add_epi16(_mm_mullo_epi16(rel16, _mm_set1_epi16(0x0202)), _mm_set1_epi16(0x0100));
+    const __m128i bytes = _mm_add_epi16(_mm_mullo_epi16(rel, _mm_set1_epi16(0x0202)), _mm_set1_epi16(0x0100));
     const __m128i p = _mm_shuffle_epi8(row, bytes);
     __m128i hidden = _mm_setzero_si128();
     // A transmit value wider than the pixel matches none.
@@ -55,28 +57,25 @@ __attribute__((target("avx2"))) int RunAvx2(T* drow, const T* src, int from, int
     const __m256i transmit = _mm256_set1_epi32(static_cast<int>(j.transmit));
     const __m256i zero = _mm256_setzero_si256();
     int u = from;
-    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    // Eight offsets backwards: the lanes' 16-bit entries in reverse order.
+    const __m128i reverse = _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
     for (; u + 7 <= to; u += 8) {
-        // The eight cells of u..u+7 lie together (backwards left of the
-        // centre): four 16-bit entries each, as pairs (u+, u-) and (v+, v-).
+        // The offsets of u..u+7 lie together (backwards left of the centre).
         const int first = j.sign > 0 ? u : -(u + 7);
-        const float* cellAt = reinterpret_cast<const float*>(j.cells + 4 * static_cast<std::ptrdiff_t>(first));
-        const __m256 a = _mm256_loadu_ps(cellAt), b = _mm256_loadu_ps(cellAt + 8);
-        __m256i us = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
-        __m256i vs = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+        __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(j.us + first));
+        __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(j.vs + first));
         if (j.sign < 0) {
-            us = _mm256_permutevar8x32_epi32(us, reverse);
-            vs = _mm256_permutevar8x32_epi32(vs, reverse);
+            us = _mm_shuffle_epi8(us, reverse);
+            vs = _mm_shuffle_epi8(vs, reverse);
         }
-        const __m256i su = j.slot == 0 ? _mm256_srai_epi32(_mm256_slli_epi32(us, 16), 16) : _mm256_srai_epi32(us, 16);
-        const __m256i sv = j.vs == 2 ? _mm256_srai_epi32(_mm256_slli_epi32(vs, 16), 16) : _mm256_srai_epi32(vs, 16);
+        if constexpr (sizeof(T) == 2) {
+            if (Near16(drow + u, src, us, vs, j)) continue;
+        }
+        const __m256i su = _mm256_cvtepi16_epi32(us), sv = _mm256_cvtepi16_epi32(vs);
         if (!_mm256_testz_si256(_mm256_or_si256(_mm256_cmpeq_epi32(su, large), _mm256_cmpeq_epi32(sv, large)),
                                 _mm256_set1_epi32(-1)))
             break;
         const __m256i fx = _mm256_add_epi32(scx, su), fy = _mm256_add_epi32(scy, sv);
-        if constexpr (sizeof(T) == 2) {
-            if (Near16(drow + u, src, fx, fy, j)) continue;
-        }
         // Unsigned: negative offsets compare above the last column or row.
         const __m256i inside = _mm256_and_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(fx, lastX), fx),
                                                 _mm256_cmpeq_epi32(_mm256_min_epu32(fy, lastY), fy));
