@@ -362,13 +362,16 @@ inline int LensOffset(int u, int distance, double q, long long q2) {
 // a^2 + b^2 <= radius^2, each for +a and -a (+b and -b): the image of an
 // offset depends only on it and on the distance from the centre. Kept for the
 // last lens drawn on the thread; offsets too large for the table are
-// computed where they are used.
+// computed where they are used. Each of the four offsets u+, u-, v+, v- has
+// its own plane, rows by b, so a row's offsets of one kind lie together.
 class LensTable {
 public:
     static constexpr std::int16_t kLarge = INT16_MIN;
 
-    // The four offsets u+, u-, v+, v- of (a, b).
-    const std::int16_t* At(int a, int b) const { return &m_Cells[(static_cast<std::size_t>(b) * m_Side + a) * 4]; }
+    // Offset kind (0 u+, 1 u-, 2 v+, 3 v-) of (a, b) for a = 0, 1, ...
+    const std::int16_t* Row(int kind, int b) const {
+        return &m_Cells[(static_cast<std::size_t>(kind) * m_Side + static_cast<std::size_t>(b)) * m_Side];
+    }
 
     static const LensTable& For(int radius, int distance, int L, int side) {
         thread_local LensTable table;
@@ -383,23 +386,24 @@ private:
 
     void Make(int radius, int distance, int L, int side) {
         m_Radius = radius, m_Distance = distance, m_L = L, m_Side = static_cast<std::size_t>(side);
-        m_Cells.assign(m_Side * m_Side * 4, 0);
+        m_Cells.assign(4 * m_Side * m_Side, 0);
+        const std::size_t plane = m_Side * m_Side;
         const long long r2 = static_cast<long long>(radius) * radius, l2 = static_cast<long long>(L) * L;
         for (int b = 0; b < side; ++b)
             for (int a = 0; a < side; ++a) {
                 const long long e2 = static_cast<long long>(a) * a + static_cast<long long>(b) * b;
                 if (e2 > r2) break;
-                std::int16_t* c = &m_Cells[(static_cast<std::size_t>(b) * m_Side + a) * 4];
+                std::int16_t* c = &m_Cells[static_cast<std::size_t>(b) * m_Side + static_cast<std::size_t>(a)];
                 if (l2 == e2) {
-                    c[0] = Narrow(a), c[1] = Narrow(-a), c[2] = Narrow(b), c[3] = Narrow(-b);
+                    c[0] = Narrow(a), c[plane] = Narrow(-a), c[2 * plane] = Narrow(b), c[3 * plane] = Narrow(-b);
                     continue;
                 }
                 const double q = std::sqrt(static_cast<double>(l2 - e2));
                 const double tu = static_cast<double>(a) * distance / q, tv = static_cast<double>(b) * distance / q;
                 c[0] = Narrow(RoundOffset(tu, a, distance, l2 - e2));
-                c[1] = Narrow(RoundOffset(-tu, -a, distance, l2 - e2));
-                c[2] = Narrow(RoundOffset(tv, b, distance, l2 - e2));
-                c[3] = Narrow(RoundOffset(-tv, -b, distance, l2 - e2));
+                c[plane] = Narrow(RoundOffset(-tu, -a, distance, l2 - e2));
+                c[2 * plane] = Narrow(RoundOffset(tv, b, distance, l2 - e2));
+                c[3 * plane] = Narrow(RoundOffset(-tv, -b, distance, l2 - e2));
             }
     }
 
@@ -432,24 +436,23 @@ void LensPixel(T& out, const T* src, int sp, int sw, int sh, const EffectPixels&
     out = static_cast<T>(px.Copy(p));
 }
 
-// The lens over the columns from..to of one row by table: cells[4 * |u| +
-// slot] and cells[4 * |u| + vs] are the offsets of (u, v).
+// The lens over the columns from..to of one row by table: us[|u|] and
+// vs[|u|] are the offsets of (u, v).
 template <typename T>
-void LensRun(T* drow, const std::int16_t* cells, int from, int to, int slot, int sign, int vs, const T* src, int sp,
+void LensRun(T* drow, const std::int16_t* us, const std::int16_t* vs, int from, int to, int sign, const T* src, int sp,
              int sw, int sh, const EffectPixels& px, int v, int scx, int scy, int distance, long long l2, bool anyKey,
              bool clear) {
     const std::uint32_t transmit = px.Transmit();
     // 0 none, 1 the transmit value, 2 Direct3D 16-bit alpha, 3 Direct3D 32-bit alpha.
     const int key = !anyKey ? 0 : !px.D3D() ? 1 : sizeof(T) == 2 ? 2 : 3;
-    const engine::LensRunJob job{cells, slot, vs, sign, sp, sw, sh, scx, scy, key, transmit, clear, LensTable::kLarge};
+    const engine::LensRunJob job{us, vs, sign, sp, sw, sh, scx, scy, key, transmit, clear, LensTable::kLarge};
     for (int u = from; u <= to; ++u) {
         // Groups of eight where they go whole; what they leave, pixel by pixel.
         if constexpr (sizeof(T) > 1) {
             u = engine::LensRunWide(drow, src, u, to, job);
             if (u > to) break;
         }
-        const std::int16_t* cell = cells + 4 * static_cast<std::ptrdiff_t>(u * sign);
-        const int su = cell[slot], sv = cell[vs];
+        const int su = us[u * sign], sv = vs[u * sign];
         if (su == LensTable::kLarge || sv == LensTable::kLarge) [[unlikely]] {
             LensPixel(drow[u], src, sp, sw, sh, px, u, v, scx, scy, distance, l2, anyKey, clear);
             continue;
@@ -506,12 +509,11 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
             if (clear)
                 for (int u = u0; u <= u1; ++u)
                     if (u < ua || u > ub) drow[u] = 0;
-            // Left of the centre the cells hold -a at 1, right of it +a at 0.
-            const int vs = 2 + (v < 0);
-            const std::int16_t* cells = table->At(0, b);
-            const auto run = [&](int from, int to, int slot, int sign) {
-                LensRun<T>(drow, cells, from, to, slot, sign, vs, src, sp, sw, sh, px, v, scx, scy, distance, l2,
-                           anyKey, clear);
+            // Left of the centre the offsets of -a (kind 1), right of it of +a (kind 0).
+            const std::int16_t* vs = table->Row(2 + (v < 0), b);
+            const auto run = [&](int from, int to, int kind, int sign) {
+                LensRun<T>(drow, table->Row(kind, b), vs, from, to, sign, src, sp, sw, sh, px, v, scx, scy, distance,
+                           l2, anyKey, clear);
             };
             if (ua < 0) run(ua, std::min(ub, -1), 1, -1);
             if (ub >= 0) run(std::max(ua, 0), ub, 0, 1);
@@ -530,10 +532,12 @@ void LensPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int c
                 continue;
             }
             int su = u, sv = v;
-            const std::int16_t* cell = table ? table->At(u < 0 ? -u : u, v < 0 ? -v : v) : nullptr;
-            if (cell && cell[u < 0] != LensTable::kLarge && cell[2 + (v < 0)] != LensTable::kLarge) {
-                su = cell[u < 0];
-                sv = cell[2 + (v < 0)];
+            const int a = u < 0 ? -u : u, b = v < 0 ? -v : v;
+            const int tu = table ? table->Row(u < 0, b)[a] : LensTable::kLarge;
+            const int tv = table ? table->Row(2 + (v < 0), b)[a] : LensTable::kLarge;
+            if (tu != LensTable::kLarge && tv != LensTable::kLarge) {
+                su = tu;
+                sv = tv;
             } else if (l2 != e2) {
                 const double q = std::sqrt(static_cast<double>(l2 - e2));
                 su = LensOffset(u, distance, q, l2 - e2);

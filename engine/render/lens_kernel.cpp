@@ -1,5 +1,8 @@
 #include "engine/render/lens_kernel.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/render/lanes.h"
 
 #if defined(__x86_64__)
@@ -11,6 +14,37 @@ namespace engine {
 namespace {
 
 #if defined(__x86_64__)
+// Eight 16-bit pixels that all read one source row at columns x0..x0 + 7
+// (where the lens shrinks, most groups do): one load and a byte shuffle in
+// place of a gather. su and sv are the groups' offsets in 16-bit lanes. False,
+// with nothing drawn, for any other group.
+__attribute__((target("avx2"))) inline bool Near16(std::uint16_t* out, const std::uint16_t* src, __m128i su,
+                                                   __m128i sv, const LensRunJob& j) {
+    const int u0 = static_cast<std::int16_t>(_mm_cvtsi128_si32(su)), v0 = static_cast<std::int16_t>(_mm_cvtsi128_si32(sv));
+    // rel = su - u0 in [0, 7] and every sv equal to v0 (so none is large);
+    // with u0 well below the largest offset no large su wraps into [0, 7].
+    const __m128i rel = _mm_sub_epi16(su, _mm_set1_epi16(static_cast<short>(u0)));
+    const __m128i off = _mm_or_si128(_mm_xor_si128(sv, _mm_set1_epi16(static_cast<short>(v0))),
+                                     _mm_andnot_si128(_mm_set1_epi16(7), rel));
+    if (!_mm_testz_si128(off, off) || u0 == j.large || v0 == j.large || u0 > INT16_MAX - 8) return false;
+    const long long x0 = static_cast<long long>(j.scx) + u0, y0 = static_cast<long long>(j.scy) + v0;
+    if (x0 < 0 || x0 > j.sw - 8 || y0 < 0 || y0 >= j.sh) return false;
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + y0 * j.sp + x0));
+    // Column c is bytes 2c and 2c + 1 of the row.
+    const __m128i bytes = _mm_add_epi16(_mm_mullo_epi16(rel, _mm_set1_epi16(0x0202)), _mm_set1_epi16(0x0100));
+    const __m128i p = _mm_shuffle_epi8(row, bytes);
+    __m128i hidden = _mm_setzero_si128();
+    // A transmit value wider than the pixel matches none.
+    if (j.key == 1 && j.transmit <= 0xFFFF)
+        hidden = _mm_cmpeq_epi16(p, _mm_set1_epi16(static_cast<short>(j.transmit)));
+    else if (j.key == 2)
+        hidden = _mm_cmpeq_epi16(_mm_and_si128(p, _mm_set1_epi16(static_cast<short>(0xA000))), _mm_setzero_si128());
+    __m128i* where = reinterpret_cast<__m128i*>(out);
+    const __m128i old = j.clear ? _mm_setzero_si128() : _mm_loadu_si128(where);
+    _mm_storeu_si128(where, _mm_blendv_epi8(p, old, hidden));
+    return true;
+}
+
 template <typename T>
 __attribute__((target("avx2"))) int RunAvx2(T* drow, const T* src, int from, int to, const LensRunJob& j) {
     const int* pixels = reinterpret_cast<const int*>(src);
@@ -23,21 +57,21 @@ __attribute__((target("avx2"))) int RunAvx2(T* drow, const T* src, int from, int
     const __m256i transmit = _mm256_set1_epi32(static_cast<int>(j.transmit));
     const __m256i zero = _mm256_setzero_si256();
     int u = from;
-    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    // Eight offsets backwards: the lanes' 16-bit entries in reverse order.
+    const __m128i reverse = _mm_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
     for (; u + 7 <= to; u += 8) {
-        // The eight cells of u..u+7 lie together (backwards left of the
-        // centre): four 16-bit entries each, as pairs (u+, u-) and (v+, v-).
+        // The offsets of u..u+7 lie together (backwards left of the centre).
         const int first = j.sign > 0 ? u : -(u + 7);
-        const float* cellAt = reinterpret_cast<const float*>(j.cells + 4 * static_cast<std::ptrdiff_t>(first));
-        const __m256 a = _mm256_loadu_ps(cellAt), b = _mm256_loadu_ps(cellAt + 8);
-        __m256i us = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88)), 0xD8);
-        __m256i vs = _mm256_permute4x64_epi64(_mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD)), 0xD8);
+        __m128i us = _mm_loadu_si128(reinterpret_cast<const __m128i*>(j.us + first));
+        __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(j.vs + first));
         if (j.sign < 0) {
-            us = _mm256_permutevar8x32_epi32(us, reverse);
-            vs = _mm256_permutevar8x32_epi32(vs, reverse);
+            us = _mm_shuffle_epi8(us, reverse);
+            vs = _mm_shuffle_epi8(vs, reverse);
         }
-        const __m256i su = j.slot == 0 ? _mm256_srai_epi32(_mm256_slli_epi32(us, 16), 16) : _mm256_srai_epi32(us, 16);
-        const __m256i sv = j.vs == 2 ? _mm256_srai_epi32(_mm256_slli_epi32(vs, 16), 16) : _mm256_srai_epi32(vs, 16);
+        if constexpr (sizeof(T) == 2) {
+            if (Near16(drow + u, src, us, vs, j)) continue;
+        }
+        const __m256i su = _mm256_cvtepi16_epi32(us), sv = _mm256_cvtepi16_epi32(vs);
         if (!_mm256_testz_si256(_mm256_or_si256(_mm256_cmpeq_epi32(su, large), _mm256_cmpeq_epi32(sv, large)),
                                 _mm256_set1_epi32(-1)))
             break;

@@ -1,6 +1,7 @@
 // The row kernel of the lens: eight destination pixels at a time read their
 // source offsets from the lens table and the source pixels by gathers, where
-// the processor has them.
+// the processor has them (at 16 bits, eight that read one source row by one
+// load and a shuffle).
 #pragma once
 
 #include <cstddef>
@@ -9,13 +10,14 @@
 namespace engine {
 
 // A run of one lens row. Pixel u (from <= u <= to) of drow takes the source
-// pixel at (scx + su, scy + sv), su = cells[4 * (u * sign) + slot] and sv =
-// cells[4 * (u * sign) + vs]; a source pixel outside sw x sh, or hidden by
-// key (0 none, 1 the transmit value, 2 16-bit alpha bits 0xA000 clear, 3
-// 32-bit alpha 0), gives 0 with clear set and leaves the pixel otherwise.
+// pixel at (scx + su, scy + sv), su = us[u * sign] and sv = vs[u * sign]; a
+// source pixel outside sw x sh, or hidden by key (0 none, 1 the transmit
+// value, 2 16-bit alpha bits 0xA000 clear, 3 32-bit alpha 0), gives 0 with
+// clear set and leaves the pixel otherwise.
 struct LensRunJob {
-    const std::int16_t* cells;
-    int slot, vs, sign;
+    const std::int16_t* us;
+    const std::int16_t* vs;
+    int sign;
     std::ptrdiff_t sp;
     int sw, sh, scx, scy;
     int key;

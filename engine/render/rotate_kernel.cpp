@@ -1,6 +1,7 @@
 #include "engine/render/rotate_kernel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/render/lanes.h"
@@ -16,8 +17,7 @@ namespace {
 constexpr long long kFits = 1LL << 30;
 
 // Whether the gathers' 32-bit arithmetic holds over the row: a, b and the
-// row offsets stay well inside int, and the reads stay in [low, high) with
-// one pixel to spare for 16-bit pixels (each gather reads 4 bytes).
+// row offsets stay well inside int, and the pixels read lie in [low, high).
 template <typename T>
 bool GathersFit(const T* base, std::ptrdiff_t pitch, long long a, long long b, int da, int db, long long count,
                 const T* low, const T* high) {
@@ -28,7 +28,7 @@ bool GathersFit(const T* base, std::ptrdiff_t pitch, long long a, long long b, i
     const long long rowLo = std::min(b, bEnd) >> 10, rowHi = std::max(b, bEnd) >> 10;
     const long long colLo = std::min(a, aEnd) >> 10, colHi = std::max(a, aEnd) >> 10;
     if ((std::llabs(rowLo) + 1) * pitch >= kFits || (std::llabs(rowHi) + 1) * pitch >= kFits) return false;
-    const long long first = rowLo * pitch + colLo, last = rowHi * pitch + colHi + (sizeof(T) == 2 ? 1 : 0);
+    const long long first = rowLo * pitch + colLo, last = rowHi * pitch + colHi;
     return first >= low - base && last < high - base;
 }
 
@@ -58,9 +58,11 @@ __attribute__((target("avx2"))) long long Row32(std::uint32_t* dst, const std::u
     return k;
 }
 
+// lastAt is the offset of the source's last pixel, which the 4-byte reads of
+// the gathers must not take: groups of sixteen that read it go pixel by pixel.
 __attribute__((target("avx2"))) long long Row16(std::uint16_t* dst, const std::uint16_t* base, int pitch, int a,
                                                 int b, int da, int db, long long count, bool skip,
-                                                std::uint32_t transmit) {
+                                                std::uint32_t transmit, int lastAt) {
     const __m256i step = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     __m256i va = _mm256_add_epi32(_mm256_set1_epi32(a), _mm256_mullo_epi32(step, _mm256_set1_epi32(da)));
     __m256i vb = _mm256_add_epi32(_mm256_set1_epi32(b), _mm256_mullo_epi32(step, _mm256_set1_epi32(db)));
@@ -70,13 +72,25 @@ __attribute__((target("avx2"))) long long Row16(std::uint16_t* dst, const std::u
     // Each gather reads the pixel and the one after it; the low halves are kept.
     const int* from = reinterpret_cast<const int*>(base);
     long long k = 0;
+    const __m256i last = _mm256_set1_epi32(lastAt);
     for (; k + 16 <= count; k += 16) {
-        const __m256i p0 = _mm256_and_si256(_mm256_i32gather_epi32(from, Offsets(va, vb, vp), 2), low16);
+        const __m256i o0 = Offsets(va, vb, vp);
         va = _mm256_add_epi32(va, da8);
         vb = _mm256_add_epi32(vb, db8);
-        const __m256i p1 = _mm256_and_si256(_mm256_i32gather_epi32(from, Offsets(va, vb, vp), 2), low16);
+        const __m256i o1 = Offsets(va, vb, vp);
         va = _mm256_add_epi32(va, da8);
         vb = _mm256_add_epi32(vb, db8);
+        const __m256i atLast = _mm256_or_si256(_mm256_cmpeq_epi32(o0, last), _mm256_cmpeq_epi32(o1, last));
+        if (!_mm256_testz_si256(atLast, atLast)) [[unlikely]] {
+            for (long long i = k; i < k + 16; ++i) {
+                const long long ai = a + i * da, bi = b + i * db;
+                const std::uint16_t p = base[(bi >> 10) * pitch + (ai >> 10)];
+                if (!(skip && p == transmit)) dst[i] = p;
+            }
+            continue;
+        }
+        const __m256i p0 = _mm256_and_si256(_mm256_i32gather_epi32(from, o0, 2), low16);
+        const __m256i p1 = _mm256_and_si256(_mm256_i32gather_epi32(from, o1, 2), low16);
         __m256i p = _mm256_permute4x64_epi64(_mm256_packus_epi32(p0, p1), 0xD8);
         __m256i* at = reinterpret_cast<__m256i*>(dst + k);
         if (skip) p = _mm256_blendv_epi8(p, _mm256_loadu_si256(at), _mm256_cmpeq_epi16(p, key));
@@ -94,12 +108,15 @@ bool Row(T* dst, const T* base, std::ptrdiff_t pitch, long long a, long long b, 
     // A transmit value above the pixel's bits matches none.
     if (sizeof(T) == 2 && transmit > 0xFFFF) skip = false;
     long long k;
-    if constexpr (sizeof(T) == 2)
+    if constexpr (sizeof(T) == 2) {
+        // Offsets stay inside +-2^30: one beyond int's range is never met.
+        const long long lastAt = high - base - 1;
         k = Row16(dst, base, static_cast<int>(pitch), static_cast<int>(a), static_cast<int>(b), da, db, count, skip,
-                  transmit);
-    else
+                  transmit, lastAt <= INT_MAX ? static_cast<int>(lastAt) : INT_MIN);
+    } else {
         k = Row32(dst, base, static_cast<int>(pitch), static_cast<int>(a), static_cast<int>(b), da, db, count, skip,
                   transmit);
+    }
     for (a += k * da, b += k * db; k < count; ++k, a += da, b += db) {
         const T p = base[(b >> 10) * pitch + (a >> 10)];
         if (!(skip && p == transmit)) dst[k] = p;

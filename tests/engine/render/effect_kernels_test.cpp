@@ -208,12 +208,29 @@ TEST_P(EffectKernelsTest, RotationRowsCutToTheSource) {
             }
 }
 
+// A source as wide as its rows (no padding at 16 bits either), turned so that
+// rows start or pass at its last pixel in memory.
+TEST_P(EffectKernelsTest, RotationRowsThatReadTheSourcesLastPixel) {
+    std::uint32_t seed = 750;
+    for (double angle : {180.0, 135.0, 150.0, 200.0, 90.0, 270.0, -30.0})
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << " mode " << mode);
+            ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                return DDBltRotate(d, 20, 17, 36, 30, 18, 15, angle, s, 0, 0, mode);
+            }, 40, 34, 36, 30, seed++);
+        }
+}
+
 TEST_P(EffectKernelsTest, LensOffsetsByTable) {
     struct Lens {
         int cx, cy, radius, distance, scx, scy;
     };
     const Lens lenses[] = {{18, 14, 12, 20, 17, 15}, {18, 14, 30, 7, 10, 20}, {2, 27, 9, 0, 30, 3},
                            {-4, 5, 11, 3, 5, 5},     {20, 12, 6, 1, 20, 12}, {35, 0, 40, 100, 0, 30},
+                           // Lenses whose groups of eight read one source row, some of
+                           // them against the source's last columns and rows.
+                           {18, 14, 60, 10, 33, 14}, {18, 14, 60, 10, 3, 29}, {18, 14, 45, 4, 28, 1},
+                           {18, 14, 20, 30, 30, 14}, {18, 14, 20, 30, 31, 27},
                            // Near the rim of a wide lens offsets outgrow the table.
                            {-880, 14, 900, 40, -170, 15}};
     std::uint32_t seed = 500;
