@@ -106,7 +106,7 @@ __attribute__((always_inline)) inline bool BuildSpan(double p0, double p1, doubl
 // 0.003, floored to SX + k, so the side is a run found here with integers.
 // Returns 1 with the span built, 0 when the side covers no pixel, -1 when the
 // side is not such a side or its texels leave the texture (BuildSpan then).
-inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
+__attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
     // Whole pixels less a half, exactly (floats hold them exactly up to 2^22).
     if (!(p0 > -4e6f && p1 < 4e6f) || texSize <= 0 || texSize > (1 << 20)) return -1;
     const int e0 = static_cast<int>(p0 + 0.5f), e1 = static_cast<int>(p1 + 0.5f);
@@ -130,7 +130,7 @@ inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, 
 }
 
 // A side of a quad: the unscaled copy with integers, any other with doubles.
-inline bool QuadSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, bool wrap, Span& s) {
+__attribute__((always_inline)) inline bool QuadSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, bool wrap, Span& s) {
     if (g_rectKernels) {
         const int built = UnscaledSpan(p0, p1, t0, t1, targetSize, texSize, s);
         if (built >= 0) return built == 1;
