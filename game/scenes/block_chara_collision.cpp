@@ -39,16 +39,28 @@ Measure MeasureOf(const Rect& a, const Rect& b) {
 
 bool IsPlayerChara(const cCharaBase& c) { return dynamic_cast<const cPlayer*>(&c) != nullptr; }
 
-// The block characters that collide with chara, in list order.
-std::vector<cCharaBase*> Eligible(cWorldStage& stage, const cCharaBase& chara) {
+}  // namespace
+
+std::vector<cCharaBase*> CollidingBlockCharas(cWorldStage& stage, const cCharaBase& chara) {
     std::vector<cCharaBase*> out;
-    stage.ForEachChara([&](cCharaBase& o) {
-        // The cheap tests first: most characters are not block characters.
+    // The cheap tests first: most characters are not block characters.
+    const auto take = [&](cCharaBase& o) {
         if (!o.m_Chara.m_cBlock || o.m_bDying || !o.m_bActive || IsPlayerChara(o)) return;
         if (o.m_nKey == chara.m_nKey) return;
         out.push_back(&o);
-    });
+    };
+    if (const std::vector<cCharaBase*>* listed = stage.BlockCharas()) {
+        for (cCharaBase* o : *listed) take(*o);
+    } else {
+        stage.ForEachChara(take);
+    }
     return out;
+}
+
+namespace {
+
+std::vector<cCharaBase*> Eligible(cWorldStage& stage, const cCharaBase& chara) {
+    return CollidingBlockCharas(stage, chara);
 }
 
 bool Touches(const cCharaBase& o, double l, double t, double r, double b) { return o.OverlapsRect(l, t, r, b) != 0; }

@@ -1,14 +1,20 @@
 // Collision of characters with block characters: characters stop at their
 // sides, hit their undersides, stand on them and are carried along, are
-// pushed by them and die when squeezed. The stage's list is visited through
-// cWorldStage::ForEachChara; the player is never a block character here.
+// pushed by them and die when squeezed. The stage's block characters are
+// read through cWorldStage::BlockCharas or ForEachChara; the player is never
+// a block character here.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class cCharaBase;
 class cWorldStage;
 
+// The block characters that collide with the character, in list order:
+// alive, shown, not the player and not the character itself. Taken from the
+// stage's block-character list when it keeps one, else from every character.
+std::vector<cCharaBase*> CollidingBlockCharas(cWorldStage& stage, const cCharaBase& chara);
 // Resolves the character against every block character: 0, or 2 when it dies.
 int MoveAndCollide(cWorldStage& stage, cCharaBase& chara);
 // Snaps the character out of the block characters on the other axis.

@@ -55,5 +55,7 @@ int cStageScene::ApplyItem(cItem& item, cCharaBase& taker) {
     if (entry.m_nGraphicNo == 0 || entry.m_cTakeType == kTakeNever || !item.m_bActive) return 0;
     if (entry.m_cAboveHead) player->ShowItemMessage(entry.m_cGraphicSrc, entry.m_nGraphicNo, entry.m_nFrame);
     PlayUserSe(entry.m_nSound);
+    // The first message of an item's commands starts afresh; later ones continue it.
+    m_bItemMessage = 0;
     return player->RunItemCommands(item.m_Entry.m_vCmd);
 }

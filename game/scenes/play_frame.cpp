@@ -88,6 +88,14 @@ private:
 };
 
 Step PlayFrame::SubStep(int e) {
+    // The block characters are listed for the sub-step, however it ends.
+    struct Listing {
+        cStageScene& scene;
+        explicit Listing(cStageScene& sc) : scene(sc) { scene.ListBlockCharas(); }
+        ~Listing() { scene.UnlistBlockCharas(); }
+        Listing(const Listing&) = delete;
+        Listing& operator=(const Listing&) = delete;
+    } listing(s);
     s.m_nSubStep = e;
     ++s.m_nTotalSubSteps;
     s.UpdateActivation();

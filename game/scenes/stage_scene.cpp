@@ -1,5 +1,6 @@
 #include "game/scenes/stage_scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,6 +11,7 @@
 #include "engine/render/raster_effects.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
+#include "game/records/palette_data.h"
 #include "game/records/stage_loader.h"
 #include "game/scenes/replay_log.h"
 #include "game/state/game_objects.h"
@@ -50,6 +52,7 @@ cStageScene::cStageScene() : m_vGroupIndex(kForces) {
 cStageScene::~cStageScene() {
     ReleaseStageSurfaces();
     // The objects go before the stage they read through the world stage.
+    UnlistBlockCharas();
     m_lCharas.clear();
     m_lItems.clear();
     m_vPlayers.clear();
@@ -64,6 +67,28 @@ cCharaBase* cStageScene::Player() const { return PlayerObj(); }
 void cStageScene::ForEachChara(const std::function<void(cCharaBase&)>& visit) {
     if (cPlayer* player = PlayerObj()) visit(*player);
     for (cChara& chara : m_lCharas) visit(chara);
+}
+
+void cStageScene::ListBlockCharas() {
+    m_vBlockCharas.clear();
+    for (cChara& chara : m_lCharas)
+        if (chara.m_Chara.m_cBlock) m_vBlockCharas.push_back(&chara);
+    m_bBlockCharasListed = true;
+}
+
+void cStageScene::UnlistBlockCharas() {
+    m_bBlockCharasListed = false;
+    m_vBlockCharas.clear();
+}
+
+void cStageScene::NoteCharaAdded(cChara& chara) {
+    if (m_bBlockCharasListed && chara.m_Chara.m_cBlock) m_vBlockCharas.push_back(&chara);
+}
+
+void cStageScene::NoteCharaRemoved(const cCharaBase& chara) {
+    if (!m_bBlockCharasListed) return;
+    const auto it = std::find(m_vBlockCharas.begin(), m_vBlockCharas.end(), &chara);
+    if (it != m_vBlockCharas.end()) m_vBlockCharas.erase(it);
 }
 
 void cStageScene::BuildGroupIndex(cCharaBase* player, CharaListType& charas) {
@@ -252,6 +277,7 @@ CharaListType::iterator EraseChara(CharaListType& charas, CharaListType::iterato
         VectorAt(index, chara->Force());
         // Every reference goes, under any force: none may outlive the character.
         for (std::list<cCharaBase*>& group : index) group.remove(chara);
+        CurrentStageScene->NoteCharaRemoved(*chara);
     }
     return charas.erase(pos);
 }

@@ -25,6 +25,7 @@
 
 struct DDSURFACEDATA;
 class cColourEffect;
+class cPaletteData;
 class cSaveData;
 
 using CharaListType = std::list<cChara>;
@@ -112,6 +113,7 @@ public:
     std::int32_t m_bStatusWindow = 0;
     std::int32_t m_bAttackPass = 0;
     std::vector<cEdMenuItem> m_vMenuItems;  // the pause menu
+    std::unique_ptr<cPaletteData> m_pStagePalette;  // the working stage's palette lists
 
     // The world of one attempt: the player vector, the characters, the
     // items and the block grid (stage plus a 10-cell margin on every side,
@@ -238,6 +240,9 @@ public:
                      const cEdShot& shot) override;
     void SummonItem(const cEdItem& entry, int x, int y, int facing, const cEdShot& shot) override;
     void ClearSummonToggles() override;
+    // Palette 0 is the project's common palette, 1 the working stage's
+    // (copied at set-up); none for other numbers.
+    const cPaletteData* SummonPalette(int which) const override;
     // Marks the objects a summoned block covers; 1 when a fail switch refuses it.
     int CheckSummonedBlockOccupants(int index, int column, int row, const cEdShot& shot);
 
@@ -287,8 +292,22 @@ public:
     std::int32_t PlayFrameCount() const override { return m_nFrameCount; }
     cCharaBase* Player() const override;
     void ForEachChara(const std::function<void(cCharaBase&)>& visit) override;
+    const std::vector<cCharaBase*>* BlockCharas() const override {
+        return m_bBlockCharasListed ? &m_vBlockCharas : nullptr;
+    }
+
+    // The block-character list of one sub-step: made from the character
+    // list, kept up to date by summons and EraseChara, dropped at the end.
+    void ListBlockCharas();
+    void UnlistBlockCharas();
+    // A character that joined the end of the character list, or one that is
+    // about to leave it.
+    void NoteCharaAdded(cChara& chara);
+    void NoteCharaRemoved(const cCharaBase& chara);
 
 private:
+    std::vector<cCharaBase*> m_vBlockCharas;
+    bool m_bBlockCharasListed = false;
     cWorldStage* m_pPrevWorldStage = nullptr;  // the world stage before this scene installed itself
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/renderer.h"
+#include "game/records/palette_data.h"
 #include "game/scenes/replay_log.h"
 #include "game/scenes/stage_scene.h"
 #include "game/state/game_objects.h"
@@ -98,6 +99,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     for (cChara& chara : m_lCharas) chara.UnlinkReferences();
     for (auto& player : m_vPlayers)
         if (player) player->UnlinkReferences();
+    UnlistBlockCharas();
     m_lCharas.clear();
     m_lItems.clear();
     // The player and the grid of the last attempt go too, so that a set-up
@@ -129,6 +131,12 @@ void cStageScene::SetupStage(int reload, int newEntry) {
             }
         }
     }
+
+    // The stage palette that summons and item commands read.
+    if (!m_pStagePalette) m_pStagePalette = std::make_unique<cPaletteData>();
+    m_pStagePalette->m_vBlock = stage.m_vPaletteBlock;
+    m_pStagePalette->m_vChara = stage.m_vPaletteChara;
+    m_pStagePalette->m_vItem = stage.m_vPaletteItem;
 
     // 5. Seed and replay logs.
     if (SceneManager.gameMode == kGameModeReplay) {
@@ -173,6 +181,17 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     m_dSubStepFactor = stage.m_dSubSteps;
     m_dGravity = stage.m_dSubGravity;
     m_dMaxSpeed = stage.m_dSubSpeedLimit;
+    // Decelerations are per sub-step of per-sub-step speeds: divided by N².
+    m_dSpeedUnit = stage.m_dSubStepsSq;
+    // A walker counts as landed until the air-frame limit (8N sub-steps).
+    m_nLandingGrace = stage.m_nSubSteps8;
+    // Times after damage, frames: invincible, and immune to the same attacker.
+    m_nPlayerInvincibleFrames = stage.m_nPlayerRepeat;
+    m_nPlayerImmunityFrames = stage.m_nPlayerRepeatSame;
+    m_nCharaInvincibleFrames = stage.m_nEnemyRepeat;
+    m_nCharaImmunityFrames = stage.m_nEnemyRepeatSame;
+    // Off-screen characters take no damage: the default aim skips them too.
+    m_bOnScreenTargets = stage.m_bNoDamageOffScreen ? 1 : 0;
     m_nPlayerShotHitW = stage.m_PlayerShotChara.w;
     m_nPlayerShotHitH = stage.m_PlayerShotChara.h;
     m_nOtherShotHitW = stage.m_EnemyShotChara.w;
@@ -329,6 +348,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     m_nTotalSubSteps = 0;
     m_bAttackPass = 0;
     m_bPendingDeath = 0;
+    m_bItemMessage = 0;
     SaveData.m_nScore = 0;
 
     // 23. Totals of the attempt and the stage-start values.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/records/palette_data.h"
 #include "game/state/game_objects.h"
 #include "game/scenes/stage_scene.h"
 
@@ -79,8 +80,15 @@ void cStageScene::SummonChara(const cEdChara& entry, int x, int y, int force, in
         placed.m_bAttackToParent = shot.m_cAttack;
         placed.m_cParentFlowId = shot.m_cValidFlowId;
         m_vGroupIndex[static_cast<std::size_t>(placed.Force() & (kForces - 1))].push_back(&placed);
+        NoteCharaAdded(placed);
         ++m_nCharaNumber;
     }
+}
+
+const cPaletteData* cStageScene::SummonPalette(int which) const {
+    if (which == 0) return &CommonPalette;
+    if (which == 1) return m_pStagePalette.get();
+    return nullptr;
 }
 
 void cStageScene::SummonItem(const cEdItem& entry, int x, int y, int /*facing*/, const cEdShot& shot) {

@@ -56,7 +56,8 @@ void PickFacing(cGraphicSource& src, DDSURFACEDATA* first, DDSURFACEDATA* second
 DDSURFACEDATA* ExchangeSurface(int bitmap, int mirror) {
     std::vector<DDSURFACEDATA>* list = CharaDrawTargets.exchange;
     if (!list) return nullptr;
-    const long long index = 2LL * bitmap + mirror;
+    if (bitmap < 1) return nullptr;
+    const long long index = 4LL * (bitmap - 1) + 2LL * CharaDrawTargets.secondExchange + mirror;
     if (index < 0 || static_cast<std::size_t>(index) >= list->size()) return nullptr;
     return &(*list)[static_cast<std::size_t>(index)];
 }
@@ -115,6 +116,7 @@ void UpdateDrawTargets() {
     t.effectWork = &UserSurfaces[lpDTCon ? 70 : 71];
     t.effectWork2 = &UserSurfaces[lpDTCon ? 71 : 70];
     t.exchange = &Off_CharaBmp;
+    t.secondExchange = second ? 1 : 0;
 }
 
 void SelectGraphicCell(cGraphicSource& src, int type, int kind, int cell, int row, const cObject* object,

@@ -26,8 +26,11 @@ struct cCharaDrawTargets {
     DDSURFACEDATA* gauge = nullptr;
     DDSURFACEDATA* effectWork = nullptr;
     DDSURFACEDATA* effectWork2 = nullptr;  // the second work surface of the effects
-    // The exchange bitmaps: two surfaces each, the picture and its mirror.
+    // The exchange bitmaps: four surfaces per bitmap from bitmap 1 on (0 is
+    // not used): the picture and its mirror, then the same pair of the
+    // second set, which secondExchange picks.
     std::vector<DDSURFACEDATA>* exchange = nullptr;
+    std::int32_t secondExchange = 0;
 };
 extern cCharaDrawTargets CharaDrawTargets;
 

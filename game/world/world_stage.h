@@ -114,6 +114,10 @@ public:
     // vector; none when there is none), and every character of its lists.
     virtual cCharaBase* Player() const { return nullptr; }
     virtual void ForEachChara(const std::function<void(cCharaBase&)>& /*visit*/) {}
+    // The block characters in list order while stage play keeps them listed
+    // (during a sub-step, with those summoned or removed since); none
+    // otherwise, and the callers then look through ForEachChara.
+    virtual const std::vector<cCharaBase*>* BlockCharas() const { return nullptr; }
 
     // N and D as divisors: values below 1 (N) or not above 0 (D) count as 1.
     std::int32_t SubSteps() const { return m_nSubSteps >= 1 ? m_nSubSteps : 1; }

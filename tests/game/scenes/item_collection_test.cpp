@@ -124,4 +124,34 @@ TEST_F(ItemCollectionTest, NonzeroResultStillRemovesTheItemAndStopsTheWalk) {
     EXPECT_EQ(scene->ApplyItem(item, Player()), 0);
 }
 
+// An item's messages continue one another; the first message of the next
+// item does not continue them. Set-up starts without a message too.
+TEST_F(ItemCollectionTest, ItemMessagesContinueOnlyWithinOneItem) {
+    cEdCmd message;
+    message.m_cItemCmd = 1;
+    message.m_cCmdKind = 4;  // "メッセージ", shown without pausing
+    message.m_vnParam.assign(18, 0);
+    message.m_sText = "a";
+    cItem talking;
+    talking.Setup(9, Item(1), 0);
+    talking.m_bActive = 1;
+    talking.m_Entry.m_cAboveHead = 0;
+    talking.m_Entry.m_vCmd = {message};
+    cItem silent;
+    silent.Setup(10, Item(1), 0);
+    silent.m_bActive = 1;
+    silent.m_Entry.m_vCmd.clear();
+
+    EXPECT_EQ(scene->m_bItemMessage, 0);
+    EXPECT_EQ(scene->ApplyItem(talking, Player()), 0);
+    EXPECT_EQ(scene->m_MessageWindows.size(), 1u);
+    EXPECT_EQ(scene->m_bItemMessage, 1);
+    EXPECT_EQ(scene->ApplyItem(silent, Player()), 0);
+    EXPECT_EQ(scene->m_bItemMessage, 0);
+
+    scene->m_bItemMessage = 1;
+    scene->SetupStage(1, 0);
+    EXPECT_EQ(scene->m_bItemMessage, 0);
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "game/records/database.h"
 #include "game/records/graphic_records.h"
+#include "game/state/ini_data.h"
+#include "game/world/chara.h"
+#include "game/world/chara_draw.h"
 #include "stage_draw_fixture.h"
 
 using namespace stage_draw_test;
@@ -98,6 +101,43 @@ TEST_P(StagePicturesTest, ExclusiveBitmapsFourPerEntryFromEntryOne) {
         EXPECT_FALSE(Off_CharaBmp[4 + k].lpDT || Off_CharaBmp[4 + k].lpDD) << k;
     }
     EXPECT_NE(Report().find("専用bmp absent.bmp 読み込み失敗！"), std::string::npos) << Report();
+}
+
+// Character drawing finds each entry's pictures where the loader put them:
+// entry n's pair starts at 4 (n - 1), the second set's two places further.
+TEST_P(StagePicturesTest, CharacterDrawingFindsEachEntrysPictures) {
+    render_test::WritePicture("plain.bmp", render_test::Gradient(64, 32), 24);
+    Database.m_vCharaExcBmp.assign(3, cEdCharaExcBmp());
+    Database.m_vCharaExcBmp[1].m_strFile = "plain.bmp";
+    Database.m_vCharaExcBmp[2].m_strFile = "plain.bmp";
+    LoadExclusiveBitmaps();
+    ASSERT_EQ(Off_CharaBmp.size(), 8u);
+    const cCharaDrawTargets savedTargets = CharaDrawTargets;
+    const std::int32_t savedStretch = IniData.DD_VideoStretch;
+    cChara facingRight;
+    facingRight.m_nDirection = 1;
+    struct Case {
+        int stretch, entry;
+        std::size_t first;  // the picture for the facing; its mirror follows
+    };
+    const bool d3d = GetParam() == 1;
+    const Case cases[] = {
+        {0, 1, 0}, {0, 2, 4}, {1, 1, d3d ? 2u : 0u}, {1, 2, d3d ? 6u : 4u},
+    };
+    for (const Case& c : cases) {
+        IniData.DD_VideoStretch = c.stretch;
+        UpdateDrawTargets();
+        cGraphicSource src;
+        SelectGraphicCell(src, 1, 4, c.entry, 0, &facingRight, 0);
+        EXPECT_EQ(src.surface[0], &Off_CharaBmp[c.first]) << c.stretch << " " << c.entry;
+        EXPECT_EQ(src.surface[1], &Off_CharaBmp[c.first + 1]) << c.stretch << " " << c.entry;
+    }
+    cGraphicSource unused;
+    SelectGraphicCell(unused, 1, 4, 0, 0, &facingRight, 0);
+    EXPECT_EQ(unused.surface[0], nullptr);
+    EXPECT_EQ(unused.surface[1], nullptr);
+    IniData.DD_VideoStretch = savedStretch;
+    CharaDrawTargets = savedTargets;
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, StagePicturesTest, ::testing::Values(1, 0), BackEndName);

@@ -198,6 +198,47 @@ TEST_F(StageSetupTest, CountersTimeLimitAndRangeRules) {
     EXPECT_EQ(scene->m_bNoTimeLimit, 1);
 }
 
+// The values the world reads of the stage: the speed unit N², the landing
+// grace of 8N sub-steps, the times after damage in frames and the on-screen
+// aim, from the hit-test level and the stage's own settings.
+TEST_F(StageSetupTest, WorldValuesFromTheLevelAndTheDamageSettings) {
+    struct Case {
+        int level;
+        double speedUnit;
+        int landingGrace;
+        int offScreen;
+    };
+    const Case cases[] = {{1, 1.0, 8, 1}, {5, 25.0, 40, 0}, {15, 25.0, 40, 1}, {20, 400.0, 160, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        LoadedStage.m_nCollisionLevel = c.level;
+        LoadedStage.m_bNoDamageOffScreen = c.offScreen;
+        LoadedStage.m_nPlayerRepeatSame = 11;
+        LoadedStage.m_nPlayerRepeat = 12;
+        LoadedStage.m_nEnemyRepeatSame = 13;
+        LoadedStage.m_nEnemyRepeat = 14;
+        scene->SetupStage(1, 1);
+        EXPECT_DOUBLE_EQ(scene->m_dSpeedUnit, c.speedUnit);
+        EXPECT_EQ(scene->m_nLandingGrace, c.landingGrace);
+        EXPECT_EQ(scene->m_bOnScreenTargets, c.offScreen);
+        EXPECT_EQ(scene->m_nPlayerImmunityFrames, 11);
+        EXPECT_EQ(scene->m_nPlayerInvincibleFrames, 12);
+        EXPECT_EQ(scene->m_nCharaImmunityFrames, 13);
+        EXPECT_EQ(scene->m_nCharaInvincibleFrames, 14);
+    }
+
+    // A player hit at level 5 is invincible for 12 frames of 5 sub-steps,
+    // and immune to the same attacker for 11.
+    LoadedStage.m_nCollisionLevel = 5;
+    scene->SetupStage(1, 0);
+    cPlayer& player = *scene->PlayerObj();
+    player.AddImmunityTo(77);
+    EXPECT_EQ(player.m_nInvincible, 60);
+    ASSERT_EQ(player.m_Immunity.size(), 1u);
+    EXPECT_EQ(player.m_Immunity.front().key, 77);
+    EXPECT_EQ(player.m_Immunity.front().subSteps, 55);
+}
+
 TEST_F(StageSetupTest, RetryKeepsTheMusicThatIsPlaying) {
     struct Case {
         int newEntry, keep, stageBgm, playing;

@@ -3,6 +3,9 @@
 
 #include <memory>
 
+#include "game/records/palette_data.h"
+#include "game/scenes/block_chara_collision.h"
+#include "game/world/summon.h"
 #include "platform/win/window_core.h"
 #include "stage_fixture.h"
 
@@ -204,6 +207,113 @@ TEST_F(SummonsTest, SummonedCharactersGetLifetimeForceAndAttackBytesOrAreRefused
     EXPECT_EQ(scene->m_lCharas.size(), placed);
     EXPECT_EQ(scene->m_nCharaNumber, next);
     EXPECT_EQ(scene->m_vGroupIndex[4].size(), 3u);
+}
+
+// The same stage seen without its block-character list: every character is
+// looked through.
+class UnlistedStage : public cWorldStage {
+public:
+    explicit UnlistedStage(cStageScene& scene) : s(scene) {}
+    int TestSolid(const cEdBlock& block, int probe) const override { return s.TestSolid(block, probe); }
+    void ForEachChara(const std::function<void(cCharaBase&)>& visit) override { s.ForEachChara(visit); }
+    cStageScene& s;
+};
+
+// The list of one sub-step gives the block characters that looking through
+// every character gives, in the same order, after summons and removals too.
+TEST_F(SummonsTest, SubStepBlockCharacterListFollowsSummonsAndRemovals) {
+    const auto add = [&](int key, bool block, bool dying, bool active) -> cChara& {
+        scene->m_lCharas.emplace_back();
+        cChara& c = scene->m_lCharas.back();
+        c.m_nKey = key;
+        c.m_Chara.m_cBlock = block ? 1 : 0;
+        c.m_bDying = dying ? 1 : 0;
+        c.m_bActive = active ? 1 : 0;
+        return c;
+    };
+    scene->m_lCharas.clear();
+    cChara& a = add(100, true, false, true);
+    add(101, false, false, true);  // not a block character
+    add(102, true, true, true);    // dying
+    add(103, true, false, false);  // not shown
+    cChara& e = add(104, true, false, true);
+    cChara& self = add(105, true, false, true);  // the asking character itself
+    UnlistedStage unlisted(*scene);
+    using List = std::vector<cCharaBase*>;
+
+    EXPECT_EQ(scene->BlockCharas(), nullptr);
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&a, &e}));
+    scene->ListBlockCharas();
+    ASSERT_NE(scene->BlockCharas(), nullptr);
+    EXPECT_EQ(scene->BlockCharas()->size(), 5u);  // every block character, whatever its state
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&a, &e}));
+    EXPECT_EQ(CollidingBlockCharas(*scene, a), (List{&e, &self}));
+
+    // A block character summoned mid-step joins at the end; a plain one does not.
+    cEdChara block = Chara(1, 2);
+    block.m_cBlock = 1;
+    scene->SummonChara(Chara(1, 2), 15 * 32, 12 * 32, 2, 1, Player(), shot);
+    scene->SummonChara(block, 12 * 32, 12 * 32, 2, 1, Player(), shot);
+    ASSERT_EQ(scene->m_lCharas.size(), 8u);
+    cChara& summoned = scene->m_lCharas.back();
+    summoned.m_bActive = 1;
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&a, &e, &summoned}));
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), CollidingBlockCharas(unlisted, self));
+
+    // Removed characters leave it; a state change shows at once.
+    EraseChara(scene->m_lCharas, scene->m_lCharas.begin());  // a
+    e.m_bDying = 1;
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), (List{&summoned}));
+    EXPECT_EQ(CollidingBlockCharas(*scene, self), CollidingBlockCharas(unlisted, self));
+
+    // Set-up drops the list with the characters.
+    scene->SetupStage(1, 0);
+    EXPECT_EQ(scene->BlockCharas(), nullptr);
+    scene->ListBlockCharas();
+    scene->UnlistBlockCharas();
+    EXPECT_EQ(scene->BlockCharas(), nullptr);
+}
+
+// Summons read the common palette (0) and the working stage's (1), which
+// set-up takes from the stage again at every attempt.
+TEST_F(SummonsTest, SummonPalettesAreTheCommonOneAndTheStagesOwn) {
+    struct Restore {
+        cPaletteData saved = CommonPalette;
+        ~Restore() { CommonPalette = saved; }
+    } restore;
+    CommonPalette.m_vChara.assign(2, Chara(1, 2));
+    CommonPalette.m_vChara[1].m_nHP = 31;
+    LoadedStage.m_vPaletteChara.assign(3, Chara(1, 2));
+    LoadedStage.m_vPaletteChara[2].m_nHP = 42;
+    LoadedStage.m_vPaletteItem.assign(2, Item(5));
+    scene->SetupStage(1, 0);
+
+    EXPECT_EQ(scene->SummonPalette(0), &CommonPalette);
+    const cPaletteData* stagePalette = scene->SummonPalette(1);
+    ASSERT_NE(stagePalette, nullptr);
+    ASSERT_EQ(stagePalette->m_vChara.size(), 3u);
+    EXPECT_EQ(stagePalette->m_vChara[2].m_nHP, 42);
+    ASSERT_EQ(stagePalette->m_vItem.size(), 2u);
+    EXPECT_EQ(stagePalette->m_vItem[1].m_nGraphicNo, 5);
+    EXPECT_EQ(scene->SummonPalette(2), nullptr);
+    EXPECT_EQ(scene->SummonPalette(-1), nullptr);
+
+    // Through the world's summon: a character of the stage palette appears.
+    cEdShot summon;
+    summon.m_cFormation = 4;
+    summon.m_cCount = 1;
+    summon.m_cFlipX = 0;
+    summon.m_cSummonPalette = 1;
+    summon.m_nSummonEntry = 2;
+    const std::size_t before = scene->m_lCharas.size();
+    SpawnCharaSummons(Player(), summon, 0);
+    ASSERT_EQ(scene->m_lCharas.size(), before + 1);
+    EXPECT_EQ(scene->m_lCharas.back().m_Chara.m_nHP, 42);
+
+    // A retry takes the stage's palette again.
+    LoadedStage.m_vPaletteChara[2].m_nHP = 43;
+    scene->SetupStage(1, 0);
+    EXPECT_EQ(scene->SummonPalette(1)->m_vChara[2].m_nHP, 43);
 }
 
 TEST_F(SummonsTest, SummonedItemsInsideTheStageOnly) {

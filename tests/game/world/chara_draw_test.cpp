@@ -32,12 +32,12 @@ protected:
         set.m_nShiftBlock = 100;
         set.m_nShiftInvincible = 1000;
         Database.m_vAnimeSet = {set};
-        cEdCharaExcBmp unsized, sized, badSize;
+        cEdCharaExcBmp unused, unsized, sized, badSize;
         sized.m_nGiant = 1;
         sized.m_nGiantSize = 2;
         badSize.m_nGiant = 1;
         badSize.m_nGiantSize = 0;
-        Database.m_vCharaExcBmp = {unsized, sized, badSize};
+        Database.m_vCharaExcBmp = {unused, unsized, sized, badSize};
 
         Sheet(block, 1, 64, 96);
         Sheet(chara[0], 2, 128, 96);
@@ -45,8 +45,9 @@ protected:
         Sheet(item, 4, 128, 96);
         Sheet(shot[0], 5, 128, 96);
         Sheet(shot[1], 6, 128, 96);
-        exchange.resize(6);
-        for (int i = 0; i < 6; ++i) Sheet(exchange[static_cast<std::size_t>(i)], 7 + i, 512, 192);
+        // Bitmaps 1 to 3, four pictures each (surface k of bitmap b is picture 20 + 4 (b - 1) + k).
+        exchange.resize(12);
+        for (int i = 0; i < 12; ++i) Sheet(exchange[static_cast<std::size_t>(i)], 20 + i, 512, 192);
         Sheet(fallback, 13, 32, 32);
         Sheet(mini, 14, 64, 48);
         ASSERT_TRUE(DDCreateSurface(&target, 96, 80, 1, 0, 0, nullptr, 0));
@@ -167,10 +168,12 @@ void CharaDrawTest::CheckEachGraphicKind() {
         {"item cell 16", 2, 16, 0, 0, 1, CellColour(4, 2, 1), CellColour(4, 2, 1)},
         {"shot cell 31 facing right", 3, 31, 0, 1, 1, CellColour(5, 2, 1), CellColour(5, 2, 1)},
         {"shot cell 31 facing left", 3, 31, 0, 0, 1, CellColour(6, 2, 1), CellColour(6, 2, 1)},
-        {"exchange bitmap, 16 cells a row", 4, 0, 16, 1, 1, CellColour(7, 1, 1), CellColour(7, 1, 1)},
-        {"exchange bitmap facing left", 4, 0, 16, 0, 1, CellColour(8, 1, 1), CellColour(8, 1, 1)},
-        {"exchange bitmap of 2-block cells", 4, 1, 16, 1, 2, CellColour(9, 2, 4), CellColour(9, 3, 5)},
-        {"a cell size of 0 counts as 1 block", 4, 2, 16, 1, 1, CellColour(11, 1, 1), CellColour(11, 1, 1)},
+        {"exchange bitmap, 16 cells a row", 4, 1, 16, 1, 1, CellColour(20, 1, 1), CellColour(20, 1, 1)},
+        {"exchange bitmap facing left", 4, 1, 16, 0, 1, CellColour(21, 1, 1), CellColour(21, 1, 1)},
+        {"exchange bitmap of 2-block cells", 4, 2, 16, 1, 2, CellColour(24, 2, 4), CellColour(24, 3, 5)},
+        {"a cell size of 0 counts as 1 block", 4, 3, 16, 1, 1, CellColour(28, 1, 1), CellColour(28, 1, 1)},
+        {"exchange bitmap 0 is not used", 4, 0, 16, 1, 1, kBack, kBack},
+        {"exchange bitmap past the table", 4, 4, 16, 1, 1, kBack, kBack},
         {"block cell stretched to scale 2", 0, 16, 0, 0, 2, CellColour(1, 1, 1), CellColour(1, 1, 1)},
     };
     for (const Case& c : cases) {
@@ -253,8 +256,8 @@ TEST_F(CharaDrawTest, IconsAreSixteenDotsSquare) {
         {0, 16, 0, CellColour(1, 1, 1), CellColour(1, 1, 1)},
         {1, 1, 3, CellColour(2, 3, 1), CellColour(2, 3, 1)},
         {3, 31, 0, CellColour(5, 2, 1), CellColour(5, 2, 1)},
-        {4, 0, 17, CellColour(7, 1, 1), CellColour(7, 1, 1)},
-        {4, 1, 9, CellColour(9, 2, 2), CellColour(9, 3, 3)},  // a 64 by 64 cell shrunk
+        {4, 1, 17, CellColour(20, 1, 1), CellColour(20, 1, 1)},
+        {4, 2, 9, CellColour(24, 2, 2), CellColour(24, 3, 3)},  // a 64 by 64 cell shrunk
     };
     for (const Case& c : cases) {
         ClearTarget();
@@ -574,4 +577,23 @@ TEST_F(CharaDrawTest, DrawTargetsUnderDirectDrawAreTheFirstSet) {
     EXPECT_EQ(t.effectWork, &UserSurfaces[71]);
     EXPECT_EQ(t.effectWork2, &UserSurfaces[70]);
     EXPECT_EQ(t.exchange, &Off_CharaBmp);
+    EXPECT_EQ(t.secondExchange, 0);
+}
+
+// With the second set chosen, an exchange bitmap draws from its third
+// picture, or its fourth facing left.
+TEST_F(CharaDrawTest, SecondSetDrawsTheSecondPairOfAnExchangeBitmap) {
+    CharaDrawTargets.secondExchange = 1;
+    const struct {
+        int cell, direction;
+        std::uint32_t colour;
+    } cases[] = {{1, 1, CellColour(22, 1, 1)}, {1, 0, CellColour(23, 1, 1)}, {3, 1, CellColour(30, 1, 1)}};
+    for (const auto& c : cases) {
+        ClearTarget();
+        cChara ch;
+        Place(ch, 4, c.cell, 16, c.direction, 1, 8, 4);
+        ch.Draw(&target, 0);
+        EXPECT_EQ(At(8, 4), c.colour) << c.cell << " " << c.direction;
+        EXPECT_EQ(At(39, 35), c.colour) << c.cell << " " << c.direction;
+    }
 }
