@@ -36,7 +36,12 @@ public:
     T ReadValue() {
         static_assert(std::is_trivially_copyable_v<T>);
         T v{};
-        ReadBytes(&v, sizeof v);
+        if (!damaged_ && !writing_ && sizeof v <= in_.Size() - pos_) {
+            std::memcpy(&v, in_.Data() + pos_, sizeof v);
+            pos_ += sizeof v;
+        } else {
+            ReadBytes(&v, sizeof v);
+        }
         return FromLittle(v);
     }
     std::int32_t ReadInt32() { return ReadValue<std::int32_t>(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <typeinfo>
 
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
@@ -28,6 +30,141 @@ thread_local RegistrationPool Pool;
 
 }  // namespace
 
+// Registrations as offsets from the record, for every record of one type.
+struct cSaveRecord::Layout {
+    const std::type_info* type = nullptr;
+    std::uint32_t version = 0;
+    std::vector<std::ptrdiff_t> fieldOffsets;
+    std::vector<std::size_t> fieldBytes;
+    std::vector<std::int32_t> fieldCounts;
+    std::vector<std::int8_t> fieldSizes;
+    std::vector<std::ptrdiff_t> stringOffsets;
+    std::size_t totalBytes = 0;
+};
+
+namespace {
+
+// The tables made on this thread, with a small index in front.
+struct LayoutCache {
+    static constexpr std::size_t kSlots = 64;
+    const cSaveRecord::Layout* slots[kSlots] = {};
+    std::vector<std::unique_ptr<cSaveRecord::Layout>> all;
+};
+thread_local LayoutCache Layouts;
+
+std::size_t LayoutSlot(const std::type_info* type, std::uint32_t version) {
+    const auto bits = reinterpret_cast<std::uintptr_t>(type);
+    return ((bits >> 4) ^ (bits >> 10) ^ (version * 0x9E37u)) & (LayoutCache::kSlots - 1);
+}
+
+}  // namespace
+
+const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
+    LayoutCache& cache = Layouts;
+    const std::type_info* type = &typeid(*this);
+    const std::size_t slot = LayoutSlot(type, version);
+    const Layout* found = cache.slots[slot];
+    if (!found || found->type != type || found->version != version) {
+        found = nullptr;
+        for (const auto& l : cache.all)
+            if (l->type == type && l->version == version) found = l.get();
+        if (!found) {
+            // Made from this record's registrations, which are then let go.
+            auto layout = std::make_unique<Layout>();
+            layout->type = type;
+            layout->version = version;
+            RegisterFields(version);
+            const char* base = reinterpret_cast<const char*>(this);
+            for (const FieldEntry& e : fields_) {
+                const char* at = static_cast<const char*>(e.address);
+                layout->fieldOffsets.push_back(at - base);
+                const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
+                layout->fieldBytes.push_back(bytes);
+                layout->fieldCounts.push_back(e.count);
+                layout->fieldSizes.push_back(e.size);
+                layout->totalBytes += bytes;
+            }
+            for (const StringEntry& e : strings_) {
+                const char* at = reinterpret_cast<const char*>(e.address);
+                layout->stringOffsets.push_back(at - base);
+            }
+            ReleaseFields();
+            found = layout.get();
+            cache.all.push_back(std::move(layout));
+        }
+        cache.slots[slot] = found;
+    }
+    return found;
+}
+
+namespace {
+
+// Spare registration lists of this thread. The state tells whether the
+// spares exist: records that go while the thread ends free their lists.
+struct SpareLists {
+    static constexpr std::size_t kMax = 256;
+    std::vector<std::vector<FieldEntry>> fields;
+    std::vector<std::vector<StringEntry>> strings;
+    SpareLists();
+    ~SpareLists();
+};
+enum class SpareState : unsigned char { kNone, kAlive, kGone };
+thread_local SpareState SparesState = SpareState::kNone;
+thread_local SpareLists Spares;
+
+SpareLists::SpareLists() {
+    fields.reserve(kMax);
+    strings.reserve(kMax);
+    SparesState = SpareState::kAlive;
+}
+
+SpareLists::~SpareLists() { SparesState = SpareState::kGone; }
+
+SpareLists* UsableSpares() {
+    if (SparesState == SpareState::kGone) return nullptr;
+    return &Spares;
+}
+
+}  // namespace
+
+void cSaveRecord::TakeFieldList() {
+    SpareLists* spares = UsableSpares();
+    if (spares && !spares->fields.empty()) {
+        fields_.swap(spares->fields.back());
+        spares->fields.pop_back();
+        return;
+    }
+    fields_.reserve(kFieldsReserve);
+}
+
+void cSaveRecord::TakeStringList() {
+    SpareLists* spares = UsableSpares();
+    if (spares && !spares->strings.empty()) {
+        strings_.swap(spares->strings.back());
+        spares->strings.pop_back();
+        return;
+    }
+    strings_.reserve(kStringsReserve);
+}
+
+void cSaveRecord::KeepLists() {
+    SpareLists* spares = SparesState == SpareState::kAlive ? &Spares : nullptr;
+    if (fields_.capacity() != 0) {
+        if (spares && spares->fields.size() < SpareLists::kMax && fields_.capacity() <= 64) {
+            fields_.clear();
+            spares->fields.push_back(std::move(fields_));
+        }
+        std::vector<FieldEntry>().swap(fields_);
+    }
+    if (strings_.capacity() != 0) {
+        if (spares && spares->strings.size() < SpareLists::kMax && strings_.capacity() <= 64) {
+            strings_.clear();
+            spares->strings.push_back(std::move(strings_));
+        }
+        std::vector<StringEntry>().swap(strings_);
+    }
+}
+
 bool cSaveRecord::BorrowRegistrations() {
     RegistrationPool& pool = Pool;
     if (pool.depth >= RegistrationPool::kLevels) return false;
@@ -47,6 +184,12 @@ void cSaveRecord::ReturnRegistrations() {
 }
 
 void cSaveRecord::Read(DataFile* file) {
+    // A record without registrations of a fixed layout reads through the
+    // offsets of its type and stays without registrations.
+    if (fields_.capacity() == 0 && strings_.capacity() == 0 && FixedLayout()) {
+        ReadByLayout(file, *LayoutFor(FileVersion));
+        return;
+    }
     // Records that keep registrations (older files, copies that registered)
     // keep them after reading as before.
     const bool lend = DataVersion == FileVersion && fields_.capacity() == 0 && strings_.capacity() == 0 &&
@@ -95,14 +238,19 @@ void cSaveRecord::Read(DataFile* file) {
     if (lend) ReturnRegistrations();
 }
 
-void cSaveRecord::ReadStrings(DataFile* file) {
+namespace {
+
+// Reads a record's string count and strings into the known strings, string
+// i at address(i); a count above the known number marks the file damaged.
+template <class Address>
+void ReadStringList(DataFile* file, std::size_t known, Address address) {
     std::int32_t m = file->ReadInt32();
-    if (m > static_cast<std::int32_t>(strings_.size())) {
-        ReportDamagedCount(file, "strings", m, strings_.size());
+    if (m > static_cast<std::int32_t>(known)) {
+        ReportDamagedCount(file, "strings", m, known);
         m = 0;
     }
     for (std::int32_t i = 0; i < m; ++i) {
-        std::string& s = *strings_[static_cast<std::size_t>(i)].address;
+        std::string& s = *address(static_cast<std::size_t>(i));
         std::int32_t len = file->ReadInt32();
         if (len == 1) {
             s.clear();
@@ -118,7 +266,61 @@ void cSaveRecord::ReadStrings(DataFile* file) {
         s.assign(at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : static_cast<std::size_t>(len));
         file->Skip(static_cast<std::size_t>(len));
     }
+}
+
+void StripCRFrom(std::string& s) {
+    if (s.find('\r') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+}
+
+}  // namespace
+
+void cSaveRecord::ReadStrings(DataFile* file) {
+    ReadStringList(file, strings_.size(), [this](std::size_t i) { return strings_[i].address; });
     if (StripCROnRead) StripCR();
+}
+
+void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
+    char* base = reinterpret_cast<char*>(this);
+    std::int32_t n = file->ReadInt32();
+    if (n > static_cast<std::int32_t>(layout.fieldOffsets.size())) {
+        ReportDamagedCount(file, "fields", n, layout.fieldOffsets.size());
+        n = 0;
+    }
+    std::size_t total = 0;
+    if (n == static_cast<std::int32_t>(layout.fieldOffsets.size())) {
+        total = layout.totalBytes;
+    } else {
+        for (std::int32_t i = 0; i < n; ++i) total += layout.fieldBytes[static_cast<std::size_t>(i)];
+    }
+    if (total > file->Remaining()) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            file->ReadBytes(base + layout.fieldOffsets[k], layout.fieldBytes[k]);
+        }
+    } else {
+        const std::uint8_t* at = file->PositionPointer();
+        for (std::int32_t i = 0; i < n; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            void* to = base + layout.fieldOffsets[k];
+            const std::size_t bytes = layout.fieldBytes[k];
+            switch (bytes) {
+                case 1: std::memcpy(to, at, 1); break;
+                case 2: std::memcpy(to, at, 2); break;
+                case 4: std::memcpy(to, at, 4); break;
+                case 8: std::memcpy(to, at, 8); break;
+                default: std::memcpy(to, at, bytes); break;
+            }
+            if constexpr (std::endian::native == std::endian::big)
+                DataFile::SwapElements(to, static_cast<std::size_t>(layout.fieldCounts[k]),
+                                       static_cast<std::size_t>(layout.fieldSizes[k]));
+            at += bytes;
+        }
+        file->Skip(total);
+    }
+    ReadStringList(file, layout.stringOffsets.size(),
+                   [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); });
+    if (StripCROnRead)
+        for (std::ptrdiff_t offset : layout.stringOffsets) StripCRFrom(*reinterpret_cast<std::string*>(base + offset));
 }
 
 void cSaveRecord::Write(DataFile* file) {
@@ -175,10 +377,7 @@ void cSaveRecord::CopyFrom(cSaveRecord& other) {
 }
 
 void cSaveRecord::StripCR() {
-    for (const StringEntry& e : strings_) {
-        std::string& s = *e.address;
-        s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
-    }
+    for (const StringEntry& e : strings_) StripCRFrom(*e.address);
 }
 
 int cSaveRecord::Load(const char* path) {

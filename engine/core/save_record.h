@@ -41,9 +41,15 @@ public:
     }
     // The lists keep pointing at this record's own members.
     cSaveRecord& operator=(cSaveRecord&&) noexcept { return *this; }
-    virtual ~cSaveRecord() = default;
+    virtual ~cSaveRecord() {
+        if (fields_.capacity() != 0 || strings_.capacity() != 0) KeepLists();
+    }
 
     virtual void RegisterFieldsConst(std::uint32_t) const {}
+    // True for a type whose registrations depend on the version alone and
+    // name only the record's own members: such records are read through a
+    // table of member offsets made once per type and version.
+    virtual bool FixedLayout() const { return false; }
     virtual void RegisterFields(std::uint32_t version) { (void)version; }
     virtual void Read(DataFile* file);
     virtual void Write(DataFile* file);
@@ -62,11 +68,13 @@ public:
     // them again. Records held by the hundred thousand (stage layers) call it
     // after reading and writing.
     void ReleaseFields() {
-        std::vector<FieldEntry>().swap(fields_);
-        std::vector<StringEntry>().swap(strings_);
+        if (fields_.capacity() != 0 || strings_.capacity() != 0) KeepLists();
     }
 
     const std::vector<FieldEntry>& Fields() const { return fields_; }
+
+    // Member offsets of one record type at one version (the reader's own).
+    struct Layout;
     const std::vector<StringEntry>& Strings() const { return strings_; }
 
 protected:
@@ -91,18 +99,31 @@ protected:
     }
     void AddDouble(double* member, std::int32_t count = 1) { AddRaw(member, count, 8); }
     void AddString(std::string* member) {
-        if (strings_.capacity() == 0) strings_.reserve(kStringsReserve);
+        if (strings_.capacity() == 0) TakeStringList();
         strings_.push_back({this, member});
     }
     // For a field registered at a location outside the record (the scratch
     // field of obsolete members).
     void AddRaw(void* address, std::int32_t count, std::int8_t size) {
-        // A fresh copy has no room yet: one allocation, not one per doubling.
-        if (fields_.capacity() == 0) fields_.reserve(kFieldsReserve);
+        // A fresh copy has no room yet: a spare list or one allocation, not
+        // one per doubling.
+        if (fields_.capacity() == 0) TakeFieldList();
         fields_.push_back({this, address, count, size});
     }
 
 private:
+    // The offsets table of this record's type at a version, made on first use
+    // from this record's registrations.
+    const Layout* LayoutFor(std::uint32_t version);
+    void ReadByLayout(DataFile* file, const Layout& layout);
+
+    // Registration lists of records that went are kept per thread for the
+    // records made next (records are made and dropped by the thousand while
+    // files are read). Keep leaves this record without lists.
+    void TakeFieldList();
+    void TakeStringList();
+    void KeepLists();
+
     // A record without registrations reads through lists lent from a
     // per-thread pool and gives them back, so reading a long list of records
     // allocates no registration lists.

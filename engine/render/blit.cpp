@@ -25,6 +25,64 @@ void DrawQuadStrips(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::
     lpDevice->SetStreamSource(0, nullptr, 0, 0);
 }
 
+namespace {
+
+// The vertex and index buffers of batched quads, kept from run to run and
+// grown when a run needs more room. The index buffer counts 0, 1, 2, ...
+// Indices are 16 bits: runs hold no more quads than they can count.
+constexpr std::size_t kMaxQuads = 16384;
+
+struct QuadBuffers {
+    IDirect3DDevice9* device = nullptr;
+    IDirect3DVertexBuffer9* vb = nullptr;
+    IDirect3DIndexBuffer9* ib = nullptr;
+    std::size_t quads = 0;
+};
+QuadBuffers g_quadBuffers;
+
+}  // namespace
+
+platform::gfx::QuadVertex* LockQuadBuffers(std::size_t n, IDirect3DVertexBuffer9** vb, IDirect3DIndexBuffer9** ib) {
+    QuadBuffers& b = g_quadBuffers;
+    if (n == 0 || n > kMaxQuads) return nullptr;
+    if (b.device != lpDevice || b.quads < n) {
+        ReleaseQuadBuffers();
+        // Room for a few more quads than asked, so that growing runs do not
+        // make new buffers at every step.
+        const std::size_t quads = std::clamp<std::size_t>(n + n / 2, std::min<std::size_t>(n, 64), kMaxQuads);
+        if (FAILED(lpDevice->CreateVertexBuffer(static_cast<UINT>(quads * DDQUAD_BYTES), D3DUSAGE_WRITEONLY,
+                                                DDFVF_QUAD, D3DPOOL_MANAGED, &b.vb, nullptr))) {
+            b.vb = nullptr;
+            ReportEc("CreateVertexBuffer Err");
+            return nullptr;
+        }
+        void* data = nullptr;
+        if (FAILED(lpDevice->CreateIndexBuffer(static_cast<UINT>(quads * 8), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                               D3DPOOL_MANAGED, &b.ib, nullptr)) ||
+            FAILED(b.ib->Lock(0, 0, &data, 0))) {
+            ReleaseQuadBuffers();
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < 4 * quads; ++i) static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(i);
+        b.ib->Unlock();
+        b.device = lpDevice;
+        b.quads = quads;
+    }
+    void* data = nullptr;
+    if (FAILED(b.vb->Lock(0, static_cast<UINT>(n * DDQUAD_BYTES), &data, 0))) return nullptr;
+    *vb = b.vb;
+    *ib = b.ib;
+    return static_cast<platform::gfx::QuadVertex*>(data);
+}
+
+void ReleaseQuadBuffers() {
+    QuadBuffers& b = g_quadBuffers;
+    SafeRelease(b.ib);
+    SafeRelease(b.vb);
+    b.device = nullptr;
+    b.quads = 0;
+}
+
 void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp) {
     lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, colorOp);
     lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -160,29 +218,57 @@ void AddEntry(DrawBatch& b, DDSURFACEDATA* dst, DDSURFACEDATA* src, int x, int y
 // Entry storage left by the last batch, reused by the next.
 std::vector<DrawEntry> g_spareEntries;
 
-// Orders a batch by its keys; the second keys are distinct, so the order is
-// the one a stable sort gives. Keys and positions are sorted, not entries.
-void SortEntries(std::vector<DrawEntry>& entries) {
-    auto before = [](const DrawEntry& a, const DrawEntry& b) {
-        return a.nFirstKey != b.nFirstKey ? a.nFirstKey < b.nFirstKey : a.nSecondKey < b.nSecondKey;
-    };
-    if (std::is_sorted(entries.begin(), entries.end(), before)) return;
-    struct Key {
-        int first, second;
-        std::uint32_t at;
-    };
-    static std::vector<Key> keys;
-    static std::vector<DrawEntry> sorted;
-    keys.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        keys.push_back(Key{entries[i].nFirstKey, entries[i].nSecondKey, static_cast<std::uint32_t>(i)});
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        return a.first != b.first ? a.first < b.first : a.second < b.second;
+// The drawing order of a batch: entry positions by their keys. The second
+// keys are distinct and rise with the position, so the order is the one a
+// stable sort by first key gives. A batch of a few first keys (one texture,
+// or a few) is put in order bucket by bucket; others are sorted.
+void SortOrder(const std::vector<DrawEntry>& entries, std::vector<std::uint32_t>& order) {
+    const std::size_t n = entries.size();
+    order.resize(n);
+    constexpr std::size_t kFewKeys = 8;
+    int keys[kFewKeys];
+    std::size_t counts[kFewKeys] = {};
+    std::size_t distinct = 0;
+    bool few = true;
+    for (std::size_t i = 0; i < n && few; ++i) {
+        const int key = entries[i].nFirstKey;
+        std::size_t k = 0;
+        while (k < distinct && keys[k] != key) ++k;
+        if (k == distinct) {
+            if (distinct == kFewKeys) {
+                few = false;
+                break;
+            }
+            keys[distinct++] = key;
+        }
+        ++counts[k];
+    }
+    if (few) {
+        // Buckets in key order, each starting where the smaller keys end.
+        std::size_t rank[kFewKeys], start[kFewKeys];
+        for (std::size_t k = 0; k < distinct; ++k) {
+            rank[k] = 0;
+            for (std::size_t m = 0; m < distinct; ++m) rank[k] += keys[m] < keys[k];
+        }
+        for (std::size_t k = 0; k < distinct; ++k) {
+            start[k] = 0;
+            for (std::size_t m = 0; m < distinct; ++m)
+                if (rank[m] < rank[k]) start[k] += counts[m];
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const int key = entries[i].nFirstKey;
+            std::size_t k = 0;
+            while (keys[k] != key) ++k;
+            order[start[k]++] = static_cast<std::uint32_t>(i);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const DrawEntry& x = entries[a];
+        const DrawEntry& y = entries[b];
+        return x.nFirstKey != y.nFirstKey ? x.nFirstKey < y.nFirstKey : x.nSecondKey < y.nSecondKey;
     });
-    sorted.clear();
-    sorted.reserve(entries.size());
-    for (const Key& k : keys) sorted.push_back(entries[k.at]);
-    entries.swap(sorted);
 }
 
 bool SameRun(const DrawEntry& a, const DrawEntry& b) {
@@ -190,47 +276,32 @@ bool SameRun(const DrawEntry& a, const DrawEntry& b) {
            a.ColorOp == b.ColorOp && a.AlphaOp == b.AlphaOp && a.nReserved == b.nReserved;
 }
 
-void DrawRun(const DrawEntry* run, std::size_t n) {
-    DDSURFACEDATA* src = run[0].lpSrc;
-    DDSURFACEDATA* dst = run[0].lpDst;
+// Draws the entries at the given positions, which share texture, target and
+// settings.
+void DrawRun(const DrawEntry* entries, const std::uint32_t* at, std::size_t n) {
+    const DrawEntry& head = entries[at[0]];
+    DDSURFACEDATA* src = head.lpSrc;
+    DDSURFACEDATA* dst = head.lpDst;
     IDirect3DVertexBuffer9* vb = nullptr;
     IDirect3DIndexBuffer9* ib = nullptr;
-    if (FAILED(lpDevice->CreateVertexBuffer(static_cast<UINT>(n * DDQUAD_BYTES), D3DUSAGE_WRITEONLY, DDFVF_QUAD,
-                                            D3DPOOL_MANAGED, &vb, nullptr))) {
-        ReportEc("CreateVertexBuffer Err");
-        return;
-    }
-    void* data = nullptr;
-    if (FAILED(vb->Lock(0, 0, &data, 0))) {
-        vb->Release();
-        return;
-    }
-    QuadVertex* q = static_cast<QuadVertex*>(data);
+    QuadVertex* q = engine::LockQuadBuffers(n, &vb, &ib);
+    if (!q) return;
     for (std::size_t k = 0; k < n; ++k) {
-        const DrawEntry& e = run[k];
+        const DrawEntry& e = entries[at[k]];
         Quad(q + 4 * k, src, e.x, e.y, e.w, e.h, e.sx, e.sy, e.sw, e.sh, e.Diffuse);
     }
     vb->Unlock();
-    if (FAILED(lpDevice->CreateIndexBuffer(static_cast<UINT>(n * 8), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                           D3DPOOL_MANAGED, &ib, nullptr)) ||
-        FAILED(ib->Lock(0, 0, &data, 0))) {
-        SafeRelease(ib);
-        vb->Release();
-        return;
-    }
-    std::uint16_t* index = static_cast<std::uint16_t*>(data);
-    for (std::size_t i = 0; i < 4 * n; ++i) index[i] = static_cast<std::uint16_t>(i);
-    ib->Unlock();
     if (DDBeginScene() && DDSetRenderTarget(0, dst)) {
-        if (run[0].nFlag == 0 && src->lpDT->bColorKey)
-            for (std::size_t k = 0; k < n; ++k) ClearForWholeCopy(dst, run[k].x, run[k].y, run[k].w, run[k].h);
-        SetStage(run[0].ColorOp, run[0].AlphaOp);
+        if (head.nFlag == 0 && src->lpDT->bColorKey)
+            for (std::size_t k = 0; k < n; ++k) {
+                const DrawEntry& e = entries[at[k]];
+                ClearForWholeCopy(dst, e.x, e.y, e.w, e.h);
+            }
+        SetStage(head.ColorOp, head.AlphaOp);
         lpDevice->SetTexture(0, src->lpDT->lpTexture);
         engine::DrawQuadStrips(vb, ib, n);
         DDSetRenderTarget(0, lpDTCon->lpRestTarget);
     }
-    ib->Release();
-    vb->Release();
 }
 
 // The software copy for targets that cannot be rendered to and for
@@ -543,13 +614,21 @@ void DDBeginBatch(int sort) {
 void DDEndBatch() {
     if (StopFlag.load()) return;
     if (lpDTCon && lpDevice && g_current && !g_current->Entries.empty()) {
-        std::vector<DrawEntry>& entries = g_current->Entries;
-        if (g_current->bSort) SortEntries(entries);
+        const std::vector<DrawEntry>& entries = g_current->Entries;
+        // Kept from batch to batch.
+        static std::vector<std::uint32_t> order;
+        if (g_current->bSort) {
+            SortOrder(entries, order);
+        } else {
+            order.resize(entries.size());
+            for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        }
         std::size_t i = 0;
-        while (i < entries.size()) {
+        while (i < order.size()) {
+            const DrawEntry& head = entries[order[i]];
             std::size_t j = i + 1;
-            while (j < entries.size() && j - i < kMaxRunQuads && SameRun(entries[i], entries[j])) ++j;
-            DrawRun(&entries[i], j - i);
+            while (j < order.size() && j - i < kMaxRunQuads && SameRun(head, entries[order[j]])) ++j;
+            DrawRun(entries.data(), &order[i], j - i);
             i = j;
         }
     }

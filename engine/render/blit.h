@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/render/surface.h"
+#include "platform/gfx/raster.h"
 
 // Per-blit options of DDBltEx and DDBltOpt.
 struct DDBLTOPTION {
@@ -44,6 +45,11 @@ namespace engine {
 void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp);
 // Draws n four-vertex strips from the buffers, then unbinds them.
 void DrawQuadStrips(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::size_t n);
+// Locks the kept vertex buffer for n quads (four vertices each) and gives it
+// with the index buffer that goes with it; null when they cannot be made.
+platform::gfx::QuadVertex* LockQuadBuffers(std::size_t n, IDirect3DVertexBuffer9** vb, IDirect3DIndexBuffer9** ib);
+// Lets the kept buffers go (before the device goes).
+void ReleaseQuadBuffers();
 // Number of open batches (tests).
 int OpenBatchCount();
 // Destroys every open batch (program exit, tests).

@@ -62,28 +62,10 @@ int ColorFillDD(DDSURFACEDATA* sd, int x, int y, int w, int h, DWORD value) {
 void DrawFillRun(const QueuedFill* run, std::size_t n) {
     IDirect3DVertexBuffer9* vb = nullptr;
     IDirect3DIndexBuffer9* ib = nullptr;
-    if (FAILED(lpDevice->CreateVertexBuffer(static_cast<UINT>(n * DDQUAD_BYTES), D3DUSAGE_WRITEONLY, DDFVF_QUAD,
-                                            D3DPOOL_MANAGED, &vb, nullptr))) {
-        ReportEc("CreateVertexBuffer Err");
-        return;
-    }
-    void* data = nullptr;
-    if (FAILED(vb->Lock(0, 0, &data, 0))) {
-        vb->Release();
-        return;
-    }
-    for (std::size_t k = 0; k < n; ++k)
-        FillQuad(static_cast<QuadVertex*>(data) + 4 * k, run[k].x, run[k].y, run[k].w, run[k].h, run[k].Color);
+    QuadVertex* q = engine::LockQuadBuffers(n, &vb, &ib);
+    if (!q) return;
+    for (std::size_t k = 0; k < n; ++k) FillQuad(q + 4 * k, run[k].x, run[k].y, run[k].w, run[k].h, run[k].Color);
     vb->Unlock();
-    if (FAILED(lpDevice->CreateIndexBuffer(static_cast<UINT>(n * 8), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                           D3DPOOL_MANAGED, &ib, nullptr)) ||
-        FAILED(ib->Lock(0, 0, &data, 0))) {
-        SafeRelease(ib);
-        vb->Release();
-        return;
-    }
-    for (std::size_t i = 0; i < 4 * n; ++i) static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(i);
-    ib->Unlock();
     if (DDBeginScene() && DDSetRenderTarget(0, run[0].lpSD)) {
         lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
         lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
@@ -92,8 +74,6 @@ void DrawFillRun(const QueuedFill* run, std::size_t n) {
         engine::DrawQuadStrips(vb, ib, n);
         DDSetRenderTarget(0, lpDTCon->lpRestTarget);
     }
-    ib->Release();
-    vb->Release();
 }
 
 }  // namespace

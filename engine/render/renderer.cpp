@@ -509,6 +509,7 @@ void DDRelease() {
         DDReleaseSurface(&WorkSD);
         DDReleaseSurface(&VirBackBuffer);
         DDReleaseSurface(&BackBuffer);
+        engine::ReleaseQuadBuffers();
         SafeRelease(lpDevice);
         SafeRelease(lpD3D);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "game/records/record_lists.h"
 
 // One step of an animation: a cell, its display time and the flag
 // "コマンドを実行する".
@@ -17,7 +18,11 @@ public:
 
     cEdAnimePattern();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
 };
+
+template <>
+inline constexpr bool kReadOverListElements<cEdAnimePattern> = true;
 
 class cEdAnime : public cSaveRecord {
 public:
@@ -29,10 +34,14 @@ public:
 
     cEdAnime();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
     void SetDefaults();
 };
+
+template <>
+inline constexpr bool kReadOverListElements<cEdAnime> = true;
 
 constexpr int kBaseAnimeCount = 4;
 
@@ -46,6 +55,7 @@ public:
 
     cEdAnimeSet();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
     void SetDefaults();

@@ -43,6 +43,7 @@ public:
     std::int32_t m_nParam[kEffectParamCount] = {};
 
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
 
     // A parameter that files up to version 510 did not have.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/save_record.h"
+#include "game/records/record_lists.h"
 
 // The flag "ファイル名と同じ" did not survive files older than this version.
 constexpr std::uint32_t kNameFlagKeptFrom = 153;
@@ -21,6 +22,7 @@ public:
 
     cEdCharaExcBmp();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
 };
 
@@ -39,7 +41,11 @@ public:
 
     cEdSwordPos();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
 };
+
+template <>
+inline constexpr bool kReadOverListElements<cEdSwordPos> = true;
 
 // Names of the sword directions, ended by "".
 extern const char* const SwordDirNames[];
@@ -54,6 +60,7 @@ public:
 
     cEdSwordType();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
     void SetDefaults();
@@ -66,7 +73,11 @@ public:
 
     cEdEffectFrame();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
 };
+
+template <>
+inline constexpr bool kReadOverListElements<cEdEffectFrame> = true;
 
 class cEdEffect : public cSaveRecord {
 public:
@@ -80,6 +91,7 @@ public:
 
     cEdEffect();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
     void SetDefaults();

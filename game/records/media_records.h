@@ -15,6 +15,7 @@ public:
 
     cEdFileEntry();
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
 };
 

@@ -50,19 +50,34 @@ std::size_t BoundedReserve(std::size_t n, const DataFile* file) {
     return std::min(n, file->Remaining() / (8 * sizeof(T)) + 1);
 }
 
+// Types whose copy assignment is the member-wise one: a list of them being
+// read sets the elements it has to the default record and reads over them, so
+// the room of their lists and strings serves again.
+template <class T>
+inline constexpr bool kReadOverListElements = false;
+
 // The list grows as its records are read: memory follows the bytes read, not
-// the stored count.
+// the stored count. It ends with the records read, the last one where the
+// file turned out damaged.
 template <class T>
 void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     std::int32_t n = file->ReadCount(kMinRecordBytes);
-    list.clear();
+    if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
     T def = MakeDefaultRecord<T>();
-    list.reserve(BoundedReserve<T>(static_cast<std::size_t>(n), file));
-    for (std::int32_t i = 0; i < n && !file->Damaged(); ++i) {
-        list.push_back(def);
-        list.back().Read(file);
+    const std::size_t count = static_cast<std::size_t>(n);
+    if (list.size() > count) list.erase(list.begin() + static_cast<std::ptrdiff_t>(count), list.end());
+    list.reserve(BoundedReserve<T>(count, file));
+    std::size_t i = 0;
+    for (; i < count && !file->Damaged(); ++i) {
+        if (i < list.size()) {
+            list[i] = def;
+        } else {
+            list.push_back(def);
+        }
+        list[i].Read(file);
     }
+    if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
 }
 
 template <class T>

@@ -546,6 +546,17 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base, 
         return D3DERR_INVALIDCALL;
     if (lost_) return D3D_OK;
     if ((std::size_t(startIndex) + 4) * 2 > indices_->Size()) return D3DERR_INVALIDCALL;
+    const std::uint8_t* first = indices_->Data() + startIndex * 2;
+    const long long index0 = base + (first[0] | first[1] << 8);
+    // Four indices that follow on name four vertices side by side in the stream.
+    bool consecutive = index0 >= 0;
+    for (int k = 1; k < 4 && consecutive; ++k)
+        consecutive = (first[2 * k] | first[2 * k + 1] << 8) == (first[0] | first[1] << 8) + k;
+    if (consecutive) {
+        const std::size_t at = streamOffset_ + static_cast<std::size_t>(index0) * streamStride_;
+        if (at + 4 * 28 > stream_->Size()) return D3DERR_INVALIDCALL;
+        return DrawQuadAt(stream_->Data() + at);
+    }
     std::uint8_t quad[4 * 28];
     for (int k = 0; k < 4; ++k) {
         const std::uint8_t* ip = indices_->Data() + (startIndex + k) * 2;

@@ -34,6 +34,9 @@ inline int FloorToInt(double v) {
     return static_cast<double>(i) > v ? i - 1 : i;
 }
 
+// Whether the shortcuts for unscaled quads are taken (see UseRectKernels).
+bool g_rectKernels = true;
+
 // Texel or pixel indices for each target column (or row) of a quad side.
 // Returns false when the side covers no pixel of the target.
 struct Span {
@@ -72,6 +75,15 @@ __attribute__((always_inline)) inline bool BuildSpan(double p0, double p1, doubl
         // Texture sizes that are not powers of two leave the scale a little
         // off 1; the side is still a run when every texel follows on.
         bool run = std::fabs(std::fabs(scale * texSize) - 1.0) < 1e-6;
+        if (!run && g_rectKernels) {
+            // The texel coordinate is linear along the side: when it lies well
+            // inside its texel at both ends (far beyond the rounding of the
+            // sums), it does at every pixel between, and the side is a run.
+            auto at = [&](int i) { return (t0 + (a + i - p0) * scale) * texSize + 1e-9; };
+            const double in0 = at(0) - first, in1 = at(s.count - 1) - last;
+            constexpr double kMargin = 1e-6;
+            run = in0 > kMargin && in0 < 1.0 - kMargin && in1 > kMargin && in1 < 1.0 - kMargin;
+        }
         if (!run) {
             run = true;
             for (int i = 1; run && i < s.count - 1; ++i) run = texel(i) == first + step * i;
@@ -86,6 +98,44 @@ __attribute__((always_inline)) inline bool BuildSpan(double p0, double p1, doubl
     s.texel.resize(static_cast<std::size_t>(s.count));
     for (int i = 0; i < s.count; ++i) s.texel[i] = wrapped(texel(i));
     return true;
+}
+
+// The side of an unscaled copy: its ends half a pixel before whole pixels X0
+// < X1, its texture coordinates within a thousandth of whole texels SX and SX
+// + X1 - X0. BuildSpan's texel for pixel X0 + k is then SX + k + 0.5 within
+// 0.003, floored to SX + k, so the side is a run found here with integers.
+// Returns 1 with the span built, 0 when the side covers no pixel, -1 when the
+// side is not such a side or its texels leave the texture (BuildSpan then).
+__attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
+    // Whole pixels less a half, exactly (floats hold them exactly up to 2^22).
+    if (!(p0 > -4e6f && p1 < 4e6f) || texSize <= 0 || texSize > (1 << 20)) return -1;
+    const int e0 = static_cast<int>(p0 + 0.5f), e1 = static_cast<int>(p1 + 0.5f);
+    if (static_cast<float>(e0) - 0.5f != p0 || static_cast<float>(e1) - 0.5f != p1 || e1 <= e0) return -1;
+    // A float times a texture size below 2^20 is exact in a double.
+    const double u0 = static_cast<double>(t0) * texSize, u1 = static_cast<double>(t1) * texSize;
+    if (!(u0 > -0.5 && u0 < 1e8)) return -1;
+    const int sx = static_cast<int>(u0 + 0.5);
+    const double d0 = u0 - sx, d1 = u1 - (static_cast<double>(sx) + (e1 - e0));
+    if (!(d0 < 1e-3 && d0 > -1e-3 && d1 < 1e-3 && d1 > -1e-3)) return -1;
+    const int a = std::max(e0, 0), b = std::min(e1, targetSize);
+    if (a >= b) return 0;
+    const int first = sx + (a - e0), last = sx + (b - 1 - e0);
+    if (first < 0 || last >= texSize) return -1;
+    s.first = a;
+    s.count = b - a;
+    s.linear = true;
+    s.start = first;
+    s.step = 1;
+    return 1;
+}
+
+// A side of a quad: the unscaled copy with integers, any other with doubles.
+__attribute__((always_inline)) inline bool QuadSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, bool wrap, Span& s) {
+    if (g_rectKernels) {
+        const int built = UnscaledSpan(p0, p1, t0, t1, targetSize, texSize, s);
+        if (built >= 0) return built == 1;
+    }
+    return BuildSpan(p0, p1, t0, t1, targetSize, texSize, wrap, s);
 }
 
 inline bool Contiguous(const Span& s) {
@@ -160,8 +210,6 @@ typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
 typedef std::int16_t I16x16 __attribute__((vector_size(32)));
 typedef std::uint16_t U16x8 __attribute__((vector_size(16)));
 typedef std::int16_t I16x8 __attribute__((vector_size(16)));
-
-bool g_rectKernels = true;
 
 // The texel row step of a side whose texels are consecutive, upward or
 // downward (1 or -1); 0 otherwise.
@@ -496,8 +544,8 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
     const bool useTexture = texture && texture->Bits() && UsesTexture(p);
     const int tw = useTexture ? texture->Width() : 0, th = useTexture ? texture->Height() : 0;
     Span cols, rows;
-    if (!BuildSpan(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), tw, p.wrapU, cols)) return true;
-    if (!BuildSpan(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), th, p.wrapV, rows)) return true;
+    if (!QuadSpan(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), tw, p.wrapU, cols)) return true;
+    if (!QuadSpan(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), th, p.wrapV, rows)) return true;
 
     if (useTexture && ColourIsTexture(p, diffuse) == 1) {
         int alpha = AlphaIsTexture(p, diffuse);

@@ -46,9 +46,24 @@ bool FileBuffer::Load(std::string_view path) {
     }
     const std::size_t expected = static_cast<std::size_t>(st.st_size);
     if (expected < kMapThreshold) {
+        // Read from the file already open: the size it has now, then
+        // whatever follows.
+        std::vector<std::uint8_t> bytes(expected);
+        std::size_t got = 0;
+        bool ok = true;
+        std::uint8_t more[4096];
+        for (;;) {
+            const bool inPlace = got < bytes.size();
+            ssize_t n = inPlace ? read(fd, bytes.data() + got, bytes.size() - got) : read(fd, more, sizeof more);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            if (!inPlace) bytes.insert(bytes.end(), more, more + n);
+            got += static_cast<std::size_t>(n);
+        }
         close(fd);
-        std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(path, bytes)) return false;
+        if (!ok) return false;
+        bytes.resize(got);
         Assign(std::move(bytes));
         return true;
     }

@@ -178,6 +178,48 @@ TEST_F(BatchTest, SortedBatchesGroupTexturesAndPutRegisteredOnesLast) {
     EXPECT_EQ(PixelAt(&BackBuffer, 0, 0) & 0xFFFFFF, 0xAA0000u);
 }
 
+// Batches of a few textures and of many are put in the same order: by the
+// first draw of each texture, registered textures last, and in submission
+// order within a texture. Texture i is one pixel of colour (i + 1) * 0x0A0B0C.
+// The last texture draws at x 0 and 1 first; then every texture draws at
+// x 1 in turn; then texture 0 draws at x 0.
+TEST_F(BatchTest, FewAndManyTexturesSortAlike) {
+    struct Case {
+        int textures;
+        bool sorted;
+        bool registerSecond;  // texture 1 registered
+        std::uint32_t at0, at1;
+    };
+    const Case cases[] = {
+        {5, true, false, 0x0A0B0Cu, 0x282C30u},   // 4 drawn first: 4 4 | 0 0 | 1 | 2 | 3
+        {5, true, true, 0x0A0B0Cu, 0x141618u},    // 1 moved last
+        {5, false, false, 0x0A0B0Cu, 0x32373Cu},  // submission order: 4 last at x 1
+        {12, true, false, 0x0A0B0Cu, 0x6E7984u},  // 10 is the last first-drawn at x 1
+        {12, true, true, 0x0A0B0Cu, 0x141618u},
+        {12, false, false, 0x0A0B0Cu, 0x788490u},
+    };
+    for (const Case& c : cases) {
+        std::vector<DDSURFACEDATA> tex(static_cast<std::size_t>(c.textures));
+        for (int i = 0; i < c.textures; ++i) {
+            Picture p{1, 1, {static_cast<std::uint32_t>(i + 1) * 0x0A0B0Cu}};
+            WritePicture("t.bmp", p, 24);
+            ASSERT_EQ(DDCreateSurfaceFromFile(&tex[i], "t.bmp", 0, 32, 0, 0, nullptr, 0, 0, 0, 0), 0);
+        }
+        DDSURFACEDATA* last = &tex.back();
+        DDBeginBatch(c.sorted ? 1 : 0);
+        if (c.registerSecond) DDRegisterBatchTexture(&tex[1]);
+        DDBlt(&BackBuffer, 0, 0, 1, 1, last, 0, 0, 0);
+        DDBlt(&BackBuffer, 1, 0, 1, 1, last, 0, 0, 0);
+        for (auto& t : tex) DDBlt(&BackBuffer, 1, 0, 1, 1, &t, 0, 0, 0);
+        DDBlt(&BackBuffer, 0, 0, 1, 1, &tex[0], 0, 0, 0);
+        DDEndBatch();
+        EXPECT_EQ(PixelAt(&BackBuffer, 0, 0) & 0xFFFFFF, c.at0) << c.textures << " sorted " << c.sorted;
+        EXPECT_EQ(PixelAt(&BackBuffer, 1, 0) & 0xFFFFFF, c.at1)
+            << c.textures << " sorted " << c.sorted << " registered " << c.registerSecond;
+        for (auto& t : tex) DDReleaseSurface(&t);
+    }
+}
+
 TEST_F(BatchTest, BatchesNestUpToAHundredAndPausedDrawsAreImmediate) {
     for (int i = 0; i < 101; ++i) DDBeginBatch(0);
     EXPECT_EQ(engine::OpenBatchCount(), 100);

@@ -177,6 +177,71 @@ TEST_F(RectKernelTest, UnscaledQuadsFromUnevenTextureSizesCopyTexelForTexel) {
         }
 }
 
+// Quads near the unscaled copy: corners a hair off the half pixel, texture
+// coordinates a little off whole texels (inside and beyond the thousandth the
+// integer sides allow), sides that run off the texture and wrap or clamp.
+// The integer sides must give the pixels the sides in doubles give.
+TEST_F(RectKernelTest, NearlyUnscaledQuadsDrawAsTheDoublePathDraws) {
+    struct Nudge {
+        float dx0, dx1;  // pixels added to the left and right corners
+        float du0, du1;  // texels added to the left and right coordinates
+        int sx;          // first texel column
+    };
+    const Nudge nudges[] = {
+        {0, 0, 0, 0, 5},          {0, 0, 4e-4f, -4e-4f, 5},   {0, 0, 2e-3f, 2e-3f, 5},
+        {0, 0, -2e-3f, 0, 5},     {0, 0, 0.5f, 0.5f, 5},      {0, 0, 0.4999f, 0.4999f, 5},
+        {1e-4f, 0, 0, 0, 5},      {0, -1e-4f, 0, 0, 5},       {0.5f, 0.5f, 0, 0, 5},
+        {0, 0, 0, 0, -3},         {0, 0, 0, 0, 50},           {0, 0, 0, 1, 5},
+        {0, 0, -0.6f, -0.6f, 0},  {0, 0, 9e-4f, 9e-4f, 0},
+    };
+    PixelBuffer tex(53, 7, D3DFMT_X8R8G8B8);
+    for (int y = 0; y < tex.Height(); ++y)
+        for (int x = 0; x < tex.Width(); ++x) tex.Set(x, y, 0xFF000000u | static_cast<std::uint32_t>(y << 8 | x));
+    for (const Nudge& n : nudges)
+        for (bool wrap : {true, false})
+            for (int x : {-4, 0, 31}) {
+                const int w = 12, h = 5;
+                const float tw = static_cast<float>(tex.Width()), th = static_cast<float>(tex.Height());
+                const float x0 = static_cast<float>(x) - 0.5f + n.dx0, x1 = static_cast<float>(x + w) - 0.5f + n.dx1;
+                const float u0 = (static_cast<float>(n.sx) + n.du0) / tw, u1 = (static_cast<float>(n.sx + w) + n.du1) / tw;
+                const float v0 = 1.0f / th, v1 = static_cast<float>(1 + h) / th;
+                QuadVertex v[4];
+                v[0] = {x0, 1.5f, 0, 1, 0xFFFFFFFFu, u0, v0};
+                v[1] = {x0, 1.5f + h, 0, 1, 0xFFFFFFFFu, u0, v1};
+                v[2] = {x1, 1.5f, 0, 1, 0xFFFFFFFFu, u1, v0};
+                v[3] = {x1, 1.5f + h, 0, 1, 0xFFFFFFFFu, u1, v1};
+                PixelPipeline p;
+                p.wrapU = p.wrapV = wrap;
+                PixelBuffer doubles(40, 10, D3DFMT_X8R8G8B8), integers(40, 10, D3DFMT_X8R8G8B8);
+                doubles.Fill(0xFF123456u);
+                integers.Fill(0xFF123456u);
+                UseRectKernels(false);
+                ASSERT_TRUE(DrawQuad(doubles, &tex, v, p));
+                UseRectKernels(true);
+                ASSERT_TRUE(DrawQuad(integers, &tex, v, p));
+                for (int y = 0; y < 10; ++y)
+                    for (int i = 0; i < 40; ++i)
+                        ASSERT_EQ(integers.Get(i, y), doubles.Get(i, y))
+                            << "nudge " << n.dx0 << "," << n.dx1 << " " << n.du0 << "," << n.du1 << " sx " << n.sx
+                            << " at x " << x << " wrap " << wrap << " pixel " << i << "," << y;
+            }
+    // One case written out: texels 5.. from pixel 0, rows 1.. from row 2.
+    PixelBuffer target(40, 10, D3DFMT_X8R8G8B8);
+    target.Fill(0xFF123456u);
+    QuadVertex v[4];
+    const float u0 = 5.0f / 53.0f, u1 = 17.0f / 53.0f, v0 = 1.0f / 7.0f, v1 = 6.0f / 7.0f;
+    v[0] = {-0.5f, 1.5f, 0, 1, 0xFFFFFFFFu, u0, v0};
+    v[1] = {-0.5f, 6.5f, 0, 1, 0xFFFFFFFFu, u0, v1};
+    v[2] = {11.5f, 1.5f, 0, 1, 0xFFFFFFFFu, u1, v0};
+    v[3] = {11.5f, 6.5f, 0, 1, 0xFFFFFFFFu, u1, v1};
+    ASSERT_TRUE(DrawQuad(target, &tex, v, PixelPipeline{}));
+    EXPECT_EQ(target.Get(0, 2), 0xFF000105u);
+    EXPECT_EQ(target.Get(11, 6), 0xFF000510u);
+    EXPECT_EQ(target.Get(12, 2), 0xFF123456u);
+    EXPECT_EQ(target.Get(0, 1), 0xFF123456u);
+    EXPECT_EQ(target.Get(0, 7), 0xFF123456u);
+}
+
 }  // namespace
 
 namespace {

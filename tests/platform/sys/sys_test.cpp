@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "platform/sys/clock.h"
+#include "platform/sys/file_buffer.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "support/temp_dir.h"
@@ -37,6 +41,31 @@ TEST(Files, BackslashesAndCaseAreResolved) {
     bytes = {7};
     EXPECT_FALSE(platform::ReadWholeFile("data\\brek", bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// Files held whole for reading, of sizes around the read steps and past the
+// size where they are mapped, found by a path in another case; a folder or a
+// missing file is not loaded.
+TEST(Files, FileBuffersHoldTheWholeFile) {
+    TempDir dir;
+    std::filesystem::create_directories("Data");
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                             std::size_t{70001}, std::size_t{(1u << 20) + 3}}) {
+        std::vector<unsigned char> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
+        testing_support::WriteBytes("Data/Table.dat", bytes);
+        platform::FileBuffer buffer;
+        ASSERT_TRUE(buffer.Load("data\\table.dat")) << size;
+        ASSERT_EQ(buffer.Size(), size);
+        if (size > 0) {
+            EXPECT_EQ(std::memcmp(buffer.Data(), bytes.data(), size), 0) << size;
+            EXPECT_EQ(buffer.Data()[size - 1], static_cast<std::uint8_t>((size - 1) * 7 + (size - 1) / 251));
+        }
+    }
+    platform::FileBuffer buffer;
+    EXPECT_FALSE(buffer.Load("data"));
+    EXPECT_FALSE(buffer.Load("data\\none.dat"));
+    EXPECT_FALSE(buffer.Load(""));
 }
 
 TEST(Files, AtomicWriteReplacesWholeOrNothing) {
