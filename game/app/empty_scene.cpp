@@ -6,8 +6,11 @@
 #include "engine/render/renderer.h"
 #include "game/app/main_window.h"
 #include "game/app/name_entry_dialog.h"
+#include "game/app/stage_file_dialog.h"
 #include "game/scenes/replay_file.h"
 #include "game/scenes/stage_scene.h"
+#include "game/scenes/stage_start.h"
+#include "game/scenes/title_scene.h"
 #include "game/state/option_data.h"
 #include "game/state/request_services.h"
 #include "game/state/scene_manager.h"
@@ -26,6 +29,8 @@ constexpr int kNameEntryOptionMode = 5;
 
 void InstallGameScenes() {
     InstallReplayServices();
+    InstallStageStartService();
+    game::Services().chooseFile = [](int mode, std::string& path) { return RunFileSelect(mode, path); };
     // The name entry fills the option scene's fixed name, or the stage's
     // ranking name.
     game::Services().nameEntry = [] {
@@ -36,6 +41,7 @@ void InstallGameScenes() {
     };
     game::SetSceneFactory([](int type) -> cScene* {
         if (type == kSceneStage) return new (std::nothrow) cStageScene();
+        if (type == kSceneTitle) return new (std::nothrow) cTitleScene();
         return new (std::nothrow) cEmptyScene(type);
     });
 }

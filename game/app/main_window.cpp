@@ -18,6 +18,7 @@
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
 #include "engine/core/app_flags.h"
+#include "platform/sys/text.h"
 #include "platform/win/frame_view.h"
 #include "platform/win/window_core.h"
 
@@ -242,6 +243,8 @@ void cMainWindow::OnDialogRequest(UINT msg, WPARAM wParam) {
             static const char* const kinds[3] = {"stage start", "replay load", "replay save"};
             const int kind = msg == WM_GAME_LOADSTAGE ? 0 : msg == WM_GAME_LOADREPLAY ? 1 : 2;
             Report("%s failed: %s", kinds[kind], path.c_str());
+            // The replay reader says nothing itself: the player is told here.
+            if (kind == 1) ErrBoxF("リプレイファイル %s の読み込みに失敗しました！", platform::Cp932ToUtf8(path).c_str());
             chosen = false;
         }
     }

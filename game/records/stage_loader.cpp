@@ -1,5 +1,6 @@
 #include "game/records/stage_loader.h"
 
+#include <cctype>
 #include <cstdio>
 #include <deque>
 #include <utility>
@@ -36,6 +37,16 @@ void CopySettings(cStageData& settings, cStageData& stage) {
     settings.m_vItem.clear();
 }
 
+// The extension of a replay file: "yolm_" and the data version.
+bool IsReplayFile(const char* path) {
+    std::string ext;
+    GetExt(ext, path ? path : "");
+    if (ext.size() < 5) return false;
+    for (std::size_t i = 0; i < 5; ++i)
+        if (static_cast<char>(std::tolower(static_cast<unsigned char>(ext[i]))) != "yolm_"[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 unsigned StageLoadProc(void*) {
@@ -54,6 +65,13 @@ int CheckStageEnd(const char* path) {
     version = DataFile::FromLittle(version);
     // Unreadable or newer files fail at the read itself, which reports them.
     if (!ok || version > DataVersion || version < 174) {
+        std::fclose(fp);
+        return 1;
+    }
+    // A replay file holds a stage copy, marker included, with its log and
+    // progress after it: its last bytes are no marker, and the stage read
+    // itself refuses a copy that is cut short.
+    if (IsReplayFile(path)) {
         std::fclose(fp);
         return 1;
     }

@@ -68,6 +68,9 @@ BOOL Run(OPENFILENAMEA* ofn, bool save) {
     request.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
     request.initialDir = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
     request.defaultExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    // What the caller left in the buffer, never read past its size.
+    if (ofn->lpstrFile && ofn->nMaxFile > 0)
+        request.initialName.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
     request.filters = ParseFilter(ofn->lpstrFilter);
     request.flags = ofn->Flags;
     {

@@ -56,6 +56,7 @@ struct OpenFileRequest {
     std::string title;                                        // code page 932
     std::string initialDir;                                   // code page 932
     std::string defaultExt;                                   // code page 932
+    std::string initialName;                                  // code page 932: the name field's first text
     std::vector<std::pair<std::string, std::string>> filters;  // (label, patterns "*.a;*.b")
     DWORD flags = 0;
 };

@@ -113,6 +113,7 @@ bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* fil
         dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                                    : QFileDialog::ExistingFile);
     }
+    if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
     if (RunModal(dialog) != QDialog::Accepted) return false;
     files->clear();
     for (const QString& f : dialog.selectedFiles()) files->push_back(FromQt(f));
