@@ -95,6 +95,7 @@ bool Walkthrough::Frame(Keys& keys) {
     if (frame >= frameLimit) return false;
     switch (SceneManager.current) {
         case kSceneTitle:
+            Reach(kTitle);
             keys.z = reached_ == kTitle && Pulse(frame, 16);
             return true;
         case kSceneWorldMap: {
