@@ -1,5 +1,6 @@
 #include "tools/demo_play/walkthrough.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -7,7 +8,9 @@
 #include "game/app/game_startup.h"
 #include "engine/core/log.h"
 #include "game/records/world_map.h"
+#include "game/scenes/scene.h"
 #include "game/scenes/stage_scene.h"
+#include "game/scenes/title_scene.h"
 #include "game/state/game_objects.h"
 #include "game/state/input.h"
 #include "game/state/save_data.h"
@@ -25,6 +28,8 @@ constexpr int kVkLeft = 0x25;
 constexpr int kVkUp = 0x26;
 constexpr int kVkRight = 0x27;
 constexpr int kVkDown = 0x28;
+constexpr int kVkF1 = 0x70;
+constexpr int kGameModeReplay = 4;
 
 // A key pressed for one frame out of every `period`.
 bool Pulse(int frame, int period) { return frame % period == 0; }
@@ -94,10 +99,20 @@ bool Walkthrough::Frame(Keys& keys) {
     const int frame = frame_++;
     if (frame >= frameLimit) return false;
     switch (SceneManager.current) {
-        case kSceneTitle:
+        case kSceneTitle: {
             Reach(kTitle);
-            keys.z = reached_ == kTitle && Pulse(frame, 16);
+            if (reached_ != kTitle) return true;
+            // The cursor to the chosen mode, then in.
+            const auto* title = dynamic_cast<const cTitleScene*>(SceneManager.Scene(kSceneTitle));
+            const CursorState* cursor = MenuCursor.Current();
+            if (!title || !cursor) return true;
+            const auto& items = title->ShownItems();
+            const int row = static_cast<int>(std::find(items.begin(), items.end(), titleChoice) - items.begin());
+            if (cursor->row < row) keys.down = Pulse(frame, 8);
+            else if (cursor->row > row) keys.up = Pulse(frame, 8);
+            else keys.z = Pulse(frame, 16);
             return true;
+        }
         case kSceneWorldMap: {
             if (reached_ >= kCleared) {
                 Reach(kBackOnMap);
@@ -122,8 +137,12 @@ bool Walkthrough::Frame(Keys& keys) {
             }
             if (scene->m_nState != cStageScene::kStatePlay) return true;
             Reach(kPlaying);
+            if (const cPlayer* p = scene->PlayerObj())
+                play_.push_back({static_cast<int>(play_.size()), p->m_dX, p->m_dY, p->m_nHp});
+            // A replay plays itself.
+            if (SceneManager.gameMode == kGameModeReplay) return static_cast<int>(play_.size()) < replayFrames;
             keys = pilot_.Next(*scene, CurrentStage);
-            if (const cPlayer* p = scene->PlayerObj()) play_.push_back({frame, p->m_dX, p->m_dY, p->m_nHp});
+            keys.f1 = static_cast<int>(play_.size()) == saveReplayAt + 1;
             return true;
         }
         default:
@@ -138,10 +157,12 @@ void PressKeys(const Keys& keys) {
     platform::SetKeyDown(kVkDown, keys.down);
     platform::SetKeyDown('Z', keys.z);
     platform::SetKeyDown('X', keys.x);
+    platform::SetKeyDown(kVkF1, keys.f1);
 }
 
-int RunGamePlayer(std::function<bool()> perFrame, const char* commandLine) {
+int RunGamePlayer(std::function<bool()> perFrame, std::function<void()> setup, const char* commandLine) {
     InstallGameScenes();
+    if (setup) setup();
     const SceneFactory scenes = game::GetSceneFactory();
     bool hooked = false;
     bool closing = false;

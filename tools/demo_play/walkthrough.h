@@ -16,6 +16,7 @@ namespace demo {
 struct Keys {
     bool left = false, right = false, up = false, down = false;
     bool z = false, x = false;
+    bool f1 = false;
 };
 
 // Holds right and jumps (Z) over enemies, shots and gaps ahead; in the air
@@ -59,6 +60,12 @@ public:
     const std::vector<PlayRecord>& Play() const { return play_; }
 
     int frameLimit = 60 * 60 * 3;
+    // The title menu's mode to choose (0 new game, 4 replay).
+    int titleChoice = 0;
+    // The frame of stage play at which F1 saves the replay (-1: never).
+    int saveReplayAt = -1;
+    // In a replay: the frames of play to watch before the walk ends.
+    int replayFrames = 0;
 
 private:
     void Reach(Stage s);
@@ -77,6 +84,9 @@ void PressKeys(const Keys& keys);
 // scenes, on the window system already started. Each frame, on the game
 // thread before the input is read, `perFrame` runs; once it returns false
 // every key is released and the window is asked to close. The exit code.
-int RunGamePlayer(std::function<bool()> perFrame, const char* commandLine = "");
+// `setup` runs once the game's scenes and services are installed, before
+// start-up.
+int RunGamePlayer(std::function<bool()> perFrame, std::function<void()> setup = nullptr,
+                  const char* commandLine = "");
 
 }  // namespace demo

@@ -50,6 +50,21 @@ protected:
         ASSERT_TRUE(demo::WriteDefaultData("default"));
         ASSERT_TRUE(demo::WriteDemoProject("demo"));
         fs::current_path("demo");
+        ResetPlayer();
+    }
+    void TearDown() override {
+        game::SetSceneFactory(nullptr);
+        game::SetInputPoll(nullptr);
+        game::Services() = RequestServices();
+        platform::ReleaseAllKeys();
+        StopFlag = 0;
+        game::ResetShellFlags();
+        engine::ResetRendererForTest();
+        fs::current_path(dir.Path());
+    }
+
+    // The game player's globals as a fresh process has them.
+    void ResetPlayer() {
         engine::StartWindowSystem(nullptr, 0, nullptr);
         platform::gfx::ResetDevices();
         engine::ResetRendererForTest();
@@ -66,20 +81,16 @@ protected:
         platform::ScriptMessageBoxAnswers({});
         game::Services() = RequestServices();
     }
-    void TearDown() override {
-        game::SetSceneFactory(nullptr);
-        game::SetInputPoll(nullptr);
-        game::Services() = RequestServices();
-        platform::ReleaseAllKeys();
-        StopFlag = 0;
-        game::ResetShellFlags();
-        engine::ResetRendererForTest();
-        fs::current_path(dir.Path());
+    void WriteIni(const std::string& freeStage) {
+        std::ofstream ini("System.ini", std::ios::binary | std::ios::trunc);
+        ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\n";
+        if (!freeStage.empty()) ini << "FreeStage=" << freeStage << "\n";
+        ini << "Exit\n";
     }
 
     // Runs the game player with the walkthrough at the keyboard until `done`
     // says the walk has gone far enough.
-    int Play(demo::Walkthrough& walk, std::function<bool()> done) {
+    int Play(demo::Walkthrough& walk, std::function<bool()> done, std::function<void()> setup = nullptr) {
         // Frames follow one another without waiting for the wall clock.
         platform::SetManualClock(true, 1000);
         const int code = demo::RunGamePlayer([&] {
@@ -87,13 +98,16 @@ protected:
             const bool goesOn = walk.Frame(keys) && !done();
             demo::PressKeys(keys);
             return goesOn;
-        });
+        }, setup);
         platform::SetManualClock(false);
         return code;
     }
-    // No message box was shown and the report log has no error.
-    void ExpectCleanRun() {
-        for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << box.caption << "|" << box.text;
+    // No message box was shown (but the confirmation of closing the window
+    // during play, when expected) and the report log has no error.
+    void ExpectCleanRun(bool quitConfirmed = false) {
+        std::vector<std::string> boxes;
+        for (const auto& box : platform::ShownMessageBoxes()) boxes.push_back(box.caption + "|" + box.text);
+        EXPECT_EQ(boxes, quitConfirmed ? std::vector<std::string>{"終了確認|終了しますか？\n"} : std::vector<std::string>{});
         const std::string report = ReadFile("Report_Game.txt");
         EXPECT_EQ(report.find("err"), std::string::npos) << report;
         EXPECT_EQ(report.find("失敗"), std::string::npos) << report;
@@ -104,10 +118,7 @@ protected:
 };
 
 TEST_F(DemoPlayTest, FirstStageStartedFromFreeStageIsPlayedToItsGoal) {
-    {
-        std::ofstream ini("System.ini", std::ios::binary | std::ios::trunc);
-        ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nFreeStage=data\\brek\\world1-1.brek_921\nExit\n";
-    }
+    WriteIni("data\\brek\\world1-1.brek_921");
     demo::Walkthrough walk;
     walk.frameLimit = 60 * 60;
     EXPECT_EQ(Play(walk, [&] { return walk.Reached() == demo::Walkthrough::kCleared; }), 0);
@@ -117,6 +128,50 @@ TEST_F(DemoPlayTest, FirstStageStartedFromFreeStageIsPlayedToItsGoal) {
     EXPECT_EQ(walk.Play().back().hp, 3);
     EXPECT_GT(walk.Play().back().x, (60 + 10 - 2) * 32);
     ExpectCleanRun();
+}
+
+TEST_F(DemoPlayTest, AReplaySavedWithF1PlaysBackFrameForFrame) {
+    constexpr int kFrames = 300;
+    WriteIni("data\\brek\\world1-1.brek_921");
+    std::string saved;
+    // The save dialog takes the proposed name.
+    auto acceptName = [&] {
+        game::Services().chooseFile = [&](int mode, std::string& path) {
+            if (mode != 2) return false;
+            saved = path;
+            return true;
+        };
+    };
+    demo::Walkthrough played;
+    played.saveReplayAt = kFrames;
+    EXPECT_EQ(Play(played, [&] { return static_cast<int>(played.Play().size()) > kFrames + 30; }, acceptName), 0);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(saved.find("yolm"), std::string::npos) << saved;
+    ASSERT_GT(static_cast<int>(played.Play().size()), kFrames);
+    ExpectCleanRun();
+
+    // From the title's replay entry, the file chosen in the dialog.
+    ResetPlayer();
+    WriteIni("");
+    // The walk ends during play: closing the window is confirmed.
+    platform::ScriptMessageBoxAnswers({IDYES});
+    auto chooseSaved = [&] {
+        game::Services().chooseFile = [&](int mode, std::string& path) {
+            if (mode != 1) return false;
+            path = saved;
+            return true;
+        };
+    };
+    demo::Walkthrough replayed;
+    replayed.titleChoice = 4;
+    replayed.replayFrames = kFrames;
+    replayed.frameLimit = 60 * 60;
+    EXPECT_EQ(Play(replayed, [] { return false; }, chooseSaved), 0);
+    ASSERT_EQ(static_cast<int>(replayed.Play().size()), kFrames);
+    const std::vector<demo::PlayRecord> first(played.Play().begin(), played.Play().begin() + kFrames);
+    EXPECT_EQ(replayed.Play(), first);
+    EXPECT_GT(first.back().x, first.front().x + 400);
+    ExpectCleanRun(true);
 }
 
 }  // namespace
