@@ -3,11 +3,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/blur_kernel.h"
 #include "engine/render/blur_narrow_kernel.h"
 #include "engine/render/colour_kernels.h"
+#include "engine/render/lens_kernel.h"
 #include "engine/render/mosaic_kernel.h"
 
 namespace {
@@ -25,6 +27,23 @@ struct Divider {
         }
         return static_cast<std::uint32_t>((s * factor) >> 40);
     }
+};
+
+// Divider's quotients for counts that vary from block to block (blocks cut by
+// transparent pixels): a factor kept per count up to 4096.
+class Divisors {
+public:
+    std::uint32_t operator()(std::uint32_t s, std::uint32_t c) {
+        if (c >= kCounts) return m_Other(s, c);
+        std::uint64_t& f = m_Factor[c];
+        if (f == 0) f = (std::uint64_t{1} << 40) / c + 1;
+        return static_cast<std::uint32_t>((s * f) >> 40);
+    }
+
+private:
+    static constexpr std::uint32_t kCounts = 4097;
+    std::vector<std::uint64_t> m_Factor = std::vector<std::uint64_t>(kCounts, 0);
+    Divider m_Other;
 };
 
 // Channel sums and the number of pixels counted.
@@ -135,25 +154,43 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
     }
 }
 
-// One mosaic block := the average of its n widened samples; a block that
-// comes out as the transmit colour is skipped when asked. At 32 bits the
-// alpha byte of each pixel stays.
+// What one mosaic block := the average of its n widened samples stores: at
+// 16 bits the pixel; at 32 bits the colour under each pixel's own alpha byte.
+// False for a block that comes out as the transmit colour when those are
+// skipped.
+template <typename T>
+[[gnu::always_inline]] inline bool AverageValue(std::uint32_t sr, std::uint32_t sg, std::uint32_t sb, std::uint32_t n,
+                                                const EffectPixels& px, const engine::ChannelScale& scale, bool skip,
+                                                std::uint32_t transmit, Divisors* divide, std::uint32_t& value) {
+    int r, g, b;
+    // Channel sums are at most 255 n: below 2^24 while n <= 2^16.
+    if (divide && n <= 65536) {
+        r = static_cast<int>((*divide)(sr, n)), g = static_cast<int>((*divide)(sg, n));
+        b = static_cast<int>((*divide)(sb, n));
+    } else {
+        r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
+    }
+    if constexpr (sizeof(T) == 2) {
+        r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
+        value = px.Pack(r, g, b, 0);
+    } else {
+        value = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    }
+    return !(skip && value == transmit);
+}
+
 template <typename T>
 void WriteAverage(T* dst, int dp, int wi0, int wi1, int wj0, int wj1, std::uint32_t sr, std::uint32_t sg,
                   std::uint32_t sb, std::uint32_t n, const EffectPixels& px, const engine::ChannelScale& scale,
                   bool skip, std::uint32_t transmit) {
-    int r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
+    std::uint32_t value;
+    if (!AverageValue<T>(sr, sg, sb, n, px, scale, skip, transmit, nullptr, value)) return;
     if constexpr (sizeof(T) == 2) {
-        r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
-        const std::uint32_t value = px.Pack(r, g, b, 0);
-        if (skip && value == transmit) return;
         WriteBlock<T>(dst, dp, wi0, wi1, wj0, wj1, static_cast<T>(value));
     } else {
-        const std::uint32_t rgb = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-        if (skip && rgb == transmit) return;
         for (int j = wj0; j < wj1; ++j) {
             T* row = dst + static_cast<std::ptrdiff_t>(j) * dp;
-            for (int i = wi0; i < wi1; ++i) row[i] = (row[i] & 0xFF000000u) | rgb;
+            for (int i = wi0; i < wi1; ++i) row[i] = (row[i] & 0xFF000000u) | value;
         }
     }
 }
@@ -174,11 +211,13 @@ bool WideChannelsOf(const EffectPixels& px, bool skip, engine::WideChannels& wc)
         wc.shift[c] = shift[c], wc.max[c] = static_cast<std::uint32_t>(max[c]);
         if (!engine::WideMultiplier(wc.max[c], wc.mul[c], wc.mulShift[c])) return false;
     }
+    engine::FindLanes16(wc);
     return true;
 }
 
 // The DirectDraw mosaic at 16 and 32 bits: each band of block rows sums its
-// columns' widened channels once, then each block adds its columns.
+// columns' widened channels once, each block adds its columns, and the band's
+// rows are written from one row of block values.
 template <typename T>
 void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const EffectPixels& px, const Ranges& cols,
                    const Ranges& rows, int x, int y, int w, int h, int jEnd, int iEnd, int size, bool skip,
@@ -194,14 +233,24 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
     const std::size_t stride = static_cast<std::size_t>(span) + 8;
     std::vector<std::uint32_t> store(4 * stride);
     const engine::ColumnSums sums{{store.data(), store.data() + stride, store.data() + 2 * stride, store.data() + 3 * stride}};
+    Divisors divide;
+    // One band's row as written: each column (from lo) keeps the bits of
+    // keep and gets those of value (a block not drawn keeps everything).
+    const int lo = std::max(0, -x);
+    if (lo >= iEnd) return;
+    const std::size_t columns = static_cast<std::size_t>(iEnd - lo);
+    std::vector<T> keep(columns), value(columns);
+    const T kept = sizeof(T) == 2 ? T{0} : static_cast<T>(0xFF000000u);
     for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
         const int j1 = std::min(j0 + size, h);
         const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);
         if (wj0 >= wj1) continue;
-        std::fill(store.begin(), store.end(), 0u);
+        bool whole = true;
         const int rj0 = std::max(j0, rows.readFirst), rj1 = std::min(j1, rows.readLast);
-        if (span > 0)
-            for (int j = rj0; j < rj1; ++j) engine::AddRow(src + static_cast<std::ptrdiff_t>(j) * sp + cA, span, wc, sums);
+        if (span > 0 && rj0 < rj1)
+            engine::SumRows(src + static_cast<std::ptrdiff_t>(rj0) * sp + cA, sp, rj1 - rj0, span, wc, sums);
+        else
+            std::fill(store.begin(), store.end(), 0u);
         for (int i0 = iFirst; i0 < iEnd; i0 += size) {
             const int i1 = std::min(i0 + size, w);
             const int wi0 = std::max(i0, std::max(0, -x)), wi1 = std::min(i1, dl.Width() - x);
@@ -212,8 +261,24 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
                 const std::size_t k = static_cast<std::size_t>(i - cA);
                 sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
             }
-            if (n == 0) continue;
-            WriteAverage<T>(dst, dp, wi0, wi1, wj0, wj1, sr, sg, sb, n, px, scale, skip, transmit);
+            std::uint32_t v = 0;
+            const bool drawn = n != 0 && AverageValue<T>(sr, sg, sb, n, px, scale, skip, transmit, &divide, v);
+            whole = whole && drawn;
+            std::fill(keep.begin() + (wi0 - lo), keep.begin() + (wi1 - lo), drawn ? kept : static_cast<T>(~T{0}));
+            std::fill(value.begin() + (wi0 - lo), value.begin() + (wi1 - lo), drawn ? static_cast<T>(v) : T{0});
+        }
+        const T* k = keep.data();
+        const T* v = value.data();
+        const int count = static_cast<int>(columns);
+        if (sizeof(T) == 2 && whole) {
+            // Every 16-bit pixel of the band's rows is replaced.
+            for (int j = wj0; j < wj1; ++j)
+                std::memcpy(dst + static_cast<std::ptrdiff_t>(j) * dp + lo, v, columns * sizeof(T));
+            continue;
+        }
+        for (int j = wj0; j < wj1; ++j) {
+            T* row = dst + static_cast<std::ptrdiff_t>(j) * dp + lo;
+            for (int i = 0; i < count; ++i) row[i] = static_cast<T>((row[i] & k[i]) | v[i]);
         }
     }
 }
@@ -376,7 +441,13 @@ void LensRun(T* drow, const std::int16_t* cells, int from, int to, int slot, int
     const std::uint32_t transmit = px.Transmit();
     // 0 none, 1 the transmit value, 2 Direct3D 16-bit alpha, 3 Direct3D 32-bit alpha.
     const int key = !anyKey ? 0 : !px.D3D() ? 1 : sizeof(T) == 2 ? 2 : 3;
+    const engine::LensRunJob job{cells, slot, vs, sign, sp, sw, sh, scx, scy, key, transmit, clear, LensTable::kLarge};
     for (int u = from; u <= to; ++u) {
+        // Groups of eight where they go whole; what they leave, pixel by pixel.
+        if constexpr (sizeof(T) > 1) {
+            u = engine::LensRunWide(drow, src, u, to, job);
+            if (u > to) break;
+        }
         const std::int16_t* cell = cells + 4 * static_cast<std::ptrdiff_t>(u * sign);
         const int su = cell[slot], sv = cell[vs];
         if (su == LensTable::kLarge || sv == LensTable::kLarge) [[unlikely]] {

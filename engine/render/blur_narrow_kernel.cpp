@@ -21,6 +21,8 @@ using lanes::U32x8;
 typedef std::uint16_t U16x16 __attribute__((vector_size(32)));
 
 constexpr int kLanes = 16;
+// The widest window summed column by column where it is used.
+constexpr int kDirect = 8;
 
 [[gnu::always_inline]] inline U16x16 Load16(const std::uint16_t* p) {
     U16x16 v;
@@ -53,6 +55,8 @@ constexpr int kLanes = 16;
 
 [[gnu::always_inline]] inline U16x16 Counts16(U16x16 p, const BlurFormat& f) {
     if (!f.skip) return U16x16{} == U16x16{};
+    // A transmit value wider than the pixel matches none.
+    if (!f.d3d && f.transmit > 0xFFFF) return reinterpret_cast<U16x16>(U16x16{} == U16x16{});
     if (!f.d3d) return reinterpret_cast<U16x16>(p != static_cast<std::uint16_t>(f.transmit));
     return reinterpret_cast<U16x16>((p & std::uint16_t{0xA000}) != std::uint16_t{0});
 }
@@ -163,25 +167,43 @@ template <typename T>
         acc[c] = store.data() + (8 + c) * stride;
     }
     // Source rows widened by whole vectors: a row's tail goes through a copy.
-    T tail[kLanes];
+    T tail[kLanes], subTail[kLanes];
+    auto read = [&](const T* row, int k, T* copy) __attribute__((always_inline)) {
+        const T* at = row + first + k;
+        if (span - k < kLanes) {
+            std::fill(copy, copy + kLanes, T{0});
+            std::memcpy(copy, at, static_cast<std::size_t>(span - k) * sizeof(T));
+            at = copy;
+        }
+        Pixels16 px = Read16(at, f);
+        if (span - k < kLanes)
+            for (int l = span - k; l < kLanes; ++l) px.keep[l] = 0, px.c[0][l] = 0, px.c[1][l] = 0, px.c[2][l] = 0;
+        return px;
+    };
+    auto addTo = [&](int k, U16x16 r, U16x16 g, U16x16 b, U16x16 n) __attribute__((always_inline)) {
+        std::uint16_t* at[4] = {col[0] + job.rx + k, col[1] + job.rx + k, col[2] + job.rx + k, col[3] + job.rx + k};
+        Store16(at[0], Load16(at[0]) + r);
+        Store16(at[1], Load16(at[1]) + g);
+        Store16(at[2], Load16(at[2]) + b);
+        Store16(at[3], Load16(at[3]) + n);
+    };
+    // Sums wrap in 16 bits; every window's sum fits, so they come out exact.
     auto update = [&](const T* row, bool add) __attribute__((always_inline)) {
-        const T* r = row + first;
         for (int k = 0; k < span; k += kLanes) {
-            const T* at = r + k;
-            if (span - k < kLanes) {
-                std::fill(std::begin(tail), std::end(tail), T{0});
-                std::memcpy(tail, at, static_cast<std::size_t>(span - k) * sizeof(T));
-                at = tail;
-            }
-            Pixels16 px = Read16(at, f);
-            if (span - k < kLanes)
-                for (int l = span - k; l < kLanes; ++l) px.keep[l] = 0, px.c[0][l] = 0, px.c[1][l] = 0, px.c[2][l] = 0;
-            const U16x16 v[4] = {px.c[0], px.c[1], px.c[2], px.keep & std::uint16_t{1}};
-            const std::size_t at0 = static_cast<std::size_t>(job.rx + k);
-            for (int c = 0; c < 4; ++c) {
-                const U16x16 s = Load16(col[c] + at0);
-                Store16(col[c] + at0, add ? s + v[c] : s - v[c]);
-            }
+            const Pixels16 p = read(row, k, tail);
+            const U16x16 n = p.keep & std::uint16_t{1};
+            if (add)
+                addTo(k, p.c[0], p.c[1], p.c[2], n);
+            else
+                addTo(k, -p.c[0], -p.c[1], -p.c[2], -n);
+        }
+    };
+    // One row in and one out in a single pass over the sums.
+    auto swap = [&](const T* in, const T* out) __attribute__((always_inline)) {
+        for (int k = 0; k < span; k += kLanes) {
+            const Pixels16 p = read(in, k, tail), q = read(out, k, subTail);
+            addTo(k, p.c[0] - q.c[0], p.c[1] - q.c[1], p.c[2] - q.c[2],
+                  (p.keep & std::uint16_t{1}) - (q.keep & std::uint16_t{1}));
         }
     };
     const int rowFirst = job.rowReadFirst, rowLast = job.rowReadLast;
@@ -190,11 +212,24 @@ template <typename T>
     T oldTail[kLanes];
     for (int j = job.rowWriteFirst; j < job.rowWriteLast; ++j) {
         const int newLo = std::max(j - job.ry, rowFirst), newHi = std::min(j + job.ry, rowLast);
+        for (; hi < newHi && lo < newLo; ++hi, ++lo) swap(job.src + hi * job.sp, job.src + lo * job.sp);
         for (; hi < newHi; ++hi) update(job.src + hi * job.sp, true);
         for (; lo < newLo; ++lo) update(job.src + lo * job.sp, false);
         // The window sums of the columns written: entry k is column a + k.
+        // Windows of up to eight columns are summed where they are used.
+        const bool direct = w <= kDirect;
         const std::uint16_t* sums[4];
-        for (int c = 0; c < 4; ++c) sums[c] = WindowSums(col[c] + a, work[c], acc[c], n, w);
+        for (int c = 0; c < 4; ++c) sums[c] = direct ? col[c] + a : WindowSums(col[c] + a, work[c], acc[c], n, w);
+        const auto window = [&](int c, int k) __attribute__((always_inline)) {
+            if (!direct) return Load16(sums[c] + k);
+            const std::uint16_t* at = sums[c] + k;
+            // Windows are 2 rx wide: two columns at a time.
+            U16x16 sum = Load16(at) + Load16(at + 1);
+            if (w >= 4) sum += Load16(at + 2) + Load16(at + 3);
+            if (w >= 6) sum += Load16(at + 4) + Load16(at + 5);
+            if (w >= 8) sum += Load16(at + 6) + Load16(at + 7);
+            return sum;
+        };
         const T* srow = job.src + j * job.sp + job.colWriteFirst;
         T* drow = job.dst + j * job.dp + job.colWriteFirst;
         for (int k = 0; k < n; k += kLanes) {
@@ -208,9 +243,9 @@ template <typename T>
                 sp = tail;
                 dp = oldTail;
             }
-            const U16x16 cnt = Load16(sums[3] + k);
+            const U16x16 cnt = window(3, k);
             const U16x16 keep = Read16(sp, f).keep & reinterpret_cast<U16x16>(cnt != std::uint16_t{0});
-            const U16x16 s[3] = {Load16(sums[0] + k), Load16(sums[1] + k), Load16(sums[2] + k)};
+            const U16x16 s[3] = {window(0, k), window(1, k), window(2, k)};
             const U32x8 sl[3] = {Low(s[0]), Low(s[1]), Low(s[2])}, sh[3] = {High(s[0]), High(s[1]), High(s[2])};
             const U32x8 pl = Average8(sl, Low(cnt), f), ph = Average8(sh, High(cnt), f);
             if constexpr (sizeof(T) == 2) {

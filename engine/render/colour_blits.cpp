@@ -6,6 +6,7 @@
 
 #include "engine/render/blit.h"
 #include "engine/render/colour_kernels.h"
+#include "engine/render/rotate_kernel.h"
 #include "platform/gfx/raster.h"
 
 namespace {
@@ -339,6 +340,11 @@ void RotatePixels(cSurfaceLock& dl, cSurfaceLock& sl, int X, int Y, int w, int h
             T* drow = dst + static_cast<std::ptrdiff_t>(Y + dy) * dp + X - px + rx0;
             const T* base = src + static_cast<std::ptrdiff_t>(sy + py) * sp + sx + px;
             long long a = a0 + k0 * C2, b = b0 + k0 * S2;
+            if constexpr (sizeof(T) > 1) {
+                if (engine::RotateRow(drow + k0, base, sp, a, b, C2, S2, k1 - k0 + 1, skip, transmit, src,
+                                      src + static_cast<std::ptrdiff_t>(sl.Height()) * sp))
+                    continue;
+            }
             for (long long k = k0; k <= k1; ++k, a += C2, b += S2) {
                 const T p = base[(b >> 10) * sp + (a >> 10)];
                 const T old = drow[k];

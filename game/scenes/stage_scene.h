@@ -34,16 +34,6 @@ struct ColourEffectDeleter {
     void operator()(cColourEffect* effect) const;
 };
 
-// What an overlay thread shows and how long (mode 0 wait, 1 message,
-// 2 effect, 3 picture, 4 extra-life notice).
-struct OverlayControl {
-    std::int32_t mode = 0;
-    std::int32_t delay = 0;       // frames before frames count or the key is taken
-    std::int32_t waitForKey = 0;  // 1: ends on button 1
-    std::int32_t frames = 0;
-    std::int32_t spare = 0;
-};
-
 // Screen positions of the pause menu, the miss menu and the ranking window.
 struct ScenePosition {
     std::int32_t x;
@@ -85,7 +75,8 @@ public:
     std::vector<std::list<cCharaBase*>> m_vGroupIndex;
     cScrEffectState m_ScrEffect;
     std::unique_ptr<cColourEffect, ColourEffectDeleter> m_pColourEffect;
-    OverlayControl m_Overlay;
+    // The overlay control is cWorldStage's m_Overlay, shared with the
+    // pausing commands of the world.
     std::int32_t m_nPlayerCount = 1;
     std::int32_t m_nTotalSubSteps = 0;
     std::vector<std::int32_t> m_vSubStepFlags;  // sub-steps that test shots against characters
@@ -241,10 +232,16 @@ public:
     // Marks the objects a summoned block covers; 1 when a fail switch refuses it.
     int CheckSummonedBlockOccupants(int index, int column, int row, const cEdShot& shot);
 
-    // Pause menu and overlays.
+    // Pause menu and overlays (pause_menu.cpp, overlay.cpp). CheckPauseKey
+    // is 1 when Space pauses the game (the state to return to is saved).
     int CheckPauseKey();
-    void RunOverlay(const OverlayControl& setup);
+    // Runs thPause with the overlay control as it stands, or as setup gives
+    // it, and waits for it; then closes the program when it is quitting.
+    void RunOverlay() override;
+    void RunOverlay(const cOverlayControl& setup);
     void SetOverlay(int mode, int waitForKey, int frames, int noDelay);
+    // Runs thRanking (the ranking table after an entry) and waits for it.
+    void RunRankingOverlay();
 
     // Stage clear.
     void OnStageClear();

@@ -2,11 +2,7 @@
 // its operation is built.
 #include "game/scenes/stage_scene.h"
 
-int cStageScene::StatePause() { return 0; }  // pending
 int cStageScene::StateClear() { return 0; }  // pending
-int cStageScene::CheckPauseKey() { return 0; }  // pending
-void cStageScene::RunOverlay(const OverlayControl&) {}  // pending
-void cStageScene::SetOverlay(int, int, int, int) {}  // pending
 void cStageScene::OnStageClear() {}  // pending
 int cStageScene::FinishStageClear() { return 0; }  // pending
 int StageFileName(std::string&, int, int) { return 0; }  // pending

@@ -303,7 +303,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     // 20. Effects and shown objects.
     m_ScrEffect = cScrEffectState();
     ResetColourEffect();
-    m_Overlay.spare = 0;
+    m_Overlay.m_nSpare = 0;
     ClearPictures();
     ClearMessageSurfaces();
 

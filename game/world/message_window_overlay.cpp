@@ -4,14 +4,10 @@
 #include "game/world/world_stage.h"
 
 int SetPauseOverlay(cOverlayControl& overlay, int mode, int displayMode, int frames, int continued) {
-    overlay.m_nMode = mode;
-    overlay.m_bContinued = continued;
     if (displayMode == cMessageWindow::kTimed) {
-        overlay.m_bWaitKey = 0;
-        overlay.m_nFrames = frames;
+        SetOverlay(overlay, mode, 0, frames, continued);
         return 0;
     }
-    overlay.m_bWaitKey = 1;
-    overlay.m_nFrames = 0;
+    SetOverlay(overlay, mode, 1, 0, continued);
     return mode == kOverlayMessage && !continued ? 1 : 0;
 }

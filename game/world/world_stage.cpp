@@ -53,3 +53,11 @@ std::list<cPicture>::iterator cWorldStage::RemovePicture(std::list<cPicture>::it
 void cWorldStage::RemoveAllPictures() {
     for (auto it = m_lPictures.begin(); it != m_lPictures.end();) it = RemovePicture(it);
 }
+
+void SetOverlay(cOverlayControl& overlay, int mode, int waitForKey, int frames, int noDelay) {
+    overlay.m_nFrames = frames;
+    overlay.m_nMode = mode;
+    overlay.m_bWaitKey = waitForKey;
+    overlay.m_nSpare = 0;
+    overlay.m_nDelay = waitForKey == 1 && mode == 1 && noDelay == 0 ? 10 : 0;
+}

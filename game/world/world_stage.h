@@ -26,13 +26,19 @@ class cObject;
 class cScrEffectState;
 struct DDSURFACEDATA;
 
-// What the overlay thread does while a pausing command waits for it.
+// What the overlay thread shows and how long, for a pausing command and for
+// stage play alike.
 struct cOverlayControl {
-    std::int32_t m_nMode = 0;  // 1 message, 2 effect, 3 picture, 0 game wait
-    std::int32_t m_bWaitKey = 0;
-    std::int32_t m_nFrames = 0;
-    std::int32_t m_bContinued = 0;  // the message continues the previous one
+    std::int32_t m_nMode = 0;   // 0 game wait, 1 message, 2 effect, 3 picture, 4 extra-life notice
+    std::int32_t m_nDelay = 0;  // frames before the frames count or the key is taken
+    std::int32_t m_bWaitKey = 0;  // 1: ends when button 1 is pressed anew
+    std::int32_t m_nFrames = 0;   // frames shown when not waiting for the key
+    std::int32_t m_nSpare = 0;
 };
+
+// Fills the whole control; a message that waits for the key ignores the key
+// for its first 10 frames unless noDelay is set.
+void SetOverlay(cOverlayControl& overlay, int mode, int waitForKey, int frames, int noDelay);
 
 // One scroll controller of the stage (horizontal or vertical).
 class cScroll {

@@ -357,6 +357,16 @@ bool Textured(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span&
     }
 }
 
+// Texture colour with the alpha made opaque: the texture read as its format
+// without alpha, copied with no key.
+bool TexturedOpaque(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const Span& r) {
+    switch (tex.Format()) {
+    case D3DFMT_A8R8G8B8: return TexturedBySource<D3DFMT_X8R8G8B8>(t.Format(), t, tex, c, r, false);
+    case D3DFMT_A1R5G5B5: return TexturedBySource<D3DFMT_X1R5G5B5>(t.Format(), t, tex, c, r, false);
+    default: return Textured(t, tex, c, r, false);
+    }
+}
+
 std::uint32_t Arg(std::uint32_t arg, std::uint32_t texel, D3DCOLOR diffuse, D3DCOLOR factor) {
     switch (arg & 0xF) {
     case kArgTexture: return texel;
@@ -441,6 +451,17 @@ int AlphaIsTexture(const PixelPipeline& p, D3DCOLOR diffuse) {
     return 0;
 }
 
+// Whether the blend leaves nothing of the target whatever it holds: both
+// factors come from the source alone and the target's is 0 in every channel.
+bool IgnoresTarget(const PixelPipeline& p, std::uint32_t src) {
+    if (!p.blend) return true;
+    auto fromSource = [](std::uint32_t f) { return f >= kBlendZero && f <= kBlendInvSrcAlpha; };
+    if (!fromSource(p.srcBlend) || !fromSource(p.destBlend)) return false;
+    for (int sh = 0; sh < 32; sh += 8)
+        if (Factor(p.destBlend, src, 0, sh) != 0) return false;
+    return true;
+}
+
 }  // namespace
 
 bool UseRectKernels(bool on) {
@@ -486,6 +507,20 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
         if (alpha == 2 && plain && (!HasAlpha(texture->Format()) || !HasAlpha(target.Format()))) alpha = 1;
         if (alpha == 1 && plain && Textured(target, *texture, cols, rows, false)) return true;
         if (alpha == 1 && srcAlphaBlend && Textured(target, *texture, cols, rows, true)) return true;
+        // Texture colour under a constant opaque alpha (the alpha operation off).
+        if (alpha == 2 && plain && g_rectKernels && TexturedOpaque(target, *texture, cols, rows)) return true;
+    }
+
+    // Without a texture every pixel gets the same colour unless the blend
+    // keeps some of the target: a fill.
+    if (!useTexture && g_rectKernels) {
+        PixelPipeline stage = p;
+        stage.blend = false;
+        if (IgnoresTarget(p, ShadePixel(stage, 0xFFFFFFFFu, diffuse, 0))) {
+            const RECT r{cols.first, rows.first, cols.first + cols.count, rows.first + rows.count};
+            FillRect(target, r, FromArgb(target.Format(), ShadePixel(p, 0xFFFFFFFFu, diffuse, 0)));
+            return true;
+        }
     }
 
     // Every other combination, pixel by pixel.

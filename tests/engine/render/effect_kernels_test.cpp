@@ -154,6 +154,42 @@ TEST_P(EffectKernelsTest, MosaicBandSums) {
             }
 }
 
+// Bands taller than a 16-bit lane's sum can hold (over 257 rows), and
+// rows of every length up to two vectors past a whole number of them.
+TEST_P(EffectKernelsTest, MosaicTallBandsAndRowTails) {
+    if (GetParam().backend.useD3D) return;  // Direct3D takes one pixel per block
+    std::uint32_t seed = 400;
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "tall, mode " << mode);
+        ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltMosaic(d, 0, 0, 21, 300, 290, s, 0, 0, mode); },
+                   21, 300, 21, 300, seed++);
+    }
+    for (int w = 1; w <= 40; ++w) {
+        SCOPED_TRACE(testing::Message() << "width " << w);
+        ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltMosaic(d, 0, 0, w, 7, 3, s, 0, 0, 1); }, 40, 7,
+                   40, 7, seed++);
+    }
+}
+
+// A transmit value with bits above a 16-bit pixel's matches no pixel: the
+// kernels compare it whole, as the general path does.
+TEST_P(EffectKernelsTest, TransmitValueWiderThanThePixel) {
+    if (GetParam().backend.useD3D || GetParam().backend.bpp != 16) return;
+    const std::uint32_t saved = TransmitPixel;
+    TransmitPixel = saved | 0x10000u;
+    std::uint32_t seed = 600;
+    ExpectSame([](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltMosaic(d, 0, 0, 37, 29, 4, s, 0, 0, 1); }, 37, 29,
+               37, 29, seed++);
+    ExpectSame([](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltRotate(d, 18, 14, 37, 29, 18, 14, 20.0, s, 0, 0, 1); },
+               37, 29, 37, 29, seed++);
+    for (int radius : {2, 9})
+        ExpectSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltBlur(d, 0, 0, 37, 29, radius, 3, s, 0, 0, 1); },
+                   37, 29, 37, 29, seed++);
+    ExpectSame([](DDSURFACEDATA* d, DDSURFACEDATA* s) { return DDBltLens(d, 18, 14, 20, 9, s, 18, 14, 1, 0); }, 37, 29,
+               37, 29, seed++);
+    TransmitPixel = saved;
+}
+
 TEST_P(EffectKernelsTest, RotationRowsCutToTheSource) {
     struct Turn {
         int X, Y, w, h, px, py, sx, sy;

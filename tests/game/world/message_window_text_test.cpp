@@ -154,30 +154,33 @@ TEST_F(MessageCodes, DoubleByteCharactersAreSkippedWholeAndALastLeadByteStandsAl
 TEST(PauseOverlay, EveryDisplayModeSetsTheWholeControl) {
     struct Case {
         int mode, display, frames, continued;
-        int waitKey, wantFrames, sound;
+        int waitKey, wantFrames, delay, sound;
     } cases[] = {
-        {kOverlayMessage, 0, 0, 0, 1, 0, 1},
-        {kOverlayMessage, 0, 0, 1, 1, 0, 0},
+        // A new message waiting for the key ignores it for 10 frames; one
+        // that continues the previous one takes it at once.
+        {kOverlayMessage, 0, 0, 0, 1, 0, 10, 1},
+        {kOverlayMessage, 0, 0, 1, 1, 0, 0, 0},
         // Until the end of the stage: no timer ends the pause, the key does.
-        {kOverlayMessage, 1, 0, 0, 1, 0, 1},
-        {kOverlayMessage, 1, 0, 1, 1, 0, 0},
-        {kOverlayMessage, 2, 18, 0, 0, 18, 0},
-        {kOverlayMessage, 2, 18, 1, 0, 18, 0},
-        {kOverlayMessage, 5, 18, 0, 1, 0, 1},
-        {kOverlayPicture, 0, 0, 0, 1, 0, 0},
-        {kOverlayPicture, 1, 0, 0, 1, 0, 0},
-        {kOverlayPicture, 2, 30, 0, 0, 30, 0},
+        {kOverlayMessage, 1, 0, 0, 1, 0, 10, 1},
+        {kOverlayMessage, 1, 0, 1, 1, 0, 0, 0},
+        {kOverlayMessage, 2, 18, 0, 0, 18, 0, 0},
+        {kOverlayMessage, 2, 18, 1, 0, 18, 0, 0},
+        {kOverlayMessage, 5, 18, 0, 1, 0, 10, 1},
+        {kOverlayPicture, 0, 0, 0, 1, 0, 0, 0},
+        {kOverlayPicture, 1, 0, 0, 1, 0, 0, 0},
+        {kOverlayPicture, 2, 30, 0, 0, 30, 0, 0},
     };
     for (const Case& c : cases) {
         // What a previous pause left behind.
-        cOverlayControl overlay{kOverlayEffect, 1 - c.waitKey, 77, 1 - c.continued};
+        cOverlayControl overlay{kOverlayEffect, 5, 1 - c.waitKey, 77, 9};
         const int sound = SetPauseOverlay(overlay, c.mode, c.display, c.frames, c.continued);
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " display " << c.display << " continued "
                                         << c.continued);
         EXPECT_EQ(overlay.m_nMode, c.mode);
         EXPECT_EQ(overlay.m_bWaitKey, c.waitKey);
         EXPECT_EQ(overlay.m_nFrames, c.wantFrames);
-        EXPECT_EQ(overlay.m_bContinued, c.continued);
+        EXPECT_EQ(overlay.m_nDelay, c.delay);
+        EXPECT_EQ(overlay.m_nSpare, 0);
         EXPECT_EQ(sound, c.sound);
     }
 }

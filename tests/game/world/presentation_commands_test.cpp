@@ -199,14 +199,15 @@ TEST_F(PresentationTest, RunEffectSizeClearAndPause) {
 
     // Pausing: the overlay runs in mode 2 for (2 + 3) tenths, with the
     // effect already in the list.
-    stage.m_Overlay = cOverlayControl{1, 1, 99, 1};
+    stage.m_Overlay = cOverlayControl{1, 5, 1, 99, 1};
     Run(Command(29, {{0, 1}, {6, 100}, {7, 1}}));
     ASSERT_EQ(stage.overlays.size(), 1u);
     const OverlayRun& o = stage.overlays[0];
     EXPECT_EQ(o.control.m_nMode, 2);
     EXPECT_EQ(o.control.m_nFrames, 30);
     EXPECT_EQ(o.control.m_bWaitKey, 0);
-    EXPECT_EQ(o.control.m_bContinued, 0);
+    EXPECT_EQ(o.control.m_nDelay, 0);
+    EXPECT_EQ(o.control.m_nSpare, 0);
     EXPECT_EQ(o.effects, 1u);
     EXPECT_EQ(stage.m_lEffectObjs.front().m_bPause, 1);
 

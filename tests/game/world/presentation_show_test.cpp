@@ -194,21 +194,23 @@ TEST_F(ShowTest, PausingPictureSetsOverlayThenGoes) {
         cOverlayControl want;
     };
     const Case cases[] = {
-        {kShowUntilKey, {3, 1, 0, 0}},
-        {kShowForTime, {3, 0, 18, 0}},
+        {kShowUntilKey, {3, 0, 1, 0, 0}},
+        {kShowForTime, {3, 0, 0, 18, 0}},
         // Shown until the stage ends: the control is set, to the advance key.
-        {kShowUntilStageEnd, {3, 1, 0, 0}},
+        {kShowUntilStageEnd, {3, 0, 1, 0, 0}},
     };
     for (const Case& c : cases) {
         stage.overlays.clear();
-        stage.m_Overlay = cOverlayControl{1, 0, 99, 1};
+        stage.m_Overlay = cOverlayControl{1, 7, 0, 99, 1};
         Run(Picture({{0, 1}, {7, 100}, {8, c.display}, {9, 3}, {10, 1}}));
         ASSERT_EQ(stage.overlays.size(), 1u) << c.display;
         const OverlayRun& o = stage.overlays[0];
         EXPECT_EQ(o.control.m_nMode, c.want.m_nMode);
         EXPECT_EQ(o.control.m_bWaitKey, c.want.m_bWaitKey) << c.display;
         EXPECT_EQ(o.control.m_nFrames, c.want.m_nFrames) << c.display;
-        EXPECT_EQ(o.control.m_bContinued, 0);
+        // A picture takes the key at once.
+        EXPECT_EQ(o.control.m_nDelay, 0);
+        EXPECT_EQ(o.control.m_nSpare, 0);
         EXPECT_EQ(o.pictures, 1u);
         EXPECT_TRUE(stage.m_lPictures.empty()) << c.display;
         EXPECT_TRUE(Off_Picture.empty()) << c.display;
@@ -326,16 +328,16 @@ TEST_F(ShowTest, PausingMessageSetsOverlayAndSound) {
         bool sound;
     };
     const Case cases[] = {
-        {0, 0, {1, 1, 0, 0}, true},
-        {0, 1, {1, 1, 0, 1}, false},
-        {2, 0, {1, 0, 12, 0}, false},
+        {0, 0, {1, 10, 1, 0, 0}, true},
+        {0, 1, {1, 0, 1, 0, 0}, false},
+        {2, 0, {1, 0, 0, 12, 0}, false},
         // Shown until the stage ends: the control is set, to the advance key.
-        {1, 0, {1, 1, 0, 0}, true},
+        {1, 0, {1, 10, 1, 0, 0}, true},
     };
     for (const Case& c : cases) {
         stage.overlays.clear();
         g_sent.clear();
-        stage.m_Overlay = cOverlayControl{3, 0, 99, 1};
+        stage.m_Overlay = cOverlayControl{3, 7, 0, 99, 1};
         const cEdCmd cmd = Message("AB", {{6, c.display}, {7, 2}, {8, 1}});
         DoMessage(me, cmd, c.continued);
         ASSERT_EQ(stage.overlays.size(), 1u);
@@ -343,7 +345,8 @@ TEST_F(ShowTest, PausingMessageSetsOverlayAndSound) {
         EXPECT_EQ(o.control.m_nMode, c.want.m_nMode);
         EXPECT_EQ(o.control.m_bWaitKey, c.want.m_bWaitKey) << c.display;
         EXPECT_EQ(o.control.m_nFrames, c.want.m_nFrames) << c.display;
-        EXPECT_EQ(o.control.m_bContinued, c.want.m_bContinued) << c.display;
+        EXPECT_EQ(o.control.m_nDelay, c.want.m_nDelay) << c.display;
+        EXPECT_EQ(o.control.m_nSpare, 0) << c.display;
         using Sounds = std::vector<std::pair<UINT, WPARAM>>;
         const Sounds want = c.sound ? Sounds{{WM_GAME_PLAYSE, 11}} : Sounds{};
         EXPECT_EQ(MessageSounds(), want) << c.display;
@@ -368,7 +371,9 @@ TEST_F(ShowTest, SecondPlainMessageOfAFlowContinuesTheFirst) {
     EXPECT_EQ(flow.Step(), 1);
     FlowContext = saved;
     ASSERT_EQ(stage.overlays.size(), 2u);
-    EXPECT_EQ(stage.overlays[0].control.m_bContinued, 0);
-    EXPECT_EQ(stage.overlays[1].control.m_bContinued, 1);
+    // The first waits 10 frames before it takes the key; the second,
+    // continuing it, takes the key at once.
+    EXPECT_EQ(stage.overlays[0].control.m_nDelay, 10);
+    EXPECT_EQ(stage.overlays[1].control.m_nDelay, 0);
     EXPECT_EQ(MessageSounds(), (std::vector<std::pair<UINT, WPARAM>>{{WM_GAME_PLAYSE, 11}}));
 }

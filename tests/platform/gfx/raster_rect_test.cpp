@@ -178,3 +178,115 @@ TEST_F(RectKernelTest, UnscaledQuadsFromUnevenTextureSizesCopyTexelForTexel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quad over the whole of tex (or of a 1 x 1 texture space when there is
+// none) from (x0, y0) to (x1, y1), one diffuse colour.
+bool DrawWith(PixelBuffer& target, const PixelBuffer* tex, float x0, float y0, float x1, float y1, D3DCOLOR diffuse,
+              const PixelPipeline& p) {
+    QuadVertex v[4];
+    v[0] = {x0, y0, 0, 1, diffuse, 0, 0};
+    v[1] = {x0, y1, 0, 1, diffuse, 0, 1};
+    v[2] = {x1, y0, 0, 1, diffuse, 1, 0};
+    v[3] = {x1, y1, 0, 1, diffuse, 1, 1};
+    return DrawQuad(target, tex, v, p);
+}
+
+// Quads with the alpha operation off (texture colour, opaque alpha) and quads
+// without a texture (fills by diffuse or texture factor) under every blend
+// pair: the whole-rectangle kernels give the pixel-by-pixel result, for every
+// pair of formats and diffuse alphas of 0, 255 and between.
+TEST_F(RectKernelTest, OpaqueTexturedAndUntexturedQuadsMatchThePixelPath) {
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
+                                 D3DFMT_A1R5G5B5};
+    struct Blend {
+        bool on;
+        std::uint32_t src, dst;
+    };
+    const Blend blends[] = {{false, 5, 6}, {true, 5, 6}, {true, 2, 1}, {true, 1, 2}, {true, 2, 2},
+                            {true, 3, 4},  {true, 7, 8}, {true, 5, 9}, {true, 2, 6}};
+    const D3DCOLOR diffuses[] = {0xFFFFFFFFu, 0x00FFFFFFu, 0x80FFFFFFu, 0xFF336699u};
+    std::mt19937 rng(4127);
+    int changed = 0;
+    for (D3DFORMAT tf : formats)
+        for (D3DFORMAT df : formats)
+            for (const Blend& b : blends)
+                for (D3DCOLOR diffuse : diffuses)
+                    for (int kind = 0; kind < 3; ++kind) {
+                        // 0: texture colour, alpha off; 1: diffuse fill; 2: texture factor fill.
+                        PixelPipeline p;
+                        p.blend = b.on;
+                        p.srcBlend = b.src;
+                        p.destBlend = b.dst;
+                        if (kind == 0) {
+                            p.colorOp = 4;
+                            p.colorArg1 = 2;
+                            p.colorArg2 = 0;
+                            p.alphaOp = 1;
+                        } else {
+                            p.colorOp = p.alphaOp = 3;
+                            p.colorArg2 = p.alphaArg2 = kind == 1 ? 0 : 3;
+                            p.textureFactor = rng();
+                        }
+                        PixelBuffer tex(8 + static_cast<int>(rng() % 9), 5 + static_cast<int>(rng() % 7), tf);
+                        FillRandom(tex, rng, true);
+                        PixelBuffer base(30, 20, df);
+                        FillRandom(base, rng, true);
+                        const float x = static_cast<float>(static_cast<int>(rng() % 30) - 8) - 0.5f;
+                        const float y = static_cast<float>(static_cast<int>(rng() % 20) - 6) - 0.5f;
+                        const float w = static_cast<float>(tex.Width()), h = static_cast<float>(tex.Height());
+                        PixelBuffer pixels(30, 20, df), rect(30, 20, df);
+                        std::memcpy(pixels.Bits(), base.Bits(), base.Bytes());
+                        std::memcpy(rect.Bits(), base.Bits(), base.Bytes());
+                        const PixelBuffer* t = kind == 0 ? &tex : nullptr;
+                        UseRectKernels(false);
+                        ASSERT_TRUE(DrawWith(pixels, t, x, y, x + w, y + h, diffuse, p));
+                        UseRectKernels(true);
+                        ASSERT_TRUE(DrawWith(rect, t, x, y, x + w, y + h, diffuse, p));
+                        ASSERT_EQ(std::memcmp(pixels.Bits(), rect.Bits(), rect.Bytes()), 0)
+                            << tf << " onto " << df << " kind " << kind << " blend " << b.on << " " << b.src << "/"
+                            << b.dst << " diffuse " << std::hex << diffuse;
+                        changed += std::memcmp(rect.Bits(), base.Bits(), base.Bytes()) != 0;
+                    }
+    EXPECT_GT(changed, 500);
+}
+
+// The same two kinds with the pixels written out: texels of any alpha come
+// out opaque with their colour; a fill by the texture factor under source
+// alpha blending stores the factor's colour where it is opaque and leaves the
+// target where it is transparent.
+TEST_F(RectKernelTest, OpaqueTexelsAndFillsLandAsWritten) {
+    PixelPipeline alphaOff;
+    alphaOff.alphaOp = 1;
+    alphaOff.blend = true;
+    alphaOff.srcBlend = 5;
+    alphaOff.destBlend = 6;
+    PixelBuffer tex(2, 1, D3DFMT_A8R8G8B8);
+    tex.Set(0, 0, 0x00123456u);
+    tex.Set(1, 0, 0x80ABCDEFu);
+    PixelPipeline fill = alphaOff;
+    fill.colorOp = fill.alphaOp = 3;
+    fill.colorArg2 = fill.alphaArg2 = 3;
+    struct Case {
+        const PixelBuffer* tex;
+        D3DCOLOR factor;
+        std::uint32_t want[2];
+    };
+    const Case cases[] = {{&tex, 0, {0xFF123456u, 0xFFABCDEFu}},
+                          {nullptr, 0xFF102030u, {0xFF102030u, 0xFF102030u}},
+                          {nullptr, 0x00102030u, {0x11223344u, 0x11223344u}}};
+    for (const Case& c : cases)
+        for (bool rect : {false, true}) {
+            UseRectKernels(rect);
+            PixelBuffer target(4, 1, D3DFMT_A8R8G8B8);
+            target.Fill(0x11223344u);
+            PixelPipeline p = c.tex ? alphaOff : fill;
+            p.textureFactor = c.factor;
+            ASSERT_TRUE(DrawWith(target, c.tex, 0.5f, -0.5f, 2.5f, 0.5f, 0xFFFFFFFFu, p));
+            const std::uint32_t want[4] = {0x11223344u, c.want[0], c.want[1], 0x11223344u};
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(target.Get(x, 0), want[x]) << rect << " " << x << " " << c.factor;
+        }
+}
+
+}  // namespace
