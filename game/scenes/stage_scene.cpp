@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
 #include "game/records/stage_loader.h"
+#include "game/scenes/ranking.h"
 #include "game/scenes/replay_log.h"
 #include "game/state/game_objects.h"
 #include "game/state/request_services.h"
@@ -190,6 +191,9 @@ void cStageScene::ResetForNewStage() {
         PrevReplayLog.Reset();
     }
     if (StageFromFileFlag.load()) game.m_nArea = 1;
+    if (SceneManager.rankingsOn)
+        LoadRankingFile(RankingFile, SceneManager.saveMode, game.m_sStageBase, game.m_nEntrySwitch,
+                        game.m_nEntryValue1, game.m_nEntryValue2);
 }
 
 int cStageScene::LoseLife(cSaveData& gameState) {

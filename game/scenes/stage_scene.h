@@ -243,8 +243,12 @@ public:
     // Runs thRanking (the ranking table after an entry) and waits for it.
     void RunRankingOverlay();
 
-    // Stage clear.
+    // Stage clear: results, extra lives and ranking places; the ranking
+    // registration; the next scene type (0 title, 1 world map, 3 stage
+    // select, 4 this scene again).
     void OnStageClear();
+    void TallyScore();
+    void RegisterRanking();
     int FinishStageClear();
 
     // Stage drawing.
@@ -305,6 +309,8 @@ extern cEdChara LoadedStagePlayer;
 // The file of area n of the current world; 1 when it exists (out holds its
 // path), 0 otherwise (out emptied unless keep).
 int StageFileName(std::string& out, int area, int keep);
+// 1 when area n of the current world has no file.
+int IsLastArea(int area);
 
 // Takes the character at pos out of the stage: its links, every reference
 // to it in the current stage scene's group index and its node in the list,

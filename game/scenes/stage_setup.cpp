@@ -109,6 +109,14 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     if (StoryMode()) SaveData.m_bInStage = 1;
     SaveData.m_nNextArea = 0;
     SaveData.m_sNextStage.clear();
+    // What the stage-clear command asks for starts empty; "next" counts
+    // from the area being played.
+    m_nStageNo = SaveData.m_nArea;
+    m_nNextStageNo = 0;
+    m_sNextStagePath.clear();
+    m_bForceStart = 0;
+    m_bMapMoved = 0;
+    m_bAutoSave = 0;
 
     // 4. The working stage.
     if (reload == 1) {

@@ -101,6 +101,9 @@ public:
     // record unchanged and gives 0.
     int LoadSlot(int n);
     int LoadChallenge();
+    // Saves as the challenge file; 1 when it was written, 0 otherwise with
+    // the old file untouched.
+    int SaveChallenge();
 
     // The five ranking totals := 0; the best total is not one of them.
     void ClearRankingTotals();

@@ -61,6 +61,16 @@ int cSaveData::LoadChallenge() {
     return 1;
 }
 
+int cSaveData::SaveChallenge() {
+    std::error_code ec;
+    std::filesystem::create_directories(platform::NativePath("user_data\\challenge"), ec);
+    if (!Save(kChallengeFile)) {
+        Report("%s の保存に失敗しました", kChallengeFile);
+        return 0;
+    }
+    return 1;
+}
+
 void cSaveSlotInfo::RegisterFields(std::uint32_t) {
     ClearFields();
     AddInt(&m_bUsed);
