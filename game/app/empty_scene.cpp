@@ -11,6 +11,8 @@
 #include "game/scenes/stage_scene.h"
 #include "game/scenes/stage_start.h"
 #include "game/scenes/title_scene.h"
+#include "game/scenes/system_menu_scene.h"
+#include "game/scenes/world_map_scene.h"
 #include "game/state/option_data.h"
 #include "game/state/request_services.h"
 #include "game/state/scene_manager.h"
@@ -42,6 +44,8 @@ void InstallGameScenes() {
     game::SetSceneFactory([](int type) -> cScene* {
         if (type == kSceneStage) return new (std::nothrow) cStageScene();
         if (type == kSceneTitle) return new (std::nothrow) cTitleScene();
+        if (type == kSceneWorldMap) return new (std::nothrow) cWorldMapScene();
+        if (type == kSceneSystemMenu) return new (std::nothrow) cSystemMenuScene();
         return new (std::nothrow) cEmptyScene(type);
     });
 }

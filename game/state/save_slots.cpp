@@ -49,6 +49,13 @@ int cSaveData::SaveSlot(int n) {
     return 1;
 }
 
+int SaveSlotReported(cSaveData& save, int n) {
+    if (save.SaveSlot(n)) return 1;
+    // A program that is stopping saves nothing and says nothing more.
+    if (!StopFlag.load()) ErrBoxF("%s の保存に失敗しました！", SlotFileName(n).c_str());
+    return 0;
+}
+
 int cSaveData::LoadSlot(int n) {
     if (!LoadWhole(SlotFileName(n).c_str())) return 0;
     ApplyModeLives(0);

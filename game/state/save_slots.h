@@ -28,6 +28,9 @@ void SlotFileName(char* buffer, int n);
 std::string SlotFileName(int n);
 extern const char* const kChallengeFile;
 
+// SaveSlot, with an error box when the save failed.
+int SaveSlotReported(cSaveData& save, int n);
+
 // Refreshes every element from the slot files.
 void LoadSaveSlotList(std::vector<cSaveSlotInfo>& slots);
 

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "game/records/world_map.h"
 #include "game/state/game_objects.h"
+#include "platform/win/message_box.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -358,6 +359,27 @@ TEST_F(SaveSlotTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     WriteBytes("user_data/story", {1});  // a file where the folder belongs
     EXPECT_EQ(d.SaveSlot(5), 0);
     EXPECT_EQ(SaveSlots[5].m_bUsed, 0);
+}
+
+TEST_F(SaveSlotTest, AFailedSaveCanBeShownToThePlayer) {
+    cSaveData d;
+    d.Reset(2);
+    platform::ClearShownMessageBoxes();
+    ASSERT_EQ(SaveSlotReported(d, 3), 1);
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+
+    std::filesystem::remove_all("user_data/story");
+    WriteBytes("user_data/story", {1});  // a file where the folder belongs
+    EXPECT_EQ(SaveSlotReported(d, 3), 0);
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(platform::ShownMessageBoxes()[0].text, "user_data\\story\\Story04.dat の保存に失敗しました！");
+
+    // Stopping, the program saves nothing and shows nothing more.
+    platform::ClearShownMessageBoxes();
+    StopFlag = 1;
+    EXPECT_EQ(SaveSlotReported(d, 3), 0);
+    StopFlag = 0;
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }
 
 TEST_F(SaveSlotTest, SlotListShowsReadableSlotsOnly) {
