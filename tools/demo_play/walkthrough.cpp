@@ -11,6 +11,7 @@
 #include "game/scenes/scene.h"
 #include "game/scenes/stage_scene.h"
 #include "game/scenes/title_scene.h"
+#include "game/scenes/world_map_scene.h"
 #include "game/state/game_objects.h"
 #include "game/state/input.h"
 #include "game/state/save_data.h"
@@ -119,11 +120,23 @@ bool Walkthrough::Frame(Keys& keys) {
                 return false;
             }
             Reach(kWorldMap);
-            // The marker to the first world's event, then in.
-            const int target = WorldMap.m_vEvents.empty() ? SaveData.m_nMapX : WorldMap.m_vEvents.front().m_nX;
-            if (SaveData.m_nMapX < target) keys.right = Pulse(frame, 8);
-            else if (SaveData.m_nMapX > target) keys.left = Pulse(frame, 8);
-            else keys.z = Pulse(frame, 16);
+            const cScene* map = SceneManager.Scene(kSceneWorldMap);
+            const CursorState* cursor = MenuCursor.Current();
+            if (!map || !cursor) return true;
+            if (map->m_nState == cWorldMapScene::kStateMap) {
+                // The marker to the first world's event, then in.
+                if (WorldMap.m_vEvents.empty()) return true;
+                const cEdWorldEvent& event = WorldMap.m_vEvents.front();
+                if (cursor->column < event.m_nX) keys.right = Pulse(frame, 8);
+                else if (cursor->column > event.m_nX) keys.left = Pulse(frame, 8);
+                else if (cursor->row < event.m_nY) keys.down = Pulse(frame, 8);
+                else if (cursor->row > event.m_nY) keys.up = Pulse(frame, 8);
+                else keys.z = Pulse(frame, 16);
+            } else if (map->m_nState == cWorldMapScene::kStateEnterStage) {
+                // "Play" is the first answer.
+                if (cursor->row > 0) keys.up = Pulse(frame, 8);
+                else keys.z = Pulse(frame, 16);
+            }
             return true;
         }
         case kSceneStage: {

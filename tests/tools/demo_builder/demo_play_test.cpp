@@ -22,6 +22,7 @@
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/state/request_services.h"
+#include "game/state/save_data.h"
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
 #include "platform/gfx/display.h"
@@ -116,6 +117,26 @@ protected:
 
     testing_support::TempDir dir;
 };
+
+TEST_F(DemoPlayTest, NewGameFromTheTitleThroughTheWorldMapToTheFirstStagesClear) {
+    WriteIni("");
+    // The walk ends on the world map: closing the window is confirmed.
+    platform::ScriptMessageBoxAnswers({IDYES});
+    demo::Walkthrough walk;
+    EXPECT_EQ(Play(walk, [] { return false; }), 0);
+    EXPECT_EQ(walk.Reached(), demo::Walkthrough::kBackOnMap);
+    EXPECT_LT(walk.FrameOf(demo::Walkthrough::kTitle), walk.FrameOf(demo::Walkthrough::kWorldMap));
+    EXPECT_LT(walk.FrameOf(demo::Walkthrough::kWorldMap), walk.FrameOf(demo::Walkthrough::kPlaying));
+    EXPECT_LT(walk.FrameOf(demo::Walkthrough::kPlaying), walk.FrameOf(demo::Walkthrough::kCleared));
+    ASSERT_FALSE(walk.Play().empty());
+    EXPECT_EQ(walk.Play().back().hp, 3);
+    EXPECT_GT(walk.Play().back().x, (60 + 10 - 2) * 32);
+    // World 1 is cleared, world 2 not yet.
+    ASSERT_GT(SaveData.m_vSwitches.size(), 2u);
+    EXPECT_EQ(SaveData.m_vSwitches[1], 1);
+    EXPECT_EQ(SaveData.m_vSwitches[2], 0);
+    ExpectCleanRun(true);
+}
 
 TEST_F(DemoPlayTest, FirstStageStartedFromFreeStageIsPlayedToItsGoal) {
     WriteIni("data\\brek\\world1-1.brek_921");
