@@ -1,5 +1,7 @@
 #include "game/app/game_startup.h"
 
+#include "game/world/command_executors.h"
+
 #include <sys/stat.h>
 
 #include <climits>
@@ -267,6 +269,7 @@ bool GameInit(const char* commandLine, int showCommand) {
     StripCROnRead = 1;
     FileTooNew = 0;
     InitParamTable();
+    InitCommandExecutors();
 
     HWND main = MainWindow.load();
     if (!CreateDefaultData(main)) {

@@ -40,7 +40,9 @@ void ReportMissingOptional(const int* numbers, int count) {
     for (int i = 0; i < count; ++i) {
         const DDSURFACEPARAM& p = PictureList[numbers[i]];
         const DDSURFACEDATA& sd = UserSurfaces[numbers[i]];
-        if (!p.nOptional || !p.szFileName[0] || std::strcmp(p.szFileName, "E") == 0 || SurfaceMade(sd)) continue;
+        // A Direct3D copy draws the texture of the picture it is a copy of.
+        const DDSURFACEDATA& drawn = sd.lpDT && p.lpAlias ? *p.lpAlias : sd;
+        if (!p.nOptional || !p.szFileName[0] || std::strcmp(p.szFileName, "E") == 0 || SurfaceMade(drawn)) continue;
         ReportEc("%s の読み込みに失敗！", platform::Cp932ToUtf8(p.szFileName).c_str());
     }
 }

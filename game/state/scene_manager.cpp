@@ -64,6 +64,7 @@ bool RestoreGroup(Container& surfaces) {
 
 namespace game {
 void SetSceneFactory(SceneFactory factory) { Factory() = std::move(factory); }
+SceneFactory GetSceneFactory() { return Factory(); }
 void SetInputPoll(std::function<void()> poll) { InputPoll() = std::move(poll); }
 }  // namespace game
 

@@ -94,6 +94,7 @@ extern cSceneManager SceneManager;
 
 namespace game {
 void SetSceneFactory(SceneFactory factory);
+SceneFactory GetSceneFactory();
 // The input poll of state 0, installed by the input layer.
 void SetInputPoll(std::function<void()> poll);
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "tools/demo_builder/demo_project.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/data_file.h"
 #include "game/records/database.h"
@@ -128,6 +130,15 @@ void FillDatabase(cDatabase& db) {
         sound.m_strFile = SoundPath(effects[i]);
     }
     db.m_vSound[0] = cEdSound();
+    // No character has its own bitmap: only the unused entry 0 stays.
+    db.m_vCharaExcBmp.resize(1);
+    // Screen effect 1, shown when the goal is reached: a circle closing in
+    // over one second.
+    cEdScrEffect& wipe = db.m_vScrEffect.at(1);
+    wipe.m_strName = "goal wipe";
+    wipe.m_nKind = 10;
+    const std::int32_t params[kEffectParamCount] = {10, 640, 0, 8, 0};
+    std::copy(std::begin(params), std::end(params), wipe.m_nParam);
 }
 
 }  // namespace

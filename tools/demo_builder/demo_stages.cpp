@@ -13,6 +13,7 @@ namespace {
 // Character command kinds and the item-command numbers of the same kinds.
 enum CmdKind {
     kCmdWait = 1,
+    kCmdMove = 2,
     kCmdWalk = 3,
     kCmdJump = 10,
     kCmdShot = 11,
@@ -40,6 +41,43 @@ cEdFlow Flow(int trigger, std::vector<cEdCmd> commands) {
     flow.m_cTrigger = static_cast<std::int8_t>(trigger);
     flow.m_vCmd = std::move(commands);
     return flow;
+}
+
+// Keys of a key condition.
+constexpr std::size_t kKeyLeft = 1;
+constexpr std::size_t kKeyRight = 2;
+constexpr std::size_t kKeyZ = 11;
+// Movement directions.
+constexpr int kDirLeftCode = 2;
+constexpr int kDirRightCode = 3;
+
+// A flow that runs while the key is held, again every frame.
+cEdFlow WhileHeld(std::size_t keyIndex, std::vector<cEdCmd> commands) {
+    cEdFlow flow = Flow(kAlways, std::move(commands));
+    cEdKeyCond key;
+    key.m_vcKey[keyIndex] = 1;
+    key.m_nTimeMin = 1;
+    key.m_nTimeMax = 1;
+    key.m_cTimeOpen = 1;
+    flow.m_vKeyCond = {key};
+    flow.m_cKeyRepeat = 1;
+    return flow;
+}
+
+// A walk of a tenth of a second in the direction, 4 dots a frame.
+cEdCmd Walk(int dir) {
+    cEdCmd cmd = Command(kCmdMove, 1);
+    if (!cmd.m_pMove) cmd.NewMove();
+    cmd.m_pMove->m_cDir = static_cast<std::int8_t>(dir);
+    cmd.m_pMove->m_nSpeed = 40;
+    return cmd;
+}
+
+// A jump of up to 6 units (96 dots), as high as the key is held.
+cEdCmd HeldJump() {
+    cEdCmd cmd = Command(kCmdJump, 3);
+    cmd.m_vnParam = {1, 0, 6, 0, 6};
+    return cmd;
 }
 
 cEdBlock Block(const char* name, int cell, int type) {
@@ -101,7 +139,7 @@ const std::vector<std::string>& StageMap(int n) {
             "          cc                        BBBBBBB                     ",
             "         BBBB                                                   ",
             "                                                   h            ",
-            " P  i          w          j     s           w    j          G F ",
+            " P  i                w    j     s           w    j          G F ",
             "##########################   ###################################",
             "##########################^^^###################################",
         },
@@ -118,7 +156,7 @@ const std::vector<std::string>& StageMap(int n) {
             "                BB?BB         BBBB                              ",
             "                                                                ",
             "                                           h                    ",
-            " P  i       s        w   j         s    w      j    s       G F ",
+            " P  i       s    w          j      s    w      j    s       G F ",
             "#####################   ######################   ###############",
             "#####################^^^######################^^^###############",
         },
@@ -149,6 +187,9 @@ cPaletteData DemoCommonPalette() {
     hero.m_cControl = 0;
     hero.m_cForce = 0;
     hero.m_cFacingRight = 1;
+    // The arrow keys walk, Z jumps.
+    hero.m_vFlow = {WhileHeld(kKeyRight, {Walk(kDirRightCode)}), WhileHeld(kKeyLeft, {Walk(kDirLeftCode)}),
+                    WhileHeld(kKeyZ, {HeldJump()})};
     palette.m_vChara[kCharaHero] = hero;
 
     // Walks and turns back at edges and walls.
@@ -156,17 +197,17 @@ cPaletteData DemoCommonPalette() {
     walker.m_nBodyPower = 1;
     walker.m_nScore = 10;
     cEdCmd walk = Command(kCmdWalk, 0);
-    if (walk.m_pMove) walk.m_pMove->m_nSpeed = 8;
+    if (walk.m_pMove) walk.m_pMove->m_nSpeed = 20;
     walker.m_vFlow.push_back(Flow(kAlways, {walk}));
     palette.m_vChara[kCharaWalker] = walker;
 
-    // Jumps every second.
+    // Hops (48 dots) every second and a half.
     cEdChara hopper = Chara("hopper", kRowHopper, 2);
     hopper.m_nBodyPower = 1;
     hopper.m_nScore = 20;
     cEdCmd jump = Command(kCmdJump, 10);
-    jump.m_vnParam = {0, 0, 6, 0, 6};
-    hopper.m_vFlow.push_back(Flow(kAlways, {jump, Command(kCmdWait, 10)}));
+    jump.m_vnParam = {0, 0, 3, 0, 3};
+    hopper.m_vFlow.push_back(Flow(kAlways, {jump, Command(kCmdWait, 15)}));
     palette.m_vChara[kCharaHopper] = hopper;
 
     // Shoots towards where it faces, then waits.

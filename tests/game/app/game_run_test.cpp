@@ -1,6 +1,7 @@
 // The game player run whole on the headless window system: start-up on a
 // small project, frames of the game thread, requests to the window thread,
 // closing, the single instance and the notices to the editor.
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "engine/window/window_system.h"
 #include "game/app/game_startup.h"
 #include "game/records/param_binding.h"
+#include "game/world/command_executors.h"
 #include "game/app/main_window.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
@@ -106,7 +108,11 @@ TEST_F(GameRunTest, RunsFramesAndClosesFromTheTitleWithoutConfirmation) {
         if (frame == 5) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
     };
     ParamBindingTable.clear();
+    std::fill(std::begin(CommandExecutorTable), std::end(CommandExecutorTable), nullptr);
     EXPECT_EQ(Run(), 0);
+    // The command kinds have their executors: walking (3) and jumping (10).
+    EXPECT_NE(CommandExecutorTable[3], nullptr);
+    EXPECT_NE(CommandExecutorTable[10], nullptr);
     EXPECT_GE(ScriptScene::frames.load(), 5);
     EXPECT_EQ(InitialisedFlag.load(), 1);
     EXPECT_EQ(ParamBindingTable.size(), static_cast<std::size_t>(kParamBindingKinds));

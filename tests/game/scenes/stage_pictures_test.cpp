@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "game/records/database.h"
 #include "game/records/graphic_records.h"
+#include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/world/chara.h"
 #include "game/world/chara_draw.h"
@@ -179,5 +182,48 @@ TEST_F(StagePictureLoadTest, MissingBackgroundIsReportedAndTheStageGoesOn) {
     EXPECT_EQ(report.find(failure, first + failure.size()), std::string::npos) << report;
     EXPECT_EQ(report.find("sky.bmp"), std::string::npos) << report;
 }
+
+// The four pictures of a character sheet under either back end: three are
+// copies of the first, and only a sheet that is missing is reported.
+class StageSheetCopiesTest : public render_test::RenderTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        W = 640;
+        H = 480;
+        client = RECT{0, 0, 640, 480};
+        ResetPictureList();
+        for (int number : StagePictureNumbers()) {
+            DDCopyName(PictureList[number].szFileName, "E");
+            PictureList[number].nWidth = PictureList[number].nHeight = 8;
+        }
+        LinkSurfaceAliases();
+        ASSERT_TRUE(DDInit(GetParam(), window, W, H, 32, 0, 1, 1, 60, 0, UserSurfaces, PictureList, kPictureCount, 0));
+    }
+    void TearDown() override {
+        for (DDSURFACEDATA& sd : UserSurfaces) DDReleaseSurface(&sd);
+        ResetPictureList();
+        RenderTest::TearDown();
+    }
+};
+
+TEST_P(StageSheetCopiesTest, ALoadedSheetAndItsCopiesAreNotReported) {
+    std::filesystem::create_directory("bmp");
+    render_test::WritePicture("bmp/Sheet2.bmp", render_test::Gradient(64, 32), 24);
+    for (int number : {6, 7, 24, 25}) DDCopyName(PictureList[number].szFileName, "bmp\\Sheet2.bmp");
+    for (int number : {8, 9, 26, 27}) DDCopyName(PictureList[number].szFileName, "bmp\\Sheet3.bmp");
+    ASSERT_TRUE(LoadStagePictures(false));
+    const std::string report = Report();
+    EXPECT_EQ(report.find("Sheet2"), std::string::npos) << report;
+    // The missing sheet: one line for each of its four pictures.
+    std::size_t lines = 0;
+    for (std::size_t at = report.find("bmp\\Sheet3.bmp の読み込みに失敗！"); at != std::string::npos;
+         at = report.find("bmp\\Sheet3.bmp の読み込みに失敗！", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 4u) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, StageSheetCopiesTest, ::testing::Values(1, 0),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param ? "Direct3D" : "DirectDraw"; });
 
 }  // namespace

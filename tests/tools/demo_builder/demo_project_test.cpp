@@ -202,7 +202,7 @@ TEST_F(DemoProjectTest, PaletteFlowsKeepTheirCommandsThroughWritingAndReading) {
     }
     EXPECT_EQ(palette.m_vChara[demo::kCharaHero].m_cControl, 0);
     const cEdCmd& jump = palette.m_vChara[demo::kCharaHopper].m_vFlow[0].m_vCmd[0];
-    EXPECT_EQ(jump.m_vnParam, (std::vector<std::int32_t>{0, 0, 6, 0, 6}));
+    EXPECT_EQ(jump.m_vnParam, (std::vector<std::int32_t>{0, 0, 3, 0, 3}));
     // The goal: screen effect (item kind 16), then stage clear (item kind 2) as world clear.
     const cEdItem& goal = palette.m_vItem[demo::kItemEntryGoal];
     ASSERT_EQ(goal.m_vCmd.size(), 2u);

@@ -1,0 +1,198 @@
+// The demo played whole by the game player on the headless window system:
+// its own start-up, scenes and stage play, with a deterministic autopilot
+// at the keyboard.
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/app_flags.h"
+#include "engine/core/data_file.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/window/window_system.h"
+#include "game/app/game_startup.h"
+#include "game/app/main_window.h"
+#include "game/records/project_paths.h"
+#include "game/state/game_objects.h"
+#include "game/state/ini_data.h"
+#include "game/state/request_services.h"
+#include "game/state/save_data.h"
+#include "game/state/scene_manager.h"
+#include "game/state/shell_flags.h"
+#include "platform/gfx/display.h"
+#include "platform/input/keyboard_state.h"
+#include "platform/sys/clock.h"
+#include "platform/win/message_box.h"
+#include "support/temp_dir.h"
+#include "tools/demo_builder/demo_project.h"
+#include "tools/demo_play/walkthrough.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The demo written into a fresh folder, made the current folder, and the
+// game player's globals as a fresh process has them.
+class DemoPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataVersion = kCurrentDataVersion;
+        ASSERT_TRUE(demo::WriteDefaultData("default"));
+        ASSERT_TRUE(demo::WriteDemoProject("demo"));
+        fs::current_path("demo");
+        ResetPlayer();
+    }
+    void TearDown() override {
+        game::SetSceneFactory(nullptr);
+        game::SetInputPoll(nullptr);
+        game::Services() = RequestServices();
+        platform::ReleaseAllKeys();
+        StopFlag = 0;
+        game::ResetShellFlags();
+        engine::ResetRendererForTest();
+        fs::current_path(dir.Path());
+    }
+
+    // The game player's globals as a fresh process has them.
+    void ResetPlayer() {
+        engine::StartWindowSystem(nullptr, 0, nullptr);
+        platform::gfx::ResetDevices();
+        engine::ResetRendererForTest();
+        platform::ReleaseAllKeys();
+        StopFlag = 0;
+        TestPlayFlag = 0;
+        game::ResetShellFlags();
+        SceneManager.DeleteScenes();
+        SceneManager.current = kSceneTitle;
+        IniData = cIniData();
+        ResetPictureList();
+        ResetFontParams();
+        platform::ClearShownMessageBoxes();
+        platform::ScriptMessageBoxAnswers({});
+        game::Services() = RequestServices();
+    }
+    void WriteIni(const std::string& freeStage) {
+        std::ofstream ini("System.ini", std::ios::binary | std::ios::trunc);
+        ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\n";
+        if (!freeStage.empty()) ini << "FreeStage=" << freeStage << "\n";
+        ini << "Exit\n";
+    }
+
+    // Runs the game player with the walkthrough at the keyboard until `done`
+    // says the walk has gone far enough.
+    int Play(demo::Walkthrough& walk, std::function<bool()> done, std::function<void()> setup = nullptr) {
+        // Frames follow one another without waiting for the wall clock.
+        platform::SetManualClock(true, 1000);
+        const int code = demo::RunGamePlayer([&] {
+            demo::Keys keys;
+            const bool goesOn = walk.Frame(keys) && !done();
+            demo::PressKeys(keys);
+            return goesOn;
+        }, setup);
+        platform::SetManualClock(false);
+        return code;
+    }
+    // No message box was shown (but the confirmation of closing the window
+    // during play, when expected) and the report log has no error.
+    void ExpectCleanRun(bool quitConfirmed = false) {
+        std::vector<std::string> boxes;
+        for (const auto& box : platform::ShownMessageBoxes()) boxes.push_back(box.caption + "|" + box.text);
+        EXPECT_EQ(boxes, quitConfirmed ? std::vector<std::string>{"終了確認|終了しますか？\n"} : std::vector<std::string>{});
+        const std::string report = ReadFile("Report_Game.txt");
+        EXPECT_EQ(report.find("err"), std::string::npos) << report;
+        EXPECT_EQ(report.find("失敗"), std::string::npos) << report;
+        EXPECT_EQ(StopFlag.load(), 0);
+    }
+
+    testing_support::TempDir dir;
+};
+
+TEST_F(DemoPlayTest, NewGameFromTheTitleThroughTheWorldMapToTheFirstStagesClear) {
+    WriteIni("");
+    // The walk ends on the world map: closing the window is confirmed.
+    platform::ScriptMessageBoxAnswers({IDYES});
+    demo::Walkthrough walk;
+    EXPECT_EQ(Play(walk, [] { return false; }), 0);
+    EXPECT_EQ(walk.Reached(), demo::Walkthrough::kBackOnMap);
+    EXPECT_LT(walk.FrameOf(demo::Walkthrough::kTitle), walk.FrameOf(demo::Walkthrough::kWorldMap));
+    EXPECT_LT(walk.FrameOf(demo::Walkthrough::kWorldMap), walk.FrameOf(demo::Walkthrough::kPlaying));
+    EXPECT_LT(walk.FrameOf(demo::Walkthrough::kPlaying), walk.FrameOf(demo::Walkthrough::kCleared));
+    ASSERT_FALSE(walk.Play().empty());
+    EXPECT_EQ(walk.Play().back().hp, 3);
+    EXPECT_GT(walk.Play().back().x, (60 + 10 - 2) * 32);
+    // World 1 is cleared, world 2 not yet.
+    ASSERT_GT(SaveData.m_vSwitches.size(), 2u);
+    EXPECT_EQ(SaveData.m_vSwitches[1], 1);
+    EXPECT_EQ(SaveData.m_vSwitches[2], 0);
+    ExpectCleanRun(true);
+}
+
+TEST_F(DemoPlayTest, FirstStageStartedFromFreeStageIsPlayedToItsGoal) {
+    WriteIni("data\\brek\\world1-1.brek_921");
+    demo::Walkthrough walk;
+    walk.frameLimit = 60 * 60;
+    EXPECT_EQ(Play(walk, [&] { return walk.Reached() == demo::Walkthrough::kCleared; }), 0);
+    EXPECT_EQ(walk.Reached(), demo::Walkthrough::kCleared);
+    ASSERT_FALSE(walk.Play().empty());
+    // Never hit, and at the goal four cells from the right end.
+    EXPECT_EQ(walk.Play().back().hp, 3);
+    EXPECT_GT(walk.Play().back().x, (60 + 10 - 2) * 32);
+    ExpectCleanRun();
+}
+
+TEST_F(DemoPlayTest, AReplaySavedWithF1PlaysBackFrameForFrame) {
+    constexpr int kFrames = 300;
+    WriteIni("data\\brek\\world1-1.brek_921");
+    std::string saved;
+    // The save dialog takes the proposed name.
+    auto acceptName = [&] {
+        game::Services().chooseFile = [&](int mode, std::string& path) {
+            if (mode != 2) return false;
+            saved = path;
+            return true;
+        };
+    };
+    demo::Walkthrough played;
+    played.saveReplayAt = kFrames;
+    EXPECT_EQ(Play(played, [&] { return static_cast<int>(played.Play().size()) > kFrames + 30; }, acceptName), 0);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(saved.find("yolm"), std::string::npos) << saved;
+    ASSERT_GT(static_cast<int>(played.Play().size()), kFrames);
+    ExpectCleanRun();
+
+    // From the title's replay entry, the file chosen in the dialog.
+    ResetPlayer();
+    WriteIni("");
+    // The walk ends during play: closing the window is confirmed.
+    platform::ScriptMessageBoxAnswers({IDYES});
+    auto chooseSaved = [&] {
+        game::Services().chooseFile = [&](int mode, std::string& path) {
+            if (mode != 1) return false;
+            path = saved;
+            return true;
+        };
+    };
+    demo::Walkthrough replayed;
+    replayed.titleChoice = 4;
+    replayed.replayFrames = kFrames;
+    replayed.frameLimit = 60 * 60;
+    EXPECT_EQ(Play(replayed, [] { return false; }, chooseSaved), 0);
+    ASSERT_EQ(static_cast<int>(replayed.Play().size()), kFrames);
+    const std::vector<demo::PlayRecord> first(played.Play().begin(), played.Play().begin() + kFrames);
+    EXPECT_EQ(replayed.Play(), first);
+    EXPECT_GT(first.back().x, first.front().x + 400);
+    ExpectCleanRun(true);
+}
+
+}  // namespace
