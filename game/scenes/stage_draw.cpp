@@ -15,6 +15,7 @@
 #include "game/state/game_fonts.h"
 #include "game/state/game_objects.h"
 #include "game/world/chara_draw.h"
+#include "game/state/system_colours.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
                 GameFonts[1]->Draw(back, 320 - 4 * static_cast<int>(text.size()), 456, text.c_str());
             }
         }
+        CycleSystemColors();
     }
     if (m_pColourEffect) ApplyColourEffect(*m_pColourEffect, frozen);
 }

@@ -19,6 +19,7 @@
 #include "game/state/input.h"
 #include "game/state/requests.h"
 #include "game/state/save_data.h"
+#include "game/state/system_colours.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -130,6 +131,7 @@ void cStageSelectScene::DrawPanel() {
 
 void cStageSelectScene::DrawScene() {
     ShowPanel();
+    CycleSystemColors();
     const CursorState* state = MenuCursor.Current();
     if (state) DDBlt(&BackBuffer, state->x, state->y, 32, 32, &UserSurfaces[kAccessoryPicture], 0, 0, 1);
 }

@@ -17,6 +17,7 @@
 #include "game/state/save_data.h"
 #include "game/state/save_slots.h"
 #include "game/state/term_list_drawing.h"
+#include "game/state/system_colours.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void cSystemMenuScene::DrawMenu() {
             font->DrawInWindow(&BackBuffer, 320 - w / 2, 260, w, kRow, text.c_str(), 0);
         }
     }
+    CycleSystemColors();
     if (m_nState <= kStateMenu) DrawCursorMark(MenuCursor.Current());
 }
 

@@ -32,8 +32,8 @@ int main(int argc, char** argv) {
         int after;  // frames after the stage was reached
         const char* file;
         bool saved;
-    } shots[] = {{demo::Walkthrough::kTitle, 90, "title.png", false},
-                 {demo::Walkthrough::kWorldMap, 60, "world_map.png", false},
+    } shots[] = {{demo::Walkthrough::kTitle, 100, "title.png", false},
+                 {demo::Walkthrough::kWorldMap, 100, "world_map.png", false},
                  {demo::Walkthrough::kPlaying, 150, "stage.png", false}};
     const int code = demo::RunGamePlayer([&] {
         demo::Keys keys;

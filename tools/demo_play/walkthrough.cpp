@@ -31,6 +31,8 @@ constexpr int kVkRight = 0x27;
 constexpr int kVkDown = 0x28;
 constexpr int kVkF1 = 0x70;
 constexpr int kGameModeReplay = 4;
+// Frames the title and the world map are looked at before the walk acts.
+constexpr int kLookFrames = 120;
 
 // A key pressed for one frame out of every `period`.
 bool Pulse(int frame, int period) { return frame % period == 0; }
@@ -102,7 +104,8 @@ bool Walkthrough::Frame(Keys& keys) {
     switch (SceneManager.current) {
         case kSceneTitle: {
             Reach(kTitle);
-            if (reached_ != kTitle) return true;
+            // The title is shown a while before the walk chooses.
+            if (reached_ != kTitle || frame < firstFrame_[kTitle] + kLookFrames) return true;
             // The cursor to the chosen mode, then in.
             const auto* title = dynamic_cast<const cTitleScene*>(SceneManager.Scene(kSceneTitle));
             const CursorState* cursor = MenuCursor.Current();
@@ -120,6 +123,7 @@ bool Walkthrough::Frame(Keys& keys) {
                 return false;
             }
             Reach(kWorldMap);
+            if (frame < firstFrame_[kWorldMap] + kLookFrames) return true;
             const cScene* map = SceneManager.Scene(kSceneWorldMap);
             const CursorState* cursor = MenuCursor.Current();
             if (!map || !cursor) return true;
