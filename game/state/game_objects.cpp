@@ -81,6 +81,7 @@ std::string CharacterFile(int n) { return "bmp\\Character" + std::to_string(n) +
 }  // namespace
 
 void ResetPictureList() {
+    for (DDSURFACEDATA& sd : UserSurfaces) sd.lpAlias = nullptr;
     static const std::string characters[8] = {CharacterFile(1), CharacterFile(2), CharacterFile(3), CharacterFile(4),
                                               CharacterFile(5), CharacterFile(6), CharacterFile(7), CharacterFile(8)};
     Set(0, {"bmp\\plt\\Palette.bmp", kSys, 0, 0, 0, 0});
@@ -164,7 +165,9 @@ const bool kTablesFilled = [] {
 void LinkSurfaceAliases() {
     for (int i = 0; i < kPictureCount; ++i) {
         int alias = AliasOf(i);
+        // The copy is made without a texture and draws the one it is a copy of.
         PictureList[i].lpAlias = alias >= 0 ? &UserSurfaces[alias] : nullptr;
+        UserSurfaces[i].lpAlias = PictureList[i].lpAlias;
     }
 }
 

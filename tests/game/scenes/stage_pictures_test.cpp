@@ -221,6 +221,18 @@ TEST_P(StageSheetCopiesTest, ALoadedSheetAndItsCopiesAreNotReported) {
          at = report.find("bmp\\Sheet3.bmp の読み込みに失敗！", at + 1))
         ++lines;
     EXPECT_EQ(lines, 4u) << report;
+
+    // The mirrored copy draws the sheet's cell turned left to right.
+    DDFillRect(&BackBuffer, 0, 0, 640, 480, 0);
+    DDBlt(&BackBuffer, 0, 0, 32, 32, &UserSurfaces[6], 0, 0, 0);
+    DDBlt(&BackBuffer, 100, 0, 32, 32, &UserSurfaces[7], 0, 0, 0);
+    for (int y : {0, 13, 31})
+        for (int x : {0, 5, 31}) {
+            SCOPED_TRACE(testing::Message() << x << "," << y);
+            EXPECT_EQ(render_test::PixelAt(&BackBuffer, 100 + x, y) & 0xFFFFFF,
+                      render_test::PixelAt(&BackBuffer, 31 - x, y) & 0xFFFFFF);
+        }
+    EXPECT_NE(render_test::PixelAt(&BackBuffer, 0, 0) & 0xFFFFFF, render_test::PixelAt(&BackBuffer, 31, 0) & 0xFFFFFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, StageSheetCopiesTest, ::testing::Values(1, 0),

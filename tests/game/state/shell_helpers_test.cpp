@@ -124,9 +124,12 @@ TEST(PictureList, AliasesAreLinkedToThePictureTheCopyWasMadeFrom) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         EXPECT_EQ(PictureList[c.picture].lpAlias, c.alias < 0 ? nullptr : &UserSurfaces[c.alias]);
+        // The surface itself draws from the same picture.
+        EXPECT_EQ(UserSurfaces[c.picture].lpAlias, c.alias < 0 ? nullptr : &UserSurfaces[c.alias]);
     }
     ResetPictureList();
     EXPECT_EQ(PictureList[23].lpAlias, nullptr);
+    EXPECT_EQ(UserSurfaces[23].lpAlias, nullptr);
     EXPECT_STREQ(PictureList[23].szFileName, "bmp\\Character1.bmp");
     EXPECT_EQ(PictureList[23].nMirrorWidth, 32);
     EXPECT_EQ(PictureList[25].nOptional, 1);
