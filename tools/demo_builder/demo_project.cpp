@@ -115,6 +115,8 @@ cWorldMapData DemoWorldMap() {
 void FillSystemData(cSystemData& system) {
     system.SetDefaults();
     system.m_strTitle = "Tessaly Demo";
+    // The title menu is drawn as text, not from GameMode.bmp.
+    system.m_bTitlePicture = 0;
     const auto& effects = DemoEffects();
     for (std::size_t i = 0; i < system.m_vSysSounds.size(); ++i)
         system.m_vSysSounds[i] = SoundPath(effects[i % effects.size()]);
