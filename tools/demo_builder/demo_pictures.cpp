@@ -203,20 +203,39 @@ Picture WorldMapChipPicture() {
     return p;
 }
 
+// World-map entrances: event graphic g in row g, the open entrance in the
+// first column, the cleared one in the second.
 Picture WorldEventPicture() {
-    Picture p(160, 128);
-    for (int n = 0; n < 5; ++n) {
-        const int x = n * kCell;
-        p.Disc(x + 16, 16, 12, n == 0 ? kRed : kOrange);
-        p.Disc(x + 16, 16, 6, kWhite);
-        p.Text(x + 14, 14, std::to_string(n), kBlack, 1);
+    Picture p(64, 128);
+    for (int g = 0; g < 4; ++g) {
+        const int y = g * kCell;
+        for (int cleared = 0; cleared < 2; ++cleared) {
+            const int x = cleared * kCell;
+            p.Disc(x + 16, y + 16, 12, cleared ? kGreen : kOrange);
+            p.Disc(x + 16, y + 16, 7, kWhite);
+            p.Text(x + 14, y + 13, std::to_string(g), kBlack, 1);
+        }
     }
     return p;
 }
 
+// Menu marks: the 32-dot cursor at (0, 0), the 16-dot cursor at (64, 0),
+// the edit mark at (80, 0), the clear mark at (96, 0), the lives icon at
+// (0, 48), and the world-map marker walking in four directions, two steps
+// each, from (0, 64).
 Picture AccessoryPicture() {
-    Picture p(128, 64);
+    Picture p(128, 128);
+    const std::vector<std::string> arrow = {"#.......", "##......", "###.....", "####....",
+                                            "####....", "###.....", "##......", "#......."};
+    p.Pattern(4, 0, arrow, "#", {kYellow}, 4);
+    p.Pattern(64, 0, arrow, "#", {kYellow}, 2);
+    p.Pattern(80, 0, {"...##...", "..####..", ".######.", "########", ".######.", "..####..", "...##..."}, "#",
+              {kCyan}, 2);
+    p.Disc(112, 16, 13, kYellow);
+    p.Text(106, 12, "OK", kBlack, 1);
     p.Pattern(0, 48, {"..##..", ".####.", "######", "######", ".####.", "..##.."}, "#", {kYellow}, 2);
+    DrawFigure(p, 2, kBlue, kRed, false);
+    DrawFigure(p, 3, kBlue, kRed, false);
     return p;
 }
 
