@@ -74,6 +74,8 @@ protected:
         game::ResetShellFlags();
         SceneManager.DeleteScenes();
         SceneManager.current = kSceneTitle;
+        SceneManager.gameMode = 0;
+        SceneManager.saveMode = 0;
         SceneManager.lastBgm = SceneManager.lastBgmLoop = 0;
         IniData = cIniData();
         ResetPictureList();
@@ -92,6 +94,8 @@ protected:
         TestPlayFlag = 0;
         game::ResetShellFlags();
         platform::ScriptMessageBoxAnswers({});
+        SceneManager.gameMode = 0;
+        SceneManager.saveMode = 0;
         engine::ResetRendererForTest();
     }
 

@@ -117,6 +117,9 @@ protected:
         game::ResetShellFlags();
         SceneManager.DeleteScenes();
         SceneManager.current = kSceneTitle;
+        // The title's cursor starts on the mode last played.
+        SceneManager.gameMode = 0;
+        SceneManager.saveMode = 0;
         IniData = cIniData();
         ResetPictureList();
         ResetFontParams();
