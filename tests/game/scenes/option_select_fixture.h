@@ -62,7 +62,8 @@ protected:
         // Text in colour 1, white.
         savedTextColour = PaletteTable[1];
         PaletteTable[1] = PALETTEENTRY{255, 255, 255, 0};
-        const std::string face = platform::Utf8ToCp932("ＭＳ ゴシック");
+        // The fonts keep the address of their face name.
+        face = platform::Utf8ToCp932("ＭＳ ゴシック");
         small = std::make_unique<Font>();
         small->Create(face.c_str(), 0, -16, 16, 16, 1, &smallWindow, 0, 3, nullptr, 0);
         big = std::make_unique<Font>();
@@ -161,6 +162,7 @@ protected:
 
 private:
     DDSURFACEDATA smallWindow, bigWindow;
+    std::string face;
     std::unique_ptr<Font> small, big;
     Font* savedFonts[2] = {};
     PALETTEENTRY savedTextColour{};
