@@ -10,6 +10,7 @@
 #include "game/state/ini_data.h"
 #include "platform/win/common_dialogs.h"
 #include "platform/win/dialog.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ protected:
     }
     void TearDown() override { IniData.English = english_; }
     int english_ = 0;
+    testing_support::TempDir dir;
 };
 
 }  // namespace
@@ -48,8 +50,10 @@ TEST_F(FileSelectTest, EachModeAsksForItsFilesInItsFolder) {
     };
     for (const Case& c : cases) {
         IniData.English = c.english;
-        // The open dialogs want an existing file; this source file is one.
-        const std::string answer = c.save ? "/tmp/chosen.yolm_921" : __FILE__;
+        // The open dialogs want an existing file.
+        const std::string existing = dir.Path() + "/chosen.brek_921";
+        testing_support::WriteBytes(existing, {1});
+        const std::string answer = c.save ? "/tmp/chosen.yolm_921" : existing;
         platform::ScriptFileDialog({answer});
         std::string path = "proposed.yolm_921";
         EXPECT_TRUE(RunFileSelect(c.mode, path)) << c.name;
