@@ -97,6 +97,30 @@ void ClearMoveState(cCharaBase& c) {
     if (!SystemData.m_bCompat807) c.ClearImpactY();
 }
 
+// The sides of c that o touches: with vertical, its top (lo) and bottom
+// (hi), else its left (lo) and right (hi).
+void TakeSideContacts(cCharaBase& c, cCharaBase& o, bool vertical, Candidate& lo, Candidate& hi) {
+    if (vertical) {
+        if (Touches(o, c.m_dX + 1, c.m_dY, c.m_dRight - 1, c.m_dY)) {
+            c.SetPushTop(o);
+            lo.TakeIfGreater(o.m_dBottom + 1, o, o.m_dSpeedY);
+        }
+        if (Touches(o, c.m_dX + 1, c.m_dBottom, c.m_dRight - 1, c.m_dBottom)) {
+            c.SetPushBottom(o);
+            hi.TakeIfSmaller(o.m_dY - c.m_nHeight, o, o.m_dSpeedY);
+        }
+    } else {
+        if (Touches(o, c.m_dX, c.m_dY + 1, c.m_dX, c.m_dBottom - 1)) {
+            c.SetPushLeft(o);
+            lo.TakeIfGreater(o.m_dRight + 1, o, o.m_dSpeedX);
+        }
+        if (Touches(o, c.m_dRight, c.m_dY + 1, c.m_dRight, c.m_dBottom - 1)) {
+            c.SetPushRight(o);
+            hi.TakeIfSmaller(o.m_dX - c.m_nWidth, o, o.m_dSpeedX);
+        }
+    }
+}
+
 void SetCeiling(cCharaBase& c) { c.m_bJumped = c.m_bJumping = c.m_bCeilingHit = 1; }
 
 // Puts X at a side candidate: the blocked flag unless it is the ridden one.
@@ -121,25 +145,8 @@ int FlyingPath(cWorldStage& stage, cCharaBase& c) {
         if (!Overlap(body, BodyRect(o))) continue;
         const Measure m = MeasureOf(body, BodyRect(o));
         if (m.w != 0) touched = true;
-        if (m.w > m.h) {
-            if (Touches(o, c.m_dX + 1, c.m_dY, c.m_dRight - 1, c.m_dY)) {
-                c.SetPushTop(o);
-                T.TakeIfGreater(o.m_dBottom + 1, o, o.m_dSpeedY);
-            }
-            if (Touches(o, c.m_dX + 1, c.m_dBottom, c.m_dRight - 1, c.m_dBottom)) {
-                c.SetPushBottom(o);
-                B.TakeIfSmaller(o.m_dY - c.m_nHeight, o, o.m_dSpeedY);
-            }
-        } else {
-            if (Touches(o, c.m_dX, c.m_dY + 1, c.m_dX, c.m_dBottom - 1)) {
-                c.SetPushLeft(o);
-                L.TakeIfGreater(o.m_dRight + 1, o, o.m_dSpeedX);
-            }
-            if (Touches(o, c.m_dRight, c.m_dY + 1, c.m_dRight, c.m_dBottom - 1)) {
-                c.SetPushRight(o);
-                R.TakeIfSmaller(o.m_dX - c.m_nWidth, o, o.m_dSpeedX);
-            }
-        }
+        if (m.w > m.h) TakeSideContacts(c, o, true, T, B);
+        else TakeSideContacts(c, o, false, L, R);
     }
     if (touched) c.Trigger(kTrigTouchBlockChara);
     if (c.m_cBlockMode == kFlyDiesOnBlock) return (L.set || R.set || T.set || B.set) ? 2 : 0;
@@ -377,25 +384,7 @@ void ResolveOnOtherAxis(cWorldStage& stage, cCharaBase& c, bool vertical) {
     for (cCharaBase* op : Eligible(stage, c)) {
         cCharaBase& o = *op;
         if (MeasureOf(BodyRect(c), BodyRect(o)).w == 0) continue;
-        if (vertical) {
-            if (Touches(o, c.m_dX + 1, c.m_dY, c.m_dRight - 1, c.m_dY)) {
-                c.SetPushTop(o);
-                lo.TakeIfGreater(o.m_dBottom + 1, o, o.m_dSpeedY);
-            }
-            if (Touches(o, c.m_dX + 1, c.m_dBottom, c.m_dRight - 1, c.m_dBottom)) {
-                c.SetPushBottom(o);
-                hi.TakeIfSmaller(o.m_dY - c.m_nHeight, o, o.m_dSpeedY);
-            }
-        } else {
-            if (Touches(o, c.m_dX, c.m_dY + 1, c.m_dX, c.m_dBottom - 1)) {
-                c.SetPushLeft(o);
-                lo.TakeIfGreater(o.m_dRight + 1, o, o.m_dSpeedX);
-            }
-            if (Touches(o, c.m_dRight, c.m_dY + 1, c.m_dRight, c.m_dBottom - 1)) {
-                c.SetPushRight(o);
-                hi.TakeIfSmaller(o.m_dX - c.m_nWidth, o, o.m_dSpeedX);
-            }
-        }
+        TakeSideContacts(c, o, vertical, lo, hi);
     }
     for (const Candidate* side : {&lo, &hi}) {
         if (!side->set) continue;
