@@ -4,21 +4,29 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/core/app_flags.h"
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/window/window_system.h"
 #include "game/app/empty_scene.h"
 #include "game/app/game_startup.h"
-#include "engine/core/log.h"
 #include "game/records/world_map.h"
 #include "game/scenes/scene.h"
 #include "game/scenes/stage_scene.h"
 #include "game/scenes/title_scene.h"
 #include "game/scenes/world_map_scene.h"
 #include "game/state/game_objects.h"
+#include "game/state/ini_data.h"
 #include "game/state/input.h"
+#include "game/state/request_services.h"
 #include "game/state/save_data.h"
 #include "game/state/scene_manager.h"
+#include "game/state/shell_flags.h"
 #include "game/world/player.h"
 #include "game/world/shot.h"
+#include "platform/gfx/display.h"
 #include "platform/input/keyboard_state.h"
+#include "platform/win/message_box.h"
 #include "platform/win/window_core.h"
 
 namespace demo {
@@ -175,6 +183,24 @@ void PressKeys(const Keys& keys) {
     platform::SetKeyDown('Z', keys.z);
     platform::SetKeyDown('X', keys.x);
     platform::SetKeyDown(kVkF1, keys.f1);
+}
+
+void ResetGamePlayer() {
+    engine::StartWindowSystem(nullptr, 0, nullptr);
+    platform::gfx::ResetDevices();
+    engine::ResetRendererForTest();
+    platform::ReleaseAllKeys();
+    StopFlag = 0;
+    TestPlayFlag = 0;
+    game::ResetShellFlags();
+    SceneManager.DeleteScenes();
+    SceneManager.current = kSceneTitle;
+    IniData = cIniData();
+    ResetPictureList();
+    ResetFontParams();
+    platform::ClearShownMessageBoxes();
+    platform::ScriptMessageBoxAnswers({});
+    game::Services() = RequestServices();
 }
 
 int RunGamePlayer(std::function<bool()> perFrame, std::function<void()> setup, const char* commandLine) {

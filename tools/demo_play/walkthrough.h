@@ -80,6 +80,10 @@ private:
 // Presses the keys on the keyboard the game reads.
 void PressKeys(const Keys& keys);
 
+// The game player's globals as a fresh process has them, on the headless
+// window system: no scenes, the title next, no boxes or scripted answers.
+void ResetGamePlayer();
+
 // Runs the game player on the project in the current folder with the game's
 // scenes, on the window system already started. Each frame, on the game
 // thread before the input is read, `perFrame` runs; once it returns false

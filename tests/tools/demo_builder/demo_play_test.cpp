@@ -65,23 +65,7 @@ protected:
     }
 
     // The game player's globals as a fresh process has them.
-    void ResetPlayer() {
-        engine::StartWindowSystem(nullptr, 0, nullptr);
-        platform::gfx::ResetDevices();
-        engine::ResetRendererForTest();
-        platform::ReleaseAllKeys();
-        StopFlag = 0;
-        TestPlayFlag = 0;
-        game::ResetShellFlags();
-        SceneManager.DeleteScenes();
-        SceneManager.current = kSceneTitle;
-        IniData = cIniData();
-        ResetPictureList();
-        ResetFontParams();
-        platform::ClearShownMessageBoxes();
-        platform::ScriptMessageBoxAnswers({});
-        game::Services() = RequestServices();
-    }
+    void ResetPlayer() { demo::ResetGamePlayer(); }
     void WriteIni(const std::string& freeStage) {
         std::ofstream ini("System.ini", std::ios::binary | std::ios::trunc);
         ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\n";

@@ -37,6 +37,7 @@
 #include "support/temp_dir.h"
 #include "tools/demo_builder/demo_project.h"
 #include "tools/demo_builder/demo_stages.h"
+#include "tools/demo_play/walkthrough.h"
 
 namespace fs = std::filesystem;
 
@@ -252,20 +253,7 @@ public:
 };
 
 TEST_F(DemoProjectTest, GamePlayerStartsOnTheDemoWithoutAnErrorOrAReportOfAMissingFile) {
-    engine::StartWindowSystem(nullptr, 0, nullptr);
-    platform::gfx::ResetDevices();
-    engine::ResetRendererForTest();
-    StopFlag = 0;
-    TestPlayFlag = 0;
-    game::ResetShellFlags();
-    SceneManager.DeleteScenes();
-    SceneManager.current = kSceneTitle;
-    IniData = cIniData();
-    ResetPictureList();
-    ResetFontParams();
-    platform::ClearShownMessageBoxes();
-    platform::ScriptMessageBoxAnswers({});
-    game::Services() = RequestServices();
+    demo::ResetGamePlayer();
     ClosingScene::frames = 0;
     game::SetSceneFactory([](int) -> cScene* { return new (std::nothrow) ClosingScene; });
 
