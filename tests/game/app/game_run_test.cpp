@@ -3,6 +3,7 @@
 // closing, the single instance and the notices to the editor.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -34,6 +35,7 @@
 #include "platform/sys/instance_lock.h"
 #include "platform/win/copy_data.h"
 #include "platform/win/message_box.h"
+#include "platform/win/termination_signals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -244,6 +246,36 @@ TEST_F(GameRunTest, CloseAsksOutsideTheTitleAndNoKeepsRunning) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(closeFrame, 9);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"終了確認|終了しますか？\n", "終了確認|終了しますか？\n"}));
+}
+
+// SIGTERM and SIGINT end the game the way its close button does, without the
+// question the button asks outside the title: the placement is saved and the
+// threads end.
+TEST_F(GameRunTest, TerminationSignalsCloseLikeTheWindowWithoutAsking) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        std::filesystem::remove("user_data/Window.dat");
+        platform::ClearShownMessageBoxes();
+        // Should the signal be lost, a close button press ends the run.
+        platform::ScriptMessageBoxAnswers({IDYES});
+        SceneManager.current = kSceneWorldMap;
+        ScriptScene::frames = 0;
+        script = [sig](int frame) {
+            if (frame == 3) raise(sig);
+            if (frame == 300) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+        };
+        EXPECT_EQ(Run(), 0);
+        EXPECT_GE(ScriptScene::frames.load(), 3);
+        EXPECT_LT(ScriptScene::frames.load(), 300);
+        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_TRUE(std::ifstream("user_data/Window.dat").good());
+        EXPECT_FALSE(thGame.Running());
+        EXPECT_EQ(MainWindow.load(), nullptr);
+        EXPECT_FALSE(platform::TerminationRequested());
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "the game gives the signal back when it ends";
+    }
 }
 
 TEST_F(GameRunTest, CloseDuringThePauseLoopEndsThatLoopFirst) {
