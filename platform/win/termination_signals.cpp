@@ -24,7 +24,9 @@ std::mutex g_mutex;  // start and stop
 int g_pipe[2] = {-1, -1};
 std::atomic<HWND> g_target{nullptr};
 std::atomic<bool> g_requested{false};
-std::thread g_watch;
+// Never destroyed: a program that leaves through exit() while the watch
+// runs must not meet a joinable thread's destructor.
+std::thread* g_watch = nullptr;
 struct sigaction g_previous[2];
 
 void OnSignal(int sig) {
@@ -76,9 +78,9 @@ namespace platform {
 void StartTerminationWatch(HWND hwnd) {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_target = hwnd;
-    if (g_watch.joinable() || !OpenPipe()) return;
+    if (g_watch || !OpenPipe()) return;
     DrainPipe();
-    g_watch = std::thread(&Watch);
+    g_watch = new std::thread(&Watch);
     struct sigaction action {};
     action.sa_handler = &OnSignal;
     sigemptyset(&action.sa_mask);
@@ -88,17 +90,25 @@ void StartTerminationWatch(HWND hwnd) {
 
 void StopTerminationWatch() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_watch.joinable()) {
+    if (g_watch) {
         for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &g_previous[i], nullptr);
         const unsigned char stop = kStopByte;
         while (write(g_pipe[1], &stop, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
         }
-        g_watch.join();
+        g_watch->join();
+        delete g_watch;
+        g_watch = nullptr;
     }
     g_target = nullptr;
     g_requested = false;
 }
 
 bool TerminationRequested() { return g_requested.load(); }
+
+bool IsTerminationClose(const MSG& msg) {
+    return msg.message == WM_CLOSE && g_requested.load() && msg.hwnd && msg.hwnd == g_target.load();
+}
+
+void RepostTerminationClose(const MSG& msg) { PostMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam); }
 
 }  // namespace platform

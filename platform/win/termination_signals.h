@@ -18,4 +18,12 @@ void StopTerminationWatch();
 // not a question to the user.
 bool TerminationRequested();
 
+// For modal loops (dialogs, message boxes): whether a message the loop took
+// is the close a termination signal asked for. The loop then ends its dialog
+// as if it were dismissed and hands the close back with
+// RepostTerminationClose: the window gets it once the loop is over, never
+// while a dialog it owns still runs.
+bool IsTerminationClose(const MSG& msg);
+void RepostTerminationClose(const MSG& msg);
+
 }  // namespace platform

@@ -10,17 +10,35 @@
 #include <vector>
 
 #include "platform/thread/thread.h"
+#include "platform/win/dialog.h"
 #include "platform/win/window_core.h"
 
 namespace {
 
 std::vector<UINT> g_messages;
 std::vector<HWND> g_closed;  // the windows that were sent WM_CLOSE
+HWND g_dialog = nullptr;     // a modal dialog that runs
+int g_closesInDialog = 0;
 
 LRESULT Record(HWND hwnd, UINT msg, WPARAM, LPARAM) {
     g_messages.push_back(msg);
     if (msg == WM_CLOSE) g_closed.push_back(hwnd);
+    if (msg == WM_CLOSE && IsWindow(g_dialog)) {
+        // A close inside the dialog's loop: the window would go while the
+        // dialog it owns still runs. The dialog is ended so the test goes on.
+        ++g_closesInDialog;
+        EndDialog(g_dialog, 77);
+    }
     return 0;
+}
+
+INT_PTR EndOnCommand(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) g_dialog = dialog;
+    if (msg == WM_COMMAND) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
 }
 
 long Closes() { return std::count(g_messages.begin(), g_messages.end(), WM_CLOSE); }
@@ -49,6 +67,9 @@ protected:
         window = platform::CreateBareWindow(&Record);
     }
     void TearDown() override {
+        platform::ClearDialogScripts();
+        g_dialog = nullptr;
+        g_closesInDialog = 0;
         platform::StopTerminationWatch();
         DestroyWindow(window);
     }
@@ -114,6 +135,26 @@ TEST_F(TerminationSignalTest, ASignalAfterTheWindowIsGoneDoesNothing) {
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
     EXPECT_EQ(Closes(), 0);
     EXPECT_FALSE(platform::TerminationRequested());
+}
+
+// A signal while a modal dialog owned by the window runs: the dialog ends as
+// if cancelled, and the window gets its close after the dialog, not inside
+// the dialog's loop.
+TEST_F(TerminationSignalTest, ADialogEndsAsCancelledAndTheCloseComesAfterIt) {
+    platform::DialogTemplate ask;
+    ask.id = 310;
+    ask.caption = "Ask";
+    ask.items = {{"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON}};
+    platform::RegisterDialogTemplate(ask);
+    platform::StartTerminationWatch(window);
+    platform::AddDialogScript([](HWND) { raise(SIGTERM); });
+    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(310), window, &EndOnCommand, 0);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(g_closesInDialog, 0);
+    EXPECT_TRUE(g_closed.empty()) << "no close while the dialog ran";
+    ASSERT_TRUE(CloseArrives());
+    EXPECT_EQ(g_closed, std::vector<HWND>{window});
+    EXPECT_TRUE(IsWindowEnabled(window));
 }
 
 TEST_F(TerminationSignalTest, StoppingPutsBackTheHandlerThatWasThere) {
