@@ -37,22 +37,11 @@
 #include "platform/win/message_box.h"
 #include "platform/win/termination_signals.h"
 #include "support/temp_dir.h"
+#include "game_player_run_fixture.h"
 
 namespace {
 
-// A scene that runs a script on the game thread, one call per frame.
-class ScriptScene : public cScene {
-public:
-    explicit ScriptScene(std::function<void(int)>* script) : script_(script) {}
-    void Frame() override {
-        ++frames;
-        if (*script_) (*script_)(frames);
-    }
-    static inline std::atomic<int> frames{0};
-
-private:
-    std::function<void(int)>* script_;
-};
+using game_test::ScriptScene;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -65,48 +54,13 @@ std::vector<std::string> BoxTexts() {
     return texts;
 }
 
-class GameRunTest : public ::testing::Test {
+class GameRunTest : public game_test::GamePlayerRunTest {
 protected:
     void SetUp() override {
-        engine::StartWindowSystem(nullptr, 0, nullptr);
-        platform::gfx::ResetDevices();
-        engine::ResetRendererForTest();
-        StopFlag = 0;
-        TestPlayFlag = 0;
-        game::ResetShellFlags();
-        SceneManager.DeleteScenes();
-        SceneManager.current = kSceneTitle;
-        SceneManager.gameMode = 0;
-        SceneManager.saveMode = 0;
-        SceneManager.lastBgm = SceneManager.lastBgmLoop = 0;
-        IniData = cIniData();
-        ResetPictureList();
-        ResetFontParams();
-        platform::ClearShownMessageBoxes();
-        platform::ScriptMessageBoxAnswers({});
-        game::Services() = RequestServices();
-        ScriptScene::frames = 0;
-        game::SetSceneFactory([this](int) -> cScene* { return new (std::nothrow) ScriptScene(&script); });
+        GamePlayerRunTest::SetUp();
+        ScriptEveryScene();
         game_test::WriteGameProject();
     }
-    void TearDown() override {
-        game::SetSceneFactory(nullptr);
-        game::Services() = RequestServices();
-        StopFlag = 0;
-        TestPlayFlag = 0;
-        game::ResetShellFlags();
-        platform::ScriptMessageBoxAnswers({});
-        SceneManager.gameMode = 0;
-        SceneManager.saveMode = 0;
-        engine::ResetRendererForTest();
-    }
-
-    int Run(int show = SW_SHOWNORMAL, const char* commandLine = "") {
-        return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, show);
-    }
-
-    testing_support::TempDir dir;
-    std::function<void(int)> script;
 };
 
 TEST_F(GameRunTest, RunsFramesAndClosesFromTheTitleWithoutConfirmation) {
