@@ -134,19 +134,23 @@ using BlurRowsFn = void (*)(const BlurJob<T>&);
 
 template <typename T>
 BlurRowsFn<T> PickBlurRows() {
-    return lanes::Wide() ? BlurRowsAvx2<T> : BlurRowsPlain<T>;
+    return lanes::Wide() && BlurLanesLimit() >= BlurLanes::Avx2 ? BlurRowsAvx2<T> : BlurRowsPlain<T>;
 }
+
+BlurLanes g_Limit = BlurLanes::Avx512;
 
 }  // namespace
 
-void BlurRows(const BlurJob<std::uint16_t>& job) {
-    static const BlurRowsFn<std::uint16_t> fn = PickBlurRows<std::uint16_t>();
-    fn(job);
+BlurLanes LimitBlurLanes(BlurLanes widest) {
+    const BlurLanes before = g_Limit;
+    g_Limit = widest;
+    return before;
 }
 
-void BlurRows(const BlurJob<std::uint32_t>& job) {
-    static const BlurRowsFn<std::uint32_t> fn = PickBlurRows<std::uint32_t>();
-    fn(job);
-}
+BlurLanes BlurLanesLimit() { return g_Limit; }
+
+void BlurRows(const BlurJob<std::uint16_t>& job) { PickBlurRows<std::uint16_t>()(job); }
+
+void BlurRows(const BlurJob<std::uint32_t>& job) { PickBlurRows<std::uint32_t>()(job); }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/blur_wide_kernel.h"
 #include "engine/render/lanes.h"
 
 // Vectors only pass between always-inlined helpers.
@@ -275,16 +276,23 @@ void BlurNarrowPlain(const BlurJob<T>& job) {
     BlurNarrowBody(job);
 }
 
+// The 512-bit kernel where the processor runs it and it takes the window,
+// else 256 or plain.
+template <typename T>
+void BlurNarrowPick(const BlurJob<T>& job) {
+    const BlurLanes limit = BlurLanesLimit();
+    if (limit >= BlurLanes::Avx512 && BlurWideRuns() && BlurWideFits(job.rx, job.ry, job.fmt, sizeof(T) == 2))
+        BlurRowsWide(job);
+    else if (limit >= BlurLanes::Avx2 && lanes::Wide())
+        BlurNarrowAvx2(job);
+    else
+        BlurNarrowPlain(job);
+}
+
 }  // namespace
 
-void BlurRowsNarrow(const BlurJob<std::uint16_t>& job) {
-    static const auto fn = lanes::Wide() ? BlurNarrowAvx2<std::uint16_t> : BlurNarrowPlain<std::uint16_t>;
-    fn(job);
-}
+void BlurRowsNarrow(const BlurJob<std::uint16_t>& job) { BlurNarrowPick(job); }
 
-void BlurRowsNarrow(const BlurJob<std::uint32_t>& job) {
-    static const auto fn = lanes::Wide() ? BlurNarrowAvx2<std::uint32_t> : BlurNarrowPlain<std::uint32_t>;
-    fn(job);
-}
+void BlurRowsNarrow(const BlurJob<std::uint32_t>& job) { BlurNarrowPick(job); }
 
 }  // namespace engine

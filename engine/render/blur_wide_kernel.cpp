@@ -1,0 +1,398 @@
+#include "engine/render/blur_wide_kernel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+// Multiplier and shift of each count n (entry n - 1): floor(s / n) is
+// (s * mul >> 16) >> shift for every s <= 255 n. The shift is the largest
+// that keeps mul = ceil(2^(16 + shift) / n) within 16 bits, so
+// 2^(16 + shift) > 32767 n and the multiplier's excess mul n - 2^(16 + shift)
+// is below n: s times the excess stays below 2^(16 + shift) for s <= 255 n
+// and n <= 128, which keeps every quotient exact. Count 1 (mul 0) is taken
+// apart by the kernel.
+struct DivideTable {
+    std::uint16_t mul[kBlurWideMaxWindow] = {}, shift[kBlurWideMaxWindow] = {};
+    DivideTable() {
+        for (int n = 2; n <= kBlurWideMaxWindow; ++n) {
+            const auto up = [n](int k) { return ((std::uint64_t{1} << k) + static_cast<std::uint64_t>(n) - 1) / n; };
+            int k = 16;
+            while (up(k + 1) <= 0xFFFF) ++k;
+            mul[n - 1] = static_cast<std::uint16_t>(up(k));
+            shift[n - 1] = static_cast<std::uint16_t>(k - 16);
+        }
+    }
+};
+
+const DivideTable& Divisors() {
+    static const DivideTable table;
+    return table;
+}
+
+}  // namespace
+
+#if defined(__x86_64__)
+
+#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
+#define WIDE_INLINE WIDE_TARGET __attribute__((always_inline)) inline
+
+namespace {
+
+constexpr int kLanes = 32;
+// The widest window summed column by column where it is used.
+constexpr int kDirect = 8;
+
+WIDE_INLINE __mmask32 Tail(int left) { return left >= kLanes ? ~__mmask32{0} : (__mmask32{1} << left) - 1; }
+
+WIDE_INLINE __m512i Load(const std::uint16_t* p) { return _mm512_loadu_si512(p); }
+
+WIDE_INLINE void Store(std::uint16_t* p, __m512i v) { _mm512_storeu_si512(p, v); }
+
+WIDE_INLINE __m512i Words(const std::uint16_t (&v)[kLanes]) { return _mm512_loadu_si512(v); }
+
+WIDE_INLINE __m512i Bytes(const std::uint8_t (&v)[64]) { return _mm512_loadu_si512(v); }
+
+// The quotient's multiplier and shift for 32 counts, in registers: entries
+// 0..63 in the first two, 64..127 in the last two.
+struct Divide {
+    __m512i mul[4], shift[4];
+    bool big;  // counts above 64 occur
+};
+
+WIDE_INLINE Divide LoadDivide(int maxWindow) {
+    const DivideTable& t = Divisors();
+    Divide d;
+    for (int r = 0; r < 4; ++r) {
+        d.mul[r] = _mm512_loadu_si512(t.mul + r * kLanes);
+        d.shift[r] = _mm512_loadu_si512(t.shift + r * kLanes);
+    }
+    d.big = maxWindow > 64;
+    return d;
+}
+
+// floor(s / cnt) per lane for cnt in 1..128 and s <= 255 cnt.
+struct Quotients {
+    __m512i mul, shift, sums;
+    __mmask32 one;
+
+    WIDE_INLINE Quotients(__m512i cnt, const Divide& d) {
+        const __m512i idx = _mm512_sub_epi16(cnt, _mm512_set1_epi16(1));
+        mul = _mm512_permutex2var_epi16(d.mul[0], idx, d.mul[1]);
+        shift = _mm512_permutex2var_epi16(d.shift[0], idx, d.shift[1]);
+        if (d.big) {
+            const __mmask32 high = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(64));
+            mul = _mm512_mask_mov_epi16(mul, high, _mm512_permutex2var_epi16(d.mul[2], idx, d.mul[3]));
+            shift = _mm512_mask_mov_epi16(shift, high, _mm512_permutex2var_epi16(d.shift[2], idx, d.shift[3]));
+        }
+        one = _mm512_cmpeq_epi16_mask(cnt, _mm512_set1_epi16(1));
+        sums = _mm512_setzero_si512();
+    }
+
+    WIDE_INLINE __m512i Of(__m512i s) const {
+        const __m512i q = _mm512_srlv_epi16(_mm512_mulhi_epu16(s, mul), shift);
+        return _mm512_mask_mov_epi16(q, one, s);
+    }
+};
+
+// The constants of one call.
+struct Form {
+    bool skip, d3d, tint, keyless;  // keyless: a 16-bit transmit value wider than the pixel
+    __m512i transmit, max[3], tintBy[3], alpha;
+    __m128i shift[3];
+    // 32 bits: byte picks of each channel into words; word picks of 16 pixels.
+    __m512i pick[3], lowHalf, highHalf;
+    Divide divide;
+};
+
+template <typename T>
+WIDE_INLINE Form MakeForm(const BlurFormat& f, int maxWindow) {
+    Form c;
+    c.skip = f.skip, c.d3d = f.d3d, c.tint = f.tint;
+    c.keyless = sizeof(T) == 2 && f.transmit > 0xFFFF;
+    c.transmit = sizeof(T) == 2 ? _mm512_set1_epi16(static_cast<short>(f.transmit))
+                                : _mm512_set1_epi32(static_cast<int>(f.transmit));
+    const std::uint32_t max[3] = {f.rMax, f.gMax, f.bMax}, tint[3] = {f.tintR, f.tintG, f.tintB};
+    const int shift[3] = {f.rShift, f.gShift, f.bShift};
+    for (int ch = 0; ch < 3; ++ch) {
+        c.max[ch] = _mm512_set1_epi16(static_cast<short>(max[ch]));
+        c.tintBy[ch] = _mm512_set1_epi16(static_cast<short>(std::min(tint[ch], max[ch])));
+        c.shift[ch] = _mm_cvtsi32_si128(shift[ch]);
+    }
+    if constexpr (sizeof(T) == 2)
+        c.alpha = _mm512_set1_epi16(static_cast<short>(f.alphaBit));
+    else
+        c.alpha = _mm512_set1_epi16(f.d3d ? static_cast<short>(0xFF00) : 0);
+    // Pixel i of 32 is byte 4i of the first register (i < 16) or of the second.
+    std::uint8_t pick[3][64] = {};
+    std::uint16_t low[kLanes], high[kLanes];
+    for (int i = 0; i < kLanes; ++i) {
+        for (int ch = 0; ch < 3; ++ch)
+            pick[ch][2 * i] = static_cast<std::uint8_t>((i < 16 ? 0 : 64) + 4 * (i % 16) + (2 - ch));
+        // Word 2i of a pixel pair is the low word of pixel i, 2i + 1 its high word.
+        low[i] = static_cast<std::uint16_t>(i % 2 == 0 ? i / 2 : 32 + i / 2);
+        high[i] = static_cast<std::uint16_t>(low[i] + 16);
+    }
+    for (int ch = 0; ch < 3; ++ch) c.pick[ch] = Bytes(pick[ch]);
+    c.lowHalf = Words(low), c.highHalf = Words(high);
+    c.divide = LoadDivide(maxWindow);
+    return c;
+}
+
+// 32 pixels' red, green and blue (0 where a pixel does not count) and the
+// pixels that count.
+struct Pixels {
+    __m512i c[3];
+    __mmask32 keep;
+};
+
+WIDE_INLINE __mmask32 Keep16(__m512i p, __mmask32 tail, const Form& c) {
+    if (!c.skip || c.keyless) return tail;
+    if (!c.d3d) return _mm512_mask_cmpneq_epi16_mask(tail, p, c.transmit);
+    return _mm512_mask_test_epi16_mask(tail, p, _mm512_set1_epi16(static_cast<short>(0xA000)));
+}
+
+WIDE_INLINE __mmask16 Keep32(__m512i p, __mmask16 tail, const Form& c) {
+    if (!c.skip) return tail;
+    if (!c.d3d) return _mm512_mask_cmpneq_epi32_mask(tail, p, c.transmit);
+    return _mm512_mask_test_epi32_mask(tail, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+// The pixels of row[0..32) that count, of the first `tail` ones.
+template <typename T>
+WIDE_INLINE __mmask32 KeepOf(const T* row, __mmask32 tail, const Form& c) {
+    if (!c.skip) return tail;
+    if constexpr (sizeof(T) == 2) {
+        return Keep16(_mm512_maskz_loadu_epi16(tail, row), tail, c);
+    } else {
+        const __mmask16 ta = static_cast<__mmask16>(tail), tb = static_cast<__mmask16>(tail >> 16);
+        const __mmask16 ka = Keep32(_mm512_maskz_loadu_epi32(ta, row), ta, c);
+        const __mmask16 kb = Keep32(_mm512_maskz_loadu_epi32(tb, row + 16), tb, c);
+        return static_cast<__mmask32>(ka) | static_cast<__mmask32>(kb) << 16;
+    }
+}
+
+template <typename T>
+WIDE_INLINE Pixels Read(const T* row, __mmask32 tail, const Form& c) {
+    Pixels out;
+    if constexpr (sizeof(T) == 2) {
+        const __m512i raw = _mm512_maskz_loadu_epi16(tail, row);
+        out.keep = Keep16(raw, tail, c);
+        const __m512i p = _mm512_maskz_mov_epi16(out.keep, raw);
+        for (int ch = 0; ch < 3; ++ch) out.c[ch] = _mm512_and_si512(_mm512_srl_epi16(p, c.shift[ch]), c.max[ch]);
+    } else {
+        const __mmask16 ta = static_cast<__mmask16>(tail), tb = static_cast<__mmask16>(tail >> 16);
+        const __m512i a = _mm512_maskz_loadu_epi32(ta, row), b = _mm512_maskz_loadu_epi32(tb, row + 16);
+        const __mmask16 ka = Keep32(a, ta, c), kb = Keep32(b, tb, c);
+        out.keep = static_cast<__mmask32>(ka) | static_cast<__mmask32>(kb) << 16;
+        // The low byte of each word from the pixel's channel byte, if it counts.
+        const __mmask64 bytes = _pdep_u64(out.keep, 0x5555555555555555ull);
+        for (int ch = 0; ch < 3; ++ch) out.c[ch] = _mm512_maskz_permutex2var_epi8(bytes, a, c.pick[ch], b);
+    }
+    return out;
+}
+
+// Adds row `in` to the column sums and takes row `out` from them (either may
+// be null); rows start at the first column read, sums at its column.
+template <typename T>
+WIDE_INLINE void Update(const T* in, const T* out, int span, std::uint16_t* const col[4], const Form& c) {
+    const __m512i one = _mm512_set1_epi16(1);
+    for (int k = 0; k < span; k += kLanes) {
+        const __mmask32 tail = Tail(span - k);
+        __m512i s[4] = {Load(col[0] + k), Load(col[1] + k), Load(col[2] + k), Load(col[3] + k)};
+        if (in) {
+            const Pixels p = Read(in + k, tail, c);
+            for (int ch = 0; ch < 3; ++ch) s[ch] = _mm512_add_epi16(s[ch], p.c[ch]);
+            s[3] = _mm512_mask_add_epi16(s[3], p.keep, s[3], one);
+        }
+        if (out) {
+            const Pixels p = Read(out + k, tail, c);
+            for (int ch = 0; ch < 3; ++ch) s[ch] = _mm512_sub_epi16(s[ch], p.c[ch]);
+            s[3] = _mm512_mask_sub_epi16(s[3], p.keep, s[3], one);
+        }
+        for (int ch = 0; ch < 4; ++ch) Store(col[ch] + k, s[ch]);
+    }
+}
+
+// Sums of windows of width w along a row of n + w entries: entry k of the
+// result (k in [0, n)) is the sum of entries k..k+w-1. The sums of widths
+// 2, 4, 8... go to cur in turn, in place; where w is not a power of two the
+// result gathers in acc.
+WIDE_INLINE const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint16_t* cur, std::uint16_t* acc, int n,
+                                            int w) {
+    const std::uint16_t* from = row;
+    int off = 0, width = 1;
+    bool started = false;
+    const int bits = 32 - __builtin_clz(static_cast<unsigned>(w));
+    const bool single = __builtin_popcount(static_cast<unsigned>(w)) == 1;
+    for (int bit = 0; bit < bits; ++bit) {
+        if (w >> bit & 1) {
+            if (single) return from + off;
+            for (int k = 0; k < n; k += kLanes) {
+                const __m512i v = Load(from + k + off);
+                Store(acc + k, started ? _mm512_add_epi16(Load(acc + k), v) : v);
+            }
+            started = true;
+            off += width;
+        }
+        if (bit + 1 < bits) {
+            // Every sum still needed starts before n + w - 2 width.
+            const int m = n + w - width;
+            for (int k = 0; k < m; k += kLanes)
+                Store(cur + k, _mm512_add_epi16(Load(from + k), Load(from + k + width)));
+            from = cur;
+            width *= 2;
+        }
+    }
+    return acc;
+}
+
+// The window sum at entry 0 of `at`: W columns summed here, or (W 0) one
+// entry of sums made before.
+template <int W>
+WIDE_INLINE __m512i Window(const std::uint16_t* at) {
+    if constexpr (W == 0) {
+        return Load(at);
+    } else {
+        __m512i sum = _mm512_add_epi16(Load(at), Load(at + 1));
+        if constexpr (W >= 4) sum = _mm512_add_epi16(sum, _mm512_add_epi16(Load(at + 2), Load(at + 3)));
+        if constexpr (W >= 6) sum = _mm512_add_epi16(sum, _mm512_add_epi16(Load(at + 4), Load(at + 5)));
+        if constexpr (W >= 8) sum = _mm512_add_epi16(sum, _mm512_add_epi16(Load(at + 6), Load(at + 7)));
+        return sum;
+    }
+}
+
+// One row of n output pixels from the window sums; pixels whose window
+// counts nothing, or (skipping) that are transparent in the source, stay.
+template <int W, typename T>
+WIDE_INLINE void WriteRow(const T* srow, T* drow, int n, const std::uint16_t* const sums[4], const Form& c) {
+    for (int k = 0; k < n; k += kLanes) {
+        const __mmask32 tail = Tail(n - k);
+        const __m512i cnt = Window<W>(sums[3] + k);
+        const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), cnt, cnt);
+        if (valid == 0) continue;
+        const Quotients q(cnt, c.divide);
+        __m512i out[3];
+        for (int ch = 0; ch < 3; ++ch) {
+            out[ch] = q.Of(Window<W>(sums[ch] + k));
+            if (c.tint) out[ch] = _mm512_min_epu16(_mm512_add_epi16(out[ch], c.tintBy[ch]), c.max[ch]);
+        }
+        if constexpr (sizeof(T) == 2) {
+            __m512i p = _mm512_or_si512(_mm512_sll_epi16(out[0], c.shift[0]), _mm512_sll_epi16(out[1], c.shift[1]));
+            p = _mm512_ternarylogic_epi32(p, _mm512_sll_epi16(out[2], c.shift[2]), c.alpha, 0xFE);
+            _mm512_mask_storeu_epi16(drow + k, valid, p);
+        } else {
+            // Low words green and blue, high words alpha and red.
+            const __m512i gb = _mm512_or_si512(_mm512_slli_epi16(out[1], 8), out[2]);
+            const __m512i ar = _mm512_or_si512(out[0], c.alpha);
+            __m512i lo = _mm512_permutex2var_epi16(gb, c.lowHalf, ar), hi = _mm512_permutex2var_epi16(gb, c.highHalf, ar);
+            const __mmask16 va = static_cast<__mmask16>(valid), vb = static_cast<__mmask16>(valid >> 16);
+            if (!c.d3d) {
+                // The old fourth byte stays.
+                const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+                lo = _mm512_ternarylogic_epi32(lo, _mm512_maskz_loadu_epi32(va, drow + k), top, 0xF8);
+                hi = _mm512_ternarylogic_epi32(hi, _mm512_maskz_loadu_epi32(vb, drow + k + 16), top, 0xF8);
+            }
+            _mm512_mask_storeu_epi32(drow + k, va, lo);
+            _mm512_mask_storeu_epi32(drow + k + 16, vb, hi);
+        }
+    }
+}
+
+template <typename T>
+WIDE_TARGET void BlurWideBody(const BlurJob<T>& blur) {
+    const BlurJob<T> job = blur;
+    const int first = job.colReadFirst, span = job.colReadLast - job.colReadFirst;
+    const int w = 2 * job.rx;
+    const Form c = MakeForm<T>(job.fmt, 4 * job.rx * job.ry);
+    // Planes: column sums of red, green, blue and counts with rx zeros on
+    // either side and room for whole vectors past the end; for wider
+    // windows, the window sums.
+    const std::size_t stride = static_cast<std::size_t>(span) + 2 * static_cast<std::size_t>(w) + 4 * kLanes;
+    const bool direct = w <= kDirect;
+    std::vector<std::uint16_t> store((direct ? 4 : 12) * stride, 0);
+    std::uint16_t* col[4];
+    std::uint16_t* at[4];
+    for (int ch = 0; ch < 4; ++ch) {
+        col[ch] = store.data() + ch * stride;
+        at[ch] = col[ch] + job.rx;
+    }
+    const int rowFirst = job.rowReadFirst, rowLast = job.rowReadLast;
+    int lo = std::max(job.rowWriteFirst - job.ry, rowFirst), hi = lo;
+    const int a = job.colWriteFirst - first, n = job.colWriteLast - job.colWriteFirst;
+    const auto row = [&job, first](int j) { return job.src + static_cast<std::ptrdiff_t>(j) * job.sp + first; };
+    for (int j = job.rowWriteFirst; j < job.rowWriteLast; ++j) {
+        const int newLo = std::max(j - job.ry, rowFirst), newHi = std::min(j + job.ry, rowLast);
+        for (; hi < newHi && lo < newLo; ++hi, ++lo) Update<T>(row(hi), row(lo), span, at, c);
+        for (; hi < newHi; ++hi) Update<T>(row(hi), nullptr, span, at, c);
+        for (; lo < newLo; ++lo) Update<T>(nullptr, row(lo), span, at, c);
+        // The window sums of the columns written: entry k is column a + k.
+        const std::uint16_t* sums[4];
+        for (int ch = 0; ch < 4; ++ch)
+            sums[ch] = direct ? col[ch] + a
+                              : WindowSums(col[ch] + a, store.data() + (4 + ch) * stride,
+                                           store.data() + (8 + ch) * stride, n, w);
+        const T* srow = job.src + static_cast<std::ptrdiff_t>(j) * job.sp + job.colWriteFirst;
+        T* drow = job.dst + static_cast<std::ptrdiff_t>(j) * job.dp + job.colWriteFirst;
+        switch (w) {
+        case 2: WriteRow<2, T>(srow, drow, n, sums, c); break;
+        case 4: WriteRow<4, T>(srow, drow, n, sums, c); break;
+        case 6: WriteRow<6, T>(srow, drow, n, sums, c); break;
+        case 8: WriteRow<8, T>(srow, drow, n, sums, c); break;
+        default: WriteRow<0, T>(srow, drow, n, sums, c); break;
+        }
+    }
+}
+
+WIDE_TARGET void QuotientsWide(const std::uint16_t* sums, const std::uint16_t* counts, std::uint16_t* out, int n) {
+    const Divide d = LoadDivide(kBlurWideMaxWindow);
+    for (int k = 0; k < n; k += kLanes) {
+        const __mmask32 tail = Tail(n - k);
+        const Quotients q(_mm512_maskz_loadu_epi16(tail, counts + k), d);
+        _mm512_mask_storeu_epi16(out + k, tail, q.Of(_mm512_maskz_loadu_epi16(tail, sums + k)));
+    }
+}
+
+}  // namespace
+
+bool BlurWideRuns() {
+    static const bool runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                             __builtin_cpu_supports("bmi2");
+    return runs;
+}
+
+void BlurRowsWide(const BlurJob<std::uint16_t>& job) { BlurWideBody(job); }
+
+void BlurRowsWide(const BlurJob<std::uint32_t>& job) { BlurWideBody(job); }
+
+void BlurWideQuotients(const std::uint16_t* sums, const std::uint16_t* counts, std::uint16_t* out, int n) {
+    QuotientsWide(sums, counts, out, n);
+}
+
+#else
+
+bool BlurWideRuns() { return false; }
+void BlurRowsWide(const BlurJob<std::uint16_t>&) {}
+void BlurRowsWide(const BlurJob<std::uint32_t>&) {}
+void BlurWideQuotients(const std::uint16_t*, const std::uint16_t*, std::uint16_t*, int) {}
+
+#endif
+
+bool BlurWideFits(int rx, int ry, const BlurFormat& f, bool sixteen) {
+    if (rx <= 0 || ry <= 0 || rx > 64 || ry > 64 || 4 * rx * ry > kBlurWideMaxWindow) return false;
+    const std::uint32_t max[3] = {f.rMax, f.gMax, f.bMax};
+    const int shift[3] = {f.rShift, f.gShift, f.bShift};
+    for (int ch = 0; ch < 3; ++ch)
+        if (max[ch] > 255 || shift[ch] < 0 || shift[ch] > (sixteen ? 15 : 16)) return false;
+    return true;
+}
+
+}  // namespace engine
