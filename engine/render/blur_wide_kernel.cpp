@@ -109,6 +109,7 @@ struct Form {
     __m128i shift[3];
     // 32 bits: byte picks of each channel into words; word picks of 16 pixels.
     __m512i pick[3], lowHalf, highHalf;
+    __m512i next;  // word i + 1 for each word i
     Divide divide;
 };
 
@@ -132,8 +133,9 @@ WIDE_INLINE Form MakeForm(const BlurFormat& f, int maxWindow) {
         c.alpha = _mm512_set1_epi16(f.d3d ? static_cast<short>(0xFF00) : 0);
     // Pixel i of 32 is byte 4i of the first register (i < 16) or of the second.
     std::uint8_t pick[3][64] = {};
-    std::uint16_t low[kLanes], high[kLanes];
+    std::uint16_t low[kLanes], high[kLanes], next[kLanes];
     for (int i = 0; i < kLanes; ++i) {
+        next[i] = static_cast<std::uint16_t>(i + 1);
         for (int ch = 0; ch < 3; ++ch)
             pick[ch][2 * i] = static_cast<std::uint8_t>((i < 16 ? 0 : 64) + 4 * (i % 16) + (2 - ch));
         // Word 2i of a pixel pair is the low word of pixel i, 2i + 1 its high word.
@@ -141,7 +143,7 @@ WIDE_INLINE Form MakeForm(const BlurFormat& f, int maxWindow) {
         high[i] = static_cast<std::uint16_t>(low[i] + 16);
     }
     for (int ch = 0; ch < 3; ++ch) c.pick[ch] = Bytes(pick[ch]);
-    c.lowHalf = Words(low), c.highHalf = Words(high);
+    c.lowHalf = Words(low), c.highHalf = Words(high), c.next = Words(next);
     c.divide = LoadDivide(maxWindow);
     return c;
 }
@@ -199,25 +201,39 @@ WIDE_INLINE Pixels Read(const T* row, __mmask32 tail, const Form& c) {
     return out;
 }
 
-// Adds row `in` to the column sums and takes row `out` from them (either may
-// be null); rows start at the first column read, sums at its column.
+// Lanes l of 32 with first <= l < last.
+WIDE_INLINE __mmask32 Between(int first, int last) {
+    const __mmask32 below = last >= kLanes ? ~__mmask32{0} : (__mmask32{1} << last) - 1;
+    return first <= 0 ? below : below & ~((__mmask32{1} << first) - 1);
+}
+
+// row + k for a k that may lie before the row: only lanes inside are read.
 template <typename T>
-WIDE_INLINE void Update(const T* in, const T* out, int span, std::uint16_t* const col[4], const Form& c) {
+WIDE_INLINE const T* At(const T* row, int k) {
+    return reinterpret_cast<const T*>(reinterpret_cast<std::uintptr_t>(row) + static_cast<std::uintptr_t>(static_cast<std::ptrdiff_t>(k) * static_cast<std::ptrdiff_t>(sizeof(T))));
+}
+
+// Adds row `in` to the column sums and takes row `out` from them (either may
+// be null); rows start at the first column read, whose sums are at entry
+// `zero` of each plane. The planes are walked in whole aligned vectors.
+template <typename T>
+WIDE_INLINE void Update(const T* in, const T* out, int span, int zero, std::uint16_t* const col[4], const Form& c) {
     const __m512i one = _mm512_set1_epi16(1);
-    for (int k = 0; k < span; k += kLanes) {
-        const __mmask32 tail = Tail(span - k);
-        __m512i s[4] = {Load(col[0] + k), Load(col[1] + k), Load(col[2] + k), Load(col[3] + k)};
+    for (int q = zero / kLanes * kLanes; q < zero + span; q += kLanes) {
+        const int k = q - zero;
+        const __mmask32 inside = Between(-k, span - k);
+        __m512i s[4] = {Load(col[0] + q), Load(col[1] + q), Load(col[2] + q), Load(col[3] + q)};
         if (in) {
-            const Pixels p = Read(in + k, tail, c);
+            const Pixels p = Read(At(in, k), inside, c);
             for (int ch = 0; ch < 3; ++ch) s[ch] = _mm512_add_epi16(s[ch], p.c[ch]);
             s[3] = _mm512_mask_add_epi16(s[3], p.keep, s[3], one);
         }
         if (out) {
-            const Pixels p = Read(out + k, tail, c);
+            const Pixels p = Read(At(out, k), inside, c);
             for (int ch = 0; ch < 3; ++ch) s[ch] = _mm512_sub_epi16(s[ch], p.c[ch]);
             s[3] = _mm512_mask_sub_epi16(s[3], p.keep, s[3], one);
         }
-        for (int ch = 0; ch < 4; ++ch) Store(col[ch] + k, s[ch]);
+        for (int ch = 0; ch < 4; ++ch) Store(col[ch] + q, s[ch]);
     }
 }
 
@@ -254,17 +270,22 @@ WIDE_INLINE const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint1
     return acc;
 }
 
-// The window sum at entry 0 of `at`: W columns summed here, or (W 0) one
-// entry of sums made before.
+// The window sums of entries 0..31 of `at`: W entries summed here from two
+// vectors (pairs, then pairs of pairs by whole 32-bit lanes), or (W 0) sums
+// made before.
 template <int W>
-WIDE_INLINE __m512i Window(const std::uint16_t* at) {
+WIDE_INLINE __m512i Window(const std::uint16_t* at, __m512i next) {
     if constexpr (W == 0) {
         return Load(at);
     } else {
-        __m512i sum = _mm512_add_epi16(Load(at), Load(at + 1));
-        if constexpr (W >= 4) sum = _mm512_add_epi16(sum, _mm512_add_epi16(Load(at + 2), Load(at + 3)));
-        if constexpr (W >= 6) sum = _mm512_add_epi16(sum, _mm512_add_epi16(Load(at + 4), Load(at + 5)));
-        if constexpr (W >= 8) sum = _mm512_add_epi16(sum, _mm512_add_epi16(Load(at + 6), Load(at + 7)));
+        const __m512i a = Load(at), b = Load(at + kLanes);
+        // Pairs: entry i + entry i + 1, for entries 0..31 and (but the last) 32..63.
+        const __m512i pa = _mm512_add_epi16(a, _mm512_permutex2var_epi16(a, next, b));
+        if constexpr (W == 2) return pa;
+        const __m512i pb = _mm512_add_epi16(b, _mm512_permutexvar_epi16(next, b));
+        __m512i sum = _mm512_add_epi16(pa, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 1));
+        if constexpr (W >= 6) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 2));
+        if constexpr (W >= 8) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 3));
         return sum;
     }
 }
@@ -273,15 +294,16 @@ WIDE_INLINE __m512i Window(const std::uint16_t* at) {
 // counts nothing, or (skipping) that are transparent in the source, stay.
 template <int W, typename T>
 WIDE_INLINE void WriteRow(const T* srow, T* drow, int n, const std::uint16_t* const sums[4], const Form& c) {
+    const __m512i next = c.next;
     for (int k = 0; k < n; k += kLanes) {
         const __mmask32 tail = Tail(n - k);
-        const __m512i cnt = Window<W>(sums[3] + k);
+        const __m512i cnt = Window<W>(sums[3] + k, next);
         const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), cnt, cnt);
         if (valid == 0) continue;
         const Quotients q(cnt, c.divide);
         __m512i out[3];
         for (int ch = 0; ch < 3; ++ch) {
-            out[ch] = q.Of(Window<W>(sums[ch] + k));
+            out[ch] = q.Of(Window<W>(sums[ch] + k, next));
             if (c.tint) out[ch] = _mm512_min_epu16(_mm512_add_epi16(out[ch], c.tintBy[ch]), c.max[ch]);
         }
         if constexpr (sizeof(T) == 2) {
@@ -312,33 +334,34 @@ WIDE_TARGET void BlurWideBody(const BlurJob<T>& blur) {
     const int first = job.colReadFirst, span = job.colReadLast - job.colReadFirst;
     const int w = 2 * job.rx;
     const Form c = MakeForm<T>(job.fmt, 4 * job.rx * job.ry);
+    const int a = job.colWriteFirst - first, n = job.colWriteLast - job.colWriteFirst;
     // Planes: column sums of red, green, blue and counts with rx zeros on
     // either side and room for whole vectors past the end; for wider
-    // windows, the window sums.
-    const std::size_t stride = static_cast<std::size_t>(span) + 2 * static_cast<std::size_t>(w) + 4 * kLanes;
+    // windows, the window sums. Each plane is aligned and starts `lead`
+    // entries early so that the window sums of the first column written
+    // start a vector.
+    const int lead = (kLanes - a % kLanes) % kLanes;
+    const std::size_t stride =
+        (static_cast<std::size_t>(lead + span) + 2 * static_cast<std::size_t>(w) + 5 * kLanes) / kLanes * kLanes;
     const bool direct = w <= kDirect;
-    std::vector<std::uint16_t> store((direct ? 4 : 12) * stride, 0);
+    std::vector<std::uint16_t> store((direct ? 4 : 12) * stride + kLanes, 0);
+    std::uint16_t* const base = store.data() + (kLanes - reinterpret_cast<std::uintptr_t>(store.data()) / 2 % kLanes) % kLanes;
     std::uint16_t* col[4];
-    std::uint16_t* at[4];
-    for (int ch = 0; ch < 4; ++ch) {
-        col[ch] = store.data() + ch * stride;
-        at[ch] = col[ch] + job.rx;
-    }
+    for (int ch = 0; ch < 4; ++ch) col[ch] = base + ch * stride;
+    const int zero = lead + job.rx;
     const int rowFirst = job.rowReadFirst, rowLast = job.rowReadLast;
     int lo = std::max(job.rowWriteFirst - job.ry, rowFirst), hi = lo;
-    const int a = job.colWriteFirst - first, n = job.colWriteLast - job.colWriteFirst;
     const auto row = [&job, first](int j) { return job.src + static_cast<std::ptrdiff_t>(j) * job.sp + first; };
     for (int j = job.rowWriteFirst; j < job.rowWriteLast; ++j) {
         const int newLo = std::max(j - job.ry, rowFirst), newHi = std::min(j + job.ry, rowLast);
-        for (; hi < newHi && lo < newLo; ++hi, ++lo) Update<T>(row(hi), row(lo), span, at, c);
-        for (; hi < newHi; ++hi) Update<T>(row(hi), nullptr, span, at, c);
-        for (; lo < newLo; ++lo) Update<T>(nullptr, row(lo), span, at, c);
+        for (; hi < newHi && lo < newLo; ++hi, ++lo) Update<T>(row(hi), row(lo), span, zero, col, c);
+        for (; hi < newHi; ++hi) Update<T>(row(hi), nullptr, span, zero, col, c);
+        for (; lo < newLo; ++lo) Update<T>(nullptr, row(lo), span, zero, col, c);
         // The window sums of the columns written: entry k is column a + k.
         const std::uint16_t* sums[4];
         for (int ch = 0; ch < 4; ++ch)
-            sums[ch] = direct ? col[ch] + a
-                              : WindowSums(col[ch] + a, store.data() + (4 + ch) * stride,
-                                           store.data() + (8 + ch) * stride, n, w);
+            sums[ch] = direct ? col[ch] + lead + a
+                              : WindowSums(col[ch] + lead + a, base + (4 + ch) * stride, base + (8 + ch) * stride, n, w);
         const T* srow = job.src + static_cast<std::ptrdiff_t>(j) * job.sp + job.colWriteFirst;
         T* drow = job.dst + static_cast<std::ptrdiff_t>(j) * job.dp + job.colWriteFirst;
         switch (w) {
