@@ -47,8 +47,6 @@ const DivideTable& Divisors() {
 namespace {
 
 constexpr int kLanes = 32;
-// The widest window summed column by column where it is used.
-constexpr int kDirect = 8;
 
 WIDE_INLINE __mmask32 Tail(int left) { return left >= kLanes ? ~__mmask32{0} : (__mmask32{1} << left) - 1; }
 
@@ -203,8 +201,9 @@ WIDE_INLINE Pixels Read(const T* row, __mmask32 tail, const Form& c) {
 
 // Lanes l of 32 with first <= l < last.
 WIDE_INLINE __mmask32 Between(int first, int last) {
-    const __mmask32 below = last >= kLanes ? ~__mmask32{0} : (__mmask32{1} << last) - 1;
-    return first <= 0 ? below : below & ~((__mmask32{1} << first) - 1);
+    first = std::max(first, 0), last = std::min(last, kLanes);
+    if (first >= last) return 0;
+    return static_cast<__mmask32>(((std::uint64_t{1} << last) - 1) & ~((std::uint64_t{1} << first) - 1));
 }
 
 // row + k for a k that may lie before the row: only lanes inside are read.
@@ -270,81 +269,154 @@ WIDE_INLINE const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint1
     return acc;
 }
 
-// The window sums of entries 0..31 of `at`: W entries summed here from two
-// vectors (pairs, then pairs of pairs by whole 32-bit lanes), or (W 0) sums
-// made before.
-template <int W>
-WIDE_INLINE __m512i Window(const std::uint16_t* at, __m512i next) {
-    if constexpr (W == 0) {
-        return Load(at);
-    } else {
-        const __m512i a = Load(at), b = Load(at + kLanes);
-        // Pairs: entry i + entry i + 1, for entries 0..31 and (but the last) 32..63.
-        const __m512i pa = _mm512_add_epi16(a, _mm512_permutex2var_epi16(a, next, b));
-        if constexpr (W == 2) return pa;
-        const __m512i pb = _mm512_add_epi16(b, _mm512_permutexvar_epi16(next, b));
-        __m512i sum = _mm512_add_epi16(pa, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 1));
-        if constexpr (W >= 6) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 2));
-        if constexpr (W >= 8) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 3));
-        return sum;
-    }
-}
-
-// One row of n output pixels from the window sums; pixels whose window
-// counts nothing, or (skipping) that are transparent in the source, stay.
-template <int W, typename T>
-WIDE_INLINE void WriteRow(const T* srow, T* drow, int n, const std::uint16_t* const sums[4], const Form& c) {
-    const __m512i next = c.next;
-    for (int k = 0; k < n; k += kLanes) {
-        const __mmask32 tail = Tail(n - k);
-        const __m512i cnt = Window<W>(sums[3] + k, next);
-        const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), cnt, cnt);
-        if (valid == 0) continue;
-        const Quotients q(cnt, c.divide);
-        __m512i out[3];
-        for (int ch = 0; ch < 3; ++ch) {
-            out[ch] = q.Of(Window<W>(sums[ch] + k, next));
-            if (c.tint) out[ch] = _mm512_min_epu16(_mm512_add_epi16(out[ch], c.tintBy[ch]), c.max[ch]);
-        }
-        if constexpr (sizeof(T) == 2) {
-            __m512i p = _mm512_or_si512(_mm512_sll_epi16(out[0], c.shift[0]), _mm512_sll_epi16(out[1], c.shift[1]));
-            p = _mm512_ternarylogic_epi32(p, _mm512_sll_epi16(out[2], c.shift[2]), c.alpha, 0xFE);
-            _mm512_mask_storeu_epi16(drow + k, valid, p);
-        } else {
-            // Low words green and blue, high words alpha and red.
-            const __m512i gb = _mm512_or_si512(_mm512_slli_epi16(out[1], 8), out[2]);
-            const __m512i ar = _mm512_or_si512(out[0], c.alpha);
-            __m512i lo = _mm512_permutex2var_epi16(gb, c.lowHalf, ar), hi = _mm512_permutex2var_epi16(gb, c.highHalf, ar);
-            const __mmask16 va = static_cast<__mmask16>(valid), vb = static_cast<__mmask16>(valid >> 16);
-            if (!c.d3d) {
-                // The old fourth byte stays.
-                const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
-                lo = _mm512_ternarylogic_epi32(lo, _mm512_maskz_loadu_epi32(va, drow + k), top, 0xF8);
-                hi = _mm512_ternarylogic_epi32(hi, _mm512_maskz_loadu_epi32(vb, drow + k + 16), top, 0xF8);
-            }
-            _mm512_mask_storeu_epi32(drow + k, va, lo);
-            _mm512_mask_storeu_epi32(drow + k + 16, vb, hi);
-        }
-    }
-}
-
+// Output pixels k..k+31 of a row of n from their window sums h (red, green,
+// blue, count); pixels whose window counts nothing, or (skipping) that are
+// transparent in the source, stay.
 template <typename T>
-WIDE_TARGET void BlurWideBody(const BlurJob<T>& blur) {
-    const BlurJob<T> job = blur;
+WIDE_INLINE void Emit(const T* srow, T* drow, int k, int n, const __m512i h[4], const Form& c) {
+    const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, Tail(n - k), c), h[3], h[3]);
+    if (valid == 0) return;
+    const Quotients q(h[3], c.divide);
+    __m512i out[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        out[ch] = q.Of(h[ch]);
+        if (c.tint) out[ch] = _mm512_min_epu16(_mm512_add_epi16(out[ch], c.tintBy[ch]), c.max[ch]);
+    }
+    if constexpr (sizeof(T) == 2) {
+        __m512i p = _mm512_or_si512(_mm512_sll_epi16(out[0], c.shift[0]), _mm512_sll_epi16(out[1], c.shift[1]));
+        p = _mm512_ternarylogic_epi32(p, _mm512_sll_epi16(out[2], c.shift[2]), c.alpha, 0xFE);
+        _mm512_mask_storeu_epi16(drow + k, valid, p);
+    } else {
+        // Low words green and blue, high words alpha and red.
+        const __m512i gb = _mm512_or_si512(_mm512_slli_epi16(out[1], 8), out[2]);
+        const __m512i ar = _mm512_or_si512(out[0], c.alpha);
+        __m512i lo = _mm512_permutex2var_epi16(gb, c.lowHalf, ar), hi = _mm512_permutex2var_epi16(gb, c.highHalf, ar);
+        const __mmask16 va = static_cast<__mmask16>(valid), vb = static_cast<__mmask16>(valid >> 16);
+        if (!c.d3d) {
+            // The old fourth byte stays.
+            const __m512i top = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+            lo = _mm512_ternarylogic_epi32(lo, _mm512_maskz_loadu_epi32(va, drow + k), top, 0xF8);
+            hi = _mm512_ternarylogic_epi32(hi, _mm512_maskz_loadu_epi32(vb, drow + k + 16), top, 0xF8);
+        }
+        _mm512_mask_storeu_epi32(drow + k, va, lo);
+        _mm512_mask_storeu_epi32(drow + k + 16, vb, hi);
+    }
+}
+
+// What adding row `in` and taking row `out` (either may be null) changes in
+// the sums of red, green, blue and count of the 32 columns from column k of
+// the rows; columns outside 0..span-1 change nothing.
+template <typename T>
+WIDE_INLINE void Change(const T* in, const T* out, int k, int span, const Form& c, __m512i d[4]) {
+    const __mmask32 inside = Between(-k, span - k);
+    const __m512i one = _mm512_set1_epi16(1);
+    for (int ch = 0; ch < 4; ++ch) d[ch] = _mm512_setzero_si512();
+    if (in) {
+        const Pixels p = Read(At(in, k), inside, c);
+        for (int ch = 0; ch < 3; ++ch) d[ch] = p.c[ch];
+        d[3] = _mm512_maskz_mov_epi16(p.keep, one);
+    }
+    if (out) {
+        const Pixels p = Read(At(out, k), inside, c);
+        for (int ch = 0; ch < 3; ++ch) d[ch] = _mm512_sub_epi16(d[ch], p.c[ch]);
+        d[3] = _mm512_mask_sub_epi16(d[3], p.keep, d[3], one);
+    }
+}
+
+// Entry i plus entry i + 1 of the 64 entries of a then b, for i in 0..31.
+WIDE_INLINE __m512i Pairs(__m512i a, __m512i b, const Form& c) {
+    return _mm512_add_epi16(a, _mm512_permutex2var_epi16(a, c.next, b));
+}
+
+// Sums of W entries from the pair sums of entries 0..31 (pa) and 32..63
+// (pb): every other pair, shifted by whole 32-bit lanes.
+template <int W>
+WIDE_INLINE __m512i WindowOfPairs(__m512i pa, __m512i pb) {
+    __m512i sum = pa;
+    if constexpr (W >= 4) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 1));
+    if constexpr (W >= 6) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 2));
+    if constexpr (W >= 8) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 3));
+    return sum;
+}
+
+// One pass along a row for windows of W columns: the window sums h of the n
+// columns written (one plane each of red, green, blue, count) take the
+// change of row in and row out, whose columns from k0 on line up with the
+// windows; then (write) the output row is made from them.
+template <int W, typename T>
+WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int n, const T* srow,
+                      T* drow, bool write, const Form& c) {
+    __m512i v[4];
+    if (!in && !out) {
+        for (int k = 0; k < n && write; k += kLanes) {
+            for (int ch = 0; ch < 4; ++ch) v[ch] = Load(h[ch] + k);
+            Emit(srow, drow, k, n, v, c);
+        }
+        return;
+    }
+    // The changes of the next two vectors of columns; pairs of the first.
+    __m512i d[4], pa[4];
+    Change(in, out, k0, span, c, v);
+    Change(in, out, k0 + kLanes, span, c, d);
+    for (int ch = 0; ch < 4; ++ch) pa[ch] = Pairs(v[ch], d[ch], c);
+    for (int k = 0; k < n; k += kLanes) {
+        __m512i e[4];
+        Change(in, out, k0 + k + 2 * kLanes, span, c, e);
+        for (int ch = 0; ch < 4; ++ch) {
+            const __m512i pb = Pairs(d[ch], e[ch], c);
+            v[ch] = _mm512_add_epi16(Load(h[ch] + k), WindowOfPairs<W>(pa[ch], pb));
+            Store(h[ch] + k, v[ch]);
+            pa[ch] = pb, d[ch] = e[ch];
+        }
+        if (write) Emit(srow, drow, k, n, v, c);
+    }
+}
+
+// Windows of up to eight columns: the rows entering and leaving go straight
+// into the window sums of the columns written, summed along the row in
+// registers, and each row's last change writes the row as it goes.
+template <int W, typename T>
+WIDE_INLINE void BlurPairs(const BlurJob<T>& job, const Form& c) {
+    const int first = job.colReadFirst, span = job.colReadLast - job.colReadFirst;
+    const int a = job.colWriteFirst - first, n = job.colWriteLast - job.colWriteFirst;
+    const std::size_t stride = (static_cast<std::size_t>(n) + kLanes - 1) / kLanes * kLanes;
+    std::vector<std::uint16_t> store(4 * stride + kLanes, 0);
+    std::uint16_t* const base = store.data() + (kLanes - reinterpret_cast<std::uintptr_t>(store.data()) / 2 % kLanes) % kLanes;
+    std::uint16_t* h[4];
+    for (int ch = 0; ch < 4; ++ch) h[ch] = base + ch * stride;
+    const int rowFirst = job.rowReadFirst, rowLast = job.rowReadLast;
+    int lo = std::max(job.rowWriteFirst - job.ry, rowFirst), hi = lo;
+    const auto row = [&job, first](int j) { return job.src + static_cast<std::ptrdiff_t>(j) * job.sp + first; };
+    for (int j = job.rowWriteFirst; j < job.rowWriteLast; ++j) {
+        const int newLo = std::max(j - job.ry, rowFirst), newHi = std::min(j + job.ry, rowLast);
+        const T* srow = job.src + static_cast<std::ptrdiff_t>(j) * job.sp + job.colWriteFirst;
+        T* drow = job.dst + static_cast<std::ptrdiff_t>(j) * job.dp + job.colWriteFirst;
+        // A row in with a row out while both are due, then the rest.
+        for (;;) {
+            const T* in = hi < newHi ? row(hi++) : nullptr;
+            const T* out = lo < newLo ? row(lo++) : nullptr;
+            const bool last = hi >= newHi && lo >= newLo;
+            Pass<W, T>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+            if (last) break;
+        }
+    }
+}
+
+// Wider windows: column sums kept in planes, window sums along the row by
+// doubling widths.
+template <typename T>
+WIDE_INLINE void BlurColumns(const BlurJob<T>& job, const Form& c) {
     const int first = job.colReadFirst, span = job.colReadLast - job.colReadFirst;
     const int w = 2 * job.rx;
-    const Form c = MakeForm<T>(job.fmt, 4 * job.rx * job.ry);
     const int a = job.colWriteFirst - first, n = job.colWriteLast - job.colWriteFirst;
     // Planes: column sums of red, green, blue and counts with rx zeros on
-    // either side and room for whole vectors past the end; for wider
-    // windows, the window sums. Each plane is aligned and starts `lead`
-    // entries early so that the window sums of the first column written
-    // start a vector.
+    // either side and room for whole vectors past the end, then the window
+    // sums. Each plane is aligned and starts `lead` entries early so that the
+    // sums of the first column written start a vector.
     const int lead = (kLanes - a % kLanes) % kLanes;
     const std::size_t stride =
         (static_cast<std::size_t>(lead + span) + 2 * static_cast<std::size_t>(w) + 5 * kLanes) / kLanes * kLanes;
-    const bool direct = w <= kDirect;
-    std::vector<std::uint16_t> store((direct ? 4 : 12) * stride + kLanes, 0);
+    std::vector<std::uint16_t> store(12 * stride + kLanes, 0);
     std::uint16_t* const base = store.data() + (kLanes - reinterpret_cast<std::uintptr_t>(store.data()) / 2 % kLanes) % kLanes;
     std::uint16_t* col[4];
     for (int ch = 0; ch < 4; ++ch) col[ch] = base + ch * stride;
@@ -360,17 +432,25 @@ WIDE_TARGET void BlurWideBody(const BlurJob<T>& blur) {
         // The window sums of the columns written: entry k is column a + k.
         const std::uint16_t* sums[4];
         for (int ch = 0; ch < 4; ++ch)
-            sums[ch] = direct ? col[ch] + lead + a
-                              : WindowSums(col[ch] + lead + a, base + (4 + ch) * stride, base + (8 + ch) * stride, n, w);
+            sums[ch] = WindowSums(col[ch] + lead + a, base + (4 + ch) * stride, base + (8 + ch) * stride, n, w);
         const T* srow = job.src + static_cast<std::ptrdiff_t>(j) * job.sp + job.colWriteFirst;
         T* drow = job.dst + static_cast<std::ptrdiff_t>(j) * job.dp + job.colWriteFirst;
-        switch (w) {
-        case 2: WriteRow<2, T>(srow, drow, n, sums, c); break;
-        case 4: WriteRow<4, T>(srow, drow, n, sums, c); break;
-        case 6: WriteRow<6, T>(srow, drow, n, sums, c); break;
-        case 8: WriteRow<8, T>(srow, drow, n, sums, c); break;
-        default: WriteRow<0, T>(srow, drow, n, sums, c); break;
+        for (int k = 0; k < n; k += kLanes) {
+            const __m512i v[4] = {Load(sums[0] + k), Load(sums[1] + k), Load(sums[2] + k), Load(sums[3] + k)};
+            Emit(srow, drow, k, n, v, c);
         }
+    }
+}
+
+template <typename T>
+WIDE_TARGET void BlurWideBody(const BlurJob<T>& job) {
+    const Form c = MakeForm<T>(job.fmt, 4 * job.rx * job.ry);
+    switch (2 * job.rx) {
+    case 2: BlurPairs<2, T>(job, c); break;
+    case 4: BlurPairs<4, T>(job, c); break;
+    case 6: BlurPairs<6, T>(job, c); break;
+    case 8: BlurPairs<8, T>(job, c); break;
+    default: BlurColumns<T>(job, c); break;
     }
 }
 
