@@ -102,8 +102,11 @@ struct Quotients {
 
 // The constants of one call.
 struct Form {
-    bool skip, d3d, tint, keyless;  // keyless: a 16-bit transmit value wider than the pixel
-    __m512i transmit, max[3], tintBy[3], alpha;
+    bool keyed, d3d, tint;
+    // A pixel counts where its bits under keyMask differ from keyValue (in
+    // lanes of the pixel's size): never equal when nothing is skipped.
+    __m512i keyMask, keyValue;
+    __m512i max[3], tintBy[3], alpha;
     __m128i shift[3];
     // 32 bits: byte picks of each channel into words; word picks of 16 pixels.
     __m512i pick[3], lowHalf, highHalf;
@@ -114,10 +117,15 @@ struct Form {
 template <typename T>
 WIDE_INLINE Form MakeForm(const BlurFormat& f, int maxWindow) {
     Form c;
-    c.skip = f.skip, c.d3d = f.d3d, c.tint = f.tint;
-    c.keyless = sizeof(T) == 2 && f.transmit > 0xFFFF;
-    c.transmit = sizeof(T) == 2 ? _mm512_set1_epi16(static_cast<short>(f.transmit))
-                                : _mm512_set1_epi32(static_cast<int>(f.transmit));
+    c.d3d = f.d3d, c.tint = f.tint;
+    // A transmit value wider than a 16-bit pixel matches none.
+    c.keyed = f.skip && (sizeof(T) == 4 || f.d3d || f.transmit <= 0xFFFF);
+    const std::uint32_t keyMask = !c.keyed ? 0u : !f.d3d ? 0xFFFFFFFFu : sizeof(T) == 2 ? 0xA000u : 0xFF000000u;
+    const std::uint32_t keyValue = !c.keyed ? 1u : !f.d3d ? f.transmit : 0u;
+    if constexpr (sizeof(T) == 2)
+        c.keyMask = _mm512_set1_epi16(static_cast<short>(keyMask)), c.keyValue = _mm512_set1_epi16(static_cast<short>(keyValue));
+    else
+        c.keyMask = _mm512_set1_epi32(static_cast<int>(keyMask)), c.keyValue = _mm512_set1_epi32(static_cast<int>(keyValue));
     const std::uint32_t max[3] = {f.rMax, f.gMax, f.bMax}, tint[3] = {f.tintR, f.tintG, f.tintB};
     const int shift[3] = {f.rShift, f.gShift, f.bShift};
     for (int ch = 0; ch < 3; ++ch) {
@@ -154,21 +162,17 @@ struct Pixels {
 };
 
 WIDE_INLINE __mmask32 Keep16(__m512i p, __mmask32 tail, const Form& c) {
-    if (!c.skip || c.keyless) return tail;
-    if (!c.d3d) return _mm512_mask_cmpneq_epi16_mask(tail, p, c.transmit);
-    return _mm512_mask_test_epi16_mask(tail, p, _mm512_set1_epi16(static_cast<short>(0xA000)));
+    return _mm512_mask_cmpneq_epi16_mask(tail, _mm512_and_si512(p, c.keyMask), c.keyValue);
 }
 
 WIDE_INLINE __mmask16 Keep32(__m512i p, __mmask16 tail, const Form& c) {
-    if (!c.skip) return tail;
-    if (!c.d3d) return _mm512_mask_cmpneq_epi32_mask(tail, p, c.transmit);
-    return _mm512_mask_test_epi32_mask(tail, p, _mm512_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm512_mask_cmpneq_epi32_mask(tail, _mm512_and_si512(p, c.keyMask), c.keyValue);
 }
 
 // The pixels of row[0..32) that count, of the first `tail` ones.
 template <typename T>
 WIDE_INLINE __mmask32 KeepOf(const T* row, __mmask32 tail, const Form& c) {
-    if (!c.skip) return tail;
+    if (!c.keyed) return tail;
     if constexpr (sizeof(T) == 2) {
         return Keep16(_mm512_maskz_loadu_epi16(tail, row), tail, c);
     } else {
@@ -303,20 +307,21 @@ WIDE_INLINE void Emit(const T* srow, T* drow, int k, int n, const __m512i h[4], 
     }
 }
 
-// What adding row `in` and taking row `out` (either may be null) changes in
-// the sums of red, green, blue and count of the 32 columns from column k of
-// the rows; columns outside 0..span-1 change nothing.
-template <typename T>
+// What adding row `in` (In) and taking row `out` (Out) changes in the sums
+// of red, green, blue and count of the 32 columns from column k of the rows;
+// columns outside 0..span-1 change nothing.
+template <bool In, bool Out, typename T>
 WIDE_INLINE void Change(const T* in, const T* out, int k, int span, const Form& c, __m512i d[4]) {
-    const __mmask32 inside = Between(-k, span - k);
+    const __mmask32 inside = k >= 0 && k + kLanes <= span ? ~__mmask32{0} : Between(-k, span - k);
     const __m512i one = _mm512_set1_epi16(1);
-    for (int ch = 0; ch < 4; ++ch) d[ch] = _mm512_setzero_si512();
-    if (in) {
+    if constexpr (In) {
         const Pixels p = Read(At(in, k), inside, c);
         for (int ch = 0; ch < 3; ++ch) d[ch] = p.c[ch];
         d[3] = _mm512_maskz_mov_epi16(p.keep, one);
+    } else {
+        for (int ch = 0; ch < 4; ++ch) d[ch] = _mm512_setzero_si512();
     }
-    if (out) {
+    if constexpr (Out) {
         const Pixels p = Read(At(out, k), inside, c);
         for (int ch = 0; ch < 3; ++ch) d[ch] = _mm512_sub_epi16(d[ch], p.c[ch]);
         d[3] = _mm512_mask_sub_epi16(d[3], p.keep, d[3], one);
@@ -328,47 +333,61 @@ WIDE_INLINE __m512i Pairs(__m512i a, __m512i b, const Form& c) {
     return _mm512_add_epi16(a, _mm512_permutex2var_epi16(a, c.next, b));
 }
 
-// Sums of W entries from the pair sums of entries 0..31 (pa) and 32..63
-// (pb): every other pair, shifted by whole 32-bit lanes.
-template <int W>
-WIDE_INLINE __m512i WindowOfPairs(__m512i pa, __m512i pb) {
-    __m512i sum = pa;
-    if constexpr (W >= 4) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 1));
-    if constexpr (W >= 6) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 2));
-    if constexpr (W >= 8) sum = _mm512_add_epi16(sum, _mm512_maskz_alignr_epi32(0xFFFF, pb, pa, 3));
-    return sum;
-}
-
 // One pass along a row for windows of W columns: the window sums h of the n
 // columns written (one plane each of red, green, blue, count) take the
 // change of row in and row out, whose columns from k0 on line up with the
-// windows; then (write) the output row is made from them.
-template <int W, typename T>
+// windows; then (write) the output row is made from them. Along the row the
+// changes are summed in registers: pairs of neighbours, then (W 8) pairs of
+// pairs, then the window, each from its own vector and the next.
+template <int W, bool In, bool Out, typename T>
 WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int n, const T* srow,
                       T* drow, bool write, const Form& c) {
     __m512i v[4];
-    if (!in && !out) {
+    if constexpr (!In && !Out) {
         for (int k = 0; k < n && write; k += kLanes) {
             for (int ch = 0; ch < 4; ++ch) v[ch] = Load(h[ch] + k);
             Emit(srow, drow, k, n, v, c);
         }
         return;
-    }
-    // The changes of the next two vectors of columns; pairs of the first.
-    __m512i d[4], pa[4];
-    Change(in, out, k0, span, c, v);
-    Change(in, out, k0 + kLanes, span, c, d);
-    for (int ch = 0; ch < 4; ++ch) pa[ch] = Pairs(v[ch], d[ch], c);
-    for (int k = 0; k < n; k += kLanes) {
-        __m512i e[4];
-        Change(in, out, k0 + k + 2 * kLanes, span, c, e);
-        for (int ch = 0; ch < 4; ++ch) {
-            const __m512i pb = Pairs(d[ch], e[ch], c);
-            v[ch] = _mm512_add_epi16(Load(h[ch] + k), WindowOfPairs<W>(pa[ch], pb));
-            Store(h[ch] + k, v[ch]);
-            pa[ch] = pb, d[ch] = e[ch];
+    } else {
+        // Vector q's window needs the changes up to vector q + L. Kept from
+        // one vector to the next: the last change d, the last pairs p and
+        // (W 8) the last fours f.
+        constexpr int L = W == 2 ? 1 : W == 8 ? 3 : 2;
+        __m512i d[4], p[4], f[4];
+        Change<In, Out>(in, out, k0, span, c, d);
+        for (int q = 1; q < L; ++q) {
+            __m512i e[4];
+            Change<In, Out>(in, out, k0 + q * kLanes, span, c, e);
+            for (int ch = 0; ch < 4; ++ch) {
+                const __m512i pn = Pairs(d[ch], e[ch], c);
+                if (q == 2) f[ch] = _mm512_add_epi16(p[ch], _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 1));
+                p[ch] = pn, d[ch] = e[ch];
+            }
         }
-        if (write) Emit(srow, drow, k, n, v, c);
+        for (int k = 0; k < n; k += kLanes) {
+            __m512i e[4];
+            Change<In, Out>(in, out, k0 + k + L * kLanes, span, c, e);
+            for (int ch = 0; ch < 4; ++ch) {
+                const __m512i pn = Pairs(d[ch], e[ch], c);
+                __m512i window;
+                if constexpr (W == 2) {
+                    window = pn;
+                } else if constexpr (W == 4 || W == 6) {
+                    window = _mm512_add_epi16(p[ch], _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 1));
+                    if constexpr (W == 6)
+                        window = _mm512_add_epi16(window, _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 2));
+                } else {
+                    const __m512i fn = _mm512_add_epi16(p[ch], _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 1));
+                    window = _mm512_add_epi16(f[ch], _mm512_maskz_alignr_epi32(0xFFFF, fn, f[ch], 2));
+                    f[ch] = fn;
+                }
+                p[ch] = pn, d[ch] = e[ch];
+                v[ch] = _mm512_add_epi16(Load(h[ch] + k), window);
+                Store(h[ch] + k, v[ch]);
+            }
+            if (write) Emit(srow, drow, k, n, v, c);
+        }
     }
 }
 
@@ -396,7 +415,14 @@ WIDE_INLINE void BlurPairs(const BlurJob<T>& job, const Form& c) {
             const T* in = hi < newHi ? row(hi++) : nullptr;
             const T* out = lo < newLo ? row(lo++) : nullptr;
             const bool last = hi >= newHi && lo >= newLo;
-            Pass<W, T>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+            if (in && out)
+                Pass<W, true, true>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+            else if (in)
+                Pass<W, true, false>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+            else if (out)
+                Pass<W, false, true>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+            else
+                Pass<W, false, false>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
             if (last) break;
         }
     }
