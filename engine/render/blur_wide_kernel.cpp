@@ -273,12 +273,12 @@ WIDE_INLINE const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint1
     return acc;
 }
 
-// Output pixels k..k+31 of a row of n from their window sums h (red, green,
+// Output pixels k..k+31 (those in tail) from their window sums h (red, green,
 // blue, count); pixels whose window counts nothing, or (skipping) that are
 // transparent in the source, stay.
 template <typename T>
-WIDE_INLINE void Emit(const T* srow, T* drow, int k, int n, const __m512i h[4], const Form& c) {
-    const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, Tail(n - k), c), h[3], h[3]);
+WIDE_INLINE void Emit(const T* srow, T* drow, int k, __mmask32 tail, const __m512i h[4], const Form& c) {
+    const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), h[3], h[3]);
     if (valid == 0) return;
     const Quotients q(h[3], c.divide);
     __m512i out[3];
@@ -309,10 +309,10 @@ WIDE_INLINE void Emit(const T* srow, T* drow, int k, int n, const __m512i h[4], 
 
 // What adding row `in` (In) and taking row `out` (Out) changes in the sums
 // of red, green, blue and count of the 32 columns from column k of the rows;
-// columns outside 0..span-1 change nothing.
-template <bool In, bool Out, typename T>
+// columns outside 0..span-1 change nothing. Full: all 32 lie inside.
+template <bool In, bool Out, bool Full, typename T>
 WIDE_INLINE void Change(const T* in, const T* out, int k, int span, const Form& c, __m512i d[4]) {
-    const __mmask32 inside = k >= 0 && k + kLanes <= span ? ~__mmask32{0} : Between(-k, span - k);
+    const __mmask32 inside = Full ? ~__mmask32{0} : Between(-k, span - k);
     const __m512i one = _mm512_set1_epi16(1);
     if constexpr (In) {
         const Pixels p = Read(At(in, k), inside, c);
@@ -333,6 +333,41 @@ WIDE_INLINE __m512i Pairs(__m512i a, __m512i b, const Form& c) {
     return _mm512_add_epi16(a, _mm512_permutex2var_epi16(a, c.next, b));
 }
 
+// What a pass carries from one vector of columns to the next: the last
+// change d, the last pairs p and (windows of eight) the last fours f, each
+// for red, green, blue and count.
+struct Carry {
+    __m512i d[4], p[4], f[4];
+};
+
+// One vector of a pass (see Pass): the change of the vector L ahead enters
+// the carry (from `was` into `now`), the window sums of vector k take their
+// change and (write) make the output pixels. Full: every lane reads and
+// writes.
+template <int W, int L, bool In, bool Out, bool Full, typename T>
+WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int k, int n,
+                      const T* srow, T* drow, bool write, const Form& c, const Carry& was, Carry& now) {
+    Change<In, Out, Full>(in, out, k0 + k + L * kLanes, span, c, now.d);
+    __m512i v[4];
+    for (int ch = 0; ch < 4; ++ch) {
+        now.p[ch] = Pairs(was.d[ch], now.d[ch], c);
+        __m512i window;
+        if constexpr (W == 2) {
+            window = now.p[ch];
+        } else if constexpr (W == 4 || W == 6) {
+            window = _mm512_add_epi16(was.p[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 1));
+            if constexpr (W == 6)
+                window = _mm512_add_epi16(window, _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 2));
+        } else {
+            now.f[ch] = _mm512_add_epi16(was.p[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 1));
+            window = _mm512_add_epi16(was.f[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.f[ch], was.f[ch], 2));
+        }
+        v[ch] = _mm512_add_epi16(Load(h[ch] + k), window);
+        Store(h[ch] + k, v[ch]);
+    }
+    if (write) Emit(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), v, c);
+}
+
 // One pass along a row for windows of W columns: the window sums h of the n
 // columns written (one plane each of red, green, blue, count) take the
 // change of row in and row out, whose columns from k0 on line up with the
@@ -342,51 +377,36 @@ WIDE_INLINE __m512i Pairs(__m512i a, __m512i b, const Form& c) {
 template <int W, bool In, bool Out, typename T>
 WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int n, const T* srow,
                       T* drow, bool write, const Form& c) {
-    __m512i v[4];
     if constexpr (!In && !Out) {
+        __m512i v[4];
         for (int k = 0; k < n && write; k += kLanes) {
             for (int ch = 0; ch < 4; ++ch) v[ch] = Load(h[ch] + k);
-            Emit(srow, drow, k, n, v, c);
+            Emit(srow, drow, k, Tail(n - k), v, c);
         }
-        return;
     } else {
-        // Vector q's window needs the changes up to vector q + L. Kept from
-        // one vector to the next: the last change d, the last pairs p and
-        // (W 8) the last fours f.
+        // Vector q's window needs the changes up to vector q + L.
         constexpr int L = W == 2 ? 1 : W == 8 ? 3 : 2;
-        __m512i d[4], p[4], f[4];
-        Change<In, Out>(in, out, k0, span, c, d);
+        Carry a, b;
+        Change<In, Out, false>(in, out, k0, span, c, a.d);
         for (int q = 1; q < L; ++q) {
-            __m512i e[4];
-            Change<In, Out>(in, out, k0 + q * kLanes, span, c, e);
+            Change<In, Out, false>(in, out, k0 + q * kLanes, span, c, b.d);
             for (int ch = 0; ch < 4; ++ch) {
-                const __m512i pn = Pairs(d[ch], e[ch], c);
-                if (q == 2) f[ch] = _mm512_add_epi16(p[ch], _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 1));
-                p[ch] = pn, d[ch] = e[ch];
+                b.p[ch] = Pairs(a.d[ch], b.d[ch], c);
+                if (q == 2) b.f[ch] = _mm512_add_epi16(a.p[ch], _mm512_maskz_alignr_epi32(0xFFFF, b.p[ch], a.p[ch], 1));
             }
+            a = b;
         }
-        for (int k = 0; k < n; k += kLanes) {
-            __m512i e[4];
-            Change<In, Out>(in, out, k0 + k + L * kLanes, span, c, e);
-            for (int ch = 0; ch < 4; ++ch) {
-                const __m512i pn = Pairs(d[ch], e[ch], c);
-                __m512i window;
-                if constexpr (W == 2) {
-                    window = pn;
-                } else if constexpr (W == 4 || W == 6) {
-                    window = _mm512_add_epi16(p[ch], _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 1));
-                    if constexpr (W == 6)
-                        window = _mm512_add_epi16(window, _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 2));
-                } else {
-                    const __m512i fn = _mm512_add_epi16(p[ch], _mm512_maskz_alignr_epi32(0xFFFF, pn, p[ch], 1));
-                    window = _mm512_add_epi16(f[ch], _mm512_maskz_alignr_epi32(0xFFFF, fn, f[ch], 2));
-                    f[ch] = fn;
-                }
-                p[ch] = pn, d[ch] = e[ch];
-                v[ch] = _mm512_add_epi16(Load(h[ch] + k), window);
-                Store(h[ch] + k, v[ch]);
-            }
-            if (write) Emit(srow, drow, k, n, v, c);
+        // Whole vectors two at a time, the carry passed back and forth; then
+        // the rest one at a time.
+        const auto full = [&](int k) { return k + kLanes <= n && k0 + k + (L + 1) * kLanes <= span; };
+        int k = 0;
+        for (; full(k + kLanes); k += 2 * kLanes) {
+            Step<W, L, In, Out, true>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
+            Step<W, L, In, Out, true>(in, out, k0, span, h, k + kLanes, n, srow, drow, write, c, b, a);
+        }
+        for (; k < n; k += kLanes) {
+            Step<W, L, In, Out, false>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
+            a = b;
         }
     }
 }
@@ -463,7 +483,7 @@ WIDE_INLINE void BlurColumns(const BlurJob<T>& job, const Form& c) {
         T* drow = job.dst + static_cast<std::ptrdiff_t>(j) * job.dp + job.colWriteFirst;
         for (int k = 0; k < n; k += kLanes) {
             const __m512i v[4] = {Load(sums[0] + k), Load(sums[1] + k), Load(sums[2] + k), Load(sums[3] + k)};
-            Emit(srow, drow, k, n, v, c);
+            Emit(srow, drow, k, Tail(n - k), v, c);
         }
     }
 }
