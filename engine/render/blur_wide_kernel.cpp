@@ -81,11 +81,12 @@ struct Quotients {
     __m512i mul, shift, sums;
     __mmask32 one;
 
-    WIDE_INLINE Quotients(__m512i cnt, const Divide& d) {
+    // big: counts above 64 may occur.
+    WIDE_INLINE Quotients(__m512i cnt, const Divide& d, bool big) {
         const __m512i idx = _mm512_sub_epi16(cnt, _mm512_set1_epi16(1));
         mul = _mm512_permutex2var_epi16(d.mul[0], idx, d.mul[1]);
         shift = _mm512_permutex2var_epi16(d.shift[0], idx, d.shift[1]);
-        if (d.big) {
+        if (big) {
             const __mmask32 high = _mm512_test_epi16_mask(idx, _mm512_set1_epi16(64));
             mul = _mm512_mask_mov_epi16(mul, high, _mm512_permutex2var_epi16(d.mul[2], idx, d.mul[3]));
             shift = _mm512_mask_mov_epi16(shift, high, _mm512_permutex2var_epi16(d.shift[2], idx, d.shift[3]));
@@ -276,15 +277,15 @@ WIDE_INLINE const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint1
 // Output pixels k..k+31 (those in tail) from their window sums h (red, green,
 // blue, count); pixels whose window counts nothing, or (skipping) that are
 // transparent in the source, stay.
-template <typename T>
+// Simple: no tint and no count above 64.
+template <bool Simple, typename T>
 WIDE_INLINE void Emit(const T* srow, T* drow, int k, __mmask32 tail, const __m512i h[4], const Form& c) {
     const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), h[3], h[3]);
-    if (valid == 0) return;
-    const Quotients q(h[3], c.divide);
+    const Quotients q(h[3], c.divide, !Simple && c.divide.big);
     __m512i out[3];
     for (int ch = 0; ch < 3; ++ch) {
         out[ch] = q.Of(h[ch]);
-        if (c.tint) out[ch] = _mm512_min_epu16(_mm512_add_epi16(out[ch], c.tintBy[ch]), c.max[ch]);
+        if (!Simple && c.tint) out[ch] = _mm512_min_epu16(_mm512_add_epi16(out[ch], c.tintBy[ch]), c.max[ch]);
     }
     if constexpr (sizeof(T) == 2) {
         __m512i p = _mm512_or_si512(_mm512_sll_epi16(out[0], c.shift[0]), _mm512_sll_epi16(out[1], c.shift[1]));
@@ -344,7 +345,7 @@ struct Carry {
 // the carry (from `was` into `now`), the window sums of vector k take their
 // change and (write) make the output pixels. Full: every lane reads and
 // writes.
-template <int W, int L, bool In, bool Out, bool Full, typename T>
+template <int W, int L, bool In, bool Out, bool Full, bool Simple, typename T>
 WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int k, int n,
                       const T* srow, T* drow, bool write, const Form& c, const Carry& was, Carry& now) {
     Change<In, Out, Full>(in, out, k0 + k + L * kLanes, span, c, now.d);
@@ -365,7 +366,7 @@ WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t
         v[ch] = _mm512_add_epi16(Load(h[ch] + k), window);
         Store(h[ch] + k, v[ch]);
     }
-    if (write) Emit(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), v, c);
+    if (write) Emit<Simple>(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), v, c);
 }
 
 // One pass along a row for windows of W columns: the window sums h of the n
@@ -374,14 +375,14 @@ WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t
 // windows; then (write) the output row is made from them. Along the row the
 // changes are summed in registers: pairs of neighbours, then (W 8) pairs of
 // pairs, then the window, each from its own vector and the next.
-template <int W, bool In, bool Out, typename T>
+template <int W, bool In, bool Out, bool Simple, typename T>
 WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int n, const T* srow,
                       T* drow, bool write, const Form& c) {
     if constexpr (!In && !Out) {
         __m512i v[4];
         for (int k = 0; k < n && write; k += kLanes) {
             for (int ch = 0; ch < 4; ++ch) v[ch] = Load(h[ch] + k);
-            Emit(srow, drow, k, Tail(n - k), v, c);
+            Emit<Simple>(srow, drow, k, Tail(n - k), v, c);
         }
     } else {
         // Vector q's window needs the changes up to vector q + L.
@@ -401,11 +402,11 @@ WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t
         const auto full = [&](int k) { return k + kLanes <= n && k0 + k + (L + 1) * kLanes <= span; };
         int k = 0;
         for (; full(k + kLanes); k += 2 * kLanes) {
-            Step<W, L, In, Out, true>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
-            Step<W, L, In, Out, true>(in, out, k0, span, h, k + kLanes, n, srow, drow, write, c, b, a);
+            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
+            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k + kLanes, n, srow, drow, write, c, b, a);
         }
         for (; k < n; k += kLanes) {
-            Step<W, L, In, Out, false>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
+            Step<W, L, In, Out, false, Simple>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
             a = b;
         }
     }
@@ -414,7 +415,7 @@ WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t
 // Windows of up to eight columns: the rows entering and leaving go straight
 // into the window sums of the columns written, summed along the row in
 // registers, and each row's last change writes the row as it goes.
-template <int W, typename T>
+template <int W, bool Simple, typename T>
 WIDE_INLINE void BlurPairs(const BlurJob<T>& job, const Form& c) {
     const int first = job.colReadFirst, span = job.colReadLast - job.colReadFirst;
     const int a = job.colWriteFirst - first, n = job.colWriteLast - job.colWriteFirst;
@@ -436,13 +437,13 @@ WIDE_INLINE void BlurPairs(const BlurJob<T>& job, const Form& c) {
             const T* out = lo < newLo ? row(lo++) : nullptr;
             const bool last = hi >= newHi && lo >= newLo;
             if (in && out)
-                Pass<W, true, true>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, true, true, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
             else if (in)
-                Pass<W, true, false>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, true, false, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
             else if (out)
-                Pass<W, false, true>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, false, true, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
             else
-                Pass<W, false, false>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, false, false, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
             if (last) break;
         }
     }
@@ -483,28 +484,36 @@ WIDE_INLINE void BlurColumns(const BlurJob<T>& job, const Form& c) {
         T* drow = job.dst + static_cast<std::ptrdiff_t>(j) * job.dp + job.colWriteFirst;
         for (int k = 0; k < n; k += kLanes) {
             const __m512i v[4] = {Load(sums[0] + k), Load(sums[1] + k), Load(sums[2] + k), Load(sums[3] + k)};
-            Emit(srow, drow, k, Tail(n - k), v, c);
+            Emit<false>(srow, drow, k, Tail(n - k), v, c);
         }
+    }
+}
+
+template <bool Simple, typename T>
+WIDE_INLINE void BlurByWidth(const BlurJob<T>& job, const Form& c) {
+    switch (2 * job.rx) {
+    case 2: BlurPairs<2, Simple, T>(job, c); break;
+    case 4: BlurPairs<4, Simple, T>(job, c); break;
+    case 6: BlurPairs<6, Simple, T>(job, c); break;
+    case 8: BlurPairs<8, Simple, T>(job, c); break;
+    default: BlurColumns<T>(job, c); break;
     }
 }
 
 template <typename T>
 WIDE_TARGET void BlurWideBody(const BlurJob<T>& job) {
     const Form c = MakeForm<T>(job.fmt, 4 * job.rx * job.ry);
-    switch (2 * job.rx) {
-    case 2: BlurPairs<2, T>(job, c); break;
-    case 4: BlurPairs<4, T>(job, c); break;
-    case 6: BlurPairs<6, T>(job, c); break;
-    case 8: BlurPairs<8, T>(job, c); break;
-    default: BlurColumns<T>(job, c); break;
-    }
+    if (!c.tint && !c.divide.big)
+        BlurByWidth<true>(job, c);
+    else
+        BlurByWidth<false>(job, c);
 }
 
 WIDE_TARGET void QuotientsWide(const std::uint16_t* sums, const std::uint16_t* counts, std::uint16_t* out, int n) {
     const Divide d = LoadDivide(kBlurWideMaxWindow);
     for (int k = 0; k < n; k += kLanes) {
         const __mmask32 tail = Tail(n - k);
-        const Quotients q(_mm512_maskz_loadu_epi16(tail, counts + k), d);
+        const Quotients q(_mm512_maskz_loadu_epi16(tail, counts + k), d, true);
         _mm512_mask_storeu_epi16(out + k, tail, q.Of(_mm512_maskz_loadu_epi16(tail, sums + k)));
     }
 }
