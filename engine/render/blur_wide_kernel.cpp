@@ -211,10 +211,12 @@ WIDE_INLINE __mmask32 Between(int first, int last) {
     return static_cast<__mmask32>(((std::uint64_t{1} << last) - 1) & ~((std::uint64_t{1} << first) - 1));
 }
 
-// row + k for a k that may lie before the row: only lanes inside are read.
+// row + k for a k that may lie before or past the row: only lanes inside
+// are read (or lines asked for).
 template <typename T>
-WIDE_INLINE const T* At(const T* row, int k) {
-    return reinterpret_cast<const T*>(reinterpret_cast<std::uintptr_t>(row) + static_cast<std::uintptr_t>(static_cast<std::ptrdiff_t>(k) * static_cast<std::ptrdiff_t>(sizeof(T))));
+WIDE_INLINE const T* At(const T* row, std::ptrdiff_t k) {
+    return reinterpret_cast<const T*>(reinterpret_cast<std::uintptr_t>(row) +
+                                      static_cast<std::uintptr_t>(k * static_cast<std::ptrdiff_t>(sizeof(T))));
 }
 
 // Adds row `in` to the column sums and takes row `out` from them (either may
@@ -347,7 +349,8 @@ struct Carry {
 // writes.
 template <int W, int L, bool In, bool Out, bool Full, bool Simple, typename T>
 WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int k, int n,
-                      const T* srow, T* drow, bool write, const Form& c, const Carry& was, Carry& now) {
+                      const T* srow, T* drow, std::ptrdiff_t dp, bool write, const Form& c, const Carry& was,
+                      Carry& now) {
     Change<In, Out, Full>(in, out, k0 + k + L * kLanes, span, c, now.d);
     __m512i v[4];
     for (int ch = 0; ch < 4; ++ch) {
@@ -366,7 +369,16 @@ WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t
         v[ch] = _mm512_add_epi16(Load(h[ch] + k), window);
         Store(h[ch] + k, v[ch]);
     }
-    if (write) Emit<Simple>(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), v, c);
+    if (write) {
+        // The lines of the row below are asked for writing now: stores that
+        // wait for their lines hold up the stores behind them.
+        if constexpr (Full) {
+            const char* below = reinterpret_cast<const char*>(At(static_cast<const T*>(drow), k + dp));
+            _mm_prefetch(below, _MM_HINT_ET0);
+            if constexpr (sizeof(T) == 4) _mm_prefetch(below + 64, _MM_HINT_ET0);
+        }
+        Emit<Simple>(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), v, c);
+    }
 }
 
 // One pass along a row for windows of W columns: the window sums h of the n
@@ -377,7 +389,7 @@ WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t
 // pairs, then the window, each from its own vector and the next.
 template <int W, bool In, bool Out, bool Simple, typename T>
 WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int n, const T* srow,
-                      T* drow, bool write, const Form& c) {
+                      T* drow, std::ptrdiff_t dp, bool write, const Form& c) {
     if constexpr (!In && !Out) {
         __m512i v[4];
         for (int k = 0; k < n && write; k += kLanes) {
@@ -402,11 +414,11 @@ WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t
         const auto full = [&](int k) { return k + kLanes <= n && k0 + k + (L + 1) * kLanes <= span; };
         int k = 0;
         for (; full(k + kLanes); k += 2 * kLanes) {
-            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
-            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k + kLanes, n, srow, drow, write, c, b, a);
+            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
+            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k + kLanes, n, srow, drow, dp, write, c, b, a);
         }
         for (; k < n; k += kLanes) {
-            Step<W, L, In, Out, false, Simple>(in, out, k0, span, h, k, n, srow, drow, write, c, a, b);
+            Step<W, L, In, Out, false, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
             a = b;
         }
     }
@@ -437,13 +449,13 @@ WIDE_INLINE void BlurPairs(const BlurJob<T>& job, const Form& c) {
             const T* out = lo < newLo ? row(lo++) : nullptr;
             const bool last = hi >= newHi && lo >= newLo;
             if (in && out)
-                Pass<W, true, true, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, true, true, Simple>(in, out, a - job.rx, span, h, n, srow, drow, job.dp, last, c);
             else if (in)
-                Pass<W, true, false, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, true, false, Simple>(in, out, a - job.rx, span, h, n, srow, drow, job.dp, last, c);
             else if (out)
-                Pass<W, false, true, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, false, true, Simple>(in, out, a - job.rx, span, h, n, srow, drow, job.dp, last, c);
             else
-                Pass<W, false, false, Simple>(in, out, a - job.rx, span, h, n, srow, drow, last, c);
+                Pass<W, false, false, Simple>(in, out, a - job.rx, span, h, n, srow, drow, job.dp, last, c);
             if (last) break;
         }
     }
