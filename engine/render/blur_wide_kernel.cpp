@@ -1,7 +1,6 @@
 #include "engine/render/blur_wide_kernel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -17,8 +16,8 @@ namespace {
 // that keeps mul = ceil(2^(16 + shift) / n) within 16 bits, so
 // 2^(16 + shift) > 32767 n and the multiplier's excess mul n - 2^(16 + shift)
 // is below n: s times the excess stays below 2^(16 + shift) for s <= 255 n
-// and n <= 128, which keeps every quotient exact. Count 1 (mul 0) is taken
-// apart by the kernel.
+// and n <= 128, which keeps every quotient exact. Count 1 would need a
+// 17-bit multiplier: the kernel takes the sum itself there (mul 0).
 struct DivideTable {
     std::uint16_t mul[kBlurWideMaxWindow] = {}, shift[kBlurWideMaxWindow] = {};
     DivideTable() {
@@ -78,7 +77,7 @@ WIDE_INLINE Divide LoadDivide(int maxWindow) {
 
 // floor(s / cnt) per lane for cnt in 1..128 and s <= 255 cnt.
 struct Quotients {
-    __m512i mul, shift, sums;
+    __m512i mul, shift;
     __mmask32 one;
 
     // big: counts above 64 may occur.
@@ -92,7 +91,6 @@ struct Quotients {
             shift = _mm512_mask_mov_epi16(shift, high, _mm512_permutex2var_epi16(d.shift[2], idx, d.shift[3]));
         }
         one = _mm512_cmpeq_epi16_mask(cnt, _mm512_set1_epi16(1));
-        sums = _mm512_setzero_si512();
     }
 
     WIDE_INLINE __m512i Of(__m512i s) const {
@@ -278,8 +276,7 @@ WIDE_INLINE const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint1
 
 // Output pixels k..k+31 (those in tail) from their window sums h (red, green,
 // blue, count); pixels whose window counts nothing, or (skipping) that are
-// transparent in the source, stay.
-// Simple: no tint and no count above 64.
+// transparent in the source, stay. Simple: no tint and no count above 64.
 template <bool Simple, typename T>
 WIDE_INLINE void Emit(const T* srow, T* drow, int k, __mmask32 tail, const __m512i h[4], const Form& c) {
     const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), h[3], h[3]);
@@ -411,7 +408,9 @@ WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t
         }
         // Whole vectors two at a time, the carry passed back and forth; then
         // the rest one at a time.
-        const auto full = [&](int k) { return k + kLanes <= n && k0 + k + (L + 1) * kLanes <= span; };
+        const auto full = [&](int k) {
+            return k + kLanes <= n && k0 + k + L * kLanes >= 0 && k0 + k + (L + 1) * kLanes <= span;
+        };
         int k = 0;
         for (; full(k + kLanes); k += 2 * kLanes) {
             Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
@@ -546,6 +545,9 @@ void BlurRowsWide(const BlurJob<std::uint32_t>& job) { BlurWideBody(job); }
 void BlurWideQuotients(const std::uint16_t* sums, const std::uint16_t* counts, std::uint16_t* out, int n) {
     QuotientsWide(sums, counts, out, n);
 }
+
+#undef WIDE_INLINE
+#undef WIDE_TARGET
 
 #else
 
