@@ -278,22 +278,25 @@ WIDE_INLINE const std::uint16_t* WindowSums(const std::uint16_t* row, std::uint1
 // blue, count); pixels whose window counts nothing, or (skipping) that are
 // transparent in the source, stay. Simple: no tint and no count above 64.
 template <bool Simple, typename T>
-WIDE_INLINE void Emit(const T* srow, T* drow, int k, __mmask32 tail, const __m512i h[4], const Form& c) {
-    const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), h[3], h[3]);
-    const Quotients q(h[3], c.divide, !Simple && c.divide.big);
-    __m512i out[3];
-    for (int ch = 0; ch < 3; ++ch) {
-        out[ch] = q.Of(h[ch]);
-        if (!Simple && c.tint) out[ch] = _mm512_min_epu16(_mm512_add_epi16(out[ch], c.tintBy[ch]), c.max[ch]);
+WIDE_INLINE void Emit(const T* srow, T* drow, int k, __mmask32 tail, __m512i hr, __m512i hg, __m512i hb, __m512i hn,
+                      const Form& c) {
+    const __mmask32 valid = _mm512_mask_test_epi16_mask(KeepOf(srow + k, tail, c), hn, hn);
+    const Quotients q(hn, c.divide, !Simple && c.divide.big);
+    // Each channel in its own variable: an array here ends up on the stack.
+    __m512i r = q.Of(hr), g = q.Of(hg), b = q.Of(hb);
+    if (!Simple && c.tint) {
+        r = _mm512_min_epu16(_mm512_add_epi16(r, c.tintBy[0]), c.max[0]);
+        g = _mm512_min_epu16(_mm512_add_epi16(g, c.tintBy[1]), c.max[1]);
+        b = _mm512_min_epu16(_mm512_add_epi16(b, c.tintBy[2]), c.max[2]);
     }
     if constexpr (sizeof(T) == 2) {
-        __m512i p = _mm512_or_si512(_mm512_sll_epi16(out[0], c.shift[0]), _mm512_sll_epi16(out[1], c.shift[1]));
-        p = _mm512_ternarylogic_epi32(p, _mm512_sll_epi16(out[2], c.shift[2]), c.alpha, 0xFE);
+        __m512i p = _mm512_or_si512(_mm512_sll_epi16(r, c.shift[0]), _mm512_sll_epi16(g, c.shift[1]));
+        p = _mm512_ternarylogic_epi32(p, _mm512_sll_epi16(b, c.shift[2]), c.alpha, 0xFE);
         _mm512_mask_storeu_epi16(drow + k, valid, p);
     } else {
         // Low words green and blue, high words alpha and red.
-        const __m512i gb = _mm512_or_si512(_mm512_slli_epi16(out[1], 8), out[2]);
-        const __m512i ar = _mm512_or_si512(out[0], c.alpha);
+        const __m512i gb = _mm512_or_si512(_mm512_slli_epi16(g, 8), b);
+        const __m512i ar = _mm512_or_si512(r, c.alpha);
         __m512i lo = _mm512_permutex2var_epi16(gb, c.lowHalf, ar), hi = _mm512_permutex2var_epi16(gb, c.highHalf, ar);
         const __mmask16 va = static_cast<__mmask16>(valid), vb = static_cast<__mmask16>(valid >> 16);
         if (!c.d3d) {
@@ -340,6 +343,27 @@ struct Carry {
     __m512i d[4], p[4], f[4];
 };
 
+// Plane ch of one vector of a pass: the pairs (and fours) of the change that
+// entered `now`, the window sums of vector k taking the window's change.
+template <int W>
+WIDE_INLINE __m512i Advance(int ch, std::uint16_t* const h[4], int k, const Form& c, const Carry& was, Carry& now) {
+    now.p[ch] = Pairs(was.d[ch], now.d[ch], c);
+    __m512i window;
+    if constexpr (W == 2) {
+        window = now.p[ch];
+    } else if constexpr (W == 4 || W == 6) {
+        window = _mm512_add_epi16(was.p[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 1));
+        if constexpr (W == 6)
+            window = _mm512_add_epi16(window, _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 2));
+    } else {
+        now.f[ch] = _mm512_add_epi16(was.p[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 1));
+        window = _mm512_add_epi16(was.f[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.f[ch], was.f[ch], 2));
+    }
+    const __m512i v = _mm512_add_epi16(Load(h[ch] + k), window);
+    Store(h[ch] + k, v);
+    return v;
+}
+
 // One vector of a pass (see Pass): the change of the vector L ahead enters
 // the carry (from `was` into `now`), the window sums of vector k take their
 // change and (write) make the output pixels. Full: every lane reads and
@@ -349,23 +373,10 @@ WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t
                       const T* srow, T* drow, std::ptrdiff_t dp, bool write, const Form& c, const Carry& was,
                       Carry& now) {
     Change<In, Out, Full>(in, out, k0 + k + L * kLanes, span, c, now.d);
-    __m512i v[4];
-    for (int ch = 0; ch < 4; ++ch) {
-        now.p[ch] = Pairs(was.d[ch], now.d[ch], c);
-        __m512i window;
-        if constexpr (W == 2) {
-            window = now.p[ch];
-        } else if constexpr (W == 4 || W == 6) {
-            window = _mm512_add_epi16(was.p[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 1));
-            if constexpr (W == 6)
-                window = _mm512_add_epi16(window, _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 2));
-        } else {
-            now.f[ch] = _mm512_add_epi16(was.p[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.p[ch], was.p[ch], 1));
-            window = _mm512_add_epi16(was.f[ch], _mm512_maskz_alignr_epi32(0xFFFF, now.f[ch], was.f[ch], 2));
-        }
-        v[ch] = _mm512_add_epi16(Load(h[ch] + k), window);
-        Store(h[ch] + k, v[ch]);
-    }
+    // One call per plane: sums kept in arrays indexed in a loop end up on
+    // the stack.
+    const __m512i vr = Advance<W>(0, h, k, c, was, now), vg = Advance<W>(1, h, k, c, was, now);
+    const __m512i vb = Advance<W>(2, h, k, c, was, now), vn = Advance<W>(3, h, k, c, was, now);
     if (write) {
         // The lines of the row below are asked for writing now: stores that
         // wait for their lines hold up the stores behind them.
@@ -374,7 +385,7 @@ WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t
             _mm_prefetch(below, _MM_HINT_ET0);
             if constexpr (sizeof(T) == 4) _mm_prefetch(below + 64, _MM_HINT_ET0);
         }
-        Emit<Simple>(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), v, c);
+        Emit<Simple>(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), vr, vg, vb, vn, c);
     }
 }
 
@@ -391,7 +402,7 @@ WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t
         __m512i v[4];
         for (int k = 0; k < n && write; k += kLanes) {
             for (int ch = 0; ch < 4; ++ch) v[ch] = Load(h[ch] + k);
-            Emit<Simple>(srow, drow, k, Tail(n - k), v, c);
+            Emit<Simple>(srow, drow, k, Tail(n - k), v[0], v[1], v[2], v[3], c);
         }
     } else {
         // Vector q's window needs the changes up to vector q + L.
@@ -495,7 +506,7 @@ WIDE_INLINE void BlurColumns(const BlurJob<T>& job, const Form& c) {
         T* drow = job.dst + static_cast<std::ptrdiff_t>(j) * job.dp + job.colWriteFirst;
         for (int k = 0; k < n; k += kLanes) {
             const __m512i v[4] = {Load(sums[0] + k), Load(sums[1] + k), Load(sums[2] + k), Load(sums[3] + k)};
-            Emit<false>(srow, drow, k, Tail(n - k), v, c);
+            Emit<false>(srow, drow, k, Tail(n - k), v[0], v[1], v[2], v[3], c);
         }
     }
 }
