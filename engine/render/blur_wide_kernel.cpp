@@ -367,8 +367,8 @@ WIDE_INLINE __m512i Advance(int ch, std::uint16_t* const h[4], int k, const Form
 // One vector of a pass (see Pass): the change of the vector L ahead enters
 // the carry (from `was` into `now`), the window sums of vector k take their
 // change and (write) make the output pixels. Full: every lane reads and
-// writes.
-template <int W, int L, bool In, bool Out, bool Full, bool Simple, typename T>
+// writes; Whole: every lane writes.
+template <int W, int L, bool In, bool Out, bool Full, bool Whole, bool Simple, typename T>
 WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t* const h[4], int k, int n,
                       const T* srow, T* drow, std::ptrdiff_t dp, bool write, const Form& c, const Carry& was,
                       Carry& now) {
@@ -380,12 +380,12 @@ WIDE_INLINE void Step(const T* in, const T* out, int k0, int span, std::uint16_t
     if (write) {
         // The lines of the row below are asked for writing now: stores that
         // wait for their lines hold up the stores behind them.
-        if constexpr (Full) {
+        if constexpr (Whole) {
             const char* below = reinterpret_cast<const char*>(At(static_cast<const T*>(drow), k + dp));
             _mm_prefetch(below, _MM_HINT_ET0);
             if constexpr (sizeof(T) == 4) _mm_prefetch(below + 64, _MM_HINT_ET0);
         }
-        Emit<Simple>(srow, drow, k, Full ? ~__mmask32{0} : Tail(n - k), vr, vg, vb, vn, c);
+        Emit<Simple>(srow, drow, k, Whole ? ~__mmask32{0} : Tail(n - k), vr, vg, vb, vn, c);
     }
 }
 
@@ -417,18 +417,22 @@ WIDE_INLINE void Pass(const T* in, const T* out, int k0, int span, std::uint16_t
             }
             a = b;
         }
-        // Whole vectors two at a time, the carry passed back and forth; then
-        // the rest one at a time.
+        // Vectors read and written whole two at a time, the carry passed back
+        // and forth; then the rest one at a time.
         const auto full = [&](int k) {
             return k + kLanes <= n && k0 + k + L * kLanes >= 0 && k0 + k + (L + 1) * kLanes <= span;
         };
         int k = 0;
         for (; full(k + kLanes); k += 2 * kLanes) {
-            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
-            Step<W, L, In, Out, true, Simple>(in, out, k0, span, h, k + kLanes, n, srow, drow, dp, write, c, b, a);
+            Step<W, L, In, Out, true, true, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
+            Step<W, L, In, Out, true, true, Simple>(in, out, k0, span, h, k + kLanes, n, srow, drow, dp, write, c, b, a);
+        }
+        for (; k + kLanes <= n; k += kLanes) {
+            Step<W, L, In, Out, false, true, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
+            a = b;
         }
         for (; k < n; k += kLanes) {
-            Step<W, L, In, Out, false, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
+            Step<W, L, In, Out, false, false, Simple>(in, out, k0, span, h, k, n, srow, drow, dp, write, c, a, b);
             a = b;
         }
     }
