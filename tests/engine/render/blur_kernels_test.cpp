@@ -170,6 +170,24 @@ TEST_P(BlurLanesTest, RandomPicturesAtEveryWidth) {
             }
 }
 
+// Rows of several hundred pixels, where the kernels read and write most
+// vectors whole, two at a time.
+TEST_P(BlurLanesTest, LongRowsAtEveryWidth) {
+    std::mt19937 rng(17);
+    DDSURFACEDATA* src = RandomSource(301, 12, rng);
+    const Place places[] = {{0, 0, 300, 12, 0, 0}, {-7, -2, 310, 15, 3, 1}, {5, 1, 260, 10, 0, 0}, {0, 0, 297, 12, 1, 0}};
+    const int radii[][2] = {{1, 1}, {2, 2}, {3, 1}, {4, 4}, {4, 8}, {8, 4}, {40, 3}};
+    for (const Place& p : places)
+        for (const auto& r : radii)
+            for (int mode : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.w << "x" << p.h << " from " << p.sx
+                                                << "," << p.sy << " radius " << r[0] << "," << r[1] << " mode " << mode);
+                ExpectEveryWidthSame([&](DDSURFACEDATA* d, DDSURFACEDATA* s) {
+                    return DDBltBlur(d, p.x, p.y, p.w, p.h, r[0], r[1], s, p.sx, p.sy, mode);
+                }, 300, 12, src, rng);
+            }
+}
+
 // Every channel at its maximum gives the largest sums (255 or the channel's
 // maximum times 128 pixels); a few pixels are transparent so counts vary.
 TEST_P(BlurLanesTest, FullChannelsAtEveryWidth) {
