@@ -9,6 +9,11 @@
 
 namespace engine {
 
+#if defined(__x86_64__)
+
+#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
+#define WIDE_INLINE WIDE_TARGET __attribute__((always_inline)) inline
+
 namespace {
 
 // Multiplier and shift of each count n (entry n - 1): floor(s / n) is
@@ -35,15 +40,6 @@ const DivideTable& Divisors() {
     static const DivideTable table;
     return table;
 }
-
-}  // namespace
-
-#if defined(__x86_64__)
-
-#define WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,bmi2")))
-#define WIDE_INLINE WIDE_TARGET __attribute__((always_inline)) inline
-
-namespace {
 
 constexpr int kLanes = 32;
 
