@@ -1,5 +1,8 @@
 #include "engine/render/rotate_kernel.h"
 
+// First: it brings in the vector helpers.
+#include "engine/render/lanes512.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -98,17 +101,88 @@ __attribute__((target("avx2"))) long long Row16(std::uint16_t* dst, const std::u
     }
     return k;
 }
+
+#define TESSALY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
+// The largest row step (|db|) the row loads take: a group of 32 then spans
+// at most 16 rows, eight pairs.
+constexpr int kPairsUpTo = 462;
+
+// 16-bit rows by AVX-512, 32 pixels at a time with the row's last group
+// masked to its length. A group's reads span at most 32 columns (|da| is at
+// most 1024) and a few rows: each pair of those rows is read by two loads,
+// and its pixels are picked by one two-table lane permute. The loads stay
+// inside [low, high): where a group's rows and 32 columns reach past it, they
+// are masked to the box of the pixels read, which the caller has cut to the
+// source. a and b stay inside +-2^30 over the row.
+TESSALY_AVX512 void Row16Wide(std::uint16_t* dst, const std::uint16_t* base, std::ptrdiff_t pitch, long long a,
+                              long long b, int da, int db, long long count, bool skip, std::uint32_t transmit,
+                              const std::uint16_t* high) {
+    const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                          12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i key = _mm512_set1_epi16(static_cast<short>(transmit));
+    // k * da for the lanes k: |31 * da| <= 31744, and a fraction (< 1024) added
+    // stays inside 16 bits, where an arithmetic shift floors.
+    const __m512i stepA = _mm512_mullo_epi16(iota, _mm512_set1_epi16(static_cast<short>(da)));
+    const __m512i stepB = _mm512_mullo_epi16(iota, _mm512_set1_epi16(static_cast<short>(db)));
+    const __m512i one = _mm512_set1_epi16(1);
+    const int pairs = (((31 * std::abs(db)) >> 10) + 3) >> 1;
+    for (long long k = 0; k < count; k += 32, a += 32LL * da, b += 32LL * db) {
+        const int n = static_cast<int>(std::min<long long>(32, count - k));
+        const __mmask32 lanes = n == 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << n) - 1);
+        // Columns and rows from the first lane's: 0 there, the last lane's at the other end.
+        const int fa = static_cast<int>(a & 1023), fb = static_cast<int>(b & 1023);
+        const int endA = (fa + (n - 1) * da) >> 10, endB = (fb + (n - 1) * db) >> 10;
+        const int left = std::min(endA, 0), top = std::min(endB, 0);
+        const int span = std::max(endA, 0) - left + 1, rows = std::max(endB, 0) - top + 1;
+        // Relative to the box of the pixels read.
+        const __m512i col = _mm512_sub_epi16(_mm512_srai_epi16(_mm512_add_epi16(stepA, _mm512_set1_epi16(static_cast<short>(fa))), 10),
+                                             _mm512_set1_epi16(static_cast<short>(left)));
+        const __m512i row = _mm512_sub_epi16(_mm512_srai_epi16(_mm512_add_epi16(stepB, _mm512_set1_epi16(static_cast<short>(fb))), 10),
+                                             _mm512_set1_epi16(static_cast<short>(top)));
+        const std::uint16_t* at = base + ((b >> 10) + top) * pitch + (a >> 10) + left;
+        // Rows 2m and 2m + 1 are pair m: the odd one is the permute's second table.
+        const __m512i pair = _mm512_srli_epi16(row, 1);
+        const __m512i index = _mm512_or_si512(col, _mm512_slli_epi16(_mm512_and_si512(row, one), 5));
+        __m512i p = _mm512_setzero_si512(), m = _mm512_setzero_si512();
+        // As many pairs for every group as the most rows one can span: the
+        // loop's count stays the same from group to group.
+        if (rows <= 2 * pairs && high - at > (2 * pairs - 1) * pitch + 32) {
+            for (int r = 0; r < pairs; ++r, at += 2 * pitch) {
+                const __m512i even = _mm512_loadu_si512(at), odd = _mm512_loadu_si512(at + pitch);
+                p = _mm512_mask_mov_epi16(p, _mm512_cmpeq_epi16_mask(pair, m), _mm512_permutex2var_epi16(even, index, odd));
+                m = _mm512_add_epi16(m, one);
+            }
+        } else {
+            const __mmask32 columns = span >= 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << span) - 1);
+            for (int r = 0; r < rows; r += 2) {
+                const __m512i even = _mm512_maskz_loadu_epi16(columns, at + r * pitch);
+                const __m512i odd = _mm512_maskz_loadu_epi16(r + 1 < rows ? columns : 0,
+                                                             at + std::min(r + 1, rows - 1) * pitch);
+                p = _mm512_mask_mov_epi16(p, _mm512_cmpeq_epi16_mask(pair, m), _mm512_permutex2var_epi16(even, index, odd));
+                m = _mm512_add_epi16(m, one);
+            }
+        }
+        const __mmask32 write = skip ? lanes & ~_mm512_cmpeq_epi16_mask(p, key) : lanes;
+        _mm512_mask_storeu_epi16(dst + k, write, p);
+    }
+}
 #endif
 
 template <typename T>
 bool Row(T* dst, const T* base, std::ptrdiff_t pitch, long long a, long long b, int da, int db, long long count,
          bool skip, std::uint32_t transmit, const T* low, const T* high) {
 #if defined(__x86_64__)
-    if (!lanes::Wide() || !GathersFit(base, pitch, a, b, da, db, count, low, high)) return false;
+    if (lanes512::Widest() == lanes512::Path::Plain || !GathersFit(base, pitch, a, b, da, db, count, low, high)) return false;
     // A transmit value above the pixel's bits matches none.
     if (sizeof(T) == 2 && transmit > 0xFFFF) skip = false;
     long long k;
     if constexpr (sizeof(T) == 2) {
+        // Steep turns read many rows per group, where the gathers do better.
+        if (lanes512::Widest() == lanes512::Path::Avx512 && std::abs(db) <= kPairsUpTo) {
+            Row16Wide(dst, base, pitch, a, b, da, db, count, skip, transmit, high);
+            return true;
+        }
         // Offsets stay inside +-2^30: one beyond int's range is never met.
         const long long lastAt = high - base - 1;
         k = Row16(dst, base, static_cast<int>(pitch), static_cast<int>(a), static_cast<int>(b), da, db, count, skip,
