@@ -152,7 +152,8 @@ TESSALY_AVX512 void SumRows16Wide(const std::uint16_t* first, std::ptrdiff_t pit
                                   const WideChannels& wc, const ColumnSums& cols) {
     alignas(64) std::uint16_t table[3][64];
     for (int c = 0; c < 3; ++c)
-        for (std::uint32_t i = 0; i < 64; ++i) table[c][i] = static_cast<std::uint16_t>((i & wc.max[c]) * 255 / wc.max[c]);
+        for (std::uint32_t i = 0; i < 64; ++i)
+            table[c][i] = static_cast<std::uint16_t>(((i & wc.max[c]) * wc.mul[c]) >> wc.mulShift[c]);
     const __m512i redLo = _mm512_load_si512(table[0]), redHi = _mm512_load_si512(table[0] + 32);
     const __m512i greenLo = _mm512_load_si512(table[1]), greenHi = _mm512_load_si512(table[1] + 32);
     const __m512i blueLo = _mm512_load_si512(table[2]), blueHi = _mm512_load_si512(table[2] + 32);
