@@ -167,6 +167,82 @@ TESSALY_AVX512 void Row16Wide(std::uint16_t* dst, const std::uint16_t* base, std
         _mm512_mask_storeu_epi16(dst + k, write, p);
     }
 }
+
+// Whether every pixel of the row's box, with one more before it and two more
+// after it, lies in [low, high): the reads of four pixels around each even
+// pixel stay inside the source buffer.
+bool QuadsFit(const std::uint16_t* base, std::ptrdiff_t pitch, long long a, long long b, int da, int db,
+              long long count, const std::uint16_t* low, const std::uint16_t* high) {
+    const long long aEnd = a + (count - 1) * da, bEnd = b + (count - 1) * db;
+    const long long first = (std::min(b, bEnd) >> 10) * pitch + (std::min(a, aEnd) >> 10);
+    const long long last = (std::max(b, bEnd) >> 10) * pitch + (std::max(a, aEnd) >> 10);
+    return first - 1 >= low - base && last + 2 < high - base;
+}
+
+// 16-bit rows that step at most half a row per pixel (|db| <= 512), by
+// AVX-512, 32 pixels at a time: the row changes at most once over three
+// pixels, so each odd pixel shares its row with the pixel before or after it
+// and lies within a column of it. One 64-bit read per even pixel takes that
+// pixel and the one before and the two after it in its row (sixteen reads by
+// two gathers, the seventeenth, of the pixel after the group, by one load),
+// and a lane permute picks each pixel from them. Groups stop where fewer than
+// 33 pixels are left; returns the pixels drawn. The caller has checked the
+// reads with QuadsFit and the 32-bit arithmetic with GathersFit.
+TESSALY_AVX512 long long Row16Quads(std::uint16_t* dst, const std::uint16_t* base, std::ptrdiff_t pitch, long long a,
+                                    long long b, int da, int db, long long count, bool skip, std::uint32_t transmit) {
+    const __m512i iota = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                          12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    const __m512i evenSteps = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i key = _mm512_set1_epi16(static_cast<short>(transmit));
+    // k * da for the lanes k (|31 * da| <= 31744): with a fraction below 1024
+    // added the sums stay inside 16 bits, where an arithmetic shift floors.
+    const __m512i stepA = _mm512_mullo_epi16(iota, _mm512_set1_epi16(static_cast<short>(da)));
+    const __m512i stepB = _mm512_mullo_epi16(iota, _mm512_set1_epi16(static_cast<short>(db)));
+    const __m512i da16 = _mm512_set1_epi16(static_cast<short>(da)), db16 = _mm512_set1_epi16(static_cast<short>(db));
+    const __m512i evenA = _mm512_mullo_epi32(evenSteps, _mm512_set1_epi32(da));
+    const __m512i evenB = _mm512_mullo_epi32(evenSteps, _mm512_set1_epi32(db));
+    const __m512i vp = _mm512_set1_epi32(static_cast<int>(pitch)), one32 = _mm512_set1_epi32(1);
+    // Word 2k + 1 is lane k's pixel for an even k (word 1 of read k / 2).
+    const __m512i twice = _mm512_add_epi16(iota, iota);
+    const __mmask32 odd = 0xAAAAAAAAu;
+    long long k = 0;
+    for (; k + 33 <= count; k += 32, a += 32LL * da, b += 32LL * db) {
+        const int fa = static_cast<int>(a & 1023), fb = static_cast<int>(b & 1023);
+        // The even pixels' reads start one pixel before them.
+        const __m512i at = _mm512_sub_epi32(
+            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(b)), evenB), 10), vp),
+                             _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(a)), evenA), 10)),
+            one32);
+        const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256(at), base, 2);
+        const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(at, 1), base, 2);
+        // Columns and rows from lane 0's, of each lane and of its neighbours.
+        const __m512i fa16 = _mm512_set1_epi16(static_cast<short>(fa)), fb16 = _mm512_set1_epi16(static_cast<short>(fb));
+        const __m512i col = _mm512_srai_epi16(_mm512_add_epi16(stepA, fa16), 10);
+        const __m512i colBefore = _mm512_srai_epi16(_mm512_sub_epi16(_mm512_add_epi16(stepA, fa16), da16), 10);
+        const __m512i colAfter = _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(stepA, fa16), da16), 10);
+        const __m512i row = _mm512_srai_epi16(_mm512_add_epi16(stepB, fb16), 10);
+        const __m512i rowBefore = _mm512_srai_epi16(_mm512_sub_epi16(_mm512_add_epi16(stepB, fb16), db16), 10);
+        const __mmask32 withBefore = _mm512_mask_cmpeq_epi16_mask(odd, row, rowBefore);
+        // An odd lane k: word 2k - 1 + (col - colBefore) of the read before it,
+        // or 2k + 3 + (col - colAfter) of the read after it.
+        __m512i index = _mm512_mask_add_epi16(twice, withBefore, twice,
+                                              _mm512_sub_epi16(_mm512_sub_epi16(col, colBefore), _mm512_set1_epi16(1)));
+        index = _mm512_mask_add_epi16(index, odd & ~withBefore, twice,
+                                      _mm512_add_epi16(_mm512_sub_epi16(col, colAfter), _mm512_set1_epi16(3)));
+        index = _mm512_mask_add_epi16(index, ~odd, twice, _mm512_set1_epi16(1));
+        __m512i p = _mm512_permutex2var_epi16(low, index, high);
+        if (!(withBefore >> 31)) {
+            // Lane 31 shares the row of the pixel after the group.
+            const long long a32 = a + 32LL * da, b32 = b + 32LL * db;
+            const int c31 = (fa + 31 * da) >> 10, c32 = static_cast<int>((fa + 32LL * da) >> 10);
+            const std::uint16_t pixel = base[(b32 >> 10) * pitch + (a32 >> 10) + (c31 - c32)];
+            p = _mm512_mask_mov_epi16(p, __mmask32{1} << 31, _mm512_set1_epi16(static_cast<short>(pixel)));
+        }
+        const __mmask32 write = skip ? ~_mm512_cmpeq_epi16_mask(p, key) : ~__mmask32{0};
+        _mm512_mask_storeu_epi16(dst + k, write, p);
+    }
+    return k;
+}
 #endif
 
 template <typename T>
@@ -183,10 +259,15 @@ bool Row(T* dst, const T* base, std::ptrdiff_t pitch, long long a, long long b, 
             Row16Wide(dst, base, pitch, a, b, da, db, count, skip, transmit, high);
             return true;
         }
+        long long done = 0;
+        if (lanes512::Widest() == lanes512::Path::Avx512 && std::abs(db) <= 512 &&
+            QuadsFit(base, pitch, a, b, da, db, count, low, high))
+            done = Row16Quads(dst, base, pitch, a, b, da, db, count, skip, transmit);
         // Offsets stay inside +-2^30: one beyond int's range is never met.
         const long long lastAt = high - base - 1;
-        k = Row16(dst, base, static_cast<int>(pitch), static_cast<int>(a), static_cast<int>(b), da, db, count, skip,
-                  transmit, lastAt <= INT_MAX ? static_cast<int>(lastAt) : INT_MIN);
+        k = done + Row16(dst + done, base, static_cast<int>(pitch), static_cast<int>(a + done * da),
+                         static_cast<int>(b + done * db), da, db, count - done, skip, transmit,
+                         lastAt <= INT_MAX ? static_cast<int>(lastAt) : INT_MIN);
     } else {
         k = Row32(dst, base, static_cast<int>(pitch), static_cast<int>(a), static_cast<int>(b), da, db, count, skip,
                   transmit);

@@ -159,7 +159,8 @@ TEST_P(KernelPathsTest, Rotation) {
                           {50, 38, 100, 76, 50, 38, 0, 0}};
     std::uint32_t seed = 3000;
     for (const Turn& t : turns)
-        for (double angle : {0.0, 3.0, -7.5, 12.0, 25.0, 30.0, 90.0, 160.0, 180.0, 183.0, 200.0, -100.0})
+        for (double angle : {0.0, 3.0, -7.5, 12.0, 25.0, 28.0, 30.0, -29.0, 90.0, 152.0, 160.0, 180.0, 183.0, 200.0,
+                             208.0, 331.0, -100.0})
             for (int mode : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << t.X << "," << t.Y << " " << t.w << "x" << t.h << " angle " << angle
                                                 << " mode " << mode);
