@@ -255,13 +255,14 @@ bool Row(T* dst, const T* base, std::ptrdiff_t pitch, long long a, long long b, 
     long long k;
     if constexpr (sizeof(T) == 2) {
         // Steep turns read many rows per group, where the gathers do better.
-        if (lanes512::Widest() == lanes512::Path::Avx512 && std::abs(db) <= kPairsUpTo) {
+        // A turn steps at most one column and one row per pixel.
+        const bool turn = lanes512::Widest() == lanes512::Path::Avx512 && std::abs(da) <= 1024 && std::abs(db) <= 1024;
+        if (turn && std::abs(db) <= kPairsUpTo) {
             Row16Wide(dst, base, pitch, a, b, da, db, count, skip, transmit, high);
             return true;
         }
         long long done = 0;
-        if (lanes512::Widest() == lanes512::Path::Avx512 && std::abs(db) <= 512 &&
-            QuadsFit(base, pitch, a, b, da, db, count, low, high))
+        if (turn && std::abs(db) <= 512 && QuadsFit(base, pitch, a, b, da, db, count, low, high))
             done = Row16Quads(dst, base, pitch, a, b, da, db, count, skip, transmit);
         // Offsets stay inside +-2^30: one beyond int's range is never met.
         const long long lastAt = high - base - 1;

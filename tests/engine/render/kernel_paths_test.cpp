@@ -9,6 +9,7 @@
 #include "engine/render/colour_blits.h"
 #include "engine/render/effect_pixels.h"
 #include "engine/render/lanes512.h"
+#include "engine/render/rotate_kernel.h"
 
 using namespace render_test;
 using engine::lanes512::Path;
@@ -185,6 +186,49 @@ TEST_P(KernelPathsTest, HalfTurnReversesAStrip) {
     std::vector<std::uint32_t> want(40, 0);
     for (int x = 1; x < 40; ++x) want[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(41 - x);
     EXPECT_EQ(Pixels(dst), want);
+}
+
+// The row kernel alone against its formula, pixel k of the row reading
+// base[(b_k >> 10) * pitch + (a_k >> 10)], on every path: steps of turns (up
+// to one column and row a pixel) and larger ones, rows of every length
+// around the groups', the transmit value kept or drawn.
+TEST(RotateRowTest, MatchesTheFormulaOnEveryPath) {
+    constexpr int kW = 96, kH = 80;
+    std::vector<std::uint16_t> src(kW * kH);
+    std::mt19937 rng(77);
+    for (std::uint16_t& p : src) p = rng() % 5 == 0 ? 0x1234 : static_cast<std::uint16_t>(rng());
+    struct Step {
+        int da, db;
+    };
+    const Step steps[] = {{1024, 0}, {1009, 177}, {887, -512}, {-887, 512}, {724, 724}, {-1024, -3}, {300, 980},
+                          {1536, 700}, {-2100, -40}};
+    for (Path path : {Path::Plain, Path::Avx2, Path::Avx512}) {
+        if (static_cast<int>(path) > static_cast<int>(engine::lanes512::Widest())) continue;
+        for (const Step& s : steps)
+            for (int count : {16, 31, 32, 33, 40, 64, 65, 70})
+                for (bool skip : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << PathName(path) << " step " << s.da << "," << s.db << " count "
+                                                    << count << " skip " << skip);
+                    // Start where the whole row stays inside the source.
+                    const long long a = (s.da >= 0 ? 2 : kW - 3) * 1024LL + 517;
+                    const long long b = (s.db >= 0 ? 2 : kH - 3) * 1024LL + 250;
+                    const long long aEnd = a + (count - 1LL) * s.da, bEnd = b + (count - 1LL) * s.db;
+                    if (aEnd < 0 || aEnd >= kW * 1024LL || bEnd < 0 || bEnd >= kH * 1024LL) continue;
+                    std::vector<std::uint16_t> got(count, 0xBEEF), want(count, 0xBEEF);
+                    for (int k = 0; k < count; ++k) {
+                        const std::uint16_t p = src[((b + k * s.db) >> 10) * kW + ((a + k * s.da) >> 10)];
+                        if (!(skip && p == 0x1234)) want[k] = p;
+                    }
+                    engine::lanes512::LimitPath(path);
+                    const bool drawn = engine::RotateRow(got.data(), src.data(), kW, a, b, s.da, s.db, count, skip,
+                                                         0x1234, src.data(), src.data() + src.size());
+                    engine::lanes512::LimitPath(Path::Avx512);
+                    EXPECT_EQ(drawn, path != Path::Plain);
+                    if (drawn) {
+                        EXPECT_EQ(got, want);
+                    }
+                }
+    }
 }
 
 std::vector<PathCase> Cases() {
