@@ -16,7 +16,16 @@
 
 #include "engine/render/lanes.h"
 
+// Functions built for the AVX-512 kernels.
+#define TESSALY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
 namespace engine::lanes512 {
+
+#if defined(__x86_64__)
+// v in every 16-bit lane.
+TESSALY_AVX512 inline __m512i Splat16(int v) { return _mm512_set1_epi16(static_cast<short>(v)); }
+TESSALY_AVX512 inline __m256i Splat16x16(int v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+#endif
 
 enum class Path { Plain = 0, Avx2 = 1, Avx512 = 2 };
 

@@ -111,7 +111,8 @@ __attribute__((target("avx2"))) int RunAvx2(T* drow, const T* src, int from, int
     return u;
 }
 
-#define TESSALY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+using lanes512::Splat16;
+using lanes512::Splat16x16;
 
 // The least of the lanes of v (signed 16-bit).
 TESSALY_AVX512 inline int Least16(__m256i v) {
@@ -291,7 +292,7 @@ TESSALY_AVX512 int Run512(std::uint16_t* drow, const std::uint16_t* src, int fro
         const int e0 = j.sign * u, e1 = j.sign * (u + done - 1);
         const int uLo = std::min(j.us[e0], j.us[e1]), vLo = std::min(j.vs[e0], j.vs[e1]);
         const int rows = std::max(j.vs[e0], j.vs[e1]) - vLo + 1;
-        const __m512i least = _mm512_set1_epi16(static_cast<short>(uLo)), top = _mm512_set1_epi16(static_cast<short>(vLo));
+        const __m512i least = Splat16(uLo), top = Splat16(vLo);
         const __m512i rel = _mm512_sub_epi16(su, least), below = _mm512_sub_epi16(sv, top);
         const long long x0 = static_cast<long long>(j.scx) + uLo, y = static_cast<long long>(j.scy) + vLo;
         // Lanes that lie outside the window of 32 columns and the rows.
@@ -313,7 +314,7 @@ TESSALY_AVX512 int Run512(std::uint16_t* drow, const std::uint16_t* src, int fro
             const std::uint16_t* at = src + y * j.sp + x0;
             p = _mm512_permutexvar_epi16(rel, _mm512_loadu_si512(at));
             for (int r = 1; r < 4; ++r)
-                p = _mm512_mask_permutexvar_epi16(p, _mm512_cmpeq_epi16_mask(below, _mm512_set1_epi16(static_cast<short>(r))),
+                p = _mm512_mask_permutexvar_epi16(p, _mm512_cmpeq_epi16_mask(below, Splat16(r)),
                                                   rel, _mm512_loadu_si512(at + r * j.sp));
             inside = lanes;
         } else if (outside == 0 && rows <= kRowsByLoad) {
@@ -324,7 +325,7 @@ TESSALY_AVX512 int Run512(std::uint16_t* drow, const std::uint16_t* src, int fro
             inside = 0;
             for (int r = 0; r < rows; ++r) {
                 if (y + r < 0 || y + r >= j.sh) continue;
-                const __mmask32 here = _mm512_cmpeq_epi16_mask(below, _mm512_set1_epi16(static_cast<short>(r))) & columns;
+                const __mmask32 here = _mm512_cmpeq_epi16_mask(below, Splat16(r)) & columns;
                 const __m512i row = _mm512_maskz_loadu_epi16(static_cast<__mmask32>(w.span), w.At(src, y + r, j.sp));
                 p = _mm512_mask_permutexvar_epi16(p, here, rel, row);
                 inside |= here;
@@ -378,7 +379,7 @@ TESSALY_AVX512 int Run512(std::uint32_t* drow, const std::uint32_t* src, int fro
         const int e0 = j.sign * u, e1 = j.sign * (u + done - 1);
         const int uLo = std::min(j.us[e0], j.us[e1]), vLo = std::min(j.vs[e0], j.vs[e1]);
         const int rows = std::max(j.vs[e0], j.vs[e1]) - vLo + 1;
-        const __m256i least = _mm256_set1_epi16(static_cast<short>(uLo)), top = _mm256_set1_epi16(static_cast<short>(vLo));
+        const __m256i least = Splat16x16(uLo), top = Splat16x16(vLo);
         const __m256i rel = _mm256_sub_epi16(su, least), below = _mm256_sub_epi16(sv, top);
         const long long x0 = static_cast<long long>(j.scx) + uLo, y = static_cast<long long>(j.scy) + vLo;
         // Lanes that lie outside the window of 16 columns and the rows.
@@ -404,7 +405,7 @@ TESSALY_AVX512 int Run512(std::uint32_t* drow, const std::uint32_t* src, int fro
             inside = 0;
             for (int r = 0; r < rows; ++r) {
                 if (y + r < 0 || y + r >= j.sh) continue;
-                const __mmask16 here = _mm256_cmpeq_epi16_mask(below, _mm256_set1_epi16(static_cast<short>(r))) & columns;
+                const __mmask16 here = _mm256_cmpeq_epi16_mask(below, Splat16x16(r)) & columns;
                 const __m512i row = _mm512_maskz_loadu_epi32(static_cast<__mmask16>(w.span), w.At(src, y + r, j.sp));
                 p = _mm512_mask_permutexvar_epi32(p, here, rel32, row);
                 inside |= here;

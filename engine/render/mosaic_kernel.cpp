@@ -129,8 +129,6 @@ __attribute__((flatten)) void SumRows16Sse2(const std::uint16_t* first, std::ptr
     SumRows16Body<Lanes16Narrow>(first, pitch, rows, n, wc, cols);
 }
 
-#define TESSALY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
-
 // Whether every channel of the 16-bit layout widens by a table of 64
 // entries: at most 6 bits wide, at a shift inside the pixel.
 bool TablesFit(const WideChannels& wc) {
@@ -173,14 +171,16 @@ TESSALY_AVX512 void SumRows16Wide(const std::uint16_t* first, std::ptrdiff_t pit
             const __m512i p = _mm512_maskz_loadu_epi16(lanes, at);
             const __mmask32 keep = skip ? _mm512_mask_cmpneq_epi16_mask(lanes, p, key) : lanes;
             red = _mm512_mask_add_epi16(red, keep, red, Widen(redLo, redHi, _mm512_srl_epi16(p, shiftR), sixR));
-            green = _mm512_mask_add_epi16(green, keep, green, Widen(greenLo, greenHi, _mm512_srl_epi16(p, shiftG), sixG));
+            green =
+                _mm512_mask_add_epi16(green, keep, green, Widen(greenLo, greenHi, _mm512_srl_epi16(p, shiftG), sixG));
             blue = _mm512_mask_add_epi16(blue, keep, blue, Widen(blueLo, blueHi, _mm512_srl_epi16(p, shiftB), sixB));
             count = _mm512_mask_add_epi16(count, keep, count, one);
         }
         const __m512i sums[4] = {red, green, blue, count};
         for (int c = 0; c < 4; ++c) {
             std::uint32_t* out = cols.sum[c] + i;
-            _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(lanes), _mm512_cvtepu16_epi32(_mm512_castsi512_si256(sums[c])));
+            const __m512i lo = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(sums[c]));
+            _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(lanes), lo);
             _mm512_mask_storeu_epi32(out + 16, static_cast<__mmask16>(lanes >> 16),
                                      _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(sums[c], 1)));
         }

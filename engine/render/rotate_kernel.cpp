@@ -102,10 +102,10 @@ __attribute__((target("avx2"))) long long Row16(std::uint16_t* dst, const std::u
     return k;
 }
 
-#define TESSALY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+using lanes512::Splat16;
 
 // The largest row step (|db|) the row loads take: a group of 32 then spans
-// at most 16 rows, eight pairs.
+// at most 15 rows, eight pairs.
 constexpr int kPairsUpTo = 462;
 
 // 16-bit rows by AVX-512, 32 pixels at a time with the row's last group
@@ -136,10 +136,10 @@ TESSALY_AVX512 void Row16Wide(std::uint16_t* dst, const std::uint16_t* base, std
         const int left = std::min(endA, 0), top = std::min(endB, 0);
         const int span = std::max(endA, 0) - left + 1, rows = std::max(endB, 0) - top + 1;
         // Relative to the box of the pixels read.
-        const __m512i col = _mm512_sub_epi16(_mm512_srai_epi16(_mm512_add_epi16(stepA, _mm512_set1_epi16(static_cast<short>(fa))), 10),
-                                             _mm512_set1_epi16(static_cast<short>(left)));
-        const __m512i row = _mm512_sub_epi16(_mm512_srai_epi16(_mm512_add_epi16(stepB, _mm512_set1_epi16(static_cast<short>(fb))), 10),
-                                             _mm512_set1_epi16(static_cast<short>(top)));
+        const __m512i col =
+            _mm512_sub_epi16(_mm512_srai_epi16(_mm512_add_epi16(stepA, Splat16(fa)), 10), Splat16(left));
+        const __m512i row =
+            _mm512_sub_epi16(_mm512_srai_epi16(_mm512_add_epi16(stepB, Splat16(fb)), 10), Splat16(top));
         const std::uint16_t* at = base + ((b >> 10) + top) * pitch + (a >> 10) + left;
         // Rows 2m and 2m + 1 are pair m: the odd one is the permute's second table.
         const __m512i pair = _mm512_srli_epi16(row, 1);
@@ -150,7 +150,8 @@ TESSALY_AVX512 void Row16Wide(std::uint16_t* dst, const std::uint16_t* base, std
         if (rows <= 2 * pairs && high - at > (2 * pairs - 1) * pitch + 32) {
             for (int r = 0; r < pairs; ++r, at += 2 * pitch) {
                 const __m512i even = _mm512_loadu_si512(at), odd = _mm512_loadu_si512(at + pitch);
-                p = _mm512_mask_mov_epi16(p, _mm512_cmpeq_epi16_mask(pair, m), _mm512_permutex2var_epi16(even, index, odd));
+                const __m512i picked = _mm512_permutex2var_epi16(even, index, odd);
+                p = _mm512_mask_mov_epi16(p, _mm512_cmpeq_epi16_mask(pair, m), picked);
                 m = _mm512_add_epi16(m, one);
             }
         } else {
@@ -159,7 +160,8 @@ TESSALY_AVX512 void Row16Wide(std::uint16_t* dst, const std::uint16_t* base, std
                 const __m512i even = _mm512_maskz_loadu_epi16(columns, at + r * pitch);
                 const __m512i odd = _mm512_maskz_loadu_epi16(r + 1 < rows ? columns : 0,
                                                              at + std::min(r + 1, rows - 1) * pitch);
-                p = _mm512_mask_mov_epi16(p, _mm512_cmpeq_epi16_mask(pair, m), _mm512_permutex2var_epi16(even, index, odd));
+                const __m512i picked = _mm512_permutex2var_epi16(even, index, odd);
+                p = _mm512_mask_mov_epi16(p, _mm512_cmpeq_epi16_mask(pair, m), picked);
                 m = _mm512_add_epi16(m, one);
             }
         }
@@ -184,9 +186,10 @@ bool QuadsFit(const std::uint16_t* base, std::ptrdiff_t pitch, long long a, long
 // pixels, so each odd pixel shares its row with the pixel before or after it
 // and lies within a column of it. One 64-bit read per even pixel takes that
 // pixel and the one before and the two after it in its row (sixteen reads by
-// two gathers, the seventeenth, of the pixel after the group, by one load),
-// and a lane permute picks each pixel from them. Groups stop where fewer than
-// 33 pixels are left; returns the pixels drawn. The caller has checked the
+// two gathers), and a lane permute picks each pixel from them; the last odd
+// pixel, where it shares the row of the pixel after the group, is read by
+// itself. Groups stop where fewer than 33 pixels are left; returns the pixels
+// drawn. The caller has checked the
 // reads with QuadsFit and the 32-bit arithmetic with GathersFit.
 TESSALY_AVX512 long long Row16Quads(std::uint16_t* dst, const std::uint16_t* base, std::ptrdiff_t pitch, long long a,
                                     long long b, int da, int db, long long count, bool skip, std::uint32_t transmit) {
@@ -209,14 +212,13 @@ TESSALY_AVX512 long long Row16Quads(std::uint16_t* dst, const std::uint16_t* bas
     for (; k + 33 <= count; k += 32, a += 32LL * da, b += 32LL * db) {
         const int fa = static_cast<int>(a & 1023), fb = static_cast<int>(b & 1023);
         // The even pixels' reads start one pixel before them.
-        const __m512i at = _mm512_sub_epi32(
-            _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(b)), evenB), 10), vp),
-                             _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(a)), evenA), 10)),
-            one32);
+        const __m512i rows = _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(b)), evenB), 10);
+        const __m512i cols = _mm512_srai_epi32(_mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(a)), evenA), 10);
+        const __m512i at = _mm512_sub_epi32(_mm512_add_epi32(_mm512_mullo_epi32(rows, vp), cols), one32);
         const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256(at), base, 2);
         const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(at, 1), base, 2);
         // Columns and rows from lane 0's, of each lane and of its neighbours.
-        const __m512i fa16 = _mm512_set1_epi16(static_cast<short>(fa)), fb16 = _mm512_set1_epi16(static_cast<short>(fb));
+        const __m512i fa16 = Splat16(fa), fb16 = Splat16(fb);
         const __m512i col = _mm512_srai_epi16(_mm512_add_epi16(stepA, fa16), 10);
         const __m512i colBefore = _mm512_srai_epi16(_mm512_sub_epi16(_mm512_add_epi16(stepA, fa16), da16), 10);
         const __m512i colAfter = _mm512_srai_epi16(_mm512_add_epi16(_mm512_add_epi16(stepA, fa16), da16), 10);
@@ -231,6 +233,7 @@ TESSALY_AVX512 long long Row16Quads(std::uint16_t* dst, const std::uint16_t* bas
                                       _mm512_add_epi16(_mm512_sub_epi16(col, colAfter), _mm512_set1_epi16(3)));
         index = _mm512_mask_add_epi16(index, ~odd, twice, _mm512_set1_epi16(1));
         __m512i p = _mm512_permutex2var_epi16(low, index, high);
+        // (Lane 31's index reads past 16 bits there: its pixel is set here.)
         if (!(withBefore >> 31)) {
             // Lane 31 shares the row of the pixel after the group.
             const long long a32 = a + 32LL * da, b32 = b + 32LL * db;
@@ -249,7 +252,8 @@ template <typename T>
 bool Row(T* dst, const T* base, std::ptrdiff_t pitch, long long a, long long b, int da, int db, long long count,
          bool skip, std::uint32_t transmit, const T* low, const T* high) {
 #if defined(__x86_64__)
-    if (lanes512::Widest() == lanes512::Path::Plain || !GathersFit(base, pitch, a, b, da, db, count, low, high)) return false;
+    if (lanes512::Widest() == lanes512::Path::Plain || !GathersFit(base, pitch, a, b, da, db, count, low, high))
+        return false;
     // A transmit value above the pixel's bits matches none.
     if (sizeof(T) == 2 && transmit > 0xFFFF) skip = false;
     long long k;
