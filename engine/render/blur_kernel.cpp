@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/lanes.h"
+#include "engine/render/lanes512.h"
 
 // Vectors only pass between always-inlined helpers.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -134,20 +135,10 @@ using BlurRowsFn = void (*)(const BlurJob<T>&);
 
 template <typename T>
 BlurRowsFn<T> PickBlurRows() {
-    return lanes::Wide() && BlurLanesLimit() >= BlurLanes::Avx2 ? BlurRowsAvx2<T> : BlurRowsPlain<T>;
+    return lanes512::Widest() >= lanes512::Path::Avx2 ? BlurRowsAvx2<T> : BlurRowsPlain<T>;
 }
-
-BlurLanes g_Limit = BlurLanes::Avx512;
 
 }  // namespace
-
-BlurLanes LimitBlurLanes(BlurLanes widest) {
-    const BlurLanes before = g_Limit;
-    g_Limit = widest;
-    return before;
-}
-
-BlurLanes BlurLanesLimit() { return g_Limit; }
 
 void BlurRows(const BlurJob<std::uint16_t>& job) { PickBlurRows<std::uint16_t>()(job); }
 

@@ -32,14 +32,6 @@ struct BlurJob {
     BlurFormat fmt;
 };
 
-// The widest vectors the blur's row kernels may use: by default all the
-// processor runs; tests lower it to compare each path with the others.
-enum class BlurLanes { Plain, Avx2, Avx512 };
-
-// Sets the limit; returns the one before.
-BlurLanes LimitBlurLanes(BlurLanes widest);
-BlurLanes BlurLanesLimit();
-
 // Whether the kernel computes exactly for windows of up to maxWindow pixels.
 inline bool BlurKernelFits(long long maxWindow) { return maxWindow <= 65000; }
 

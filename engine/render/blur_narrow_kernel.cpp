@@ -6,6 +6,7 @@
 
 #include "engine/render/blur_wide_kernel.h"
 #include "engine/render/lanes.h"
+#include "engine/render/lanes512.h"
 
 // Vectors only pass between always-inlined helpers.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -280,10 +281,10 @@ void BlurNarrowPlain(const BlurJob<T>& job) {
 // else 256 or plain.
 template <typename T>
 void BlurNarrowPick(const BlurJob<T>& job) {
-    const BlurLanes limit = BlurLanesLimit();
-    if (limit >= BlurLanes::Avx512 && BlurWideRuns() && BlurWideFits(job.rx, job.ry, job.fmt, sizeof(T) == 2))
+    const lanes512::Path widest = lanes512::Widest();
+    if (widest == lanes512::Path::Avx512 && BlurWideRuns() && BlurWideFits(job.rx, job.ry, job.fmt, sizeof(T) == 2))
         BlurRowsWide(job);
-    else if (limit >= BlurLanes::Avx2 && lanes::Wide())
+    else if (widest >= lanes512::Path::Avx2)
         BlurNarrowAvx2(job);
     else
         BlurNarrowPlain(job);

@@ -10,6 +10,7 @@
 #include "engine/render/blur_wide_kernel.h"
 #include "engine/render/effect_pixels.h"
 #include "engine/render/lanes.h"
+#include "engine/render/lanes512.h"
 
 using namespace render_test;
 
@@ -50,14 +51,14 @@ TEST(BlurWideDivision, EveryCountAndEverySumUpTo255Times) {
     }
 }
 
-// Restores the widest vectors the blur may use.
-class LanesGuard {
+// Restores the widest kernels the effects may take.
+class PathGuard {
 public:
-    LanesGuard() : m_Before(engine::BlurLanesLimit()) {}
-    ~LanesGuard() { engine::LimitBlurLanes(m_Before); }
+    PathGuard() : m_Before(static_cast<engine::lanes512::Path>(engine::lanes512::PathLimit().load())) {}
+    ~PathGuard() { engine::lanes512::LimitPath(m_Before); }
 
 private:
-    engine::BlurLanes m_Before;
+    engine::lanes512::Path m_Before;
 };
 
 struct BlurCase {
@@ -85,11 +86,12 @@ protected:
     bool Sixteen() const { return GetParam().backend.bpp == 16; }
 
     // The vector widths this processor runs, widest first.
-    static std::vector<engine::BlurLanes> Widths() {
-        std::vector<engine::BlurLanes> out;
-        if (engine::BlurWideRuns()) out.push_back(engine::BlurLanes::Avx512);
-        if (engine::lanes::Wide()) out.push_back(engine::BlurLanes::Avx2);
-        out.push_back(engine::BlurLanes::Plain);
+    static std::vector<engine::lanes512::Path> Widths() {
+        using engine::lanes512::Path;
+        std::vector<Path> out;
+        if (engine::BlurWideRuns() && engine::lanes512::Supported()) out.push_back(Path::Avx512);
+        if (engine::lanes::Wide()) out.push_back(Path::Avx2);
+        out.push_back(Path::Plain);
         return out;
     }
 
@@ -116,10 +118,10 @@ protected:
         engine::UseEffectKernels(true);
         const std::vector<std::uint32_t> want = Pixels(plain);
         EXPECT_NE(want, before) << "the blur drew nothing to compare";
-        const LanesGuard guard;
-        for (engine::BlurLanes width : Widths()) {
-            SCOPED_TRACE(testing::Message() << "lanes " << static_cast<int>(width));
-            engine::LimitBlurLanes(width);
+        const PathGuard guard;
+        for (engine::lanes512::Path width : Widths()) {
+            SCOPED_TRACE(testing::Message() << "path " << static_cast<int>(width));
+            engine::lanes512::LimitPath(width);
             DDSURFACEDATA* fast = Make(dw, dh);
             fill(fast);
             EXPECT_EQ(draw(fast, src), a);
