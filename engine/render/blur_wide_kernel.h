@@ -1,6 +1,7 @@
 // The box blur for small windows in 512-bit vectors: 32 pixels at a time in
 // 16-bit lanes, quotients by a multiplier and a shift per count looked up in
-// registers. Runs only where the processor has AVX-512 BW, VL and VBMI.
+// registers. Runs only where the processor has AVX-512 F, BW, VL and VBMI
+// and BMI2.
 #pragma once
 
 #include <cstdint>
