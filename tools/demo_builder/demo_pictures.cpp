@@ -157,12 +157,10 @@ Picture LoadingPicture() {
     return p;
 }
 
-Picture WindowPicture() {
-    Picture p(64, 64, kDarkBlue);
-    p.Frame(0, 0, 64, 64, kWhite);
-    p.Frame(1, 1, 62, 62, kLightGrey);
-    return p;
-}
+// Windows of any size up to the screen are cut from the top-left corner of
+// this picture (the game draws their frames around it), and centred ones
+// are placed by its width: it is screen-sized and opaque throughout.
+Picture WindowPicture() { return Picture(640, 480, kDarkBlue); }
 
 Picture StatusWindowPicture() {
     Picture p(640, 64);

@@ -2,6 +2,7 @@
 // its own start-up, scenes and stage play, with a deterministic autopilot
 // at the keyboard.
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,6 +121,41 @@ TEST_F(DemoPlayTest, NewGameFromTheTitleThroughTheWorldMapToTheFirstStagesClear)
     EXPECT_EQ(SaveData.m_vSwitches[1], 1);
     EXPECT_EQ(SaveData.m_vSwitches[2], 0);
     ExpectCleanRun(true);
+}
+
+// The title menu panel lies at (192, 240), 226 x 226 dots for the demo's 7
+// entries of at most 6 characters: a black frame one dot wide and the window
+// picture's dark blue inside it to the frame on every side.
+TEST_F(DemoPlayTest, TheTitleMenuPanelIsWindowToItsFrameOnEverySide) {
+    WriteIni("");
+    demo::Walkthrough walk;
+    // Looked at after the fade, closed before the walk chooses.
+    auto shown = [&] {
+        const int title = walk.FrameOf(demo::Walkthrough::kTitle);
+        return title >= 0 && walk.FrameCount() >= title + 90;
+    };
+    EXPECT_EQ(Play(walk, shown), 0);
+    EXPECT_EQ(walk.Reached(), demo::Walkthrough::kTitle);
+    const platform::gfx::Frame& frame = platform::gfx::LastFrame();
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 480);
+    constexpr std::uint32_t kWindow = 0x102080, kFrame = 0x000000;
+    struct Dot {
+        int x, y;
+        std::uint32_t colour;
+    };
+    const Dot dots[] = {
+        {192, 240, kFrame}, {417, 240, kFrame}, {192, 465, kFrame}, {417, 465, kFrame},  // frame corners
+        {300, 240, kFrame}, {300, 465, kFrame}, {192, 352, kFrame}, {417, 352, kFrame},  // frame edges
+        {416, 241, kWindow}, {193, 464, kWindow}, {416, 464, kWindow},                  // inner corners
+        {300, 464, kWindow}, {416, 352, kWindow}, {200, 352, kWindow},                  // inner edges
+        {392, 352, kWindow}, {372, 384, kWindow},                                       // middle
+    };
+    for (const Dot& d : dots) EXPECT_EQ(frame.At(d.x, d.y), d.colour) << d.x << "," << d.y;
+    // Outside the frame the title picture: sky above the hills.
+    EXPECT_EQ(frame.At(191, 300), 0x78B8F8u);
+    EXPECT_EQ(frame.At(418, 300), 0x78B8F8u);
+    ExpectCleanRun();
 }
 
 TEST_F(DemoPlayTest, FirstStageStartedFromFreeStageIsPlayedToItsGoal) {

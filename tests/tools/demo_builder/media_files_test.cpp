@@ -112,6 +112,22 @@ TEST(DemoPictureTest, TheTitleLogoStaysClearOfTheMenuPanel) {
     EXPECT_EQ(title.At(128, 112), demo::kYellow);  // the T of "TESSALY"
 }
 
+// Windows are cut from the window picture's top-left corner at their own
+// size, up to the whole screen: every dot of it must be window, none keyed.
+TEST(DemoPictureTest, TheWindowPictureIsScreenSizedAndOpaque) {
+    demo::Picture window(1, 1);
+    for (const auto& p : demo::DemoPictures())
+        if (p.path == "bmp/Window.bmp") window = p.picture;
+    ASSERT_EQ(window.Width(), 640);
+    ASSERT_EQ(window.Height(), 480);
+    const int points[][2] = {{0, 0}, {639, 0}, {0, 479}, {639, 479}, {63, 63}, {64, 64}, {225, 225}, {320, 240}};
+    for (const auto& pt : points) EXPECT_EQ(window.At(pt[0], pt[1]), demo::kDarkBlue) << pt[0] << "," << pt[1];
+    int keyed = 0;
+    for (int y = 0; y < window.Height(); ++y)
+        for (int x = 0; x < window.Width(); ++x) keyed += window.At(x, y) == demo::kClear;
+    EXPECT_EQ(keyed, 0);
+}
+
 TEST(DemoSoundTest, WaveFileHeaderAndPaddedData) {
     const Bytes b = demo::WaveBytes({1, 2, 3});
     const Bytes expected = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
