@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/window/window_system.h"
 #include "platform/thread/thread.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_core.h"
+#include "tools/demo_play/unattended_boxes.h"
 #include "tools/demo_play/walkthrough.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display\n");
         return 1;
     }
+    // The walk ends during stage play, where closing the window asks first.
+    demo::AnswerBoxesUnattended();
     const DWORD windowThread = GetCurrentThreadId();
     demo::Walkthrough walk;
     struct Shot {
@@ -55,5 +59,7 @@ int main(int argc, char** argv) {
     engine::StopWindowSystem();
     bool all = true;
     for (const Shot& s : shots) all = all && s.saved;
-    return all && code == 0 ? 0 : 1;
+    const std::vector<std::string> boxes = demo::UnexpectedBoxes();
+    for (const std::string& box : boxes) std::fprintf(stderr, "unexpected message box: %s\n", box.c_str());
+    return all && boxes.empty() && code == 0 ? 0 : 1;
 }

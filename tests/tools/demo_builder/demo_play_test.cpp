@@ -32,6 +32,7 @@
 #include "platform/win/message_box.h"
 #include "support/temp_dir.h"
 #include "tools/demo_builder/demo_project.h"
+#include "tools/demo_play/unattended_boxes.h"
 #include "tools/demo_play/walkthrough.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +157,41 @@ TEST_F(DemoPlayTest, TheTitleMenuPanelIsWindowToItsFrameOnEverySide) {
     EXPECT_EQ(frame.At(191, 300), 0x78B8F8u);
     EXPECT_EQ(frame.At(418, 300), 0x78B8F8u);
     ExpectCleanRun();
+}
+
+// The window system's boxes wait for a person; unattended, none reaches it:
+// the walk that ends during play closes the game, its question answered.
+TEST_F(DemoPlayTest, AnUnattendedWalkEndingDuringPlayClosesWithoutAskingThePlayer) {
+    struct Restore {
+        ~Restore() { platform::SetMessageBoxBackend({}); }
+    } restore;
+    std::atomic<int> asked{0};
+    // Stands in for the real boxes; it answers so that a fault ends the run.
+    platform::SetMessageBoxBackend([&](HWND, const std::string&, const std::string&, UINT) {
+        ++asked;
+        return IDYES;
+    });
+    demo::AnswerBoxesUnattended();
+    WriteIni("");
+    demo::Walkthrough walk;
+    auto played = [&] { return walk.Play().size() >= 30; };
+    EXPECT_EQ(Play(walk, played), 0);
+    EXPECT_EQ(walk.Reached(), demo::Walkthrough::kPlaying);
+    EXPECT_EQ(asked.load(), 0);
+    EXPECT_TRUE(demo::UnexpectedBoxes().empty());
+    ExpectCleanRun(true);
+}
+
+TEST_F(DemoPlayTest, UnexpectedBoxesAreAllButTheQuestionOnClosing) {
+    demo::AnswerBoxesUnattended();
+    MessageBoxA(nullptr, "終了しますか？\n", "終了確認", MB_YESNO);
+    MessageBoxA(nullptr, "ファイルがありません", "エラー", MB_OK);
+    MessageBoxA(nullptr, "Would you like to quit?\n", "End confirmation", MB_YESNO);
+    MessageBoxA(nullptr, "保存しますか？\n", "終了確認", MB_YESNO);
+    EXPECT_EQ(demo::UnexpectedBoxes(),
+              (std::vector<std::string>{"エラー|ファイルがありません", "終了確認|保存しますか？\n"}));
+    demo::AnswerBoxesUnattended();
+    EXPECT_TRUE(demo::UnexpectedBoxes().empty());
 }
 
 TEST_F(DemoPlayTest, FirstStageStartedFromFreeStageIsPlayedToItsGoal) {
