@@ -126,7 +126,9 @@ TEST_F(DemoPlayTest, NewGameFromTheTitleThroughTheWorldMapToTheFirstStagesClear)
 
 // The title menu panel lies at (192, 240), 226 x 226 dots for the demo's 7
 // entries of at most 6 characters: a black frame one dot wide and the window
-// picture's dark blue inside it to the frame on every side.
+// picture's dark blue inside it to the frame on every side. The dots miss
+// the texts and the cursor on whatever row it stands (its arrow leaves the
+// first four columns of its 32-dot cell clear).
 TEST_F(DemoPlayTest, TheTitleMenuPanelIsWindowToItsFrameOnEverySide) {
     WriteIni("");
     demo::Walkthrough walk;
@@ -149,7 +151,7 @@ TEST_F(DemoPlayTest, TheTitleMenuPanelIsWindowToItsFrameOnEverySide) {
         {192, 240, kFrame}, {417, 240, kFrame}, {192, 465, kFrame}, {417, 465, kFrame},  // frame corners
         {300, 240, kFrame}, {300, 465, kFrame}, {192, 352, kFrame}, {417, 352, kFrame},  // frame edges
         {416, 241, kWindow}, {193, 464, kWindow}, {416, 464, kWindow},                  // inner corners
-        {300, 464, kWindow}, {416, 352, kWindow}, {200, 352, kWindow},                  // inner edges
+        {300, 464, kWindow}, {416, 352, kWindow}, {193, 352, kWindow},                  // inner edges
         {392, 352, kWindow}, {372, 384, kWindow},                                       // middle
     };
     for (const Dot& d : dots) EXPECT_EQ(frame.At(d.x, d.y), d.colour) << d.x << "," << d.y;
