@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/render/blur_kernel.h"
@@ -250,7 +251,8 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
     const std::size_t stride = static_cast<std::size_t>(span) + 8;
     std::vector<std::uint32_t> store(4 * stride);
     const engine::ColumnSums sums{{store.data(), store.data() + stride, store.data() + 2 * stride, store.data() + 3 * stride}};
-    Divisors divide;
+    // For the blocks cut by the edges; made on first use.
+    std::optional<Divisors> divide;
     // Blocks [bLo, bHi) lie wholly inside the summed columns: the kernel
     // averages them.
     const int bLo = (cA - iFirst + size - 1) / size;
@@ -295,7 +297,8 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
                     const std::size_t k = static_cast<std::size_t>(i - cA);
                     sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
                 }
-                drawn = n != 0 && AverageValue<T>(sr, sg, sb, n, px, scale, skip, transmit, &divide, v);
+                if (!divide) divide.emplace();
+                drawn = n != 0 && AverageValue<T>(sr, sg, sb, n, px, scale, skip, transmit, &*divide, v);
             }
             whole = whole && drawn;
             drawnAt[static_cast<std::size_t>(b)] = drawn;
