@@ -278,13 +278,12 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
         else
             std::fill(store.begin(), store.end(), 0u);
         if (bLo < bHi) engine::AverageBlocks(sums, iFirst + bLo * size - cA, size, bHi - bLo, averages.data());
-        for (int i0 = iFirst; i0 < iEnd; i0 += size) {
+        for (int i0 = iFirst, b = 0; i0 < iEnd; i0 += size, ++b) {
             const int i1 = std::min(i0 + size, w);
             const int wi0 = std::max(i0, std::max(0, -x)), wi1 = std::min(i1, dl.Width() - x);
             if (wi0 >= wi1) continue;
             std::uint32_t v = 0;
             bool drawn;
-            const int b = (i0 - iFirst) / size;
             if (b >= bLo && b < bHi) {
                 const std::uint32_t a = averages[static_cast<std::size_t>(b - bLo)];
                 drawn = a != engine::kNoAverage &&
@@ -318,11 +317,11 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
             }
             continue;
         }
-        for (int i0 = iFirst; i0 < iEnd; i0 += size) {
+        for (int i0 = iFirst, b = 0; i0 < iEnd; i0 += size, ++b) {
             const int wi0 = std::max(i0, lo), wi1 = std::min(std::min(i0 + size, w), dl.Width() - x);
             if (wi0 < wi1)
                 std::fill(keep.begin() + (wi0 - lo), keep.begin() + (wi1 - lo),
-                          drawnAt[static_cast<std::size_t>((i0 - iFirst) / size)] ? kept : static_cast<T>(~T{0}));
+                          drawnAt[static_cast<std::size_t>(b)] ? kept : static_cast<T>(~T{0}));
         }
         for (int j = wj0; j < wj1; ++j) {
             T* row = dst + static_cast<std::ptrdiff_t>(j) * dp + lo;
