@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/render/blur_kernel.h"
@@ -146,6 +147,16 @@ void BlurPixels(cSurfaceLock& dl, cSurfaceLock& sl, const EffectPixels px, int x
     }
 }
 
+// Sets n values from at to v by whole 16-byte stores, which may write up to
+// 15 bytes past the run: the caller has that room, and runs are written left
+// to right.
+template <typename T>
+[[gnu::always_inline]] inline void SplatRun(T* at, int n, T v) {
+    typedef T V __attribute__((vector_size(16)));
+    const V splat = V{} + v;
+    for (int k = 0; k < n; k += static_cast<int>(16 / sizeof(T))) std::memcpy(at + k, &splat, sizeof splat);
+}
+
 template <typename T>
 void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
     for (int j = j0; j < j1; ++j) {
@@ -159,6 +170,19 @@ void WriteBlock(T* dst, int dp, int i0, int i1, int j0, int j1, T value) {
 // False for a block that comes out as the transmit colour when those are
 // skipped.
 template <typename T>
+[[gnu::always_inline]] inline bool PackAverage(int r, int g, int b, const EffectPixels& px,
+                                               const engine::ChannelScale& scale, bool skip, std::uint32_t transmit,
+                                               std::uint32_t& value) {
+    if constexpr (sizeof(T) == 2) {
+        r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
+        value = px.Pack(r, g, b, 0);
+    } else {
+        value = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    }
+    return !(skip && value == transmit);
+}
+
+template <typename T>
 [[gnu::always_inline]] inline bool AverageValue(std::uint32_t sr, std::uint32_t sg, std::uint32_t sb, std::uint32_t n,
                                                 const EffectPixels& px, const engine::ChannelScale& scale, bool skip,
                                                 std::uint32_t transmit, Divisors* divide, std::uint32_t& value) {
@@ -170,13 +194,7 @@ template <typename T>
     } else {
         r = static_cast<int>(sr / n), g = static_cast<int>(sg / n), b = static_cast<int>(sb / n);
     }
-    if constexpr (sizeof(T) == 2) {
-        r = scale.Narrow(0, r), g = scale.Narrow(1, g), b = scale.Narrow(2, b);
-        value = px.Pack(r, g, b, 0);
-    } else {
-        value = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
-    }
-    return !(skip && value == transmit);
+    return PackAverage<T>(r, g, b, px, scale, skip, transmit, value);
 }
 
 template <typename T>
@@ -233,14 +251,22 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
     const std::size_t stride = static_cast<std::size_t>(span) + 8;
     std::vector<std::uint32_t> store(4 * stride);
     const engine::ColumnSums sums{{store.data(), store.data() + stride, store.data() + 2 * stride, store.data() + 3 * stride}};
-    Divisors divide;
+    // For the blocks cut by the edges; made on first use.
+    std::optional<Divisors> divide;
+    // Blocks [bLo, bHi) lie wholly inside the summed columns: the kernel
+    // averages them.
+    const int bLo = (cA - iFirst + size - 1) / size;
+    const int bHi = std::max(bLo, cB >= iFirst ? (cB - iFirst) / size : bLo);
+    std::vector<std::uint32_t> averages(static_cast<std::size_t>(bHi - bLo));
     // One band's row as written: each column (from lo) keeps the bits of
     // keep and gets those of value (a block not drawn keeps everything).
     const int lo = std::max(0, -x);
     if (lo >= iEnd) return;
     const std::size_t columns = static_cast<std::size_t>(iEnd - lo);
-    std::vector<T> keep(columns), value(columns);
+    // Block runs are written in whole vectors: room for one past the row.
+    std::vector<T> keep(columns), value(columns + 16 / sizeof(T));
     const T kept = sizeof(T) == 2 ? T{0} : static_cast<T>(0xFF000000u);
+    std::vector<std::uint8_t> drawnAt(static_cast<std::size_t>((iEnd - iFirst + size - 1) / size));
     for (int j0 = std::max(0, -y) / size * size; j0 < jEnd; j0 += size) {
         const int j1 = std::min(j0 + size, h);
         const int wj0 = std::max(j0, std::max(0, -y)), wj1 = std::min(j1, dl.Height() - y);
@@ -251,30 +277,51 @@ void MosaicAverage(cSurfaceLock& dl, const T* src, T* dst, int sp, int dp, const
             engine::SumRows(src + static_cast<std::ptrdiff_t>(rj0) * sp + cA, sp, rj1 - rj0, span, wc, sums);
         else
             std::fill(store.begin(), store.end(), 0u);
-        for (int i0 = iFirst; i0 < iEnd; i0 += size) {
+        if (bLo < bHi) engine::AverageBlocks(sums, iFirst + bLo * size - cA, size, bHi - bLo, averages.data());
+        for (int i0 = iFirst, b = 0; i0 < iEnd; i0 += size, ++b) {
             const int i1 = std::min(i0 + size, w);
             const int wi0 = std::max(i0, std::max(0, -x)), wi1 = std::min(i1, dl.Width() - x);
             if (wi0 >= wi1) continue;
-            const int ri0 = std::max(i0, cols.readFirst), ri1 = std::min(i1, cols.readLast);
-            std::uint32_t sr = 0, sg = 0, sb = 0, n = 0;
-            for (int i = ri0; i < ri1; ++i) {
-                const std::size_t k = static_cast<std::size_t>(i - cA);
-                sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
-            }
             std::uint32_t v = 0;
-            const bool drawn = n != 0 && AverageValue<T>(sr, sg, sb, n, px, scale, skip, transmit, &divide, v);
+            bool drawn;
+            if (b >= bLo && b < bHi) {
+                const std::uint32_t a = averages[static_cast<std::size_t>(b - bLo)];
+                drawn = a != engine::kNoAverage &&
+                        PackAverage<T>(static_cast<int>(a >> 16), static_cast<int>(a >> 8 & 0xFF),
+                                       static_cast<int>(a & 0xFF), px, scale, skip, transmit, v);
+            } else {
+                const int ri0 = std::max(i0, cols.readFirst), ri1 = std::min(i1, cols.readLast);
+                std::uint32_t sr = 0, sg = 0, sb = 0, n = 0;
+                for (int i = ri0; i < ri1; ++i) {
+                    const std::size_t k = static_cast<std::size_t>(i - cA);
+                    sr += sums.sum[0][k], sg += sums.sum[1][k], sb += sums.sum[2][k], n += sums.sum[3][k];
+                }
+                if (!divide) divide.emplace();
+                drawn = n != 0 && AverageValue<T>(sr, sg, sb, n, px, scale, skip, transmit, &*divide, v);
+            }
             whole = whole && drawn;
-            std::fill(keep.begin() + (wi0 - lo), keep.begin() + (wi1 - lo), drawn ? kept : static_cast<T>(~T{0}));
-            std::fill(value.begin() + (wi0 - lo), value.begin() + (wi1 - lo), drawn ? static_cast<T>(v) : T{0});
+            drawnAt[static_cast<std::size_t>(b)] = drawn;
+            SplatRun(value.data() + (wi0 - lo), wi1 - wi0, drawn ? static_cast<T>(v) : T{0});
         }
         const T* k = keep.data();
         const T* v = value.data();
         const int count = static_cast<int>(columns);
-        if (sizeof(T) == 2 && whole) {
-            // Every 16-bit pixel of the band's rows is replaced.
-            for (int j = wj0; j < wj1; ++j)
-                std::memcpy(dst + static_cast<std::ptrdiff_t>(j) * dp + lo, v, columns * sizeof(T));
+        if (whole) {
+            // Every pixel of the band's rows is replaced (at 32 bits, all but its top byte).
+            for (int j = wj0; j < wj1; ++j) {
+                T* row = dst + static_cast<std::ptrdiff_t>(j) * dp + lo;
+                if constexpr (sizeof(T) == 2)
+                    std::memcpy(row, v, columns * sizeof(T));
+                else
+                    for (int i = 0; i < count; ++i) row[i] = (row[i] & kept) | v[i];
+            }
             continue;
+        }
+        for (int i0 = iFirst, b = 0; i0 < iEnd; i0 += size, ++b) {
+            const int wi0 = std::max(i0, lo), wi1 = std::min(std::min(i0 + size, w), dl.Width() - x);
+            if (wi0 < wi1)
+                std::fill(keep.begin() + (wi0 - lo), keep.begin() + (wi1 - lo),
+                          drawnAt[static_cast<std::size_t>(b)] ? kept : static_cast<T>(~T{0}));
         }
         for (int j = wj0; j < wj1; ++j) {
             T* row = dst + static_cast<std::ptrdiff_t>(j) * dp + lo;

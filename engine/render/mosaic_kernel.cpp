@@ -200,6 +200,84 @@ void SumRowsPlain(const T* first, std::ptrdiff_t pitch, int rows, int n, const W
     SumRowsBody(first, pitch, rows, n, wc, cols);
 }
 
+
+// One block's average from its columns of the sums.
+std::uint32_t AverageOf(const ColumnSums& cols, int at, int size) {
+    std::uint32_t s[4] = {};
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < size; ++k) s[c] += cols.sum[c][at + k];
+    if (s[3] == 0) return kNoAverage;
+    return (s[0] / s[3]) << 16 | (s[1] / s[3]) << 8 | s[2] / s[3];
+}
+
+#if defined(__x86_64__)
+// The eight blocks' sums of one vector of columns each, in one vector.
+__attribute__((target("avx2"))) inline __m256i Fold(const __m256i (&v)[8]) {
+    // Lanes 0-3: blocks 0-3's low halves, 4-7 their high halves (and
+    // likewise for blocks 4-7).
+    const __m256i lo = _mm256_hadd_epi32(_mm256_hadd_epi32(v[0], v[1]), _mm256_hadd_epi32(v[2], v[3]));
+    const __m256i hi = _mm256_hadd_epi32(_mm256_hadd_epi32(v[4], v[5]), _mm256_hadd_epi32(v[6], v[7]));
+    return _mm256_add_epi32(_mm256_permute2x128_si256(lo, hi, 0x20), _mm256_permute2x128_si256(lo, hi, 0x31));
+}
+
+// Block b + l's columns of sum, added eight at a time.
+__attribute__((target("avx2"))) inline __m256i BlockColumns(const std::uint32_t* sum, int at, int chunks,
+                                                            __m256i tailKept) {
+    const std::uint32_t* p = sum + at;
+    __m256i acc = _mm256_setzero_si256();
+    for (int q = 0; q + 1 < chunks; ++q, p += 8)
+        acc = _mm256_add_epi32(acc, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    return _mm256_add_epi32(acc, _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), tailKept));
+}
+
+// Eight blocks at a time: each block's columns added eight at a time, the
+// eight blocks' vectors folded into one by horizontal adds, the quotients
+// by single-precision division, exact here: sums below 2^24, counts at most
+// 65536 and quotients at most 255, so a quotient just under an integer never
+// rounds up to it.
+__attribute__((target("avx2"))) void AverageBlocksAvx2(const ColumnSums& cols, int first, int size, int count,
+                                                       std::uint32_t* out) {
+    const int chunks = (size + 7) / 8;
+    const int tail = size - (chunks - 1) * 8;
+    const __m256i tailKept = _mm256_cmpgt_epi32(_mm256_set1_epi32(tail), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    // Blocks of up to 16 columns and rows sum each channel below 2^16: red
+    // and green share a lane, blue and the count another, halving the folds.
+    const bool paired = size <= 16;
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    int b = 0;
+    for (; b + 8 <= count; b += 8) {
+        __m256i sums[4];
+        if (paired) {
+            __m256i rg[8], bn[8];
+            for (int l = 0; l < 8; ++l) {
+                const int at = first + (b + l) * size;
+                rg[l] = _mm256_or_si256(BlockColumns(cols.sum[0], at, chunks, tailKept),
+                                        _mm256_slli_epi32(BlockColumns(cols.sum[1], at, chunks, tailKept), 16));
+                bn[l] = _mm256_or_si256(BlockColumns(cols.sum[2], at, chunks, tailKept),
+                                        _mm256_slli_epi32(BlockColumns(cols.sum[3], at, chunks, tailKept), 16));
+            }
+            const __m256i foldRG = Fold(rg), foldBN = Fold(bn);
+            sums[0] = _mm256_and_si256(foldRG, low16), sums[1] = _mm256_srli_epi32(foldRG, 16);
+            sums[2] = _mm256_and_si256(foldBN, low16), sums[3] = _mm256_srli_epi32(foldBN, 16);
+        } else {
+            for (int c = 0; c < 4; ++c) {
+                __m256i v[8];
+                for (int l = 0; l < 8; ++l) v[l] = BlockColumns(cols.sum[c], first + (b + l) * size, chunks, tailKept);
+                sums[c] = Fold(v);
+            }
+        }
+        const __m256 n = _mm256_cvtepi32_ps(sums[3]);
+        const __m256i none = _mm256_cmpeq_epi32(sums[3], _mm256_setzero_si256());
+        __m256i q[3];
+        for (int c = 0; c < 3; ++c) q[c] = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(sums[c]), n));
+        const __m256i value =
+            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(q[0], 16), _mm256_slli_epi32(q[1], 8)), q[2]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + b), _mm256_or_si256(value, none));
+    }
+    for (; b < count; ++b) out[b] = AverageOf(cols, first + b * size, size);
+}
+#endif
+
 }  // namespace
 
 void FindLanes16(WideChannels& wc) {
@@ -248,6 +326,16 @@ void SumRows(const std::uint32_t* first, std::ptrdiff_t pitch, int rows, int n, 
              const ColumnSums& cols) {
     (lanes512::Widest() >= lanes512::Path::Avx2 ? SumRowsAvx2<std::uint32_t> : SumRowsPlain<std::uint32_t>)(
         first, pitch, rows, n, wc, cols);
+}
+
+void AverageBlocks(const ColumnSums& cols, int first, int size, int count, std::uint32_t* out) {
+#if defined(__x86_64__)
+    if (lanes512::Widest() >= lanes512::Path::Avx2 && size <= 256) {
+        AverageBlocksAvx2(cols, first, size, count, out);
+        return;
+    }
+#endif
+    for (int b = 0; b < count; ++b) out[b] = AverageOf(cols, first + b * size, size);
 }
 
 }  // namespace engine

@@ -37,4 +37,14 @@ void SumRows(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, 
 void SumRows(const std::uint32_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
              const ColumnSums& cols);
 
+// What AverageBlocks gives a block that counted no pixel.
+inline constexpr std::uint32_t kNoAverage = 0xFFFFFFFFu;
+
+// The averages of count blocks of size columns of the sums, block b at
+// columns first + b * size: the quotients of its red, green and blue sums by
+// its count, as r << 16 | g << 8 | b (kNoAverage where the count is 0).
+// Bands of at most size rows, size at most 4096; the sums have room for 8
+// columns past the last block.
+void AverageBlocks(const ColumnSums& cols, int first, int size, int count, std::uint32_t* out);
+
 }  // namespace engine

@@ -139,7 +139,8 @@ TEST_P(KernelPathsTest, Mosaic) {
                             {7, 5, 64, 20, 5, 3},     {0, 0, 1, 5, 99, 65}};
     std::uint32_t seed = 2000;
     for (const Place& p : places)
-        for (int size : {1, 2, 5, 8, 16, 37})
+        // Blocks in shared lanes up to 16 wide; blocks wider than the rectangle.
+        for (int size : {1, 2, 5, 8, 16, 17, 37, 120, 300})
             for (int mode : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " " << p.w << "x" << p.h << " size " << size
                                                 << " mode " << mode);
