@@ -522,7 +522,9 @@ HRESULT IDirect3DDevice9::DrawQuadAt(const std::uint8_t* vertices) {
         tex = &textures_[0]->Level0()->Pixels();
     }
     ++draws_;
-    if (!platform::gfx::DrawQuad(renderTarget_->Pixels(), tex, v, p)) return D3DERR_INVALIDCALL;
+    platform::gfx::PixelBuffer& target = renderTarget_->Pixels();
+    if (!drawer_.Matches(target, tex, p)) drawer_.Prepare(target, tex, p);
+    if (!drawer_.Draw(v)) return D3DERR_INVALIDCALL;
     return D3D_OK;
 }
 

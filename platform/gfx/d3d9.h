@@ -334,6 +334,8 @@ private:
     int defaultResources_ = 0;
     std::uint64_t videoUsed_ = 0;
     double nextRefresh_ = 0.0;
+    // What the last draws' state asks, kept while the state stays.
+    platform::gfx::QuadDrawer drawer_;
 };
 
 class IDirect3D9 : public GfxUnknown {

@@ -37,6 +37,8 @@ inline int FloorToInt(double v) {
 // Whether the shortcuts for unscaled quads are taken (see UseRectKernels).
 bool g_rectKernels = true;
 
+using RectKernel = QuadDrawer::RectKernel;
+
 // Texel or pixel indices for each target column (or row) of a quad side.
 // Returns false when the side covers no pixel of the target.
 struct Span {
@@ -100,13 +102,19 @@ __attribute__((always_inline)) inline bool BuildSpan(double p0, double p1, doubl
     return true;
 }
 
+// The pixels and texels of a side that is a run: pixels first .. first +
+// count - 1 take texels start, start + 1, ...
+struct Run {
+    int first = 0, count = 0, start = 0;
+};
+
 // The side of an unscaled copy: its ends half a pixel before whole pixels X0
 // < X1, its texture coordinates within a thousandth of whole texels SX and SX
 // + X1 - X0. BuildSpan's texel for pixel X0 + k is then SX + k + 0.5 within
 // 0.003, floored to SX + k, so the side is a run found here with integers.
-// Returns 1 with the span built, 0 when the side covers no pixel, -1 when the
+// Returns 1 with the run found, 0 when the side covers no pixel, -1 when the
 // side is not such a side or its texels leave the texture (BuildSpan then).
-__attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
+__attribute__((always_inline)) inline int UnscaledRun(float p0, float p1, float t0, float t1, int targetSize, int texSize, Run& s) {
     // Whole pixels less a half, exactly (floats hold them exactly up to 2^22).
     if (!(p0 > -4e6f && p1 < 4e6f) || texSize <= 0 || texSize > (1 << 20)) return -1;
     const int e0 = static_cast<int>(p0 + 0.5f), e1 = static_cast<int>(p1 + 0.5f);
@@ -123,8 +131,18 @@ __attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float
     if (first < 0 || last >= texSize) return -1;
     s.first = a;
     s.count = b - a;
-    s.linear = true;
     s.start = first;
+    return 1;
+}
+
+__attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
+    Run run;
+    const int built = UnscaledRun(p0, p1, t0, t1, targetSize, texSize, run);
+    if (built != 1) return built;
+    s.first = run.first;
+    s.count = run.count;
+    s.linear = true;
+    s.start = run.start;
     s.step = 1;
     return 1;
 }
@@ -415,6 +433,57 @@ bool TexturedOpaque(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const
     }
 }
 
+// Rectangle kernels of one pair of formats, chosen once for a run of quads.
+template <D3DFORMAT S, D3DFORMAT D, bool Keyed>
+void RectPlain(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h) {
+    TexelRect<S, D>(d, dPitch, s, sPitch, w, h, Keyed);
+}
+
+#if defined(__x86_64__)
+template <D3DFORMAT S, D3DFORMAT D, bool Keyed>
+__attribute__((target("avx2"))) void RectWide(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                              std::ptrdiff_t sPitch, int w, int h) {
+    TexelRect<S, D>(d, dPitch, s, sPitch, w, h, Keyed);
+}
+#endif
+
+template <D3DFORMAT S, D3DFORMAT D, bool Keyed>
+RectKernel RectOf(bool wide) {
+#if defined(__x86_64__)
+    if (wide) return RectWide<S, D, Keyed>;
+#else
+    (void)wide;
+#endif
+    return RectPlain<S, D, Keyed>;
+}
+
+template <D3DFORMAT S, bool Keyed>
+RectKernel RectBySource(D3DFORMAT d, bool wide) {
+    switch (d) {
+    case D3DFMT_A8R8G8B8: return RectOf<S, D3DFMT_A8R8G8B8, Keyed>(wide);
+    case D3DFMT_X8R8G8B8: return RectOf<S, D3DFMT_X8R8G8B8, Keyed>(wide);
+    case D3DFMT_R5G6B5: return RectOf<S, D3DFMT_R5G6B5, Keyed>(wide);
+    case D3DFMT_X1R5G5B5: return RectOf<S, D3DFMT_X1R5G5B5, Keyed>(wide);
+    case D3DFMT_A1R5G5B5: return RectOf<S, D3DFMT_A1R5G5B5, Keyed>(wide);
+    default: return nullptr;
+    }
+}
+
+// The kernel TexelRect is for these formats, or null where Textured draws
+// nothing. Sources without alpha copy the same keyed or not.
+RectKernel RectKernelFor(D3DFORMAT s, D3DFORMAT d, bool keyed, bool wide) {
+    switch (s) {
+    case D3DFMT_A8R8G8B8:
+        return keyed ? RectBySource<D3DFMT_A8R8G8B8, true>(d, wide) : RectBySource<D3DFMT_A8R8G8B8, false>(d, wide);
+    case D3DFMT_A1R5G5B5:
+        return keyed ? RectBySource<D3DFMT_A1R5G5B5, true>(d, wide) : RectBySource<D3DFMT_A1R5G5B5, false>(d, wide);
+    case D3DFMT_X8R8G8B8: return RectBySource<D3DFMT_X8R8G8B8, false>(d, wide);
+    case D3DFMT_R5G6B5: return RectBySource<D3DFMT_R5G6B5, false>(d, wide);
+    case D3DFMT_X1R5G5B5: return RectBySource<D3DFMT_X1R5G5B5, false>(d, wide);
+    default: return nullptr;
+    }
+}
+
 std::uint32_t Arg(std::uint32_t arg, std::uint32_t texel, D3DCOLOR diffuse, D3DCOLOR factor) {
     switch (arg & 0xF) {
     case kArgTexture: return texel;
@@ -583,6 +652,75 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
             target.Set(x, y, FromArgb(df, out));
         }
     }
+    return true;
+}
+
+bool QuadDrawer::Matches(const PixelBuffer& target, const PixelBuffer* texture, const PixelPipeline& p) const {
+    return prepared_ && target_ == &target && texture_ == texture && targetFormat_ == target.Format() &&
+           (!texture || textureFormat_ == texture->Format()) && pipeline_ == p;
+}
+
+void QuadDrawer::Prepare(PixelBuffer& target, const PixelBuffer* texture, const PixelPipeline& p) {
+    target_ = &target;
+    texture_ = texture;
+    pipeline_ = p;
+    targetFormat_ = target.Format();
+    textureFormat_ = texture ? texture->Format() : D3DFMT_UNKNOWN;
+    prepared_ = true;
+    analysed_ = false;
+    rect_ = nullptr;
+}
+
+// The choices DrawQuad makes for a textured quad with this diffuse colour,
+// down to the kernel it ends in; no kernel when it ends elsewhere.
+void QuadDrawer::Analyse(D3DCOLOR diffuse) {
+    analysed_ = true;
+    diffuse_ = diffuse;
+    rect_ = nullptr;
+    rectKernels_ = g_rectKernels;
+    wide_ = WideVectors();
+    const PixelPipeline& p = pipeline_;
+    if (!g_rectKernels || !texture_ || !UsesTexture(p) || ColourIsTexture(p, diffuse) != 1) return;
+    int alpha = AlphaIsTexture(p, diffuse);
+    const bool srcAlphaBlend = p.blend && p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha;
+    const bool plain = !p.blend || (alpha == 2 && srcAlphaBlend) || (p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
+    if (alpha == 2 && plain && (!HasAlpha(textureFormat_) || !HasAlpha(targetFormat_))) alpha = 1;
+    if (alpha == 1 && plain) {
+        rect_ = RectKernelFor(textureFormat_, targetFormat_, false, wide_);
+    } else if (alpha == 1 && srcAlphaBlend) {
+        rect_ = RectKernelFor(textureFormat_, targetFormat_, true, wide_);
+    } else if (alpha == 2 && plain) {
+        // The texture read as its format without alpha.
+        const D3DFORMAT opaque = textureFormat_ == D3DFMT_A8R8G8B8   ? D3DFMT_X8R8G8B8
+                                 : textureFormat_ == D3DFMT_A1R5G5B5 ? D3DFMT_X1R5G5B5
+                                                                     : textureFormat_;
+        rect_ = RectKernelFor(opaque, targetFormat_, false, wide_);
+    }
+    sourceBytes_ = BytesPerPixel(textureFormat_);
+    targetBytes_ = BytesPerPixel(targetFormat_);
+}
+
+bool QuadDrawer::Draw(const QuadVertex* v) {
+    if (!prepared_) return false;
+    PixelBuffer& target = *target_;
+    if (!analysed_ || diffuse_ != v[0].diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors())
+        Analyse(v[0].diffuse);
+    const PixelBuffer* texture = texture_;
+    // An unscaled, axis-aligned quad between two buffers goes straight to its
+    // kernel; everything else as DrawQuad draws it.
+    if (!rect_ || !texture->Bits() || texture->Bits() == target.Bits() || v[0].x != v[1].x || v[2].x != v[3].x ||
+        v[0].y != v[2].y || v[1].y != v[3].y || v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v ||
+        v[1].v != v[3].v)
+        return DrawQuad(target, texture, v, pipeline_);
+    Run cols, rows;
+    const int c = UnscaledRun(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), texture->Width(), cols);
+    if (c == 0) return true;
+    const int r = c < 0 ? -1 : UnscaledRun(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), texture->Height(), rows);
+    if (r == 0) return true;
+    if (r < 0) return DrawQuad(target, texture, v, pipeline_);
+    rect_(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * targetBytes_, target.Pitch(),
+          texture->Row(rows.start) + static_cast<std::ptrdiff_t>(cols.start) * sourceBytes_, texture->Pitch(),
+          cols.count, rows.count);
     return true;
 }
 

@@ -189,6 +189,68 @@ TEST_F(DeviceTest, MirroredQuadWithSourceAlphaDrawsOpaqueTexelsAndSkipsTranspare
     tex->Release();
 }
 
+// Draws after a change of blend, stage or texture follow the new state, not
+// the one the last draw worked out.
+TEST_F(DeviceTest, DrawsFollowStateChangedBetweenThem) {
+    IDirect3DTexture9* a = nullptr;
+    IDirect3DTexture9* b = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &a, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &b, nullptr), D3D_OK);
+    a->Level0()->Pixels().Set(0, 0, 0xFF110000);
+    a->Level0()->Pixels().Set(1, 0, 0x00220000);  // transparent
+    b->Level0()->Pixels().Set(0, 0, 0xFF003300);
+    b->Level0()->Pixels().Set(1, 0, 0xFF004400);
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    back->Pixels().Fill(0xFF0000FF);
+    back->Release();
+    // The same two texels onto columns 0-1 of rows 0, 1, 2 and 3.
+    platform::gfx::QuadVertex v[16];
+    for (int row = 0; row < 4; ++row) {
+        const float y = static_cast<float>(row) - 0.5f;
+        v[4 * row + 0] = {-0.5f, y, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[4 * row + 1] = {-0.5f, y + 1, 0, 1, 0xFFFFFFFF, 0, 1};
+        v[4 * row + 2] = {1.5f, y, 0, 1, 0xFFFFFFFF, 1, 0};
+        v[4 * row + 3] = {1.5f, y + 1, 0, 1, 0xFFFFFFFF, 1, 1};
+    }
+    IDirect3DVertexBuffer9* vb = nullptr;
+    device->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    device->SetStreamSource(0, vb, 0, 28);
+    device->SetTexture(0, a);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    device->SetTexture(0, b);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 8, 2), D3D_OK);
+    device->SetTexture(0, a);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 12, 2), D3D_OK);
+    device->EndScene();
+    EXPECT_EQ(BackPixel(0, 0), 0xFF110000u);
+    EXPECT_EQ(BackPixel(1, 0), 0xFF0000FFu) << "keyed: the transparent texel is skipped";
+    EXPECT_EQ(BackPixel(0, 1), 0xFF110000u);
+    EXPECT_EQ(BackPixel(1, 1), 0xFF220000u) << "blend off: the texel's colour is stored";
+    EXPECT_EQ(BackPixel(0, 2), 0xFF003300u) << "the second texture";
+    EXPECT_EQ(BackPixel(1, 2), 0xFF004400u);
+    EXPECT_EQ(BackPixel(0, 3), 0xFF110000u);
+    EXPECT_EQ(BackPixel(1, 3), 0xFF220000u) << "alpha operation off: texels are opaque";
+    EXPECT_EQ(BackPixel(2, 1), 0xFF0000FFu);
+    vb->Release();
+    a->Release();
+    b->Release();
+}
+
 TEST_F(DeviceTest, ResetNeedsEveryDefaultPoolResourceReleased) {
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
