@@ -4,6 +4,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform::gfx {
 
 namespace {
@@ -241,6 +245,25 @@ inline int RowStep(const Span& s) {
     return step;
 }
 
+// The second pass of keyed 8-bit alpha texels: those of partial alpha
+// blended over the target.
+template <D3DFORMAT D>
+void BlendPartialTexels(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w,
+                        int h) {
+    using DT = typename Fmt<D>::T;
+    for (int j = 0; j < h; ++j) {
+        DT* dst = reinterpret_cast<DT*>(d + j * dPitch);
+        const std::uint32_t* src = reinterpret_cast<const std::uint32_t*>(s + j * sPitch);
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t a = src[i] >> 24;
+            if (a == 0 || a == 255) continue;
+            std::uint32_t sc = src[i], dc = ToArgb(D, dst[i]), out = 0;
+            for (int sh = 0; sh < 32; sh += 8) out |= Div255(Channel(sc, sh) * a + Channel(dc, sh) * (255 - a)) << sh;
+            dst[i] = static_cast<DT>(FromArgb(D, out));
+        }
+    }
+}
+
 // An unscaled rectangle of texels onto the target, row after row with the
 // rows' pitches, with the same per-pixel rule as KeyedRow. Only 8-bit alpha
 // can be partial; its blended texels are done in a second pass over the
@@ -321,18 +344,7 @@ __attribute__((always_inline)) inline void TexelRect(std::uint8_t* d, std::ptrdi
         if constexpr (wide32)
             for (int k = 0; k < 8; ++k) partial |= partialLanes[k];
         if (!partial) return;
-        for (int j = 0; j < h; ++j) {
-            DT* dst = reinterpret_cast<DT*>(d + j * dPitch);
-            const ST* src = reinterpret_cast<const ST*>(s + j * sPitch);
-            for (int i = 0; i < w; ++i) {
-                const std::uint32_t a = src[i] >> 24;
-                if (a == 0 || a == 255) continue;
-                std::uint32_t sc = src[i], dc = ToArgb(D, dst[i]), out = 0;
-                for (int sh = 0; sh < 32; sh += 8)
-                    out |= Div255(Channel(sc, sh) * a + Channel(dc, sh) * (255 - a)) << sh;
-                dst[i] = static_cast<DT>(FromArgb(D, out));
-            }
-        }
+        BlendPartialTexels<D>(d, dPitch, s, sPitch, w, h);
     }
 }
 
@@ -447,6 +459,80 @@ __attribute__((target("avx2"))) void RectWide(std::uint8_t* d, std::ptrdiff_t dP
 }
 #endif
 
+#if defined(__x86_64__)
+// Keyed texel rectangles with 512-bit vectors and masked stores: only the
+// opaque texels are written, so the target is not read first. 8-bit alpha
+// onto 32-bit targets (the opaque texel is the same in either), 1-bit alpha
+// onto 16-bit ones. The last vector of a row loads and stores under a mask,
+// so nothing beyond the row is touched.
+// 1-bit alpha texels in the 16-bit target format (Convert's rule).
+template <D3DFORMAT D>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512i Convert16Widest(__m512i p) {
+    if constexpr (D == D3DFMT_R5G6B5) {
+        const __m512i rg = _mm512_slli_epi16(_mm512_and_si512(p, _mm512_set1_epi16(0x7FE0)), 1);
+        const __m512i b = _mm512_and_si512(p, _mm512_set1_epi16(0x1F));
+        const __m512i g0 = _mm512_and_si512(_mm512_srli_epi16(p, 4), _mm512_set1_epi16(0x20));
+        return _mm512_or_si512(_mm512_or_si512(rg, b), g0);
+    } else if constexpr (D == D3DFMT_X1R5G5B5) {
+        return _mm512_and_si512(p, _mm512_set1_epi16(0x7FFF));
+    } else {
+        return p;
+    }
+}
+
+template <D3DFORMAT S, D3DFORMAT D>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void KeyedRectWidest(std::uint8_t* d, std::ptrdiff_t dPitch,
+                                                                          const std::uint8_t* s, std::ptrdiff_t sPitch,
+                                                                          int w, int h) {
+    if constexpr (S == D3DFMT_A8R8G8B8) {
+        static_assert(sizeof(typename Fmt<D>::T) == 4);
+        const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m512i one = _mm512_set1_epi32(0x01000000);
+        const __m512i high = _mm512_set1_epi32(static_cast<int>(0xFE000000u));
+        // Lanes non-zero where a texel's alpha is neither 0 nor 255.
+        __m512i partial = _mm512_setzero_si512();
+        for (int j = 0; j < h; ++j) {
+            const std::uint8_t* src = s + j * sPitch;
+            std::uint8_t* dst = d + j * dPitch;
+            int i = 0;
+            for (; i + 16 <= w; i += 16) {
+                const __m512i p = _mm512_loadu_si512(src + 4 * i);
+                _mm512_mask_storeu_epi32(dst + 4 * i, _mm512_cmpge_epu32_mask(p, opaque), p);
+                partial = _mm512_or_si512(partial, _mm512_and_si512(_mm512_add_epi32(p, one), high));
+            }
+            if (i < w) {
+                const __mmask16 tail = static_cast<__mmask16>((1u << (w - i)) - 1);
+                const __m512i p = _mm512_maskz_loadu_epi32(tail, src + 4 * i);
+                _mm512_mask_storeu_epi32(dst + 4 * i, _mm512_mask_cmpge_epu32_mask(tail, p, opaque), p);
+                partial = _mm512_or_si512(partial, _mm512_and_si512(_mm512_add_epi32(p, one), high));
+            }
+        }
+        if (_mm512_test_epi32_mask(partial, partial)) BlendPartialTexels<D>(d, dPitch, s, sPitch, w, h);
+    } else {
+        static_assert(S == D3DFMT_A1R5G5B5 && sizeof(typename Fmt<D>::T) == 2);
+        for (int j = 0; j < h; ++j) {
+            const std::uint8_t* src = s + j * sPitch;
+            std::uint8_t* dst = d + j * dPitch;
+            int i = 0;
+            for (; i + 32 <= w; i += 32) {
+                const __m512i p = _mm512_loadu_si512(src + 2 * i);
+                _mm512_mask_storeu_epi16(dst + 2 * i, _mm512_movepi16_mask(p), Convert16Widest<D>(p));
+            }
+            if (i < w) {
+                const __mmask32 tail = static_cast<__mmask32>((1u << (w - i)) - 1);
+                const __m512i p = _mm512_maskz_loadu_epi16(tail, src + 2 * i);
+                _mm512_mask_storeu_epi16(dst + 2 * i, _mm512_movepi16_mask(p) & tail, Convert16Widest<D>(p));
+            }
+        }
+    }
+}
+
+bool g_widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("avx512vl");
+#else
+bool g_widest = false;
+#endif
+
 template <D3DFORMAT S, D3DFORMAT D, bool Keyed>
 RectKernel RectOf(bool wide) {
 #if defined(__x86_64__)
@@ -471,7 +557,18 @@ RectKernel RectBySource(D3DFORMAT d, bool wide) {
 
 // The kernel TexelRect is for these formats, or null where Textured draws
 // nothing. Sources without alpha copy the same keyed or not.
-RectKernel RectKernelFor(D3DFORMAT s, D3DFORMAT d, bool keyed, bool wide) {
+RectKernel RectKernelFor(D3DFORMAT s, D3DFORMAT d, bool keyed, bool wide, bool widest) {
+#if defined(__x86_64__)
+    if (keyed && wide && widest) {
+        if (s == D3DFMT_A8R8G8B8 && d == D3DFMT_A8R8G8B8) return KeyedRectWidest<D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8>;
+        if (s == D3DFMT_A8R8G8B8 && d == D3DFMT_X8R8G8B8) return KeyedRectWidest<D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8>;
+        if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_R5G6B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>;
+        if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_X1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5>;
+        if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_A1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>;
+    }
+#else
+    (void)widest;
+#endif
     switch (s) {
     case D3DFMT_A8R8G8B8:
         return keyed ? RectBySource<D3DFMT_A8R8G8B8, true>(d, wide) : RectBySource<D3DFMT_A8R8G8B8, false>(d, wide);
@@ -581,6 +678,16 @@ bool IgnoresTarget(const PixelPipeline& p, std::uint32_t src) {
 
 }  // namespace
 
+bool UseWidestVectors(bool on) {
+#if defined(__x86_64__)
+    g_widest = on && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
+#else
+    (void)on;
+#endif
+    return g_widest;
+}
+
 bool UseRectKernels(bool on) {
     g_rectKernels = on;
     return g_rectKernels;
@@ -679,6 +786,7 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     rect_ = nullptr;
     rectKernels_ = g_rectKernels;
     wide_ = WideVectors();
+    widest_ = g_widest;
     const PixelPipeline& p = pipeline_;
     if (!g_rectKernels || !texture_ || !UsesTexture(p) || ColourIsTexture(p, diffuse) != 1) return;
     int alpha = AlphaIsTexture(p, diffuse);
@@ -686,15 +794,15 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     const bool plain = !p.blend || (alpha == 2 && srcAlphaBlend) || (p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
     if (alpha == 2 && plain && (!HasAlpha(textureFormat_) || !HasAlpha(targetFormat_))) alpha = 1;
     if (alpha == 1 && plain) {
-        rect_ = RectKernelFor(textureFormat_, targetFormat_, false, wide_);
+        rect_ = RectKernelFor(textureFormat_, targetFormat_, false, wide_, widest_);
     } else if (alpha == 1 && srcAlphaBlend) {
-        rect_ = RectKernelFor(textureFormat_, targetFormat_, true, wide_);
+        rect_ = RectKernelFor(textureFormat_, targetFormat_, true, wide_, widest_);
     } else if (alpha == 2 && plain) {
         // The texture read as its format without alpha.
         const D3DFORMAT opaque = textureFormat_ == D3DFMT_A8R8G8B8   ? D3DFMT_X8R8G8B8
                                  : textureFormat_ == D3DFMT_A1R5G5B5 ? D3DFMT_X1R5G5B5
                                                                      : textureFormat_;
-        rect_ = RectKernelFor(opaque, targetFormat_, false, wide_);
+        rect_ = RectKernelFor(opaque, targetFormat_, false, wide_, widest_);
     }
     sourceBytes_ = BytesPerPixel(textureFormat_);
     targetBytes_ = BytesPerPixel(targetFormat_);
@@ -703,7 +811,8 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
 bool QuadDrawer::Draw(const QuadVertex* v) {
     if (!prepared_) return false;
     PixelBuffer& target = *target_;
-    if (!analysed_ || diffuse_ != v[0].diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors())
+    if (!analysed_ || diffuse_ != v[0].diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors() ||
+        widest_ != g_widest)
         Analyse(v[0].diffuse);
     const PixelBuffer* texture = texture_;
     // An unscaled, axis-aligned quad between two buffers goes straight to its

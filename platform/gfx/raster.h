@@ -57,7 +57,7 @@ private:
     const PixelBuffer* texture_ = nullptr;
     PixelPipeline pipeline_;
     D3DFORMAT targetFormat_ = D3DFMT_UNKNOWN, textureFormat_ = D3DFMT_UNKNOWN;
-    bool prepared_ = false, analysed_ = false, rectKernels_ = true, wide_ = false;
+    bool prepared_ = false, analysed_ = false, rectKernels_ = true, wide_ = false, widest_ = false;
     D3DCOLOR diffuse_ = 0;
     RectKernel rect_ = nullptr;
     int sourceBytes_ = 0, targetBytes_ = 0;
@@ -71,6 +71,11 @@ bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadV
 // a rectangle at a time (on by default; the pixels are the same either way).
 // Returns the setting in force.
 bool UseRectKernels(bool on);
+
+// Whether keyed texel rectangles of a run use the processor's 512-bit
+// vectors where it has them and wide vectors are in use (on by default; the
+// pixels are the same either way). Returns the setting in force.
+bool UseWidestVectors(bool on);
 
 // Stage 0 and blending for one pixel: texel, diffuse and the target pixel as
 // 0xAARRGGBB; the result as 0xAARRGGBB.

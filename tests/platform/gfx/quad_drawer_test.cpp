@@ -17,6 +17,7 @@ protected:
     void TearDown() override {
         UseRectKernels(true);
         UseWideVectors(true);
+        UseWidestVectors(true);
     }
 };
 
@@ -89,8 +90,8 @@ std::vector<Stage> Stages() {
 
 // Runs of quads through one drawer leave the pixels DrawQuad leaves drawing
 // them one by one, on the pixel-by-pixel path and the kernel path alike: every
-// pair of formats of both depths, each pipeline the engine sets, with both
-// vector widths.
+// pair of formats of both depths, each pipeline the engine sets, with plain,
+// 256-bit and 512-bit vectors (where the processor has them).
 TEST_F(QuadDrawerTest, RunsDrawThePixelsOfSingleQuads) {
     const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
                                  D3DFMT_A1R5G5B5};
@@ -106,8 +107,9 @@ TEST_F(QuadDrawerTest, RunsDrawThePixelsOfSingleQuads) {
                     FillRandom(base, rng);
                     std::vector<QuadVertex> quads(4 * 40);
                     for (std::size_t k = 0; k < 40; ++k) RandomQuad(&quads[4 * k], rng, base, tex);
-                    for (bool wide : {false, true}) {
-                        UseWideVectors(wide);
+                    for (int width : {0, 1, 2}) {
+                        UseWideVectors(width > 0);
+                        UseWidestVectors(width > 1);
                         PixelBuffer single(base.Width(), base.Height(), df), run(base.Width(), base.Height(), df);
                         std::memcpy(single.Bits(), base.Bits(), base.Bytes());
                         std::memcpy(run.Bits(), base.Bits(), base.Bytes());
@@ -118,7 +120,7 @@ TEST_F(QuadDrawerTest, RunsDrawThePixelsOfSingleQuads) {
                         drawer.Prepare(run, &tex, stage.p);
                         for (std::size_t k = 0; k < 40; ++k) ASSERT_TRUE(drawer.Draw(&quads[4 * k]));
                         ASSERT_EQ(std::memcmp(single.Bits(), run.Bits(), run.Bytes()), 0)
-                            << tf << " onto " << df << " " << stage.name << " round " << round << " wide " << wide;
+                            << tf << " onto " << df << " " << stage.name << " round " << round << " width " << width;
                         changed += std::memcmp(run.Bits(), base.Bits(), base.Bytes()) != 0;
                     }
                 }
