@@ -251,6 +251,77 @@ TEST_F(DeviceTest, DrawsFollowStateChangedBetweenThem) {
     b->Release();
 }
 
+// Indexed triangle lists draw a quad for each pair (a, b, c) (c, b, d), its
+// vertices anywhere in the stream; a list that is not such pairs, or that
+// names a vertex past the stream or indices past the buffer, is refused
+// whole, with nothing drawn.
+TEST_F(DeviceTest, IndexedTriangleListsDrawPairsAsQuads) {
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    // Vertices 0-3: a red quad over columns 0-1, rows 0-1, in strip order.
+    // Vertices 4-7: a green quad over columns 4-6, row 2, stored as bottom
+    // right, top left, bottom left, top right.
+    const platform::gfx::QuadVertex v[8] = {
+        {-0.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0}, {-0.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {1.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0},  {1.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {6.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {3.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+        {3.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {6.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    struct Case {
+        const char* name;
+        std::uint16_t indices[12];
+        UINT startIndex, triangles;
+        HRESULT result;
+        bool red, green;
+    };
+    const Case cases[] = {
+        {"two quads", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 0, 4, D3D_OK, true, true},
+        {"the second alone", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 6, 2, D3D_OK, false, true},
+        {"not a pair", {0, 1, 2, 2, 3, 1, 5, 6, 7, 7, 6, 4}, 0, 4, D3DERR_INVALIDCALL, false, false},
+        {"second not a pair", {0, 1, 2, 2, 1, 3, 5, 6, 7, 6, 7, 4}, 0, 4, D3DERR_INVALIDCALL, false, false},
+        {"odd count", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 0, 3, D3DERR_INVALIDCALL, false, false},
+        {"past the stream", {0, 1, 2, 2, 1, 3, 5, 6, 8, 8, 6, 4}, 0, 4, D3DERR_INVALIDCALL, false, false},
+        {"past the indices", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 6, 4, D3DERR_INVALIDCALL, false, false},
+    };
+    for (const Case& c : cases) {
+        IDirect3DIndexBuffer9* ib = nullptr;
+        ASSERT_EQ(device->CreateIndexBuffer(sizeof c.indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib,
+                                            nullptr),
+                  D3D_OK);
+        ib->Lock(0, 0, &data, 0);
+        std::memcpy(data, c.indices, sizeof c.indices);
+        ib->Unlock();
+        back->Pixels().Fill(0xFF0000FF);
+        device->SetStreamSource(0, vb, 0, 28);
+        device->SetIndices(ib);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, c.startIndex, c.triangles), c.result)
+            << c.name;
+        device->EndScene();
+        device->SetIndices(nullptr);
+        ib->Release();
+        const std::uint32_t red = c.red ? 0xFFFF0000u : 0xFF0000FFu, green = c.green ? 0xFF00FF00u : 0xFF0000FFu;
+        EXPECT_EQ(BackPixel(0, 0), red) << c.name;
+        EXPECT_EQ(BackPixel(1, 1), red) << c.name;
+        EXPECT_EQ(BackPixel(2, 1), 0xFF0000FFu) << c.name;
+        EXPECT_EQ(BackPixel(4, 2), green) << c.name;
+        EXPECT_EQ(BackPixel(6, 2), green) << c.name;
+        EXPECT_EQ(BackPixel(7, 2), 0xFF0000FFu) << c.name;
+        EXPECT_EQ(BackPixel(5, 1), 0xFF0000FFu) << c.name;
+        EXPECT_EQ(BackPixel(5, 3), 0xFF0000FFu) << c.name;
+    }
+    back->Release();
+    vb->Release();
+}
+
 TEST_F(DeviceTest, ResetNeedsEveryDefaultPoolResourceReleased) {
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
