@@ -148,8 +148,12 @@ void Quad(QuadVertex* v, const DDSURFACEDATA* src, int x, int y, int w, int h, i
     const float th = src->nTexHeight ? static_cast<float>(src->nTexHeight) : 1.0f;
     const float x0 = static_cast<float>(x) - 0.5f, x1 = static_cast<float>(x + w) - 0.5f;
     const float y0 = static_cast<float>(y) - 0.5f, y1 = static_cast<float>(y + h) - 0.5f;
-    const float u0 = static_cast<float>(sx) / tw, u1 = static_cast<float>(sx + sw) / tw;
-    const float v0 = static_cast<float>(sy) / th, v1 = static_cast<float>(sy + sh) / th;
+    // The four divisions at once; each lane is the quotient a scalar division gives.
+    typedef float F4 __attribute__((vector_size(16)));
+    const F4 n = {static_cast<float>(sx), static_cast<float>(sx + sw), static_cast<float>(sy), static_cast<float>(sy + sh)};
+    const F4 d = {tw, tw, th, th};
+    const F4 t = n / d;
+    const float u0 = t[0], u1 = t[1], v0 = t[2], v1 = t[3];
     v[0] = {x0, y0, 0, 1, diffuse, u0, v0};
     v[1] = {x0, y1, 0, 1, diffuse, u0, v1};
     v[2] = {x1, y0, 0, 1, diffuse, u1, v0};

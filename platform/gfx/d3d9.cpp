@@ -531,6 +531,22 @@ HRESULT IDirect3DDevice9::DrawPrepared(const std::uint8_t* vertices) {
     return drawer_.Draw(v) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
+HRESULT IDirect3DDevice9::DrawPreparedRun(const std::uint8_t* vertices, std::size_t quads) {
+    static_assert(sizeof(platform::gfx::QuadVertex) == 28);
+    // A stream offset that leaves the vertices unaligned: copied one by one.
+    if (reinterpret_cast<std::uintptr_t>(vertices) % alignof(platform::gfx::QuadVertex) != 0) {
+        for (std::size_t q = 0; q < quads; ++q)
+            if (const HRESULT hr = DrawPrepared(vertices + 4 * 28 * q); FAILED(hr)) return hr;
+        return D3D_OK;
+    }
+    const auto* v = reinterpret_cast<const platform::gfx::QuadVertex*>(vertices);
+    for (std::size_t q = 0; q < quads; ++q) {
+        ++draws_;
+        if (!drawer_.Draw(v + 4 * q)) return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
 HRESULT IDirect3DDevice9::DrawQuadAt(const std::uint8_t* vertices) {
     if (!PrepareDrawer()) return D3DERR_INVALIDCALL;
     return DrawPrepared(vertices);
@@ -587,15 +603,21 @@ HRESULT IDirect3DDevice9::DrawIndexedQuadList(int base, UINT startIndex, UINT co
     const std::uint8_t* ip = indices_->Data() + std::size_t(startIndex) * 2;
     auto index = [&](std::size_t i) { return static_cast<long long>(base) + (ip[2 * i] | ip[2 * i + 1] << 8); };
     const std::size_t vertices = (stream_->Size() >= streamOffset_ ? stream_->Size() - streamOffset_ : 0) / 28;
+    // Whether quad q names vertices 4q, 4q + 1, ... from the first one on.
+    const long long first = index(0);
+    bool straight = true;
     for (std::size_t q = 0; q < quads; ++q) {
         const std::size_t i = 6 * q;
         if (index(i + 3) != index(i + 2) || index(i + 4) != index(i + 1)) return D3DERR_INVALIDCALL;
         for (std::size_t k : {i, i + 1, i + 2, i + 5})
             if (index(k) < 0 || static_cast<std::size_t>(index(k)) >= vertices) return D3DERR_INVALIDCALL;
+        const long long a = first + 4 * static_cast<long long>(q);
+        straight = straight && index(i) == a && index(i + 1) == a + 1 && index(i + 2) == a + 2 && index(i + 5) == a + 3;
     }
     if (lost_) return D3D_OK;
     if (!PrepareDrawer()) return D3DERR_INVALIDCALL;
     const std::uint8_t* data = stream_->Data() + streamOffset_;
+    if (straight) return DrawPreparedRun(data + static_cast<std::size_t>(first) * 28, quads);
     for (std::size_t q = 0; q < quads; ++q) {
         const std::size_t i = 6 * q;
         const long long a = index(i);

@@ -318,6 +318,8 @@ private:
     bool PrepareDrawer();
     // One quad (four vertices in strip order) with the prepared drawer.
     HRESULT DrawPrepared(const std::uint8_t* vertices);
+    // Quads side by side in the stream with the prepared drawer.
+    HRESULT DrawPreparedRun(const std::uint8_t* vertices, std::size_t quads);
     HRESULT DrawIndexedQuadList(int base, UINT startIndex, UINT count);
     void WaitForRefresh();
 

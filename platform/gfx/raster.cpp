@@ -1,6 +1,7 @@
 #include "platform/gfx/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -119,20 +120,24 @@ struct Run {
 // Returns 1 with the run found, 0 when the side covers no pixel, -1 when the
 // side is not such a side or its texels leave the texture (BuildSpan then).
 __attribute__((always_inline)) inline int UnscaledRun(float p0, float p1, float t0, float t1, int targetSize, int texSize, Run& s) {
-    // Whole pixels less a half, exactly (floats hold them exactly up to 2^22).
-    if (!(p0 > -4e6f && p1 < 4e6f) || texSize <= 0 || texSize > (1 << 20)) return -1;
+    // The checks are combined without branches between them, so that they
+    // overlap; each conversion to int is guarded first.
+    if (!((p0 > -4e6f) & (p0 < 4e6f) & (p1 > -4e6f) & (p1 < 4e6f) & (texSize > 0) & (texSize <= (1 << 20))))
+        return -1;
     const int e0 = static_cast<int>(p0 + 0.5f), e1 = static_cast<int>(p1 + 0.5f);
-    if (static_cast<float>(e0) - 0.5f != p0 || static_cast<float>(e1) - 0.5f != p1 || e1 <= e0) return -1;
     // A float times a texture size below 2^20 is exact in a double.
     const double u0 = static_cast<double>(t0) * texSize, u1 = static_cast<double>(t1) * texSize;
-    if (!(u0 > -0.5 && u0 < 1e8)) return -1;
+    if (!((u0 > -0.5) & (u0 < 1e8))) return -1;
     const int sx = static_cast<int>(u0 + 0.5);
     const double d0 = u0 - sx, d1 = u1 - (static_cast<double>(sx) + (e1 - e0));
-    if (!(d0 < 1e-3 && d0 > -1e-3 && d1 < 1e-3 && d1 > -1e-3)) return -1;
+    // Whole pixels less a half, exactly (floats hold them exactly up to 2^22).
+    if (!((static_cast<float>(e0) - 0.5f == p0) & (static_cast<float>(e1) - 0.5f == p1) & (e1 > e0) &
+          (std::fabs(d0) < 1e-3) & (std::fabs(d1) < 1e-3)))
+        return -1;
     const int a = std::max(e0, 0), b = std::min(e1, targetSize);
     if (a >= b) return 0;
     const int first = sx + (a - e0), last = sx + (b - 1 - e0);
-    if (first < 0 || last >= texSize) return -1;
+    if ((first < 0) | (last >= texSize)) return -1;
     s.first = a;
     s.count = b - a;
     s.start = first;
@@ -816,10 +821,12 @@ bool QuadDrawer::Draw(const QuadVertex* v) {
         Analyse(v[0].diffuse);
     const PixelBuffer* texture = texture_;
     // An unscaled, axis-aligned quad between two buffers goes straight to its
-    // kernel; everything else as DrawQuad draws it.
-    if (!rect_ || !texture->Bits() || texture->Bits() == target.Bits() || v[0].x != v[1].x || v[2].x != v[3].x ||
-        v[0].y != v[2].y || v[1].y != v[3].y || v[0].u != v[1].u || v[2].u != v[3].u || v[0].v != v[2].v ||
-        v[1].v != v[3].v)
+    // kernel; everything else as DrawQuad draws it. Equal bits are equal
+    // floats or NaNs, which the runs refuse.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    const bool aligned = same(v[0].x, v[1].x) & same(v[2].x, v[3].x) & same(v[0].y, v[2].y) & same(v[1].y, v[3].y) &
+                         same(v[0].u, v[1].u) & same(v[2].u, v[3].u) & same(v[0].v, v[2].v) & same(v[1].v, v[3].v);
+    if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits())
         return DrawQuad(target, texture, v, pipeline_);
     Run cols, rows;
     const int c = UnscaledRun(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), texture->Width(), cols);
