@@ -322,6 +322,57 @@ TEST_F(DeviceTest, IndexedTriangleListsDrawPairsAsQuads) {
     vb->Release();
 }
 
+// A list whose quads name the vertices in stream order draws them in place,
+// whether the stream offset leaves them on a four-byte boundary or not.
+TEST_F(DeviceTest, IndexedQuadListsDrawFromAnyStreamOffset) {
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    // A red quad over columns 0-1, rows 0-1; a green one over columns 3-7, row 3.
+    const platform::gfx::QuadVertex v[8] = {
+        {-0.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0}, {-0.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {1.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0},  {1.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {2.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {2.5f, 3.5f, 0, 1, 0xFF00FF00, 0, 0},
+        {7.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {7.5f, 3.5f, 0, 1, 0xFF00FF00, 0, 0}};
+    const std::uint16_t indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ib->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof indices);
+    ib->Unlock();
+    for (UINT offset : {0u, 2u, 28u}) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof v + offset, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr),
+                  D3D_OK);
+        vb->Lock(0, 0, &data, 0);
+        std::memset(data, 0, sizeof v + offset);
+        std::memcpy(static_cast<std::uint8_t*>(data) + offset, v, sizeof v);
+        vb->Unlock();
+        back->Pixels().Fill(0xFF0000FF);
+        device->SetStreamSource(0, vb, offset, 28);
+        device->SetIndices(ib);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4), D3D_OK) << offset;
+        device->EndScene();
+        device->SetIndices(nullptr);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        vb->Release();
+        EXPECT_EQ(BackPixel(0, 0), 0xFFFF0000u) << offset;
+        EXPECT_EQ(BackPixel(1, 1), 0xFFFF0000u) << offset;
+        EXPECT_EQ(BackPixel(2, 1), 0xFF0000FFu) << offset;
+        EXPECT_EQ(BackPixel(3, 3), 0xFF00FF00u) << offset;
+        EXPECT_EQ(BackPixel(7, 3), 0xFF00FF00u) << offset;
+        EXPECT_EQ(BackPixel(2, 3), 0xFF0000FFu) << offset;
+        EXPECT_EQ(BackPixel(3, 2), 0xFF0000FFu) << offset;
+    }
+    ib->Release();
+    back->Release();
+}
+
 TEST_F(DeviceTest, ResetNeedsEveryDefaultPoolResourceReleased) {
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
