@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstring>
 #include <vector>
@@ -68,3 +69,39 @@ private:
     std::size_t m_Bytes;
     double m_Start;
 };
+
+// The Direct3D path's time per frame as a multiple of the DirectDraw path's
+// at the same depth (counter x_ddraw). Scene(depth, useD3D) sets up a
+// renderer and what it draws, Frame() draws one frame, and its destructor
+// lets go of the renderer. The two paths take turns, a block of frames each,
+// so that both see the same load; the result is the median over the rounds
+// of the ratio of neighbouring blocks.
+template <typename Scene>
+double PathRatio(int depth, int rounds = 15, int frames = 12) {
+    auto block = [&](int useD3D) {
+        Scene scene(depth, useD3D);
+        scene.Frame();  // caches and buffers made before the clock starts
+        const double start = ThreadSeconds();
+        for (int i = 0; i < frames; ++i) {
+            scene.Frame();
+            benchmark::ClobberMemory();
+        }
+        return ThreadSeconds() - start;
+    };
+    std::vector<double> ratios;
+    for (int r = 0; r < rounds; ++r) {
+        // Which path goes first alternates too.
+        double d3d, ddraw;
+        if (r % 2 == 0) {
+            d3d = block(1);
+            ddraw = block(0);
+        } else {
+            ddraw = block(0);
+            d3d = block(1);
+        }
+        if (ddraw > 0) ratios.push_back(d3d / ddraw);
+    }
+    if (ratios.empty()) return 0;
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    return ratios[ratios.size() / 2];
+}

@@ -1,6 +1,7 @@
 // A frame of 2,000 sprite blits of 32 x 32 with the transmit colour, beside a
 // memcpy of the bytes the blits write (the SpriteMemcpy rows, and each row's
-// x_memcpy counter measured in the same run).
+// x_memcpy counter measured in the same run); the Direct3D rows' x_ddraw
+// counter is their time over the DirectDraw path's, measured in turns.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -22,14 +23,12 @@ void SpriteMemcpy(benchmark::State& state) { MemcpyBaseline(state, static_cast<s
 
 // Sprites from a 256 x 256 sheet (a quarter of each cell transparent) all
 // over a 640 x 480 back buffer, in one sorted batch as the game draws them.
-void Sprites(benchmark::State& state) {
-    const int depth = static_cast<int>(state.range(0));
-    const int useD3D = static_cast<int>(state.range(1));
-    StartRenderer(useD3D, depth);
-    DDSURFACEDATA sheet;
-    DDCreateSurface(&sheet, 256, 256, 1, 0, 0, nullptr, 0);
-    DDSetTransmit(255, 0, 255);
-    {
+class SpriteScene {
+public:
+    SpriteScene(int depth, int useD3D) {
+        StartRenderer(useD3D, depth);
+        DDCreateSurface(&m_Sheet, 256, 256, 1, 0, 0, nullptr, 0);
+        DDSetTransmit(255, 0, 255);
         platform::gfx::BitmapImage img;
         img.width = img.height = 256;
         img.bitsPerPixel = 24;
@@ -46,7 +45,7 @@ void Sprites(benchmark::State& state) {
         if (useD3D) {
             // Texture pixels as a picture loads them: transparent black where keyed.
             cSurfaceLock lock;
-            lock.Lock(&sheet);
+            lock.Lock(&m_Sheet);
             for (int y = 0; y < 256; ++y)
                 for (int x = 0; x < 256; ++x) {
                     bool hole = (x % 32) < 16 && (y % 32) < 16;
@@ -57,23 +56,43 @@ void Sprites(benchmark::State& state) {
                 }
         } else {
             lpDDCon->FileTransmit = RGBTRIPLE{255, 0, 255};
-            CopyBitmapPixels(&sheet, img, "sheet", depth, 0, 0);
+            CopyBitmapPixels(&m_Sheet, img, "sheet", depth, 0, 0);
         }
     }
+    SpriteScene(const SpriteScene&) = delete;
+    SpriteScene& operator=(const SpriteScene&) = delete;
+    ~SpriteScene() {
+        DDReleaseSurface(&m_Sheet);
+        engine::ResetRendererForTest();
+    }
+
+    void Frame() {
+        DDBeginBatch(1);
+        for (int i = 0; i < kSprites; ++i) {
+            int x = (i * 37) % (640 - kSide), y = (i * 53) % (480 - kSide);
+            DDBlt(&BackBuffer, x, y, kSide, kSide, &m_Sheet, (i % 8) * kSide, ((i / 8) % 8) * kSide, 1);
+        }
+        DDEndBatch();
+    }
+
+private:
+    DDSURFACEDATA m_Sheet;
+};
+
+// Each row beside a memcpy of the bytes it writes; the Direct3D rows also
+// beside the DirectDraw path at the same depth.
+void Sprites(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    const int useD3D = static_cast<int>(state.range(1));
     {
+        SpriteScene scene(depth, useD3D);
         const Yardstick yardstick(state, static_cast<std::size_t>(kSprites) * kSide * kSide * depth / 8);
         for (auto _ : state) {
-            DDBeginBatch(1);
-            for (int i = 0; i < kSprites; ++i) {
-                int x = (i * 37) % (640 - kSide), y = (i * 53) % (480 - kSide);
-                DDBlt(&BackBuffer, x, y, kSide, kSide, &sheet, (i % 8) * kSide, ((i / 8) % 8) * kSide, 1);
-            }
-            DDEndBatch();
+            scene.Frame();
             benchmark::ClobberMemory();
         }
     }
-    DDReleaseSurface(&sheet);
-    engine::ResetRendererForTest();
+    if (useD3D) state.counters["x_ddraw"] = PathRatio<SpriteScene>(depth);
 }
 
 }  // namespace

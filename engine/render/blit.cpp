@@ -15,12 +15,11 @@
 
 namespace engine {
 
-void DrawQuadStrips(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::size_t n) {
+void DrawQuadList(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::size_t n) {
     lpDevice->SetStreamSource(0, vb, 0, 28);
     lpDevice->SetIndices(ib);
     lpDevice->SetFVF(DDFVF_QUAD);
-    for (std::size_t k = 0; k < n; ++k)
-        lpDevice->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, static_cast<UINT>(4 * k), 4, static_cast<UINT>(4 * k), 2);
+    lpDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(4 * n), 0, static_cast<UINT>(2 * n));
     lpDevice->SetIndices(nullptr);
     lpDevice->SetStreamSource(0, nullptr, 0, 0);
 }
@@ -28,8 +27,9 @@ void DrawQuadStrips(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::
 namespace {
 
 // The vertex and index buffers of batched quads, kept from run to run and
-// grown when a run needs more room. The index buffer counts 0, 1, 2, ...
-// Indices are 16 bits: runs hold no more quads than they can count.
+// grown when a run needs more room. The index buffer names quad k's
+// vertices as the triangles 4k, 4k+1, 4k+2 and 4k+2, 4k+1, 4k+3. Indices are
+// 16 bits: runs hold no more quads than they can count.
 constexpr std::size_t kMaxQuads = 16384;
 
 struct QuadBuffers {
@@ -57,13 +57,20 @@ platform::gfx::QuadVertex* LockQuadBuffers(std::size_t n, IDirect3DVertexBuffer9
             return nullptr;
         }
         void* data = nullptr;
-        if (FAILED(lpDevice->CreateIndexBuffer(static_cast<UINT>(quads * 8), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+        if (FAILED(lpDevice->CreateIndexBuffer(static_cast<UINT>(quads * 12), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
                                                D3DPOOL_MANAGED, &b.ib, nullptr)) ||
             FAILED(b.ib->Lock(0, 0, &data, 0))) {
             ReleaseQuadBuffers();
             return nullptr;
         }
-        for (std::size_t i = 0; i < 4 * quads; ++i) static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(i);
+        std::uint16_t* index = static_cast<std::uint16_t*>(data);
+        for (std::size_t k = 0; k < quads; ++k) {
+            const auto v = static_cast<std::uint16_t>(4 * k);
+            const std::uint16_t six[6] = {v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 2),
+                                          static_cast<std::uint16_t>(v + 2), static_cast<std::uint16_t>(v + 1),
+                                          static_cast<std::uint16_t>(v + 3)};
+            std::memcpy(index + 6 * k, six, sizeof six);
+        }
         b.ib->Unlock();
         b.device = lpDevice;
         b.quads = quads;
@@ -141,8 +148,12 @@ void Quad(QuadVertex* v, const DDSURFACEDATA* src, int x, int y, int w, int h, i
     const float th = src->nTexHeight ? static_cast<float>(src->nTexHeight) : 1.0f;
     const float x0 = static_cast<float>(x) - 0.5f, x1 = static_cast<float>(x + w) - 0.5f;
     const float y0 = static_cast<float>(y) - 0.5f, y1 = static_cast<float>(y + h) - 0.5f;
-    const float u0 = static_cast<float>(sx) / tw, u1 = static_cast<float>(sx + sw) / tw;
-    const float v0 = static_cast<float>(sy) / th, v1 = static_cast<float>(sy + sh) / th;
+    // The four divisions at once; each lane is the quotient a scalar division gives.
+    typedef float F4 __attribute__((vector_size(16)));
+    const F4 n = {static_cast<float>(sx), static_cast<float>(sx + sw), static_cast<float>(sy), static_cast<float>(sy + sh)};
+    const F4 d = {tw, tw, th, th};
+    const F4 t = n / d;
+    const float u0 = t[0], u1 = t[1], v0 = t[2], v1 = t[3];
     v[0] = {x0, y0, 0, 1, diffuse, u0, v0};
     v[1] = {x0, y1, 0, 1, diffuse, u0, v1};
     v[2] = {x1, y0, 0, 1, diffuse, u1, v0};
@@ -299,7 +310,7 @@ void DrawRun(const DrawEntry* entries, const std::uint32_t* at, std::size_t n) {
             }
         SetStage(head.ColorOp, head.AlphaOp);
         lpDevice->SetTexture(0, src->lpDT->lpTexture);
-        engine::DrawQuadStrips(vb, ib, n);
+        engine::DrawQuadList(vb, ib, n);
         DDSetRenderTarget(0, lpDTCon->lpRestTarget);
     }
 }

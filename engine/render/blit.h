@@ -43,8 +43,9 @@ bool DDLock(DDSURFACEDATA* sd, DDSURFACEDESC2* desc, void** bits, int depth);
 namespace engine {
 // Texture stage 0 with TEXTURE and DIFFUSE as the arguments of both operations.
 void SetStage(D3DTEXTUREOP colorOp, D3DTEXTUREOP alphaOp);
-// Draws n four-vertex strips from the buffers, then unbinds them.
-void DrawQuadStrips(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::size_t n);
+// Draws n quads of four vertices from the buffers in one list, then unbinds
+// them.
+void DrawQuadList(IDirect3DVertexBuffer9* vb, IDirect3DIndexBuffer9* ib, std::size_t n);
 // Locks the kept vertex buffer for n quads (four vertices each) and gives it
 // with the index buffer that goes with it; null when they cannot be made.
 platform::gfx::QuadVertex* LockQuadBuffers(std::size_t n, IDirect3DVertexBuffer9** vb, IDirect3DIndexBuffer9** ib);

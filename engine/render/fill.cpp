@@ -71,7 +71,7 @@ void DrawFillRun(const QueuedFill* run, std::size_t n) {
         lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
         lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
         lpDevice->SetTexture(0, WorkSD.lpDT ? WorkSD.lpDT->lpTexture : nullptr);
-        engine::DrawQuadStrips(vb, ib, n);
+        engine::DrawQuadList(vb, ib, n);
         DDSetRenderTarget(0, lpDTCon->lpRestTarget);
     }
 }

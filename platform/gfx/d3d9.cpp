@@ -499,9 +499,7 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice9::DrawQuadAt(const std::uint8_t* vertices) {
-    platform::gfx::QuadVertex v[4];
-    std::memcpy(v, vertices, sizeof v);
+bool IDirect3DDevice9::PrepareDrawer() {
     platform::gfx::PixelPipeline p;
     const DWORD* st = stageStates_[0];
     p.colorOp = st[D3DTSS_COLOROP];
@@ -518,12 +516,40 @@ HRESULT IDirect3DDevice9::DrawQuadAt(const std::uint8_t* vertices) {
     p.wrapV = samplerStates_[0][D3DSAMP_ADDRESSV] == D3DTADDRESS_WRAP;
     const platform::gfx::PixelBuffer* tex = nullptr;
     if (textures_[0]) {
-        if (textures_[0]->Pool() == D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
+        if (textures_[0]->Pool() == D3DPOOL_SYSTEMMEM) return false;
         tex = &textures_[0]->Level0()->Pixels();
     }
+    platform::gfx::PixelBuffer& target = renderTarget_->Pixels();
+    if (!drawer_.Matches(target, tex, p)) drawer_.Prepare(target, tex, p);
+    return true;
+}
+
+HRESULT IDirect3DDevice9::DrawPrepared(const std::uint8_t* vertices) {
+    platform::gfx::QuadVertex v[4];
+    std::memcpy(v, vertices, sizeof v);
     ++draws_;
-    if (!platform::gfx::DrawQuad(renderTarget_->Pixels(), tex, v, p)) return D3DERR_INVALIDCALL;
+    return drawer_.Draw(v) ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT IDirect3DDevice9::DrawPreparedRun(const std::uint8_t* vertices, std::size_t quads) {
+    static_assert(sizeof(platform::gfx::QuadVertex) == 28);
+    // A stream offset that leaves the vertices unaligned: copied one by one.
+    if (reinterpret_cast<std::uintptr_t>(vertices) % alignof(platform::gfx::QuadVertex) != 0) {
+        for (std::size_t q = 0; q < quads; ++q)
+            if (const HRESULT hr = DrawPrepared(vertices + 4 * 28 * q); FAILED(hr)) return hr;
+        return D3D_OK;
+    }
+    const auto* v = reinterpret_cast<const platform::gfx::QuadVertex*>(vertices);
+    for (std::size_t q = 0; q < quads; ++q) {
+        ++draws_;
+        if (!drawer_.Draw(v + 4 * q)) return D3DERR_INVALIDCALL;
+    }
     return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::DrawQuadAt(const std::uint8_t* vertices) {
+    if (!PrepareDrawer()) return D3DERR_INVALIDCALL;
+    return DrawPrepared(vertices);
 }
 
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) {
@@ -541,9 +567,9 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT 
 
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base, UINT, UINT, UINT startIndex,
                                                UINT count) {
-    if (!inScene_ || !renderTarget_ || !stream_ || !indices_ || type != D3DPT_TRIANGLESTRIP || count != 2 ||
-        streamStride_ != 28)
-        return D3DERR_INVALIDCALL;
+    if (!inScene_ || !renderTarget_ || !stream_ || !indices_ || streamStride_ != 28) return D3DERR_INVALIDCALL;
+    if (type == D3DPT_TRIANGLELIST) return DrawIndexedQuadList(base, startIndex, count);
+    if (type != D3DPT_TRIANGLESTRIP || count != 2) return D3DERR_INVALIDCALL;
     if (lost_) return D3D_OK;
     if ((std::size_t(startIndex) + 4) * 2 > indices_->Size()) return D3DERR_INVALIDCALL;
     const std::uint8_t* first = indices_->Data() + startIndex * 2;
@@ -566,6 +592,48 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int base, 
         std::memcpy(quad + k * 28, stream_->Data() + at, 28);
     }
     return DrawQuadAt(quad);
+}
+
+// Triangles in pairs (a, b, c) (c, b, d), each pair the quad a, b, c, d in
+// strip order. The whole list is checked before anything is drawn.
+HRESULT IDirect3DDevice9::DrawIndexedQuadList(int base, UINT startIndex, UINT count) {
+    if (count == 0 || count % 2 != 0) return D3DERR_INVALIDCALL;
+    const std::size_t quads = count / 2;
+    if ((std::size_t(startIndex) + 6 * quads) * 2 > indices_->Size()) return D3DERR_INVALIDCALL;
+    const std::uint8_t* ip = indices_->Data() + std::size_t(startIndex) * 2;
+    auto index = [&](std::size_t i) { return static_cast<long long>(base) + (ip[2 * i] | ip[2 * i + 1] << 8); };
+    const std::size_t vertices = (stream_->Size() >= streamOffset_ ? stream_->Size() - streamOffset_ : 0) / 28;
+    // Whether quad q names vertices 4q, 4q + 1, ... from the first one on.
+    const long long first = index(0);
+    bool straight = true;
+    for (std::size_t q = 0; q < quads; ++q) {
+        const std::size_t i = 6 * q;
+        if (index(i + 3) != index(i + 2) || index(i + 4) != index(i + 1)) return D3DERR_INVALIDCALL;
+        for (std::size_t k : {i, i + 1, i + 2, i + 5})
+            if (index(k) < 0 || static_cast<std::size_t>(index(k)) >= vertices) return D3DERR_INVALIDCALL;
+        const long long a = first + 4 * static_cast<long long>(q);
+        straight = straight && index(i) == a && index(i + 1) == a + 1 && index(i + 2) == a + 2 && index(i + 5) == a + 3;
+    }
+    if (lost_) return D3D_OK;
+    if (!PrepareDrawer()) return D3DERR_INVALIDCALL;
+    const std::uint8_t* data = stream_->Data() + streamOffset_;
+    if (straight) return DrawPreparedRun(data + static_cast<std::size_t>(first) * 28, quads);
+    for (std::size_t q = 0; q < quads; ++q) {
+        const std::size_t i = 6 * q;
+        const long long a = index(i);
+        HRESULT hr;
+        if (index(i + 1) == a + 1 && index(i + 2) == a + 2 && index(i + 5) == a + 3) {
+            hr = DrawPrepared(data + static_cast<std::size_t>(a) * 28);
+        } else {
+            std::uint8_t quad[4 * 28];
+            int k = 0;
+            for (std::size_t at : {i, i + 1, i + 2, i + 5})
+                std::memcpy(quad + 28 * k++, data + static_cast<std::size_t>(index(at)) * 28, 28);
+            hr = DrawPrepared(quad);
+        }
+        if (FAILED(hr)) return hr;
+    }
+    return D3D_OK;
 }
 
 // ---- Direct3D object ------------------------------------------------------

@@ -279,6 +279,8 @@ public:
     HRESULT EndScene();
     HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
+    // Indexed draws are quads: a strip of two triangles, or a list of
+    // triangles in pairs (a, b, c) (c, b, d) naming the quad a, b, c, d.
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int baseVertex, UINT minIndex, UINT numVertices,
                                  UINT startIndex, UINT primitiveCount);
 
@@ -312,6 +314,13 @@ private:
     ~IDirect3DDevice9() override;
     bool CreateBackBuffer();
     HRESULT DrawQuadAt(const std::uint8_t* vertices);
+    // The drawer set for the current state; false when it cannot draw.
+    bool PrepareDrawer();
+    // One quad (four vertices in strip order) with the prepared drawer.
+    HRESULT DrawPrepared(const std::uint8_t* vertices);
+    // Quads side by side in the stream with the prepared drawer.
+    HRESULT DrawPreparedRun(const std::uint8_t* vertices, std::size_t quads);
+    HRESULT DrawIndexedQuadList(int base, UINT startIndex, UINT count);
     void WaitForRefresh();
 
     HWND window_;
@@ -334,6 +343,8 @@ private:
     int defaultResources_ = 0;
     std::uint64_t videoUsed_ = 0;
     double nextRefresh_ = 0.0;
+    // What the last draws' state asks, kept while the state stays.
+    platform::gfx::QuadDrawer drawer_;
 };
 
 class IDirect3D9 : public GfxUnknown {

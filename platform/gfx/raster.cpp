@@ -1,8 +1,13 @@
 #include "platform/gfx/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform::gfx {
 
@@ -36,6 +41,8 @@ inline int FloorToInt(double v) {
 
 // Whether the shortcuts for unscaled quads are taken (see UseRectKernels).
 bool g_rectKernels = true;
+
+using RectKernel = QuadDrawer::RectKernel;
 
 // Texel or pixel indices for each target column (or row) of a quad side.
 // Returns false when the side covers no pixel of the target.
@@ -100,31 +107,51 @@ __attribute__((always_inline)) inline bool BuildSpan(double p0, double p1, doubl
     return true;
 }
 
+// The pixels and texels of a side that is a run: pixels first .. first +
+// count - 1 take texels start, start + 1, ...
+struct Run {
+    int first = 0, count = 0, start = 0;
+};
+
 // The side of an unscaled copy: its ends half a pixel before whole pixels X0
 // < X1, its texture coordinates within a thousandth of whole texels SX and SX
 // + X1 - X0. BuildSpan's texel for pixel X0 + k is then SX + k + 0.5 within
 // 0.003, floored to SX + k, so the side is a run found here with integers.
-// Returns 1 with the span built, 0 when the side covers no pixel, -1 when the
+// Returns 1 with the run found, 0 when the side covers no pixel, -1 when the
 // side is not such a side or its texels leave the texture (BuildSpan then).
-__attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
-    // Whole pixels less a half, exactly (floats hold them exactly up to 2^22).
-    if (!(p0 > -4e6f && p1 < 4e6f) || texSize <= 0 || texSize > (1 << 20)) return -1;
+__attribute__((always_inline)) inline int UnscaledRun(float p0, float p1, float t0, float t1, int targetSize, int texSize, Run& s) {
+    // The checks are combined without branches between them, so that they
+    // overlap; each conversion to int is guarded first.
+    if (!((p0 > -4e6f) & (p0 < 4e6f) & (p1 > -4e6f) & (p1 < 4e6f) & (texSize > 0) & (texSize <= (1 << 20))))
+        return -1;
     const int e0 = static_cast<int>(p0 + 0.5f), e1 = static_cast<int>(p1 + 0.5f);
-    if (static_cast<float>(e0) - 0.5f != p0 || static_cast<float>(e1) - 0.5f != p1 || e1 <= e0) return -1;
     // A float times a texture size below 2^20 is exact in a double.
     const double u0 = static_cast<double>(t0) * texSize, u1 = static_cast<double>(t1) * texSize;
-    if (!(u0 > -0.5 && u0 < 1e8)) return -1;
+    if (!((u0 > -0.5) & (u0 < 1e8))) return -1;
     const int sx = static_cast<int>(u0 + 0.5);
     const double d0 = u0 - sx, d1 = u1 - (static_cast<double>(sx) + (e1 - e0));
-    if (!(d0 < 1e-3 && d0 > -1e-3 && d1 < 1e-3 && d1 > -1e-3)) return -1;
+    // Whole pixels less a half, exactly (floats hold them exactly up to 2^22).
+    if (!((static_cast<float>(e0) - 0.5f == p0) & (static_cast<float>(e1) - 0.5f == p1) & (e1 > e0) &
+          (std::fabs(d0) < 1e-3) & (std::fabs(d1) < 1e-3)))
+        return -1;
     const int a = std::max(e0, 0), b = std::min(e1, targetSize);
     if (a >= b) return 0;
     const int first = sx + (a - e0), last = sx + (b - 1 - e0);
-    if (first < 0 || last >= texSize) return -1;
+    if ((first < 0) | (last >= texSize)) return -1;
     s.first = a;
     s.count = b - a;
-    s.linear = true;
     s.start = first;
+    return 1;
+}
+
+__attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
+    Run run;
+    const int built = UnscaledRun(p0, p1, t0, t1, targetSize, texSize, run);
+    if (built != 1) return built;
+    s.first = run.first;
+    s.count = run.count;
+    s.linear = true;
+    s.start = run.start;
     s.step = 1;
     return 1;
 }
@@ -223,6 +250,25 @@ inline int RowStep(const Span& s) {
     return step;
 }
 
+// The second pass of keyed 8-bit alpha texels: those of partial alpha
+// blended over the target.
+template <D3DFORMAT D>
+void BlendPartialTexels(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w,
+                        int h) {
+    using DT = typename Fmt<D>::T;
+    for (int j = 0; j < h; ++j) {
+        DT* dst = reinterpret_cast<DT*>(d + j * dPitch);
+        const std::uint32_t* src = reinterpret_cast<const std::uint32_t*>(s + j * sPitch);
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t a = src[i] >> 24;
+            if (a == 0 || a == 255) continue;
+            std::uint32_t sc = src[i], dc = ToArgb(D, dst[i]), out = 0;
+            for (int sh = 0; sh < 32; sh += 8) out |= Div255(Channel(sc, sh) * a + Channel(dc, sh) * (255 - a)) << sh;
+            dst[i] = static_cast<DT>(FromArgb(D, out));
+        }
+    }
+}
+
 // An unscaled rectangle of texels onto the target, row after row with the
 // rows' pitches, with the same per-pixel rule as KeyedRow. Only 8-bit alpha
 // can be partial; its blended texels are done in a second pass over the
@@ -303,18 +349,7 @@ __attribute__((always_inline)) inline void TexelRect(std::uint8_t* d, std::ptrdi
         if constexpr (wide32)
             for (int k = 0; k < 8; ++k) partial |= partialLanes[k];
         if (!partial) return;
-        for (int j = 0; j < h; ++j) {
-            DT* dst = reinterpret_cast<DT*>(d + j * dPitch);
-            const ST* src = reinterpret_cast<const ST*>(s + j * sPitch);
-            for (int i = 0; i < w; ++i) {
-                const std::uint32_t a = src[i] >> 24;
-                if (a == 0 || a == 255) continue;
-                std::uint32_t sc = src[i], dc = ToArgb(D, dst[i]), out = 0;
-                for (int sh = 0; sh < 32; sh += 8)
-                    out |= Div255(Channel(sc, sh) * a + Channel(dc, sh) * (255 - a)) << sh;
-                dst[i] = static_cast<DT>(FromArgb(D, out));
-            }
-        }
+        BlendPartialTexels<D>(d, dPitch, s, sPitch, w, h);
     }
 }
 
@@ -415,6 +450,142 @@ bool TexturedOpaque(PixelBuffer& t, const PixelBuffer& tex, const Span& c, const
     }
 }
 
+// Rectangle kernels of one pair of formats, chosen once for a run of quads.
+template <D3DFORMAT S, D3DFORMAT D, bool Keyed>
+void RectPlain(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h) {
+    TexelRect<S, D>(d, dPitch, s, sPitch, w, h, Keyed);
+}
+
+#if defined(__x86_64__)
+template <D3DFORMAT S, D3DFORMAT D, bool Keyed>
+__attribute__((target("avx2"))) void RectWide(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                              std::ptrdiff_t sPitch, int w, int h) {
+    TexelRect<S, D>(d, dPitch, s, sPitch, w, h, Keyed);
+}
+#endif
+
+#if defined(__x86_64__)
+// Keyed texel rectangles with 512-bit vectors and masked stores: only the
+// opaque texels are written, so the target is not read first. 8-bit alpha
+// onto 32-bit targets (the opaque texel is the same in either), 1-bit alpha
+// onto 16-bit ones. The last vector of a row loads and stores under a mask,
+// so nothing beyond the row is touched.
+// 1-bit alpha texels in the 16-bit target format (Convert's rule).
+template <D3DFORMAT D>
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m512i Convert16Widest(__m512i p) {
+    if constexpr (D == D3DFMT_R5G6B5) {
+        const __m512i rg = _mm512_slli_epi16(_mm512_and_si512(p, _mm512_set1_epi16(0x7FE0)), 1);
+        const __m512i b = _mm512_and_si512(p, _mm512_set1_epi16(0x1F));
+        const __m512i g0 = _mm512_and_si512(_mm512_srli_epi16(p, 4), _mm512_set1_epi16(0x20));
+        return _mm512_or_si512(_mm512_or_si512(rg, b), g0);
+    } else if constexpr (D == D3DFMT_X1R5G5B5) {
+        return _mm512_and_si512(p, _mm512_set1_epi16(0x7FFF));
+    } else {
+        return p;
+    }
+}
+
+template <D3DFORMAT S, D3DFORMAT D>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void KeyedRectWidest(std::uint8_t* d, std::ptrdiff_t dPitch,
+                                                                          const std::uint8_t* s, std::ptrdiff_t sPitch,
+                                                                          int w, int h) {
+    if constexpr (S == D3DFMT_A8R8G8B8) {
+        static_assert(sizeof(typename Fmt<D>::T) == 4);
+        const __m512i opaque = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m512i one = _mm512_set1_epi32(0x01000000);
+        const __m512i high = _mm512_set1_epi32(static_cast<int>(0xFE000000u));
+        // Lanes non-zero where a texel's alpha is neither 0 nor 255.
+        __m512i partial = _mm512_setzero_si512();
+        for (int j = 0; j < h; ++j) {
+            const std::uint8_t* src = s + j * sPitch;
+            std::uint8_t* dst = d + j * dPitch;
+            int i = 0;
+            for (; i + 16 <= w; i += 16) {
+                const __m512i p = _mm512_loadu_si512(src + 4 * i);
+                _mm512_mask_storeu_epi32(dst + 4 * i, _mm512_cmpge_epu32_mask(p, opaque), p);
+                partial = _mm512_or_si512(partial, _mm512_and_si512(_mm512_add_epi32(p, one), high));
+            }
+            if (i < w) {
+                const __mmask16 tail = static_cast<__mmask16>((1u << (w - i)) - 1);
+                const __m512i p = _mm512_maskz_loadu_epi32(tail, src + 4 * i);
+                _mm512_mask_storeu_epi32(dst + 4 * i, _mm512_mask_cmpge_epu32_mask(tail, p, opaque), p);
+                partial = _mm512_or_si512(partial, _mm512_and_si512(_mm512_add_epi32(p, one), high));
+            }
+        }
+        if (_mm512_test_epi32_mask(partial, partial)) BlendPartialTexels<D>(d, dPitch, s, sPitch, w, h);
+    } else {
+        static_assert(S == D3DFMT_A1R5G5B5 && sizeof(typename Fmt<D>::T) == 2);
+        for (int j = 0; j < h; ++j) {
+            const std::uint8_t* src = s + j * sPitch;
+            std::uint8_t* dst = d + j * dPitch;
+            int i = 0;
+            for (; i + 32 <= w; i += 32) {
+                const __m512i p = _mm512_loadu_si512(src + 2 * i);
+                _mm512_mask_storeu_epi16(dst + 2 * i, _mm512_movepi16_mask(p), Convert16Widest<D>(p));
+            }
+            if (i < w) {
+                const __mmask32 tail = static_cast<__mmask32>((1u << (w - i)) - 1);
+                const __m512i p = _mm512_maskz_loadu_epi16(tail, src + 2 * i);
+                _mm512_mask_storeu_epi16(dst + 2 * i, _mm512_movepi16_mask(p) & tail, Convert16Widest<D>(p));
+            }
+        }
+    }
+}
+
+bool g_widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                __builtin_cpu_supports("avx512vl");
+#else
+bool g_widest = false;
+#endif
+
+template <D3DFORMAT S, D3DFORMAT D, bool Keyed>
+RectKernel RectOf(bool wide) {
+#if defined(__x86_64__)
+    if (wide) return RectWide<S, D, Keyed>;
+#else
+    (void)wide;
+#endif
+    return RectPlain<S, D, Keyed>;
+}
+
+template <D3DFORMAT S, bool Keyed>
+RectKernel RectBySource(D3DFORMAT d, bool wide) {
+    switch (d) {
+    case D3DFMT_A8R8G8B8: return RectOf<S, D3DFMT_A8R8G8B8, Keyed>(wide);
+    case D3DFMT_X8R8G8B8: return RectOf<S, D3DFMT_X8R8G8B8, Keyed>(wide);
+    case D3DFMT_R5G6B5: return RectOf<S, D3DFMT_R5G6B5, Keyed>(wide);
+    case D3DFMT_X1R5G5B5: return RectOf<S, D3DFMT_X1R5G5B5, Keyed>(wide);
+    case D3DFMT_A1R5G5B5: return RectOf<S, D3DFMT_A1R5G5B5, Keyed>(wide);
+    default: return nullptr;
+    }
+}
+
+// The kernel TexelRect is for these formats, or null where Textured draws
+// nothing. Sources without alpha copy the same keyed or not.
+RectKernel RectKernelFor(D3DFORMAT s, D3DFORMAT d, bool keyed, bool wide, bool widest) {
+#if defined(__x86_64__)
+    if (keyed && wide && widest) {
+        if (s == D3DFMT_A8R8G8B8 && d == D3DFMT_A8R8G8B8) return KeyedRectWidest<D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8>;
+        if (s == D3DFMT_A8R8G8B8 && d == D3DFMT_X8R8G8B8) return KeyedRectWidest<D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8>;
+        if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_R5G6B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>;
+        if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_X1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5>;
+        if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_A1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>;
+    }
+#else
+    (void)widest;
+#endif
+    switch (s) {
+    case D3DFMT_A8R8G8B8:
+        return keyed ? RectBySource<D3DFMT_A8R8G8B8, true>(d, wide) : RectBySource<D3DFMT_A8R8G8B8, false>(d, wide);
+    case D3DFMT_A1R5G5B5:
+        return keyed ? RectBySource<D3DFMT_A1R5G5B5, true>(d, wide) : RectBySource<D3DFMT_A1R5G5B5, false>(d, wide);
+    case D3DFMT_X8R8G8B8: return RectBySource<D3DFMT_X8R8G8B8, false>(d, wide);
+    case D3DFMT_R5G6B5: return RectBySource<D3DFMT_R5G6B5, false>(d, wide);
+    case D3DFMT_X1R5G5B5: return RectBySource<D3DFMT_X1R5G5B5, false>(d, wide);
+    default: return nullptr;
+    }
+}
+
 std::uint32_t Arg(std::uint32_t arg, std::uint32_t texel, D3DCOLOR diffuse, D3DCOLOR factor) {
     switch (arg & 0xF) {
     case kArgTexture: return texel;
@@ -512,6 +683,16 @@ bool IgnoresTarget(const PixelPipeline& p, std::uint32_t src) {
 
 }  // namespace
 
+bool UseWidestVectors(bool on) {
+#if defined(__x86_64__)
+    g_widest = on && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
+#else
+    (void)on;
+#endif
+    return g_widest;
+}
+
 bool UseRectKernels(bool on) {
     g_rectKernels = on;
     return g_rectKernels;
@@ -583,6 +764,79 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
             target.Set(x, y, FromArgb(df, out));
         }
     }
+    return true;
+}
+
+bool QuadDrawer::Matches(const PixelBuffer& target, const PixelBuffer* texture, const PixelPipeline& p) const {
+    return prepared_ && target_ == &target && texture_ == texture && targetFormat_ == target.Format() &&
+           (!texture || textureFormat_ == texture->Format()) && pipeline_ == p;
+}
+
+void QuadDrawer::Prepare(PixelBuffer& target, const PixelBuffer* texture, const PixelPipeline& p) {
+    target_ = &target;
+    texture_ = texture;
+    pipeline_ = p;
+    targetFormat_ = target.Format();
+    textureFormat_ = texture ? texture->Format() : D3DFMT_UNKNOWN;
+    prepared_ = true;
+    analysed_ = false;
+    rect_ = nullptr;
+}
+
+// The choices DrawQuad makes for a textured quad with this diffuse colour,
+// down to the kernel it ends in; no kernel when it ends elsewhere.
+void QuadDrawer::Analyse(D3DCOLOR diffuse) {
+    analysed_ = true;
+    diffuse_ = diffuse;
+    rect_ = nullptr;
+    rectKernels_ = g_rectKernels;
+    wide_ = WideVectors();
+    widest_ = g_widest;
+    const PixelPipeline& p = pipeline_;
+    if (!g_rectKernels || !texture_ || !UsesTexture(p) || ColourIsTexture(p, diffuse) != 1) return;
+    int alpha = AlphaIsTexture(p, diffuse);
+    const bool srcAlphaBlend = p.blend && p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha;
+    const bool plain = !p.blend || (alpha == 2 && srcAlphaBlend) || (p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
+    if (alpha == 2 && plain && (!HasAlpha(textureFormat_) || !HasAlpha(targetFormat_))) alpha = 1;
+    if (alpha == 1 && plain) {
+        rect_ = RectKernelFor(textureFormat_, targetFormat_, false, wide_, widest_);
+    } else if (alpha == 1 && srcAlphaBlend) {
+        rect_ = RectKernelFor(textureFormat_, targetFormat_, true, wide_, widest_);
+    } else if (alpha == 2 && plain) {
+        // The texture read as its format without alpha.
+        const D3DFORMAT opaque = textureFormat_ == D3DFMT_A8R8G8B8   ? D3DFMT_X8R8G8B8
+                                 : textureFormat_ == D3DFMT_A1R5G5B5 ? D3DFMT_X1R5G5B5
+                                                                     : textureFormat_;
+        rect_ = RectKernelFor(opaque, targetFormat_, false, wide_, widest_);
+    }
+    sourceBytes_ = BytesPerPixel(textureFormat_);
+    targetBytes_ = BytesPerPixel(targetFormat_);
+}
+
+bool QuadDrawer::Draw(const QuadVertex* v) {
+    if (!prepared_) return false;
+    PixelBuffer& target = *target_;
+    if (!analysed_ || diffuse_ != v[0].diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors() ||
+        widest_ != g_widest)
+        Analyse(v[0].diffuse);
+    const PixelBuffer* texture = texture_;
+    // An unscaled, axis-aligned quad between two buffers goes straight to its
+    // kernel; everything else as DrawQuad draws it. Equal bits are equal
+    // floats or NaNs, which the runs refuse.
+    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    const bool aligned = same(v[0].x, v[1].x) & same(v[2].x, v[3].x) & same(v[0].y, v[2].y) & same(v[1].y, v[3].y) &
+                         same(v[0].u, v[1].u) & same(v[2].u, v[3].u) & same(v[0].v, v[2].v) & same(v[1].v, v[3].v);
+    if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits())
+        return DrawQuad(target, texture, v, pipeline_);
+    Run cols, rows;
+    const int c = UnscaledRun(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), texture->Width(), cols);
+    if (c == 0) return true;
+    const int r = c < 0 ? -1 : UnscaledRun(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), texture->Height(), rows);
+    if (r == 0) return true;
+    if (r < 0) return DrawQuad(target, texture, v, pipeline_);
+    rect_(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * targetBytes_, target.Pitch(),
+          texture->Row(rows.start) + static_cast<std::ptrdiff_t>(cols.start) * sourceBytes_, texture->Pitch(),
+          cols.count, rows.count);
     return true;
 }
 

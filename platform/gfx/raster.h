@@ -3,6 +3,7 @@
 // source-alpha blending.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gfx/pixels.h"
@@ -25,6 +26,8 @@ struct PixelPipeline {
     bool blend = false;
     std::uint32_t srcBlend = 2, destBlend = 1;
     bool wrapU = true, wrapV = true;
+
+    bool operator==(const PixelPipeline&) const = default;
 };
 
 // Draws a quad whose vertices are in strip order (top left, bottom left, top
@@ -32,6 +35,33 @@ struct PixelPipeline {
 // lies inside are drawn (top-left rule). False when the quad is not an
 // axis-aligned rectangle.
 bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p);
+
+// Draws quads one at a time as DrawQuad does, with what the pipeline asks
+// of the target and texture worked out once for all of them: an unscaled,
+// axis-aligned quad then goes straight to its copy kernel. Prepare again
+// whenever target, texture or pipeline change (Matches tells).
+class QuadDrawer {
+public:
+    using RectKernel = void (*)(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch,
+                                int w, int h);
+
+    bool Matches(const PixelBuffer& target, const PixelBuffer* texture, const PixelPipeline& p) const;
+    void Prepare(PixelBuffer& target, const PixelBuffer* texture, const PixelPipeline& p);
+    // DrawQuad's result for the prepared target, texture and pipeline.
+    bool Draw(const QuadVertex* v);
+
+private:
+    void Analyse(D3DCOLOR diffuse);
+
+    PixelBuffer* target_ = nullptr;
+    const PixelBuffer* texture_ = nullptr;
+    PixelPipeline pipeline_;
+    D3DFORMAT targetFormat_ = D3DFMT_UNKNOWN, textureFormat_ = D3DFMT_UNKNOWN;
+    bool prepared_ = false, analysed_ = false, rectKernels_ = true, wide_ = false, widest_ = false;
+    D3DCOLOR diffuse_ = 0;
+    RectKernel rect_ = nullptr;
+    int sourceBytes_ = 0, targetBytes_ = 0;
+};
 
 // A quad turned by any angle (a parallelogram in strip order); texels are
 // taken by the affine mapping of the pixel centre.
@@ -41,6 +71,11 @@ bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadV
 // a rectangle at a time (on by default; the pixels are the same either way).
 // Returns the setting in force.
 bool UseRectKernels(bool on);
+
+// Whether keyed texel rectangles of a run use the processor's 512-bit
+// vectors where it has them and wide vectors are in use (on by default; the
+// pixels are the same either way). Returns the setting in force.
+bool UseWidestVectors(bool on);
 
 // Stage 0 and blending for one pixel: texel, diffuse and the target pixel as
 // 0xAARRGGBB; the result as 0xAARRGGBB.

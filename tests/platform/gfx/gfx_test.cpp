@@ -189,6 +189,190 @@ TEST_F(DeviceTest, MirroredQuadWithSourceAlphaDrawsOpaqueTexelsAndSkipsTranspare
     tex->Release();
 }
 
+// Draws after a change of blend, stage or texture follow the new state, not
+// the one the last draw worked out.
+TEST_F(DeviceTest, DrawsFollowStateChangedBetweenThem) {
+    IDirect3DTexture9* a = nullptr;
+    IDirect3DTexture9* b = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &a, nullptr), D3D_OK);
+    ASSERT_EQ(device->CreateTexture(2, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &b, nullptr), D3D_OK);
+    a->Level0()->Pixels().Set(0, 0, 0xFF110000);
+    a->Level0()->Pixels().Set(1, 0, 0x00220000);  // transparent
+    b->Level0()->Pixels().Set(0, 0, 0xFF003300);
+    b->Level0()->Pixels().Set(1, 0, 0xFF004400);
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    back->Pixels().Fill(0xFF0000FF);
+    back->Release();
+    // The same two texels onto columns 0-1 of rows 0, 1, 2 and 3.
+    platform::gfx::QuadVertex v[16];
+    for (int row = 0; row < 4; ++row) {
+        const float y = static_cast<float>(row) - 0.5f;
+        v[4 * row + 0] = {-0.5f, y, 0, 1, 0xFFFFFFFF, 0, 0};
+        v[4 * row + 1] = {-0.5f, y + 1, 0, 1, 0xFFFFFFFF, 0, 1};
+        v[4 * row + 2] = {1.5f, y, 0, 1, 0xFFFFFFFF, 1, 0};
+        v[4 * row + 3] = {1.5f, y + 1, 0, 1, 0xFFFFFFFF, 1, 1};
+    }
+    IDirect3DVertexBuffer9* vb = nullptr;
+    device->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    device->SetStreamSource(0, vb, 0, 28);
+    device->SetTexture(0, a);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4, 2), D3D_OK);
+    device->SetTexture(0, b);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 8, 2), D3D_OK);
+    device->SetTexture(0, a);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 12, 2), D3D_OK);
+    device->EndScene();
+    EXPECT_EQ(BackPixel(0, 0), 0xFF110000u);
+    EXPECT_EQ(BackPixel(1, 0), 0xFF0000FFu) << "keyed: the transparent texel is skipped";
+    EXPECT_EQ(BackPixel(0, 1), 0xFF110000u);
+    EXPECT_EQ(BackPixel(1, 1), 0xFF220000u) << "blend off: the texel's colour is stored";
+    EXPECT_EQ(BackPixel(0, 2), 0xFF003300u) << "the second texture";
+    EXPECT_EQ(BackPixel(1, 2), 0xFF004400u);
+    EXPECT_EQ(BackPixel(0, 3), 0xFF110000u);
+    EXPECT_EQ(BackPixel(1, 3), 0xFF220000u) << "alpha operation off: texels are opaque";
+    EXPECT_EQ(BackPixel(2, 1), 0xFF0000FFu);
+    vb->Release();
+    a->Release();
+    b->Release();
+}
+
+// Indexed triangle lists draw a quad for each pair (a, b, c) (c, b, d), its
+// vertices anywhere in the stream; a list that is not such pairs, or that
+// names a vertex past the stream or indices past the buffer, is refused
+// whole, with nothing drawn.
+TEST_F(DeviceTest, IndexedTriangleListsDrawPairsAsQuads) {
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    // Vertices 0-3: a red quad over columns 0-1, rows 0-1, in strip order.
+    // Vertices 4-7: a green quad over columns 4-6, row 2, stored as bottom
+    // right, top left, bottom left, top right.
+    const platform::gfx::QuadVertex v[8] = {
+        {-0.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0}, {-0.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {1.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0},  {1.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {6.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {3.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0},
+        {3.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {6.5f, 1.5f, 0, 1, 0xFF00FF00, 0, 0}};
+    IDirect3DVertexBuffer9* vb = nullptr;
+    ASSERT_EQ(device->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr), D3D_OK);
+    void* data = nullptr;
+    vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, v, sizeof v);
+    vb->Unlock();
+    struct Case {
+        const char* name;
+        std::uint16_t indices[12];
+        UINT startIndex, triangles;
+        HRESULT result;
+        bool red, green;
+    };
+    const Case cases[] = {
+        {"two quads", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 0, 4, D3D_OK, true, true},
+        {"the second alone", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 6, 2, D3D_OK, false, true},
+        {"not a pair", {0, 1, 2, 2, 3, 1, 5, 6, 7, 7, 6, 4}, 0, 4, D3DERR_INVALIDCALL, false, false},
+        {"second not a pair", {0, 1, 2, 2, 1, 3, 5, 6, 7, 6, 7, 4}, 0, 4, D3DERR_INVALIDCALL, false, false},
+        {"odd count", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 0, 3, D3DERR_INVALIDCALL, false, false},
+        {"past the stream", {0, 1, 2, 2, 1, 3, 5, 6, 8, 8, 6, 4}, 0, 4, D3DERR_INVALIDCALL, false, false},
+        {"past the indices", {0, 1, 2, 2, 1, 3, 5, 6, 7, 7, 6, 4}, 6, 4, D3DERR_INVALIDCALL, false, false},
+    };
+    for (const Case& c : cases) {
+        IDirect3DIndexBuffer9* ib = nullptr;
+        ASSERT_EQ(device->CreateIndexBuffer(sizeof c.indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib,
+                                            nullptr),
+                  D3D_OK);
+        ib->Lock(0, 0, &data, 0);
+        std::memcpy(data, c.indices, sizeof c.indices);
+        ib->Unlock();
+        back->Pixels().Fill(0xFF0000FF);
+        device->SetStreamSource(0, vb, 0, 28);
+        device->SetIndices(ib);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, c.startIndex, c.triangles), c.result)
+            << c.name;
+        device->EndScene();
+        device->SetIndices(nullptr);
+        ib->Release();
+        const std::uint32_t red = c.red ? 0xFFFF0000u : 0xFF0000FFu, green = c.green ? 0xFF00FF00u : 0xFF0000FFu;
+        EXPECT_EQ(BackPixel(0, 0), red) << c.name;
+        EXPECT_EQ(BackPixel(1, 1), red) << c.name;
+        EXPECT_EQ(BackPixel(2, 1), 0xFF0000FFu) << c.name;
+        EXPECT_EQ(BackPixel(4, 2), green) << c.name;
+        EXPECT_EQ(BackPixel(6, 2), green) << c.name;
+        EXPECT_EQ(BackPixel(7, 2), 0xFF0000FFu) << c.name;
+        EXPECT_EQ(BackPixel(5, 1), 0xFF0000FFu) << c.name;
+        EXPECT_EQ(BackPixel(5, 3), 0xFF0000FFu) << c.name;
+    }
+    back->Release();
+    vb->Release();
+}
+
+// A list whose quads name the vertices in stream order draws them in place,
+// whether the stream offset leaves them on a four-byte boundary or not.
+TEST_F(DeviceTest, IndexedQuadListsDrawFromAnyStreamOffset) {
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    // A red quad over columns 0-1, rows 0-1; a green one over columns 3-7, row 3.
+    const platform::gfx::QuadVertex v[8] = {
+        {-0.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0}, {-0.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {1.5f, -0.5f, 0, 1, 0xFFFF0000, 0, 0},  {1.5f, 1.5f, 0, 1, 0xFFFF0000, 0, 0},
+        {2.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {2.5f, 3.5f, 0, 1, 0xFF00FF00, 0, 0},
+        {7.5f, 2.5f, 0, 1, 0xFF00FF00, 0, 0},   {7.5f, 3.5f, 0, 1, 0xFF00FF00, 0, 0}};
+    const std::uint16_t indices[12] = {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(sizeof indices, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+              D3D_OK);
+    void* data = nullptr;
+    ib->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices, sizeof indices);
+    ib->Unlock();
+    for (UINT offset : {0u, 2u, 28u}) {
+        IDirect3DVertexBuffer9* vb = nullptr;
+        ASSERT_EQ(device->CreateVertexBuffer(sizeof v + offset, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr),
+                  D3D_OK);
+        vb->Lock(0, 0, &data, 0);
+        std::memset(data, 0, sizeof v + offset);
+        std::memcpy(static_cast<std::uint8_t*>(data) + offset, v, sizeof v);
+        vb->Unlock();
+        back->Pixels().Fill(0xFF0000FF);
+        device->SetStreamSource(0, vb, offset, 28);
+        device->SetIndices(ib);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 8, 0, 4), D3D_OK) << offset;
+        device->EndScene();
+        device->SetIndices(nullptr);
+        device->SetStreamSource(0, nullptr, 0, 0);
+        vb->Release();
+        EXPECT_EQ(BackPixel(0, 0), 0xFFFF0000u) << offset;
+        EXPECT_EQ(BackPixel(1, 1), 0xFFFF0000u) << offset;
+        EXPECT_EQ(BackPixel(2, 1), 0xFF0000FFu) << offset;
+        EXPECT_EQ(BackPixel(3, 3), 0xFF00FF00u) << offset;
+        EXPECT_EQ(BackPixel(7, 3), 0xFF00FF00u) << offset;
+        EXPECT_EQ(BackPixel(2, 3), 0xFF0000FFu) << offset;
+        EXPECT_EQ(BackPixel(3, 2), 0xFF0000FFu) << offset;
+    }
+    ib->Release();
+    back->Release();
+}
+
 TEST_F(DeviceTest, ResetNeedsEveryDefaultPoolResourceReleased) {
     IDirect3DTexture9* rt = nullptr;
     ASSERT_EQ(device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt, nullptr),
