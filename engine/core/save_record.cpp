@@ -32,29 +32,55 @@ thread_local RegistrationPool Pool;
 
 // Registrations as offsets from the record, for every record of one type.
 struct cSaveRecord::Layout {
+    struct Field {
+        std::uint32_t offset;
+        std::uint32_t bytes;
+        std::int32_t count;
+        std::int8_t size;
+    };
+    // Fields next to each other both in the file and in the record, copied
+    // with one move when every field is stored.
+    struct Run {
+        std::uint32_t offset;
+        std::uint32_t bytes;
+    };
     const std::type_info* type = nullptr;
     std::uint32_t version = 0;
-    std::vector<std::ptrdiff_t> fieldOffsets;
-    std::vector<std::size_t> fieldBytes;
-    std::vector<std::int32_t> fieldCounts;
-    std::vector<std::int8_t> fieldSizes;
-    std::vector<std::ptrdiff_t> stringOffsets;
+    std::vector<Field> fields;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> stringOffsets;
     std::size_t totalBytes = 0;
 };
 
 namespace {
 
-// The tables made on this thread, with a small index in front.
+// The tables made on this thread, found by type and version in an
+// open-addressed index; past its load the list is searched.
 struct LayoutCache {
-    static constexpr std::size_t kSlots = 64;
+    static constexpr std::size_t kSlots = 128;
+    static constexpr std::size_t kIndexed = 96;
     const cSaveRecord::Layout* slots[kSlots] = {};
+    std::size_t indexed = 0;
     std::vector<std::unique_ptr<cSaveRecord::Layout>> all;
 };
 thread_local LayoutCache Layouts;
 
 std::size_t LayoutSlot(const std::type_info* type, std::uint32_t version) {
     const auto bits = reinterpret_cast<std::uintptr_t>(type);
-    return ((bits >> 4) ^ (bits >> 10) ^ (version * 0x9E37u)) & (LayoutCache::kSlots - 1);
+    return ((bits >> 4) ^ (bits >> 11) ^ (version * 0x9E37u)) & (LayoutCache::kSlots - 1);
+}
+
+// Copies n bytes, n at most the size of one run, with moves of fixed sizes.
+inline void CopyRun(char* to, const std::uint8_t* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        std::memcpy(to, from, n);
+    }
 }
 
 }  // namespace
@@ -62,39 +88,48 @@ std::size_t LayoutSlot(const std::type_info* type, std::uint32_t version) {
 const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
     LayoutCache& cache = Layouts;
     const std::type_info* type = &typeid(*this);
-    const std::size_t slot = LayoutSlot(type, version);
-    const Layout* found = cache.slots[slot];
-    if (!found || found->type != type || found->version != version) {
-        found = nullptr;
-        for (const auto& l : cache.all)
-            if (l->type == type && l->version == version) found = l.get();
-        if (!found) {
-            // Made from this record's registrations, which are then let go.
-            auto layout = std::make_unique<Layout>();
-            layout->type = type;
-            layout->version = version;
-            RegisterFields(version);
-            const char* base = reinterpret_cast<const char*>(this);
-            for (const FieldEntry& e : fields_) {
-                const char* at = static_cast<const char*>(e.address);
-                layout->fieldOffsets.push_back(at - base);
-                const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
-                layout->fieldBytes.push_back(bytes);
-                layout->fieldCounts.push_back(e.count);
-                layout->fieldSizes.push_back(e.size);
-                layout->totalBytes += bytes;
-            }
-            for (const StringEntry& e : strings_) {
-                const char* at = reinterpret_cast<const char*>(e.address);
-                layout->stringOffsets.push_back(at - base);
-            }
-            ReleaseFields();
-            found = layout.get();
-            cache.all.push_back(std::move(layout));
-        }
-        cache.slots[slot] = found;
+    std::size_t slot = LayoutSlot(type, version);
+    for (std::size_t probe = 0; probe < LayoutCache::kSlots; ++probe) {
+        const Layout* at = cache.slots[slot];
+        if (!at) break;
+        if (at->type == type && at->version == version) return at;
+        slot = (slot + 1) & (LayoutCache::kSlots - 1);
     }
-    return found;
+    for (const auto& l : cache.all)
+        if (l->type == type && l->version == version) return l.get();
+    // Made from this record's registrations, which are then let go.
+    auto layout = std::make_unique<Layout>();
+    layout->type = type;
+    layout->version = version;
+    RegisterFields(version);
+    const char* base = reinterpret_cast<const char*>(this);
+    layout->fields.reserve(fields_.size());
+    for (const FieldEntry& e : fields_) {
+        const char* at = static_cast<const char*>(e.address);
+        const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
+        const auto offset = static_cast<std::uint32_t>(at - base);
+        layout->fields.push_back({offset, static_cast<std::uint32_t>(bytes), e.count, e.size});
+        layout->totalBytes += bytes;
+        if (bytes == 0) continue;
+        if (!layout->runs.empty() && layout->runs.back().offset + layout->runs.back().bytes == offset)
+            layout->runs.back().bytes += static_cast<std::uint32_t>(bytes);
+        else
+            layout->runs.push_back({offset, static_cast<std::uint32_t>(bytes)});
+    }
+    for (const StringEntry& e : strings_) {
+        const char* at = reinterpret_cast<const char*>(e.address);
+        layout->stringOffsets.push_back(static_cast<std::uint32_t>(at - base));
+    }
+    ReleaseFields();
+    const Layout* made = layout.get();
+    cache.all.push_back(std::move(layout));
+    if (cache.indexed < LayoutCache::kIndexed) {
+        std::size_t free = LayoutSlot(type, version);
+        while (cache.slots[free]) free = (free + 1) & (LayoutCache::kSlots - 1);
+        cache.slots[free] = made;
+        ++cache.indexed;
+    }
+    return made;
 }
 
 namespace {
@@ -281,46 +316,47 @@ void cSaveRecord::ReadStrings(DataFile* file) {
 
 void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
     char* base = reinterpret_cast<char*>(this);
+    const std::size_t known = layout.fields.size();
     std::int32_t n = file->ReadInt32();
-    if (n > static_cast<std::int32_t>(layout.fieldOffsets.size())) {
-        ReportDamagedCount(file, "fields", n, layout.fieldOffsets.size());
-        n = 0;
-    }
-    std::size_t total = 0;
-    if (n == static_cast<std::int32_t>(layout.fieldOffsets.size())) {
-        total = layout.totalBytes;
-    } else {
-        for (std::int32_t i = 0; i < n; ++i) total += layout.fieldBytes[static_cast<std::size_t>(i)];
-    }
-    if (total > file->Remaining()) {
-        for (std::int32_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            file->ReadBytes(base + layout.fieldOffsets[k], layout.fieldBytes[k]);
-        }
-    } else {
+    if (std::endian::native == std::endian::little && n == static_cast<std::int32_t>(known) &&
+        layout.totalBytes <= file->Remaining()) {
+        // Every field stored and in the file: whole runs at once.
         const std::uint8_t* at = file->PositionPointer();
-        for (std::int32_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            void* to = base + layout.fieldOffsets[k];
-            const std::size_t bytes = layout.fieldBytes[k];
-            switch (bytes) {
-                case 1: std::memcpy(to, at, 1); break;
-                case 2: std::memcpy(to, at, 2); break;
-                case 4: std::memcpy(to, at, 4); break;
-                case 8: std::memcpy(to, at, 8); break;
-                default: std::memcpy(to, at, bytes); break;
-            }
-            if constexpr (std::endian::native == std::endian::big)
-                DataFile::SwapElements(to, static_cast<std::size_t>(layout.fieldCounts[k]),
-                                       static_cast<std::size_t>(layout.fieldSizes[k]));
-            at += bytes;
+        for (const Layout::Run& run : layout.runs) {
+            CopyRun(base + run.offset, at, run.bytes);
+            at += run.bytes;
         }
-        file->Skip(total);
+        file->Skip(layout.totalBytes);
+    } else {
+        if (n > static_cast<std::int32_t>(known)) {
+            ReportDamagedCount(file, "fields", n, known);
+            n = 0;
+        }
+        std::size_t total = 0;
+        for (std::int32_t i = 0; i < n; ++i) total += layout.fields[static_cast<std::size_t>(i)].bytes;
+        if (total > file->Remaining()) {
+            // Short file: the fields that fit are read, the rest zeroed.
+            for (std::int32_t i = 0; i < n; ++i) {
+                const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+                file->ReadBytes(base + f.offset, f.bytes);
+            }
+        } else {
+            const std::uint8_t* at = file->PositionPointer();
+            for (std::int32_t i = 0; i < n; ++i) {
+                const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+                void* to = base + f.offset;
+                std::memcpy(to, at, f.bytes);
+                if constexpr (std::endian::native == std::endian::big)
+                    DataFile::SwapElements(to, static_cast<std::size_t>(f.count), static_cast<std::size_t>(f.size));
+                at += f.bytes;
+            }
+            file->Skip(total);
+        }
     }
     ReadStringList(file, layout.stringOffsets.size(),
                    [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); });
     if (StripCROnRead)
-        for (std::ptrdiff_t offset : layout.stringOffsets) StripCRFrom(*reinterpret_cast<std::string*>(base + offset));
+        for (std::uint32_t offset : layout.stringOffsets) StripCRFrom(*reinterpret_cast<std::string*>(base + offset));
 }
 
 void cSaveRecord::Write(DataFile* file) {

@@ -13,7 +13,7 @@ public:
     std::int32_t m_nNameFromFile = 0;
     std::string m_strFile;
 
-    cEdFileEntry();
+    cEdFileEntry() = default;
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
@@ -27,6 +27,6 @@ class cEdBgm : public cEdFileEntry {
 public:
     std::int32_t m_nVolume = 100;  // percent
 
-    cEdBgm();
+    cEdBgm() = default;
     void RegisterFields(std::uint32_t version) override;
 };

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/checked_access.h"
@@ -25,14 +26,29 @@ constexpr std::size_t kMinRecordBytes = 8;
 void* ScratchField();
 constexpr std::size_t kScratchFieldBytes = 4096;
 
-// A default record of a type: as constructed (constructors register their
-// fields and set their defaults). A type with other defaults for lists
-// overloads MakeDefaultRecord.
+// A default record of a type: as constructed. A type with other defaults for
+// lists overloads MakeDefaultRecord. Copies never take registrations, so the
+// default builds none.
 template <class T>
 T MakeDefaultRecord() {
-    T record;
-    record.RegisterFields(DataVersion);
-    return record;
+    return T{};
+}
+
+// Marks the constructor of a record about to be read: the lists its Read
+// replaces whatever they hold start empty, everything else as constructed.
+struct ReadTarget {
+    explicit ReadTarget() = default;
+};
+
+// The record each element of a list is read into: the default record, or
+// for a type with a ReadTarget constructor, one made without the lists that
+// reading replaces, so they are not copied only to be dropped.
+template <class T>
+T MakeReadTarget() {
+    if constexpr (std::is_constructible_v<T, ReadTarget>)
+        return T(ReadTarget{});
+    else
+        return MakeDefaultRecord<T>();
 }
 
 // How one element of a list is copied; overloaded for types that copy only
@@ -64,7 +80,7 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     std::int32_t n = file->ReadCount(kMinRecordBytes);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
-    T def = MakeDefaultRecord<T>();
+    const T def = MakeReadTarget<T>();
     const std::size_t count = static_cast<std::size_t>(n);
     if (list.size() > count) list.erase(list.begin() + static_cast<std::ptrdiff_t>(count), list.end());
     list.reserve(BoundedReserve<T>(count, file));
