@@ -19,15 +19,6 @@ void ReportDamagedCount(DataFile* file, const char* what, std::int32_t stored, s
     file->MarkDamaged();
 }
 
-// Lists lent to records while they read, one pair per nesting level.
-struct RegistrationPool {
-    static constexpr int kLevels = 32;
-    std::vector<FieldEntry> fields[kLevels];
-    std::vector<StringEntry> strings[kLevels];
-    int depth = 0;
-};
-thread_local RegistrationPool Pool;
-
 }  // namespace
 
 // Registrations as offsets from the record, for every record of one type.
@@ -103,8 +94,8 @@ const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
     layout->version = version;
     RegisterFields(version);
     const char* base = reinterpret_cast<const char*>(this);
-    layout->fields.reserve(fields_.size());
-    for (const FieldEntry& e : fields_) {
+    layout->fields.reserve(Fields().size());
+    for (const FieldEntry& e : Fields()) {
         const char* at = static_cast<const char*>(e.address);
         const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
         const auto offset = static_cast<std::uint32_t>(at - base);
@@ -116,7 +107,7 @@ const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
         else
             layout->runs.push_back({offset, static_cast<std::uint32_t>(bytes)});
     }
-    for (const StringEntry& e : strings_) {
+    for (const StringEntry& e : Strings()) {
         const char* at = reinterpret_cast<const char*>(e.address);
         layout->stringOffsets.push_back(static_cast<std::uint32_t>(at - base));
     }
@@ -134,126 +125,102 @@ const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
 
 namespace {
 
-// Spare registration lists of this thread. The state tells whether the
-// spares exist: records that go while the thread ends free their lists.
-struct SpareLists {
-    static constexpr std::size_t kMax = 256;
-    std::vector<std::vector<FieldEntry>> fields;
-    std::vector<std::vector<StringEntry>> strings;
-    SpareLists();
-    ~SpareLists();
-};
-enum class SpareState : unsigned char { kNone, kAlive, kGone };
-thread_local SpareState SparesState = SpareState::kNone;
-thread_local SpareLists Spares;
-
-SpareLists::SpareLists() {
-    fields.reserve(kMax);
-    strings.reserve(kMax);
-    SparesState = SpareState::kAlive;
-}
-
-SpareLists::~SpareLists() { SparesState = SpareState::kGone; }
-
-SpareLists* UsableSpares() {
-    if (SparesState == SpareState::kGone) return nullptr;
-    return &Spares;
-}
+// Set once this thread's spare lists went (records that go while the thread
+// ends free their lists themselves).
+thread_local bool SparesGone = false;
 
 }  // namespace
 
-void cSaveRecord::TakeFieldList() {
-    SpareLists* spares = UsableSpares();
-    if (spares && !spares->fields.empty()) {
-        fields_.swap(spares->fields.back());
-        spares->fields.pop_back();
-        return;
+// Spare registration lists of this thread.
+struct cSaveRecord::SpareLists {
+    static constexpr std::size_t kMax = 256;
+    std::vector<Registrations*> lists;
+    SpareLists() { lists.reserve(kMax); }
+    ~SpareLists() {
+        for (Registrations* l : lists) delete l;
+        SparesGone = true;
     }
-    fields_.reserve(kFieldsReserve);
+};
+
+cSaveRecord::SpareLists* cSaveRecord::Spares() {
+    if (SparesGone) return nullptr;
+    thread_local SpareLists spares;
+    return &spares;
 }
 
-void cSaveRecord::TakeStringList() {
-    SpareLists* spares = UsableSpares();
-    if (spares && !spares->strings.empty()) {
-        strings_.swap(spares->strings.back());
-        spares->strings.pop_back();
+const std::vector<FieldEntry>& cSaveRecord::NoFields() {
+    static const std::vector<FieldEntry> none;
+    return none;
+}
+
+const std::vector<StringEntry>& cSaveRecord::NoStrings() {
+    static const std::vector<StringEntry> none;
+    return none;
+}
+
+void cSaveRecord::TakeLists() {
+    SpareLists* spares = Spares();
+    if (spares && !spares->lists.empty()) {
+        regs_ = spares->lists.back();
+        spares->lists.pop_back();
         return;
     }
-    strings_.reserve(kStringsReserve);
+    regs_ = new Registrations;
+    // Room for most records at once, not one allocation per doubling.
+    regs_->fields.reserve(8);
+    regs_->strings.reserve(4);
 }
 
 void cSaveRecord::KeepLists() {
-    SpareLists* spares = SparesState == SpareState::kAlive ? &Spares : nullptr;
-    if (fields_.capacity() != 0) {
-        if (spares && spares->fields.size() < SpareLists::kMax && fields_.capacity() <= 64) {
-            fields_.clear();
-            spares->fields.push_back(std::move(fields_));
-        }
-        std::vector<FieldEntry>().swap(fields_);
+    Registrations* regs = regs_;
+    regs_ = nullptr;
+    SpareLists* spares = Spares();
+    if (spares && spares->lists.size() < SpareLists::kMax && regs->fields.capacity() <= 64 &&
+        regs->strings.capacity() <= 64) {
+        regs->fields.clear();
+        regs->strings.clear();
+        spares->lists.push_back(regs);
+        return;
     }
-    if (strings_.capacity() != 0) {
-        if (spares && spares->strings.size() < SpareLists::kMax && strings_.capacity() <= 64) {
-            strings_.clear();
-            spares->strings.push_back(std::move(strings_));
-        }
-        std::vector<StringEntry>().swap(strings_);
-    }
-}
-
-bool cSaveRecord::BorrowRegistrations() {
-    RegistrationPool& pool = Pool;
-    if (pool.depth >= RegistrationPool::kLevels) return false;
-    fields_.swap(pool.fields[pool.depth]);
-    strings_.swap(pool.strings[pool.depth]);
-    ++pool.depth;
-    return true;
-}
-
-void cSaveRecord::ReturnRegistrations() {
-    RegistrationPool& pool = Pool;
-    --pool.depth;
-    fields_.clear();
-    strings_.clear();
-    fields_.swap(pool.fields[pool.depth]);
-    strings_.swap(pool.strings[pool.depth]);
+    delete regs;
 }
 
 void cSaveRecord::Read(DataFile* file) {
     // A record without registrations of a fixed layout reads through the
     // offsets of its type and stays without registrations.
-    if (fields_.capacity() == 0 && strings_.capacity() == 0 && FixedLayout()) {
+    if (!regs_ && FixedLayout()) {
         ReadByLayout(file, *LayoutFor(FileVersion));
         return;
     }
     // Records that keep registrations (older files, copies that registered)
-    // keep them after reading as before.
-    const bool lend = DataVersion == FileVersion && fields_.capacity() == 0 && strings_.capacity() == 0 &&
-                      BorrowRegistrations();
+    // keep them after reading as before; others register for the read only.
+    const bool lend = DataVersion == FileVersion && !regs_;
     RegisterFields(FileVersion);
+    const std::vector<FieldEntry>& fields = Fields();
     std::int32_t n = file->ReadInt32();
-    if (n > static_cast<std::int32_t>(fields_.size())) {
+    if (n > static_cast<std::int32_t>(fields.size())) {
         // More fields than this version has: the file is damaged and is
         // refused by its reader; the program goes on.
-        ReportDamagedCount(file, "fields", n, fields_.size());
+        ReportDamagedCount(file, "fields", n, fields.size());
         n = 0;
     }
     // The bytes of all n fields are checked once, then copied field by field.
     std::size_t total = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+        const FieldEntry& e = fields[static_cast<std::size_t>(i)];
         total += static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
     }
     if (total > file->Remaining()) {
         // Short file: the fields that fit are read, the rest zeroed, and the
         // file is marked damaged.
         for (std::int32_t i = 0; i < n; ++i) {
-            const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+            const FieldEntry& e = fields[static_cast<std::size_t>(i)];
             file->ReadBytes(e.address, static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size));
         }
     } else {
         const std::uint8_t* at = file->PositionPointer();
         for (std::int32_t i = 0; i < n; ++i) {
-            const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+            const FieldEntry& e = fields[static_cast<std::size_t>(i)];
             const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
             switch (bytes) {
                 case 1: std::memcpy(e.address, at, 1); break;
@@ -270,7 +237,7 @@ void cSaveRecord::Read(DataFile* file) {
     }
     ReadStrings(file);
     if (DataVersion != FileVersion) RegisterFields(DataVersion);
-    if (lend) ReturnRegistrations();
+    if (lend) ReleaseFields();
 }
 
 namespace {
@@ -310,7 +277,8 @@ void StripCRFrom(std::string& s) {
 }  // namespace
 
 void cSaveRecord::ReadStrings(DataFile* file) {
-    ReadStringList(file, strings_.size(), [this](std::size_t i) { return strings_[i].address; });
+    const std::vector<StringEntry>& strings = Strings();
+    ReadStringList(file, strings.size(), [&](std::size_t i) { return strings[i].address; });
     if (StripCROnRead) StripCR();
 }
 
@@ -361,8 +329,8 @@ void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
 
 void cSaveRecord::Write(DataFile* file) {
     RegisterFields(DataVersion);
-    file->WriteInt32(static_cast<std::int32_t>(fields_.size()));
-    for (const FieldEntry& e : fields_) {
+    file->WriteInt32(static_cast<std::int32_t>(Fields().size()));
+    for (const FieldEntry& e : Fields()) {
         std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
         if constexpr (std::endian::native == std::endian::big) {
             std::vector<std::uint8_t> tmp(static_cast<const std::uint8_t*>(e.address),
@@ -377,8 +345,8 @@ void cSaveRecord::Write(DataFile* file) {
 }
 
 void cSaveRecord::WriteStrings(DataFile* file) {
-    file->WriteInt32(static_cast<std::int32_t>(strings_.size()));
-    for (const StringEntry& e : strings_) {
+    file->WriteInt32(static_cast<std::int32_t>(Strings().size()));
+    for (const StringEntry& e : Strings()) {
         std::string& s = *e.address;
         std::size_t nul = s.find('\0');
         if (nul != std::string::npos) s.resize(nul);
@@ -390,30 +358,34 @@ void cSaveRecord::WriteStrings(DataFile* file) {
 
 void cSaveRecord::Reset() {
     RegisterFields(DataVersion);
-    for (const FieldEntry& e : fields_)
+    for (const FieldEntry& e : Fields())
         std::memset(e.address, 0, static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size));
-    for (const StringEntry& e : strings_) e.address->clear();
+    for (const StringEntry& e : Strings()) e.address->clear();
 }
 
 void cSaveRecord::CopyFrom(cSaveRecord& other) {
     if (&other == this) return;
     RegisterFields(DataVersion);
     other.RegisterFields(DataVersion);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const FieldEntry& src = VectorAt(other.fields_, static_cast<long long>(i));
-        const FieldEntry& dst = fields_[i];
+    const std::vector<FieldEntry>& fields = Fields();
+    const std::vector<StringEntry>& strings = Strings();
+    const std::vector<FieldEntry>& otherFields = other.Fields();
+    const std::vector<StringEntry>& otherStrings = other.Strings();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldEntry& src = VectorAt(otherFields, static_cast<long long>(i));
+        const FieldEntry& dst = fields[i];
         std::size_t bytes = static_cast<std::size_t>(dst.count) * static_cast<std::size_t>(dst.size);
         std::size_t srcBytes = static_cast<std::size_t>(src.count) * static_cast<std::size_t>(src.size);
         if (src.address && srcBytes >= bytes) std::memmove(dst.address, src.address, bytes);
     }
-    for (std::size_t i = 0; i < strings_.size(); ++i) {
-        const StringEntry& src = VectorAt(other.strings_, static_cast<long long>(i));
-        if (src.address) *strings_[i].address = *src.address;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        const StringEntry& src = VectorAt(otherStrings, static_cast<long long>(i));
+        if (src.address) *strings[i].address = *src.address;
     }
 }
 
 void cSaveRecord::StripCR() {
-    for (const StringEntry& e : strings_) StripCRFrom(*e.address);
+    for (const StringEntry& e : Strings()) StripCRFrom(*e.address);
 }
 
 int cSaveRecord::Load(const char* path) {
