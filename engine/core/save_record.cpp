@@ -1,6 +1,7 @@
 #include "engine/core/save_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <typeinfo>
@@ -46,19 +47,41 @@ struct cSaveRecord::Layout {
 namespace {
 
 // The tables made on this thread, found by type and version in an
-// open-addressed index; past its load the list is searched.
-struct LayoutCache {
-    static constexpr std::size_t kSlots = 128;
-    static constexpr std::size_t kIndexed = 96;
-    const cSaveRecord::Layout* slots[kSlots] = {};
-    std::size_t indexed = 0;
-    std::vector<std::unique_ptr<cSaveRecord::Layout>> all;
+// open-addressed index that holds its keys (plain thread data: no guard on
+// each use); past its load the list is searched.
+struct LayoutSlot {
+    const std::type_info* type;
+    std::uint32_t version;
+    const cSaveRecord::Layout* layout;
 };
-thread_local LayoutCache Layouts;
+constexpr std::size_t kLayoutSlots = 128;
+static_assert(kLayoutSlots == std::size_t{1} << (64 - 57), "the hash takes the top seven bits");
+constexpr std::size_t kLayoutsIndexed = 96;
+thread_local LayoutSlot LayoutIndex[kLayoutSlots];
+thread_local std::size_t LayoutsIndexed = 0;
+// Owns the tables; when the thread ends the index is emptied with them.
+struct LayoutList : std::vector<std::unique_ptr<cSaveRecord::Layout>> {
+    ~LayoutList() {
+        for (LayoutSlot& slot : LayoutIndex) slot = {};
+        LayoutsIndexed = 0;
+    }
+};
+thread_local LayoutList AllLayouts;
 
-std::size_t LayoutSlot(const std::type_info* type, std::uint32_t version) {
-    const auto bits = reinterpret_cast<std::uintptr_t>(type);
-    return ((bits >> 4) ^ (bits >> 11) ^ (version * 0x9E37u)) & (LayoutCache::kSlots - 1);
+std::size_t LayoutHash(const std::type_info* type, std::uint32_t version) {
+    // Fibonacci hashing: the top bits of the product spread near addresses.
+    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(type) ^ (std::uint64_t{version} << 40);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 57);
+}
+
+// The indexed table of a type at a version, or null. The index always has
+// empty slots, which end a search.
+inline const cSaveRecord::Layout* IndexedLayout(const std::type_info* type, std::uint32_t version) {
+    for (std::size_t slot = LayoutHash(type, version);; slot = (slot + 1) & (kLayoutSlots - 1)) {
+        const LayoutSlot& at = LayoutIndex[slot];
+        if (!at.type) return nullptr;
+        if (at.type == type && at.version == version) return at.layout;
+    }
 }
 
 // Copies n bytes, n at most the size of one run, with moves of fixed sizes.
@@ -77,16 +100,9 @@ inline void CopyRun(char* to, const std::uint8_t* from, std::size_t n) {
 }  // namespace
 
 const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
-    LayoutCache& cache = Layouts;
     const std::type_info* type = &typeid(*this);
-    std::size_t slot = LayoutSlot(type, version);
-    for (std::size_t probe = 0; probe < LayoutCache::kSlots; ++probe) {
-        const Layout* at = cache.slots[slot];
-        if (!at) break;
-        if (at->type == type && at->version == version) return at;
-        slot = (slot + 1) & (LayoutCache::kSlots - 1);
-    }
-    for (const auto& l : cache.all)
+    if (const Layout* indexed = IndexedLayout(type, version)) return indexed;
+    for (const auto& l : AllLayouts)
         if (l->type == type && l->version == version) return l.get();
     // Made from this record's registrations, which are then let go.
     auto layout = std::make_unique<Layout>();
@@ -113,12 +129,12 @@ const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
     }
     ReleaseFields();
     const Layout* made = layout.get();
-    cache.all.push_back(std::move(layout));
-    if (cache.indexed < LayoutCache::kIndexed) {
-        std::size_t free = LayoutSlot(type, version);
-        while (cache.slots[free]) free = (free + 1) & (LayoutCache::kSlots - 1);
-        cache.slots[free] = made;
-        ++cache.indexed;
+    AllLayouts.push_back(std::move(layout));
+    if (LayoutsIndexed < kLayoutsIndexed) {
+        std::size_t free = LayoutHash(type, version);
+        while (LayoutIndex[free].type) free = (free + 1) & (kLayoutSlots - 1);
+        LayoutIndex[free] = {type, version, made};
+        ++LayoutsIndexed;
     }
     return made;
 }
@@ -188,9 +204,16 @@ void cSaveRecord::KeepLists() {
 void cSaveRecord::Read(DataFile* file) {
     // A record without registrations of a fixed layout reads through the
     // offsets of its type and stays without registrations.
-    if (!regs_ && FixedLayout()) {
-        ReadByLayout(file, *LayoutFor(FileVersion));
-        return;
+    if (!regs_) {
+        // Only types of a fixed layout have tables: one found is one of them.
+        if (const Layout* layout = IndexedLayout(&typeid(*this), FileVersion)) {
+            ReadByLayout(file, *layout);
+            return;
+        }
+        if (FixedLayout()) {
+            ReadByLayout(file, *LayoutFor(FileVersion));
+            return;
+        }
     }
     // Records that keep registrations (older files, copies that registered)
     // keep them after reading as before; others register for the read only.
@@ -242,16 +265,72 @@ void cSaveRecord::Read(DataFile* file) {
 
 namespace {
 
-// Reads a record's string count and strings into the known strings, string
-// i at address(i); a count above the known number marks the file damaged.
-template <class Address>
-void ReadStringList(DataFile* file, std::size_t known, Address address) {
-    std::int32_t m = file->ReadInt32();
-    if (m > static_cast<std::int32_t>(known)) {
-        ReportDamagedCount(file, "strings", m, known);
-        m = 0;
+constexpr std::uint64_t kLowBytes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each byte of w that may be zero; the lowest one set is
+// the first zero byte.
+inline std::uint64_t ZeroBytes(std::uint64_t w) { return (w - kLowBytes) & ~w & kHighBits; }
+
+// The length of the text at `at` up to its first NUL (or all len bytes), and
+// whether that text holds a CR. Eight bytes at a time on little-endian hosts;
+// room (at least len) bytes may be looked at, so a last part shorter than
+// eight is read whole when the buffer goes on.
+inline std::size_t ScanText(const char* at, std::size_t len, std::size_t room, bool& cr) {
+    std::size_t i = 0;
+    std::uint64_t crs = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i < len && room - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, at + i, 8);
+            std::uint64_t zeros = ZeroBytes(w);
+            std::uint64_t returns = ZeroBytes(w ^ (kLowBytes * '\r'));
+            if (len - i < 8) {
+                // Bytes past the text count for nothing.
+                const std::uint64_t inside = (std::uint64_t{1} << (8 * (len - i))) - 1;
+                zeros &= inside;
+                returns &= inside;
+            }
+            if (zeros) {
+                const int bit = std::countr_zero(zeros);
+                // Only returns before the NUL count.
+                crs |= returns & ((std::uint64_t{1} << bit) - 1);
+                cr = crs != 0;
+                return i + static_cast<std::size_t>(bit / 8);
+            }
+            crs |= returns;
+            i += 8;
+        }
+        if (i >= len) {
+            cr = crs != 0;
+            return len;
+        }
     }
-    for (std::int32_t i = 0; i < m; ++i) {
+    for (; i < len && at[i] != '\0'; ++i) crs |= at[i] == '\r';
+    cr = crs != 0;
+    return i;
+}
+
+void StripCRFrom(std::string& s) {
+    if (s.find('\r') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+}
+
+// Takes a stored string's text from the file's bytes at `at` (len of them,
+// a NUL among them ends the text), less its CRs with strip.
+inline void AssignText(std::string& s, const char* at, std::size_t len, std::size_t room, bool strip) {
+    bool cr = false;
+    s.assign(at, ScanText(at, len, room, cr));
+    if (strip && cr) StripCRFrom(s);
+}
+
+// Reads strings i to m - 1 of a record (the count m already read and not
+// above `known`), each an int32 length and its bytes, into string k at
+// address(k); a bad length marks the file damaged and ends the strings. With
+// strip, every known string from i on ends without CRs, read or not.
+template <class Address>
+void ReadStringsFrom(DataFile* file, std::int32_t i, std::int32_t m, std::size_t known, Address address,
+                     bool strip) {
+    for (; i < m; ++i) {
         std::string& s = *address(static_cast<std::size_t>(i));
         std::int32_t len = file->ReadInt32();
         if (len == 1) {
@@ -262,69 +341,106 @@ void ReadStringList(DataFile* file, std::size_t known, Address address) {
             file->MarkDamaged();
             break;
         }
-        // Taken in place from the file's bytes, up to the first NUL.
-        const char* at = reinterpret_cast<const char*>(file->PositionPointer());
-        const void* nul = std::memchr(at, '\0', static_cast<std::size_t>(len));
-        s.assign(at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : static_cast<std::size_t>(len));
+        AssignText(s, reinterpret_cast<const char*>(file->PositionPointer()), static_cast<std::size_t>(len),
+                   file->Remaining(), strip);
         file->Skip(static_cast<std::size_t>(len));
     }
+    if (strip)
+        for (std::size_t k = static_cast<std::size_t>(std::max(i, 0)); k < known; ++k) StripCRFrom(*address(k));
 }
 
-void StripCRFrom(std::string& s) {
-    if (s.find('\r') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+// Reads a record's string count and strings into the known strings; a count
+// above the known number marks the file damaged.
+template <class Address>
+void ReadStringList(DataFile* file, std::size_t known, Address address, bool strip) {
+    std::int32_t m = file->ReadInt32();
+    if (m > static_cast<std::int32_t>(known)) {
+        ReportDamagedCount(file, "strings", m, known);
+        m = 0;
+    }
+    ReadStringsFrom(file, 0, m, known, address, strip);
 }
 
 }  // namespace
 
 void cSaveRecord::ReadStrings(DataFile* file) {
     const std::vector<StringEntry>& strings = Strings();
-    ReadStringList(file, strings.size(), [&](std::size_t i) { return strings[i].address; });
-    if (StripCROnRead) StripCR();
+    ReadStringList(file, strings.size(), [&](std::size_t i) { return strings[i].address; }, StripCROnRead != 0);
 }
 
 void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
     char* base = reinterpret_cast<char*>(this);
+    auto stringAt = [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); };
     const std::size_t known = layout.fields.size();
-    std::int32_t n = file->ReadInt32();
-    if (std::endian::native == std::endian::little && n == static_cast<std::int32_t>(known) &&
-        layout.totalBytes <= file->Remaining()) {
-        // Every field stored and in the file: whole runs at once.
-        const std::uint8_t* at = file->PositionPointer();
-        for (const Layout::Run& run : layout.runs) {
-            CopyRun(base + run.offset, at, run.bytes);
-            at += run.bytes;
-        }
-        file->Skip(layout.totalBytes);
-    } else {
-        if (n > static_cast<std::int32_t>(known)) {
-            ReportDamagedCount(file, "fields", n, known);
-            n = 0;
-        }
-        std::size_t total = 0;
-        for (std::int32_t i = 0; i < n; ++i) total += layout.fields[static_cast<std::size_t>(i)].bytes;
-        if (total > file->Remaining()) {
-            // Short file: the fields that fit are read, the rest zeroed.
-            for (std::int32_t i = 0; i < n; ++i) {
-                const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
-                file->ReadBytes(base + f.offset, f.bytes);
+    const std::size_t knownStrings = layout.stringOffsets.size();
+    const bool strip = StripCROnRead != 0;
+    const std::uint8_t* const start = file->PositionPointer();
+    const std::size_t avail = file->Remaining();
+    if (std::endian::native == std::endian::little && avail >= layout.totalBytes + 8) {
+        // The usual record: every field stored, the field bytes and the
+        // string count in the file. Read through one cursor; where a string
+        // does not fit, the general reading takes over from it.
+        std::int32_t n;
+        std::memcpy(&n, start, 4);
+        std::int32_t m;
+        std::memcpy(&m, start + 4 + layout.totalBytes, 4);
+        if (n == static_cast<std::int32_t>(known) && m <= static_cast<std::int32_t>(knownStrings)) {
+            const std::uint8_t* p = start + 4;
+            for (const Layout::Run& run : layout.runs) {
+                CopyRun(base + run.offset, p, run.bytes);
+                p += run.bytes;
             }
-        } else {
-            const std::uint8_t* at = file->PositionPointer();
-            for (std::int32_t i = 0; i < n; ++i) {
-                const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
-                void* to = base + f.offset;
-                std::memcpy(to, at, f.bytes);
-                if constexpr (std::endian::native == std::endian::big)
-                    DataFile::SwapElements(to, static_cast<std::size_t>(f.count), static_cast<std::size_t>(f.size));
-                at += f.bytes;
+            p += 4;
+            const std::uint8_t* const end = start + avail;
+            std::int32_t i = 0;
+            for (; i < m; ++i) {
+                if (end - p < 4) break;
+                std::int32_t len;
+                std::memcpy(&len, p, 4);
+                if (len == 1) {
+                    stringAt(static_cast<std::size_t>(i))->clear();
+                    p += 4;
+                    continue;
+                }
+                if (len < 1 || static_cast<std::size_t>(len) > static_cast<std::size_t>(end - p - 4)) break;
+                AssignText(*stringAt(static_cast<std::size_t>(i)), reinterpret_cast<const char*>(p + 4),
+                           static_cast<std::size_t>(len), static_cast<std::size_t>(end - p - 4), strip);
+                p += 4 + len;
             }
-            file->Skip(total);
+            file->Skip(static_cast<std::size_t>(p - start));
+            // The rest of the strings: those that did not fit, and with strip
+            // the ones not stored.
+            if (i < m || (strip && static_cast<std::size_t>(std::max(m, 0)) < knownStrings))
+                ReadStringsFrom(file, i, m, knownStrings, stringAt, strip);
+            return;
         }
     }
-    ReadStringList(file, layout.stringOffsets.size(),
-                   [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); });
-    if (StripCROnRead)
-        for (std::uint32_t offset : layout.stringOffsets) StripCRFrom(*reinterpret_cast<std::string*>(base + offset));
+    std::int32_t n = file->ReadInt32();
+    if (n > static_cast<std::int32_t>(known)) {
+        ReportDamagedCount(file, "fields", n, known);
+        n = 0;
+    }
+    std::size_t total = 0;
+    for (std::int32_t i = 0; i < n; ++i) total += layout.fields[static_cast<std::size_t>(i)].bytes;
+    if (total > file->Remaining()) {
+        // Short file: the fields that fit are read, the rest zeroed.
+        for (std::int32_t i = 0; i < n; ++i) {
+            const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+            file->ReadBytes(base + f.offset, f.bytes);
+        }
+    } else {
+        const std::uint8_t* at = file->PositionPointer();
+        for (std::int32_t i = 0; i < n; ++i) {
+            const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+            void* to = base + f.offset;
+            std::memcpy(to, at, f.bytes);
+            if constexpr (std::endian::native == std::endian::big)
+                DataFile::SwapElements(to, static_cast<std::size_t>(f.count), static_cast<std::size_t>(f.size));
+            at += f.bytes;
+        }
+        file->Skip(total);
+    }
+    ReadStringList(file, knownStrings, stringAt, strip);
 }
 
 void cSaveRecord::Write(DataFile* file) {

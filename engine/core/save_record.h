@@ -16,6 +16,12 @@
 
 class cSaveRecord;
 
+// Marks the constructor of a record about to be read: the lists its Read
+// replaces whatever they hold start empty, everything else as constructed.
+struct ReadTarget {
+    explicit ReadTarget() = default;
+};
+
 struct FieldEntry {
     cSaveRecord* owner = nullptr;
     void* address = nullptr;

@@ -17,6 +17,7 @@ public:
     std::int32_t m_nExecCmd = 0;
 
     cEdAnimePattern() = default;
+    explicit cEdAnimePattern(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
 };

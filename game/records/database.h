@@ -88,10 +88,7 @@ void ReadTableRecords(std::vector<T>& table, DataFile* file) {
     // A table is not nested in other lists: room for as many records as the
     // rest of the file could take in bytes.
     table.reserve(std::min(count, file->Remaining() / sizeof(T) + 1) + table.size());
-    while (table.size() < count && !file->Damaged()) {
-        table.push_back(def);
-        table.back().Read(file);
-    }
+    while (table.size() < count && !file->Damaged()) AppendReadTarget(table, def).Read(file);
 }
 
 // Reads one table file; 0 when it is missing, newer than this program, or

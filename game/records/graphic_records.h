@@ -21,6 +21,7 @@ public:
     std::int32_t m_nGiantSize = 2;  // n: the giant is n x n blocks
 
     cEdCharaExcBmp() = default;
+    explicit cEdCharaExcBmp(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
@@ -40,6 +41,7 @@ public:
     std::int32_t m_nTime = 0;  // tenths of a second
 
     cEdSwordPos() = default;
+    explicit cEdSwordPos(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
 };
@@ -74,6 +76,7 @@ public:
     std::int32_t m_nTime = 1;  // tenths of a second
 
     cEdEffectFrame() = default;
+    explicit cEdEffectFrame(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
 };

@@ -34,12 +34,6 @@ T MakeDefaultRecord() {
     return T{};
 }
 
-// Marks the constructor of a record about to be read: the lists its Read
-// replaces whatever they hold start empty, everything else as constructed.
-struct ReadTarget {
-    explicit ReadTarget() = default;
-};
-
 // The record each element of a list is read into: the default record, or
 // for a type with a ReadTarget constructor, one made without the lists that
 // reading replaces, so they are not copied only to be dropped.
@@ -49,6 +43,16 @@ T MakeReadTarget() {
         return T(ReadTarget{});
     else
         return MakeDefaultRecord<T>();
+}
+
+// Appends the record the next element is read into: made in place, or a
+// copy of def (MakeReadTarget's) for a type without a ReadTarget constructor.
+template <class T>
+T& AppendReadTarget(std::vector<T>& list, const T& def) {
+    if constexpr (std::is_constructible_v<T, ReadTarget>)
+        return list.emplace_back(ReadTarget{});
+    else
+        return list.emplace_back(def);
 }
 
 // How one element of a list is copied; overloaded for types that copy only
@@ -88,10 +92,10 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     for (; i < count && !file->Damaged(); ++i) {
         if (i < list.size()) {
             list[i] = def;
+            list[i].Read(file);
         } else {
-            list.push_back(def);
+            AppendReadTarget(list, def).Read(file);
         }
-        list[i].Read(file);
     }
     if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
 }
