@@ -1,7 +1,8 @@
-// The row kernel of the lens: eight destination pixels at a time read their
-// source offsets from the lens table and the source pixels by gathers, where
-// the processor has them (at 16 bits, eight that read one source row by one
-// load and a shuffle).
+// The row kernel of the lens: groups of destination pixels read their source
+// offsets from the lens table together. With AVX2, eight at a time by
+// gathers (at 16 bits, eight that read one source row by one load and a
+// shuffle); with AVX-512, 32 (16-bit) or 16 (32-bit) at a time, each source
+// row they read by one load and a lane permute, and scattered ones by gathers.
 #pragma once
 
 #include <cstddef>
@@ -26,9 +27,10 @@ struct LensRunJob {
     std::int16_t large;  // cells of this value are left to the caller
 };
 
-// Draws whole groups of eight from u = from on and returns the first u left
-// undone: past to, or a group with a large cell or a read at the source's
-// last pixel (16 bits), or one that fewer than eight are left for.
+// Draws from u = from on and returns the first u left undone: past to, or a
+// large cell; with AVX2 also a group with a read at the source's last pixel
+// (16 bits), or one that fewer than eight are left for. Without either
+// extension it returns from.
 int LensRunWide(std::uint16_t* drow, const std::uint16_t* src, int from, int to, const LensRunJob& job);
 int LensRunWide(std::uint32_t* drow, const std::uint32_t* src, int from, int to, const LensRunJob& job);
 

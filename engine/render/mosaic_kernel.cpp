@@ -1,5 +1,8 @@
 #include "engine/render/mosaic_kernel.h"
 
+// First: it brings in the vector helpers.
+#include "engine/render/lanes512.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -125,6 +128,64 @@ __attribute__((flatten)) void SumRows16Sse2(const std::uint16_t* first, std::ptr
                    const ColumnSums& cols) {
     SumRows16Body<Lanes16Narrow>(first, pitch, rows, n, wc, cols);
 }
+
+// Whether every channel of the 16-bit layout widens by a table of 64
+// entries: at most 6 bits wide, at a shift inside the pixel.
+bool TablesFit(const WideChannels& wc) {
+    for (int c = 0; c < 3; ++c)
+        if (wc.max[c] < 1 || wc.max[c] > 63 || wc.shift[c] < 0 || wc.shift[c] > 15) return false;
+    return true;
+}
+
+// Entry i (the low 6 bits, or 5 without six) of the table lo:hi for each lane.
+TESSALY_AVX512 inline __m512i Widen(__m512i lo, __m512i hi, __m512i i, bool six) {
+    return six ? _mm512_permutex2var_epi16(lo, i, hi) : _mm512_permutexvar_epi16(i, lo);
+}
+
+// The column sums of 16-bit pixels by AVX-512, 32 columns at a time in
+// 16-bit lanes (bands of up to 257 rows): each channel widened by a lane
+// permute from a table of its 64 values, indexed by the pixel shifted down
+// (the permute reads the index's low 6 bits).
+TESSALY_AVX512 void SumRows16Wide(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n,
+                                  const WideChannels& wc, const ColumnSums& cols) {
+    alignas(64) std::uint16_t table[3][64];
+    for (int c = 0; c < 3; ++c)
+        for (std::uint32_t i = 0; i < 64; ++i)
+            table[c][i] = static_cast<std::uint16_t>(((i & wc.max[c]) * wc.mul[c]) >> wc.mulShift[c]);
+    const __m512i redLo = _mm512_load_si512(table[0]), redHi = _mm512_load_si512(table[0] + 32);
+    const __m512i greenLo = _mm512_load_si512(table[1]), greenHi = _mm512_load_si512(table[1] + 32);
+    const __m512i blueLo = _mm512_load_si512(table[2]), blueHi = _mm512_load_si512(table[2] + 32);
+    const __m128i shiftR = _mm_cvtsi32_si128(wc.shift[0]), shiftG = _mm_cvtsi32_si128(wc.shift[1]),
+                  shiftB = _mm_cvtsi32_si128(wc.shift[2]);
+    // Channels of up to 5 bits take the one-table permute.
+    const bool sixR = wc.max[0] > 31, sixG = wc.max[1] > 31, sixB = wc.max[2] > 31;
+    // A transmit value above 16 bits matches no pixel.
+    const bool skip = wc.skip && wc.transmit <= 0xFFFF;
+    const __m512i key = _mm512_set1_epi16(static_cast<short>(wc.transmit)), one = _mm512_set1_epi16(1);
+    for (int i = 0; i < n; i += 32) {
+        const int k = std::min(32, n - i);
+        const __mmask32 lanes = k == 32 ? ~__mmask32{0} : static_cast<__mmask32>((1u << k) - 1);
+        __m512i red = _mm512_setzero_si512(), green = red, blue = red, count = red;
+        const std::uint16_t* at = first + i;
+        for (int j = 0; j < rows; ++j, at += pitch) {
+            const __m512i p = _mm512_maskz_loadu_epi16(lanes, at);
+            const __mmask32 keep = skip ? _mm512_mask_cmpneq_epi16_mask(lanes, p, key) : lanes;
+            red = _mm512_mask_add_epi16(red, keep, red, Widen(redLo, redHi, _mm512_srl_epi16(p, shiftR), sixR));
+            green =
+                _mm512_mask_add_epi16(green, keep, green, Widen(greenLo, greenHi, _mm512_srl_epi16(p, shiftG), sixG));
+            blue = _mm512_mask_add_epi16(blue, keep, blue, Widen(blueLo, blueHi, _mm512_srl_epi16(p, shiftB), sixB));
+            count = _mm512_mask_add_epi16(count, keep, count, one);
+        }
+        const __m512i sums[4] = {red, green, blue, count};
+        for (int c = 0; c < 4; ++c) {
+            std::uint32_t* out = cols.sum[c] + i;
+            const __m512i lo = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(sums[c]));
+            _mm512_mask_storeu_epi32(out, static_cast<__mmask16>(lanes), lo);
+            _mm512_mask_storeu_epi32(out + 16, static_cast<__mmask16>(lanes >> 16),
+                                     _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(sums[c], 1)));
+        }
+    }
+}
 #endif
 
 template <typename T>
@@ -168,21 +229,25 @@ void FindLanes16(WideChannels& wc) {
 
 void SumRows(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
              const ColumnSums& cols) {
+    const lanes512::Path path = lanes512::Widest();
 #if defined(__x86_64__)
+    if (path == lanes512::Path::Avx512 && rows <= 257 && TablesFit(wc)) {
+        SumRows16Wide(first, pitch, rows, n, wc, cols);
+        return;
+    }
     if (wc.lanes16 && rows <= 257) {
-        static const auto lanes16 = lanes::Wide() ? SumRows16Avx2 : SumRows16Sse2;
-        lanes16(first, pitch, rows, n, wc, cols);
+        (path >= lanes512::Path::Avx2 ? SumRows16Avx2 : SumRows16Sse2)(first, pitch, rows, n, wc, cols);
         return;
     }
 #endif
-    static const auto fn = lanes::Wide() ? SumRowsAvx2<std::uint16_t> : SumRowsPlain<std::uint16_t>;
-    fn(first, pitch, rows, n, wc, cols);
+    (path >= lanes512::Path::Avx2 ? SumRowsAvx2<std::uint16_t> : SumRowsPlain<std::uint16_t>)(first, pitch, rows, n, wc,
+                                                                                             cols);
 }
 
 void SumRows(const std::uint32_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
              const ColumnSums& cols) {
-    static const auto fn = lanes::Wide() ? SumRowsAvx2<std::uint32_t> : SumRowsPlain<std::uint32_t>;
-    fn(first, pitch, rows, n, wc, cols);
+    (lanes512::Widest() >= lanes512::Path::Avx2 ? SumRowsAvx2<std::uint32_t> : SumRowsPlain<std::uint32_t>)(
+        first, pitch, rows, n, wc, cols);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The band kernel of the DirectDraw mosaic: each pixel's channels widened to
-// 0..255 and added to per-column sums, eight columns at a time down the band.
+// 0..255 and added to per-column sums, eight or sixteen columns at a time
+// down the band (16-bit pixels with AVX-512: 32, each channel widened by a
+// lane permute from a table of its values).
 #pragma once
 
 #include <cstddef>

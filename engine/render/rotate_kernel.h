@@ -1,7 +1,8 @@
 // The row kernel of the software rotation: each destination pixel of a row
 // reads the source at (a >> 10, b >> 10) from a base, a and b stepping by
 // fixed amounts; eight or sixteen pixels at a time by gathers where the
-// processor has them.
+// processor has them, and with AVX-512 16-bit rows of shallow turns 32 at a
+// time, each pair of source rows by two loads and a lane permute.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@ namespace engine {
 // transmit leave the destination as it was. Every pixel read lies in
 // [low, high) (pixels of the source buffer); the caller has cut the row to
 // the source. Returns false (and draws nothing) where the row does not take
-// the gathers: the caller steps it pixel by pixel.
+// the vector kernels: the caller steps it pixel by pixel.
 bool RotateRow(std::uint16_t* dst, const std::uint16_t* base, std::ptrdiff_t pitch, long long a, long long b, int da,
                int db, long long count, bool skip, std::uint32_t transmit, const std::uint16_t* low,
                const std::uint16_t* high);
