@@ -84,9 +84,15 @@ inline const cSaveRecord::Layout* IndexedLayout(const std::type_info* type, std:
     }
 }
 
-// Copies n bytes, n at most the size of one run, with moves of fixed sizes.
+// Copies the n bytes of one run with moves of fixed sizes where it can.
 inline void CopyRun(char* to, const std::uint8_t* from, std::size_t n) {
-    if (n >= 8 && n <= 16) {
+    if (n > 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n > 32 && n <= 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    } else if (n >= 8 && n <= 16) {
         std::memcpy(to, from, 8);
         std::memcpy(to + n - 8, from + n - 8, 8);
     } else if (n >= 4 && n < 8) {

@@ -16,7 +16,6 @@
 #include "game/records/graphic_records.h"
 #include "game/records/media_records.h"
 
-using database_test::RecordBytes;
 using testing_support::Bytes;
 using testing_support::TempDir;
 
@@ -38,16 +37,20 @@ struct Outcome {
     std::vector<unsigned char> written;
 };
 
+// Reads the record from the file's bytes and writes it to `out` (one file
+// collects every record written for a comparison).
 template <class T>
-Outcome ReadFrom(T& record, const std::vector<unsigned char>& file) {
+Outcome ReadFrom(T& record, const std::vector<unsigned char>& file, DataFile* out) {
     DataFile* f = OpenDataFileFromMemory(std::vector<std::uint8_t>(file.begin(), file.end()), "mem");
     EXPECT_NE(f, nullptr);
     if (!f) return {};
     record.Read(f);
-    Outcome out{f->Damaged(), f->Remaining(), {}};
+    Outcome result{f->Damaged(), f->Remaining(), {}};
     CloseDataFile(f);
-    out.written = RecordBytes(record);
-    return out;
+    const std::size_t from = out->Bytes().size();
+    record.Write(out);
+    result.written.assign(out->Bytes().begin() + static_cast<std::ptrdiff_t>(from), out->Bytes().end());
+    return result;
 }
 
 // Reads every cut of `body` (a file of `version`) three ways and compares.
@@ -55,6 +58,8 @@ template <class T>
 void ExpectAlikeAtEveryCut(std::uint32_t version, const Bytes& body, const char* what) {
     Bytes whole;
     whole.I32(static_cast<std::int32_t>(version)).Raw(body.data);
+    DataFile* out = CreateDataFile("written.tmp");
+    ASSERT_NE(out, nullptr);
     for (std::size_t cut = 4; cut <= whole.data.size(); ++cut) {
         SCOPED_TRACE(testing::Message() << what << " at " << version << " cut " << cut << " of " << whole.data.size());
         const std::vector<unsigned char> file(whole.data.begin(), whole.data.begin() + static_cast<std::ptrdiff_t>(cut));
@@ -63,17 +68,19 @@ void ExpectAlikeAtEveryCut(std::uint32_t version, const Bytes& body, const char*
         T copy(def);
         T registered;
         registered.RegisterFields(DataVersion);
-        const Outcome a = ReadFrom(forReading, file);
-        const Outcome b = ReadFrom(copy, file);
-        const Outcome c = ReadFrom(registered, file);
+        const Outcome a = ReadFrom(forReading, file, out);
+        const Outcome b = ReadFrom(copy, file, out);
+        const Outcome c = ReadFrom(registered, file, out);
         EXPECT_EQ(a.damaged, cut < whole.data.size());
         EXPECT_EQ(a.damaged, b.damaged);
         EXPECT_EQ(a.damaged, c.damaged);
         EXPECT_EQ(a.left, b.left);
         EXPECT_EQ(a.left, c.left);
+        EXPECT_FALSE(a.written.empty());
         EXPECT_EQ(a.written, b.written);
         EXPECT_EQ(a.written, c.written);
     }
+    CloseDataFile(out);
 }
 
 Bytes& Pattern(Bytes& b, int cell) { return b.I32(3).I32(cell).I32(cell + 1).I32(cell & 1).I32(0); }
