@@ -155,7 +155,11 @@ void Font::Release() {
 void Font::Create(const char* face, int width, int height, int pitchX, int pitchY, int color,
                   DDSURFACEDATA* windowPic, int frameThickness, int frameColor, DDSURFACEDATA* letterPic,
                   int cacheMode) {
-    m_lpFace = face;
+    // Copied through a temporary: the caller may pass this font's own name.
+    std::string name = face ? face : "";
+    m_strFace.swap(name);
+    m_lpFace = face ? m_strFace.c_str() : nullptr;
+    face = m_lpFace;
     m_nWidth = width;
     m_nHeight = height;
     m_nPitchX = pitchX;

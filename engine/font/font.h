@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/surface.h"
@@ -96,7 +97,10 @@ public:
     void* m_lpSpare[2] = {};
     ID3DXFont* m_lpFont = nullptr;
     ID3DXSprite* m_lpSprite = nullptr;
+    // The face name, or none; points at m_strFace, the font's own copy, so
+    // the caller's text may go once Create returns.
     const char* m_lpFace = nullptr;
+    std::string m_strFace;
     int m_nWidth = 0, m_nHeight = 0;
     int m_nPitchX = 0, m_nPitchY = 0;
     int m_nColor = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/lanes.h"
+#include "engine/render/lanes512.h"
 
 // Vectors only pass between always-inlined helpers.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -134,19 +135,13 @@ using BlurRowsFn = void (*)(const BlurJob<T>&);
 
 template <typename T>
 BlurRowsFn<T> PickBlurRows() {
-    return lanes::Wide() ? BlurRowsAvx2<T> : BlurRowsPlain<T>;
+    return lanes512::Widest() >= lanes512::Path::Avx2 ? BlurRowsAvx2<T> : BlurRowsPlain<T>;
 }
 
 }  // namespace
 
-void BlurRows(const BlurJob<std::uint16_t>& job) {
-    static const BlurRowsFn<std::uint16_t> fn = PickBlurRows<std::uint16_t>();
-    fn(job);
-}
+void BlurRows(const BlurJob<std::uint16_t>& job) { PickBlurRows<std::uint16_t>()(job); }
 
-void BlurRows(const BlurJob<std::uint32_t>& job) {
-    static const BlurRowsFn<std::uint32_t> fn = PickBlurRows<std::uint32_t>();
-    fn(job);
-}
+void BlurRows(const BlurJob<std::uint32_t>& job) { PickBlurRows<std::uint32_t>()(job); }
 
 }  // namespace engine

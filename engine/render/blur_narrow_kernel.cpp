@@ -4,7 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/blur_wide_kernel.h"
 #include "engine/render/lanes.h"
+#include "engine/render/lanes512.h"
 
 // Vectors only pass between always-inlined helpers.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -275,16 +277,23 @@ void BlurNarrowPlain(const BlurJob<T>& job) {
     BlurNarrowBody(job);
 }
 
+// The 512-bit kernel where the processor runs it and it takes the window,
+// else 256 or plain.
+template <typename T>
+void BlurNarrowPick(const BlurJob<T>& job) {
+    const lanes512::Path widest = lanes512::Widest();
+    if (widest == lanes512::Path::Avx512 && BlurWideRuns() && BlurWideFits(job.rx, job.ry, job.fmt, sizeof(T) == 2))
+        BlurRowsWide(job);
+    else if (widest >= lanes512::Path::Avx2)
+        BlurNarrowAvx2(job);
+    else
+        BlurNarrowPlain(job);
+}
+
 }  // namespace
 
-void BlurRowsNarrow(const BlurJob<std::uint16_t>& job) {
-    static const auto fn = lanes::Wide() ? BlurNarrowAvx2<std::uint16_t> : BlurNarrowPlain<std::uint16_t>;
-    fn(job);
-}
+void BlurRowsNarrow(const BlurJob<std::uint16_t>& job) { BlurNarrowPick(job); }
 
-void BlurRowsNarrow(const BlurJob<std::uint32_t>& job) {
-    static const auto fn = lanes::Wide() ? BlurNarrowAvx2<std::uint32_t> : BlurNarrowPlain<std::uint32_t>;
-    fn(job);
-}
+void BlurRowsNarrow(const BlurJob<std::uint32_t>& job) { BlurNarrowPick(job); }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // The box blur for small windows: column and window sums in 16-bit lanes,
 // sixteen pixels at a time, the window sums along a row by doubling widths.
+// Where the processor runs AVX-512 the windows the 512-bit kernel takes go
+// there (blur_wide_kernel.h).
 #pragma once
 
 #include <cstdint>

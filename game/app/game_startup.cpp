@@ -48,6 +48,7 @@
 #include "platform/sys/text.h"
 #include "platform/win/copy_data.h"
 #include "platform/win/message_box.h"
+#include "platform/win/termination_signals.h"
 #include "platform/win/window_core.h"
 
 namespace {
@@ -456,6 +457,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     }
     MainWnd.hWnd = hwnd;
     MainWindow = hwnd;
+    // SIGTERM and SIGINT close the window as its close button does.
+    platform::StartTerminationWatch(hwnd);
+    struct WatchGuard {
+        ~WatchGuard() { platform::StopTerminationWatch(); }
+    } watchGuard;
     MainWnd.CenterOnDesktop();
     if (TestPlayFlag) NotifyEditorStarted();
 

@@ -20,6 +20,7 @@
 #include "engine/core/app_flags.h"
 #include "platform/sys/text.h"
 #include "platform/win/frame_view.h"
+#include "platform/win/termination_signals.h"
 #include "platform/win/window_core.h"
 
 void NotifyEditor(int n);
@@ -167,8 +168,9 @@ LRESULT cMainWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT cMainWindow::OnClose(HWND hwnd) {
+    // A termination signal is no question to the player.
     if (!StageFromFileFlag.load() && !TestPlayFlag && WindowedFlag.load() && SceneManager.current != kSceneTitle &&
-        !StopFlag.load()) {
+        !StopFlag.load() && !platform::TerminationRequested()) {
         SuspendAllThreads();
         int yes = ConfirmQuit(hwnd, IniData.English);
         ResumeAllThreads();

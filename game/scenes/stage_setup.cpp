@@ -7,6 +7,7 @@
 
 #include "engine/core/app_flags.h"
 #include "engine/core/checked_access.h"
+#include "engine/core/frame_clock.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/render/renderer.h"
@@ -349,6 +350,9 @@ void cStageScene::SetupStage(int reload, int newEntry) {
         m_nTime = 999;
         m_bNoTimeLimit = 1;
     }
+    // The time limit's once-per-second counter starts afresh: the attempt's
+    // first second is a whole one.
+    CountFrameSkip(0, 0);
     m_nPlayFrames = 0;
     m_nPlayTime = 0;
     m_vIdFlags.assign(kIdFlags, 0);

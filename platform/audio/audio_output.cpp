@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kDeviceRate = 44100;
 
+// SDL's events (started with its audio) would take SIGINT and SIGTERM and
+// turn them into an SDL_QUIT that nothing here reads; they stay with the
+// program.
+[[maybe_unused]] const bool g_sdlLeavesSignals = SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
 struct OutputState {
     std::mutex mix;
     std::vector<Source*> sources;

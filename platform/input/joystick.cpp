@@ -7,6 +7,12 @@
 
 namespace {
 
+// SDL would take SIGINT and SIGTERM for itself when its events start (with
+// the joystick or audio subsystem) and turn them into an SDL_QUIT event that
+// nothing here reads: the program would not end on them. They stay with the
+// program (platform/win's termination watch).
+[[maybe_unused]] const bool g_sdlLeavesSignals = SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
 std::mutex g_mutex;
 platform::JoystickSource g_source;
 bool g_sdlReady = false;

@@ -10,6 +10,7 @@
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/builtin_controls.h"
+#include "platform/win/termination_signals.h"
 #include "platform/win/window_backend.h"
 
 namespace platform {
@@ -208,6 +209,11 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, const char* templateName, HWND paren
     while (IsWindow(dlg) && !dlg->dialogEnded) {
         if (!GetMessage(&m, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(m.wParam));
+            break;
+        }
+        if (platform::IsTerminationClose(m)) {
+            EndDialog(dlg, IDCANCEL);
+            platform::RepostTerminationClose(m);
             break;
         }
         if (m.message == kRunScript && m.hwnd == dlg) {

@@ -132,20 +132,22 @@ Picture ItemSheet(int cell) {
     return p;
 }
 
+// The logo stays above the title menu, whose panel the game draws from
+// (192, 240) down.
 Picture TitlePicture() {
     Picture p(640, 480, kSky);
     for (int i = 0; i < 5; ++i) p.Disc(80 + i * 130, 420, 90, kGreen);
     p.Fill(0, 430, 640, 50, kBrown);
     p.Fill(0, 430, 640, 6, kDarkGreen);
-    p.Disc(540, 80, 36, kYellow);
+    p.Disc(572, 48, 34, kYellow);
     for (int i = 0; i < 3; ++i) {
-        p.Disc(120 + i * 24, 90, 20, kWhite);
-        p.Disc(360 + i * 24, 60, 16, kWhite);
+        p.Disc(40 + i * 24, 44, 18, kWhite);
+        p.Disc(330 + i * 24, 34, 14, kWhite);
     }
-    p.Fill(96, 150, 448, 110, kDarkBlue);
-    p.Frame(96, 150, 448, 110, kWhite);
-    p.Text(128, 170, "TESSALY", kYellow, 12);
-    p.Text(236, 236, "DEMO", kWhite, 4);
+    p.Fill(96, 92, 448, 110, kDarkBlue);
+    p.Frame(96, 92, 448, 110, kWhite);
+    p.Text(128, 112, "TESSALY", kYellow, 12);
+    p.Text(236, 178, "DEMO", kWhite, 4);
     return p;
 }
 

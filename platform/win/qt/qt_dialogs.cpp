@@ -8,6 +8,7 @@
 #include "platform/thread/thread.h"
 #include "platform/win/message_box.h"
 #include "platform/win/qt/qt_internal.h"
+#include "platform/win/termination_signals.h"
 
 namespace platform::qt {
 namespace {
@@ -85,6 +86,12 @@ int RunModal(QDialog& dialog) {
         if (!GetMessage(&m, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(m.wParam));
             dialog.reject();
+            break;
+        }
+        if (IsTerminationClose(m)) {
+            // Dismissed: a message box gives its cancelling answer.
+            dialog.reject();
+            RepostTerminationClose(m);
             break;
         }
         TranslateMessage(&m);

@@ -179,3 +179,65 @@ TEST_F(FontTest, ReleaseGivesBackTheGlyphSourceAndTheFontCanBeMadeAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The caller's face name may go once Create returns: the font keeps its own
+// copy, and the proportional face still kerns its brackets.
+TEST_F(FontTest, TheFaceNameIsTheFontsOwnCopy) {
+    const std::string pgothic = Sjis("ＭＳ Ｐゴシック");
+    const std::string gothic = Sjis("ＭＳ ゴシック");
+    const std::string text = "(A)" + Sjis("（");
+    for (int useD3D : {1, 0}) {
+        SCOPED_TRACE(useD3D ? "Direct3D" : "DirectDraw");
+        ASSERT_TRUE(Start(useD3D));
+        std::set<std::pair<int, int>> kept, reference;
+        {
+            std::vector<char> buffer(pgothic.begin(), pgothic.end());
+            buffer.push_back('\0');
+            Font font;
+            font.Create(buffer.data(), 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 0);
+            // The caller reuses its buffer for another name.
+            std::fill(buffer.begin(), buffer.end(), '\0');
+            std::copy(gothic.begin(), gothic.end(), buffer.begin());
+            ASSERT_NE(font.m_lpFace, nullptr);
+            EXPECT_EQ(std::string(font.m_lpFace), pgothic);
+            DDClearSurface(&target, 0);
+            font.Draw(&target, 0, 0, text.c_str());
+            kept = Lit();
+            // Made again from its own name, it keeps that name.
+            font.Create(font.m_lpFace, 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 0);
+            ASSERT_NE(font.m_lpFace, nullptr);
+            EXPECT_EQ(std::string(font.m_lpFace), pgothic);
+        }
+        {
+            Font font;
+            font.Create(pgothic.c_str(), 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 0);
+            DDClearSurface(&target, 0);
+            font.Draw(&target, 0, 0, text.c_str());
+            reference = Lit();
+        }
+        EXPECT_FALSE(reference.empty());
+        EXPECT_EQ(kept, reference);
+        // Brackets are moved a quarter pitch right: nothing lit in the first
+        // four columns of the '(' cell or of the full-width bracket's cell.
+        std::set<std::pair<int, int>> left;
+        for (const auto& [x, y] : kept)
+            if (x < 4 || (x >= 48 && x < 52)) left.insert({x, y});
+        EXPECT_TRUE(left.empty()) << left.size() << " pixels left of the moved brackets";
+        Stop();
+    }
+}
+
+// A font made without a face name has none.
+TEST_F(FontTest, AFontWithoutAFaceNameHasNone) {
+    ASSERT_TRUE(Start(0));
+    {
+        Font font;
+        font.Create(nullptr, 0, -16, 16, 16, 1, nullptr, 0, 0, nullptr, 0);
+        EXPECT_EQ(font.m_lpFace, nullptr);
+    }
+    Stop();
+}
+
+}  // namespace

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "engine/window/window_system.h"
 #include "fixtures.h"
 #include "platform/gfx/display.h"
 #include "platform/win/frame_view.h"
+#include "platform/win/message_box.h"
 #include "platform/win/qt/qt_window_system.h"
+#include "platform/win/termination_signals.h"
 #include "platform/win/user_input.h"
 
 namespace {
@@ -124,6 +129,47 @@ TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
     MainWindow = nullptr;
     DestroyWindow(h);
     UnhookKeyboard();
+    engine::StopWindowSystem();
+}
+
+int g_closes = 0;
+int g_closesInBox = 0;
+bool g_inBox = false;
+
+LRESULT CountCloses(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_CLOSE) {
+        ++g_closes;
+        if (g_inBox) ++g_closesInBox;
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+// SIGTERM while a message box is up: the box is dismissed with its cancelling
+// answer, and the window gets its close after the box, not inside its loop.
+TEST(QtWindowSystem, ATerminationSignalDismissesAMessageBoxAndTheCloseComesAfterIt) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    g_closes = g_closesInBox = 0;
+    HWND h = platform::CreateBareWindow(&CountCloses);
+    platform::StartTerminationWatch(h);
+    // The signal comes while the box waits for an answer (or, should the box
+    // be slow to show, waits in the queue for the box's loop).
+    auto signaller = platform::StartThread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        raise(SIGTERM);
+    });
+    g_inBox = true;
+    const int answer = MessageBoxA(h, "Quit?", "Confirm", MB_YESNO);
+    g_inBox = false;
+    signaller.Wait(5000);
+    signaller.Close();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(g_closesInBox, 0);
+    PumpUntil([] { return g_closes > 0; });
+    EXPECT_EQ(g_closes, 1);
+    platform::StopTerminationWatch();
+    DestroyWindow(h);
     engine::StopWindowSystem();
 }
 

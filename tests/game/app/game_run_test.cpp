@@ -3,6 +3,7 @@
 // closing, the single instance and the notices to the editor.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -34,23 +35,13 @@
 #include "platform/sys/instance_lock.h"
 #include "platform/win/copy_data.h"
 #include "platform/win/message_box.h"
+#include "platform/win/termination_signals.h"
 #include "support/temp_dir.h"
+#include "game_player_run_fixture.h"
 
 namespace {
 
-// A scene that runs a script on the game thread, one call per frame.
-class ScriptScene : public cScene {
-public:
-    explicit ScriptScene(std::function<void(int)>* script) : script_(script) {}
-    void Frame() override {
-        ++frames;
-        if (*script_) (*script_)(frames);
-    }
-    static inline std::atomic<int> frames{0};
-
-private:
-    std::function<void(int)>* script_;
-};
+using game_test::ScriptScene;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -63,48 +54,13 @@ std::vector<std::string> BoxTexts() {
     return texts;
 }
 
-class GameRunTest : public ::testing::Test {
+class GameRunTest : public game_test::GamePlayerRunTest {
 protected:
     void SetUp() override {
-        engine::StartWindowSystem(nullptr, 0, nullptr);
-        platform::gfx::ResetDevices();
-        engine::ResetRendererForTest();
-        StopFlag = 0;
-        TestPlayFlag = 0;
-        game::ResetShellFlags();
-        SceneManager.DeleteScenes();
-        SceneManager.current = kSceneTitle;
-        SceneManager.gameMode = 0;
-        SceneManager.saveMode = 0;
-        SceneManager.lastBgm = SceneManager.lastBgmLoop = 0;
-        IniData = cIniData();
-        ResetPictureList();
-        ResetFontParams();
-        platform::ClearShownMessageBoxes();
-        platform::ScriptMessageBoxAnswers({});
-        game::Services() = RequestServices();
-        ScriptScene::frames = 0;
-        game::SetSceneFactory([this](int) -> cScene* { return new (std::nothrow) ScriptScene(&script); });
+        GamePlayerRunTest::SetUp();
+        ScriptEveryScene();
         game_test::WriteGameProject();
     }
-    void TearDown() override {
-        game::SetSceneFactory(nullptr);
-        game::Services() = RequestServices();
-        StopFlag = 0;
-        TestPlayFlag = 0;
-        game::ResetShellFlags();
-        platform::ScriptMessageBoxAnswers({});
-        SceneManager.gameMode = 0;
-        SceneManager.saveMode = 0;
-        engine::ResetRendererForTest();
-    }
-
-    int Run(int show = SW_SHOWNORMAL, const char* commandLine = "") {
-        return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, show);
-    }
-
-    testing_support::TempDir dir;
-    std::function<void(int)> script;
 };
 
 TEST_F(GameRunTest, RunsFramesAndClosesFromTheTitleWithoutConfirmation) {
@@ -244,6 +200,36 @@ TEST_F(GameRunTest, CloseAsksOutsideTheTitleAndNoKeepsRunning) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(closeFrame, 9);
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"終了確認|終了しますか？\n", "終了確認|終了しますか？\n"}));
+}
+
+// SIGTERM and SIGINT end the game the way its close button does, without the
+// question the button asks outside the title: the placement is saved and the
+// threads end.
+TEST_F(GameRunTest, TerminationSignalsCloseLikeTheWindowWithoutAsking) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        std::filesystem::remove("user_data/Window.dat");
+        platform::ClearShownMessageBoxes();
+        // Should the signal be lost, a close button press ends the run.
+        platform::ScriptMessageBoxAnswers({IDYES});
+        SceneManager.current = kSceneWorldMap;
+        ScriptScene::frames = 0;
+        script = [sig](int frame) {
+            if (frame == 3) raise(sig);
+            if (frame == 300) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+        };
+        EXPECT_EQ(Run(), 0);
+        EXPECT_GE(ScriptScene::frames.load(), 3);
+        EXPECT_LT(ScriptScene::frames.load(), 300);
+        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_TRUE(std::ifstream("user_data/Window.dat").good());
+        EXPECT_FALSE(thGame.Running());
+        EXPECT_EQ(MainWindow.load(), nullptr);
+        EXPECT_FALSE(platform::TerminationRequested());
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "the game gives the signal back when it ends";
+    }
 }
 
 TEST_F(GameRunTest, CloseDuringThePauseLoopEndsThatLoopFirst) {

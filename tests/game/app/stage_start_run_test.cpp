@@ -35,23 +35,12 @@
 #include "platform/win/common_dialogs.h"
 #include "platform/win/message_box.h"
 #include "support/temp_dir.h"
+#include "game_player_run_fixture.h"
 #include "tools/game_screenshot/minimal_project.h"
 
 namespace {
 
-// A scene that runs a script on the game thread, one call per frame.
-class ScriptScene : public cScene {
-public:
-    explicit ScriptScene(std::function<void(int)>* script) : script_(script) {}
-    void Frame() override {
-        ++frames;
-        if (*script_) (*script_)(frames);
-    }
-    static inline std::atomic<int> frames{0};
-
-private:
-    std::function<void(int)>* script_;
-};
+using game_test::ScriptScene;
 
 // A 20 x 15 stage with a player, named name.
 void WriteStage(const std::string& path, const char* name) {
@@ -106,49 +95,22 @@ std::vector<std::string> BoxTexts() {
     return texts;
 }
 
-class StageStartRunTest : public ::testing::Test {
+class StageStartRunTest : public game_test::GamePlayerRunTest {
 protected:
     void SetUp() override {
-        engine::StartWindowSystem(nullptr, 0, nullptr);
-        platform::gfx::ResetDevices();
-        engine::ResetRendererForTest();
-        StopFlag = 0;
-        TestPlayFlag = 0;
-        game::ResetShellFlags();
-        SceneManager.DeleteScenes();
-        SceneManager.current = kSceneTitle;
-        // The title's cursor starts on the mode last played.
-        SceneManager.gameMode = 0;
-        SceneManager.saveMode = 0;
-        IniData = cIniData();
-        ResetPictureList();
-        ResetFontParams();
-        platform::ClearShownMessageBoxes();
+        GamePlayerRunTest::SetUp();
         savedStage = LoadedStage;
         savedSave = SaveData;
-        ScriptScene::frames = 0;
         // The real stage start and dialog; every scene is the script.
         InstallGameScenes();
-        game::SetSceneFactory([this](int) -> cScene* { return new (std::nothrow) ScriptScene(&script); });
+        ScriptEveryScene();
     }
     void TearDown() override {
-        game::SetSceneFactory(nullptr);
-        game::Services() = RequestServices();
-        StopFlag = 0;
-        TestPlayFlag = 0;
-        game::ResetShellFlags();
-        engine::ResetRendererForTest();
+        GamePlayerRunTest::TearDown();
         LoadedStage = savedStage;
         SaveData = savedSave;
-        SceneManager.gameMode = 0;
-        SceneManager.saveMode = 0;
-    }
-    int Run(int show, const char* commandLine) {
-        return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, show);
     }
 
-    testing_support::TempDir dir;
-    std::function<void(int)> script;
     cStageData savedStage;
     cSaveData savedSave;
 };

@@ -6,48 +6,30 @@
 #include "game/records/palette_data.h"
 #include "game/world/world_math.h"
 #include "platform/win/window_core.h"
-#include "stage_fixture.h"
+#include "small_stage_fixture.h"
 
 using namespace stage_test;
 
 namespace {
 
-class BlockActionsTest : public ::testing::Test {
+class BlockActionsTest : public SmallStageTest {
 protected:
     void SetUp() override {
-        window = platform::CreateBareWindow(&DefWindowProcA);
-        MainWindow = window;
-        SceneManager.gameMode = 2;
-        SaveData.m_nLives = 3;
-        MakeStage(CurrentStage, 20, 15);
-        LoadedStage = CurrentStage;
-        scene = std::make_unique<cStageScene>();
-        scene->SetupStage(1, 1);
-        ASSERT_EQ(StopFlag.load(), 0);
+        SmallStageTest::SetUp();
+        if (HasFatalFailure()) return;
         scene->m_nSubSteps = 4;
         scene->m_dSubStepFactor = 4.0;
         // A free cell of the grid, used as the cell under the player's feet.
-        cell = &scene->m_vBlocks[static_cast<std::size_t>((5 << scene->m_ScrollX.m_nRowShift) + 12)];
+        cell = &GridCell(12, 5);
         *cell = Block(3, 1);
         Player().m_pGroundBlock = cell;
         Player().m_bAirborne = 0;
     }
-    void TearDown() override {
-        scene.reset();
-        CommonPalette = palette;
-        MainWindow = nullptr;
-        DestroyWindow(window);
-    }
-    cPlayer& Player() { return *scene->PlayerObj(); }
     void SetAction(int action, int x) {
         cell->m_cAction = static_cast<std::int8_t>(action);
         cell->m_nActionX = x;
     }
 
-    SavedGlobals saved;
-    cPaletteData palette = CommonPalette;
-    std::unique_ptr<cStageScene> scene;
-    HWND window = nullptr;
     cEdBlock* cell = nullptr;
 };
 

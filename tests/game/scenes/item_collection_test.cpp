@@ -4,24 +4,17 @@
 #include <memory>
 
 #include "platform/win/window_core.h"
-#include "stage_fixture.h"
+#include "small_stage_fixture.h"
 
 using namespace stage_test;
 
 namespace {
 
-class ItemCollectionTest : public ::testing::Test {
+class ItemCollectionTest : public SmallStageTest {
 protected:
     void SetUp() override {
-        window = platform::CreateBareWindow(&DefWindowProcA);
-        MainWindow = window;
-        SceneManager.gameMode = 2;
-        SaveData.m_nLives = 3;
-        MakeStage(CurrentStage, 20, 15);
-        LoadedStage = CurrentStage;
-        scene = std::make_unique<cStageScene>();
-        scene->SetupStage(1, 1);
-        ASSERT_EQ(StopFlag.load(), 0);
+        SmallStageTest::SetUp();
+        if (HasFatalFailure()) return;
         scene->m_lItems.clear();
         cPlayer& p = Player();
         p.m_HitArea3.m_dLeft = 100;
@@ -30,12 +23,6 @@ protected:
         p.m_HitArea3.m_dBottom = 223;
         p.m_nHp = 5;
     }
-    void TearDown() override {
-        scene.reset();
-        MainWindow = nullptr;
-        DestroyWindow(window);
-    }
-    cPlayer& Player() { return *scene->PlayerObj(); }
     // An item of the take type with its rectangle's left/top at (x, y), 8 by 8.
     cItem& AddItem(int take, double x, double y, int graphic = 1) {
         cEdItem entry = Item(graphic);
@@ -51,10 +38,6 @@ protected:
         scene->m_lItems.push_back(item);
         return scene->m_lItems.back();
     }
-
-    SavedGlobals saved;
-    std::unique_ptr<cStageScene> scene;
-    HWND window = nullptr;
 };
 
 TEST_F(ItemCollectionTest, TakeTypesOnTouchAndEdgesIncluded) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_clock.h"
 #include "game/records/command.h"
 #include "game/scenes/attack_resolution.h"
 #include "game/scenes/replay_file.h"
@@ -99,6 +100,7 @@ protected:
         DestroyWindow(window);
         std::copy(std::begin(savedTable), std::end(savedTable), CommandExecutorTable);
         FlowContext = cFlowContext();
+        CountFrameSkip(0, 0);  // the time limit's second counter
     }
 
     void Start() {
@@ -289,6 +291,34 @@ TEST_F(PlayFrameTest, TimeLimitCountsSecondsAndEndsInAMiss) {
     for (int f = 0; f < 60; ++f) Frame();
     EXPECT_EQ(Count(8), 1);
     EXPECT_EQ(scene->m_nTime, 0);
+}
+
+// Every attempt gets its whole first second: set-up restarts the
+// once-per-second counter however far an earlier attempt had counted it.
+TEST_F(PlayFrameTest, EachAttemptStartsItsFirstSecondAfresh) {
+    struct Case {
+        int framesBefore;  // frames of time-limit play before the set-up
+        int newEntry;      // 1 = a new start, 0 = a retry
+    };
+    const Case cases[] = {{0, 1}, {30, 1}, {59, 1}, {30, 0}, {59, 0}};
+    CurrentStage.m_bTimeLimit = 1;
+    CurrentStage.m_nTimeLimit = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesBefore << " frames before, new entry " << c.newEntry);
+        Start();
+        for (int f = 0; f < c.framesBefore; ++f) Frame();
+        ASSERT_EQ(scene->m_nTime, 5);
+        scene->SetupStage(1, c.newEntry);
+        ASSERT_EQ(StopFlag.load(), 0);
+        scene->m_nState = cStageScene::kStatePlay;
+        ASSERT_EQ(scene->m_nTime, 5);
+        for (int f = 0; f < 59; ++f) Frame();
+        EXPECT_EQ(scene->m_nTime, 5) << "after 59 frames";
+        Frame();
+        EXPECT_EQ(scene->m_nTime, 4) << "after 60 frames";
+        for (int f = 0; f < 60; ++f) Frame();
+        EXPECT_EQ(scene->m_nTime, 3) << "after 120 frames";
+    }
 }
 
 TEST_F(PlayFrameTest, PlayTimeStopsAt99Minutes5999Hundredths) {

@@ -7,46 +7,26 @@
 #include "game/scenes/block_chara_collision.h"
 #include "game/world/summon.h"
 #include "platform/win/window_core.h"
-#include "stage_fixture.h"
+#include "small_stage_fixture.h"
 
 using namespace stage_test;
 
 namespace {
 
-class SummonsTest : public ::testing::Test {
+class SummonsTest : public SmallStageTest {
 protected:
     void SetUp() override {
-        window = platform::CreateBareWindow(&DefWindowProcA);
-        MainWindow = window;
-        SceneManager.gameMode = 2;
-        SaveData.m_nLives = 3;
-        MakeStage(CurrentStage, 20, 15);
-        LoadedStage = CurrentStage;
-        scene = std::make_unique<cStageScene>();
-        scene->SetupStage(1, 1);
-        ASSERT_EQ(StopFlag.load(), 0);
+        SmallStageTest::SetUp();
+        if (HasFatalFailure()) return;
         scene->m_nSubSteps = 2;
         scene->m_dSubStepFactor = 2.0;
-    }
-    void TearDown() override {
-        scene.reset();
-        MainWindow = nullptr;
-        DestroyWindow(window);
-    }
-    // Grid cell (column, row) of the block grid (stage cells plus the margin).
-    cEdBlock& GridCell(int column, int row) {
-        return scene->m_vBlocks[static_cast<std::size_t>((row << scene->m_ScrollX.m_nRowShift) + column)];
     }
     // A summon at the top-left corner of grid cell (column, row).
     void Summon(const cEdBlock& entry, int column, int row, int type) {
         shot.m_cBlockSummonType = static_cast<std::int8_t>(type);
         scene->SummonBlock(entry, column * 32, row * 32, 1, shot);
     }
-    cPlayer& Player() { return *scene->PlayerObj(); }
 
-    SavedGlobals saved;
-    std::unique_ptr<cStageScene> scene;
-    HWND window = nullptr;
     cEdShot shot;
 };
 

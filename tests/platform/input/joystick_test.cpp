@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 JOYINFOEX Request() {
@@ -47,6 +49,21 @@ TEST_F(JoystickTest, BadRequestsAreRefused) {
     info.dwSize = 40;
     EXPECT_EQ(joyGetPosEx(0, &info), JOYERR_PARMS);
     EXPECT_EQ(joyGetPosEx(0, nullptr), JOYERR_PARMS);
+}
+
+// Reading a joystick starts SDL's joystick subsystem (its events with it);
+// SIGTERM and SIGINT stay with the program. SDL's own handlers would turn
+// them into an SDL event that nothing reads, and the program would not end.
+TEST_F(JoystickTest, StartingSdlLeavesTheTerminationSignalsAlone) {
+    JOYINFOEX info = Request();
+    joyGetPosEx(0, &info);  // no device is needed
+    ASSERT_NE(SDL_WasInit(SDL_INIT_JOYSTICK), 0u);
+    ASSERT_NE(SDL_WasInit(SDL_INIT_EVENTS), 0u);
+    for (int sig : {SIGTERM, SIGINT}) {
+        struct sigaction now {};
+        ASSERT_EQ(sigaction(sig, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << sig;
+    }
 }
 
 // SDL's virtual joystick stands in for a device: it moves, fires and is

@@ -89,6 +89,29 @@ TEST(DemoPictureTest, SheetsHoldTheirCellsWhereTheDataPointsAndKeyTheRest) {
     EXPECT_EQ(loading.At(0, 0), demo::kBlack);
 }
 
+// The game draws the title menu's panel from (192, 240): for the demo's 7
+// entries 7 x 32 + 2 dots high and, for its longest entry of 6 characters,
+// 6 x 32 + 34 dots wide. Under it lies scenery only; the logo stays above.
+TEST(DemoPictureTest, TheTitleLogoStaysClearOfTheMenuPanel) {
+    demo::Picture title(1, 1);
+    for (const auto& p : demo::DemoPictures())
+        if (p.path == "bmp/Title.bmp") title = p.picture;
+    ASSERT_EQ(title.Width(), 640);
+    const int left = 192, top = 240, right = left + 226, bottom = top + 226;
+    int logoPixels = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) {
+            const std::uint8_t c = title.At(x, y);
+            if (c != demo::kSky && c != demo::kGreen && c != demo::kDarkGreen && c != demo::kBrown) ++logoPixels;
+        }
+    EXPECT_EQ(logoPixels, 0);
+    // The logo: its box and frame, the name in yellow, all above the panel.
+    EXPECT_EQ(title.At(100, 100), demo::kDarkBlue);
+    EXPECT_EQ(title.At(96, 92), demo::kWhite);
+    EXPECT_EQ(title.At(543, 201), demo::kWhite);
+    EXPECT_EQ(title.At(128, 112), demo::kYellow);  // the T of "TESSALY"
+}
+
 TEST(DemoSoundTest, WaveFileHeaderAndPaddedData) {
     const Bytes b = demo::WaveBytes({1, 2, 3});
     const Bytes expected = {'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',

@@ -1,0 +1,88 @@
+// The game player run whole through WinMain on the headless window system,
+// in a folder of its own, from the globals a fresh process has; every scene
+// the game makes may be a script that runs once a frame on the game thread.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/app_flags.h"
+#include "engine/render/renderer.h"
+#include "engine/window/window_system.h"
+#include "game/app/game_startup.h"
+#include "game/state/game_objects.h"
+#include "game/state/ini_data.h"
+#include "game/state/request_services.h"
+#include "game/state/scene_manager.h"
+#include "game/state/shell_flags.h"
+#include "platform/gfx/display.h"
+#include "platform/win/message_box.h"
+#include "support/temp_dir.h"
+
+namespace game_test {
+
+// A scene that runs a script on the game thread, one call per frame.
+class ScriptScene : public cScene {
+public:
+    explicit ScriptScene(std::function<void(int)>* script) : script_(script) {}
+    void Frame() override {
+        ++frames;
+        if (*script_) (*script_)(frames);
+    }
+    static inline std::atomic<int> frames{0};
+
+private:
+    std::function<void(int)>* script_;
+};
+
+class GamePlayerRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::StartWindowSystem(nullptr, 0, nullptr);
+        platform::gfx::ResetDevices();
+        engine::ResetRendererForTest();
+        StopFlag = 0;
+        TestPlayFlag = 0;
+        game::ResetShellFlags();
+        SceneManager.DeleteScenes();
+        SceneManager.current = kSceneTitle;
+        // The title's cursor starts on the mode last played.
+        SceneManager.gameMode = 0;
+        SceneManager.saveMode = 0;
+        SceneManager.lastBgm = SceneManager.lastBgmLoop = 0;
+        IniData = cIniData();
+        ResetPictureList();
+        ResetFontParams();
+        platform::ClearShownMessageBoxes();
+        platform::ScriptMessageBoxAnswers({});
+        game::Services() = RequestServices();
+        ScriptScene::frames = 0;
+    }
+    void TearDown() override {
+        game::SetSceneFactory(nullptr);
+        game::Services() = RequestServices();
+        StopFlag = 0;
+        TestPlayFlag = 0;
+        game::ResetShellFlags();
+        platform::ScriptMessageBoxAnswers({});
+        SceneManager.gameMode = 0;
+        SceneManager.saveMode = 0;
+        engine::ResetRendererForTest();
+    }
+
+    // Every scene the game makes runs the script.
+    void ScriptEveryScene() {
+        game::SetSceneFactory([this](int) -> cScene* { return new (std::nothrow) ScriptScene(&script); });
+    }
+    int Run(int show = SW_SHOWNORMAL, const char* commandLine = "") {
+        return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, show);
+    }
+
+    testing_support::TempDir dir;
+    std::function<void(int)> script;
+};
+
+}  // namespace game_test
