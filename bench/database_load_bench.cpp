@@ -1,7 +1,9 @@
 // Loading a database of 1,000 records in each table, beside reading the same
-// files with one fread each.
+// files with one fread each. The load row reports its time as a multiple of
+// the raw read measured alongside it in the same run (counter x_read).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -76,19 +78,55 @@ Project& TheProject() {
     return project;
 }
 
+// CPU seconds of this thread.
+double ThreadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Reads the ten table files with one fread each into buf; the bytes read, or
+// 0 when a file would not open.
+std::size_t FreadTables(std::vector<char>& buf) {
+    std::size_t total = 0;
+    for (int i = kPathAnimeSet; i <= kPathBgm; i += 2) {
+        std::FILE* f = std::fopen(NativePath(i).c_str(), "rb");
+        if (!f) return 0;
+        std::fseek(f, 0, SEEK_END);
+        long size = std::ftell(f);
+        std::fseek(f, 0, SEEK_SET);
+        buf.resize(static_cast<std::size_t>(size));
+        total += std::fread(buf.data(), 1, buf.size(), f);
+        std::fclose(f);
+        benchmark::DoNotOptimize(buf.data());
+    }
+    return total;
+}
+
 void BM_DatabaseLoad(benchmark::State& state) {
     TheProject();
+    std::vector<char> buf;
+    double loading = 0;
+    double reading = 0;
     for (auto _ : state) {
         // Only the load is timed: not the factory database, nor freeing it.
+        // Beside each load, untimed, the raw read of the same files, so that
+        // both see the machine as busy as it is.
         state.PauseTiming();
         auto* db = new cDatabase;
+        double start = ThreadSeconds();
+        if (FreadTables(buf) == 0) state.SkipWithError("open failed");
+        reading += ThreadSeconds() - start;
         state.ResumeTiming();
+        start = ThreadSeconds();
         if (!db->Load()) state.SkipWithError("load failed");
+        loading += ThreadSeconds() - start;
         benchmark::DoNotOptimize(db->m_vBgm.data());
         state.PauseTiming();
         delete db;
         state.ResumeTiming();
     }
+    if (reading > 0) state.counters["x_read"] = loading / reading;
 }
 BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond);
 
@@ -98,21 +136,8 @@ void BM_FreadSameFiles(benchmark::State& state) {
     std::vector<char> buf;
     std::size_t total = 0;
     for (auto _ : state) {
-        total = 0;
-        for (int i = kPathAnimeSet; i <= kPathBgm; i += 2) {
-            std::FILE* f = std::fopen(NativePath(i).c_str(), "rb");
-            if (!f) {
-                state.SkipWithError("open failed");
-                break;
-            }
-            std::fseek(f, 0, SEEK_END);
-            long size = std::ftell(f);
-            std::fseek(f, 0, SEEK_SET);
-            buf.resize(static_cast<std::size_t>(size));
-            total += std::fread(buf.data(), 1, buf.size(), f);
-            std::fclose(f);
-            benchmark::DoNotOptimize(buf.data());
-        }
+        total = FreadTables(buf);
+        if (total == 0) state.SkipWithError("open failed");
     }
     state.counters["bytes"] = static_cast<double>(total);
 }

@@ -54,13 +54,9 @@ std::int32_t DataFile::ReadCount(std::size_t minBytes) {
     return n;
 }
 
-void DataFile::Skip(std::size_t n) {
-    if (damaged_ || writing_ || n > in_.Size() - pos_) {
-        damaged_ = true;
-        pos_ = in_.Size();
-        return;
-    }
-    pos_ += n;
+void DataFile::SkipPastEnd() {
+    damaged_ = true;
+    pos_ = in_.Size();
 }
 
 void DataFile::RepeatBytes(std::size_t from, std::size_t n) {

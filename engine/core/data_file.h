@@ -58,7 +58,12 @@ public:
     // until the file is closed.
     const std::uint8_t* PositionPointer() const { return in_.Data() + pos_; }
     // Moves past n bytes that the caller has looked at in place.
-    void Skip(std::size_t n);
+    void Skip(std::size_t n) {
+        if (!damaged_ && !writing_ && n <= in_.Size() - pos_)
+            pos_ += n;
+        else
+            SkipPastEnd();
+    }
 
     // Writing.
     void WriteBytes(const void* src, std::size_t n);
@@ -86,6 +91,9 @@ public:
     }
 
 private:
+    // A skip the file cannot take: damaged, at the end.
+    void SkipPastEnd();
+
     friend DataFile* OpenDataFile(const char* path);
     friend DataFile* OpenDataFileFromMemory(std::vector<std::uint8_t> bytes, const char* name);
     friend DataFile* CreateDataFile(const char* path);

@@ -1,6 +1,7 @@
 #include "engine/core/save_record.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <typeinfo>
@@ -19,206 +20,236 @@ void ReportDamagedCount(DataFile* file, const char* what, std::int32_t stored, s
     file->MarkDamaged();
 }
 
-// Lists lent to records while they read, one pair per nesting level.
-struct RegistrationPool {
-    static constexpr int kLevels = 32;
-    std::vector<FieldEntry> fields[kLevels];
-    std::vector<StringEntry> strings[kLevels];
-    int depth = 0;
-};
-thread_local RegistrationPool Pool;
-
 }  // namespace
 
 // Registrations as offsets from the record, for every record of one type.
 struct cSaveRecord::Layout {
+    struct Field {
+        std::uint32_t offset;
+        std::uint32_t bytes;
+        std::int32_t count;
+        std::int8_t size;
+    };
+    // Fields next to each other both in the file and in the record, copied
+    // with one move when every field is stored.
+    struct Run {
+        std::uint32_t offset;
+        std::uint32_t bytes;
+    };
     const std::type_info* type = nullptr;
     std::uint32_t version = 0;
-    std::vector<std::ptrdiff_t> fieldOffsets;
-    std::vector<std::size_t> fieldBytes;
-    std::vector<std::int32_t> fieldCounts;
-    std::vector<std::int8_t> fieldSizes;
-    std::vector<std::ptrdiff_t> stringOffsets;
+    std::vector<Field> fields;
+    std::vector<Run> runs;
+    std::vector<std::uint32_t> stringOffsets;
     std::size_t totalBytes = 0;
 };
 
 namespace {
 
-// The tables made on this thread, with a small index in front.
-struct LayoutCache {
-    static constexpr std::size_t kSlots = 64;
-    const cSaveRecord::Layout* slots[kSlots] = {};
-    std::vector<std::unique_ptr<cSaveRecord::Layout>> all;
+// The tables made on this thread, found by type and version in an
+// open-addressed index that holds its keys (plain thread data: no guard on
+// each use); past its load the list is searched.
+struct LayoutSlot {
+    const std::type_info* type;
+    std::uint32_t version;
+    const cSaveRecord::Layout* layout;
 };
-thread_local LayoutCache Layouts;
+constexpr std::size_t kLayoutSlots = 128;
+static_assert(kLayoutSlots == std::size_t{1} << (64 - 57), "the hash takes the top seven bits");
+constexpr std::size_t kLayoutsIndexed = 96;
+thread_local LayoutSlot LayoutIndex[kLayoutSlots];
+thread_local std::size_t LayoutsIndexed = 0;
+// Owns the tables; when the thread ends the index is emptied with them.
+struct LayoutList : std::vector<std::unique_ptr<cSaveRecord::Layout>> {
+    ~LayoutList() {
+        for (LayoutSlot& slot : LayoutIndex) slot = {};
+        LayoutsIndexed = 0;
+    }
+};
+thread_local LayoutList AllLayouts;
 
-std::size_t LayoutSlot(const std::type_info* type, std::uint32_t version) {
-    const auto bits = reinterpret_cast<std::uintptr_t>(type);
-    return ((bits >> 4) ^ (bits >> 10) ^ (version * 0x9E37u)) & (LayoutCache::kSlots - 1);
+std::size_t LayoutHash(const std::type_info* type, std::uint32_t version) {
+    // Fibonacci hashing: the top bits of the product spread near addresses.
+    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(type) ^ (std::uint64_t{version} << 40);
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 57);
+}
+
+// The indexed table of a type at a version, or null. The index always has
+// empty slots, which end a search.
+inline const cSaveRecord::Layout* IndexedLayout(const std::type_info* type, std::uint32_t version) {
+    for (std::size_t slot = LayoutHash(type, version);; slot = (slot + 1) & (kLayoutSlots - 1)) {
+        const LayoutSlot& at = LayoutIndex[slot];
+        if (!at.type) return nullptr;
+        if (at.type == type && at.version == version) return at.layout;
+    }
+}
+
+// Copies the n bytes of one run with moves of fixed sizes where it can.
+inline void CopyRun(char* to, const std::uint8_t* from, std::size_t n) {
+    if (n > 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n > 32 && n <= 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    } else if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        std::memcpy(to, from, n);
+    }
 }
 
 }  // namespace
 
 const cSaveRecord::Layout* cSaveRecord::LayoutFor(std::uint32_t version) {
-    LayoutCache& cache = Layouts;
     const std::type_info* type = &typeid(*this);
-    const std::size_t slot = LayoutSlot(type, version);
-    const Layout* found = cache.slots[slot];
-    if (!found || found->type != type || found->version != version) {
-        found = nullptr;
-        for (const auto& l : cache.all)
-            if (l->type == type && l->version == version) found = l.get();
-        if (!found) {
-            // Made from this record's registrations, which are then let go.
-            auto layout = std::make_unique<Layout>();
-            layout->type = type;
-            layout->version = version;
-            RegisterFields(version);
-            const char* base = reinterpret_cast<const char*>(this);
-            for (const FieldEntry& e : fields_) {
-                const char* at = static_cast<const char*>(e.address);
-                layout->fieldOffsets.push_back(at - base);
-                const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
-                layout->fieldBytes.push_back(bytes);
-                layout->fieldCounts.push_back(e.count);
-                layout->fieldSizes.push_back(e.size);
-                layout->totalBytes += bytes;
-            }
-            for (const StringEntry& e : strings_) {
-                const char* at = reinterpret_cast<const char*>(e.address);
-                layout->stringOffsets.push_back(at - base);
-            }
-            ReleaseFields();
-            found = layout.get();
-            cache.all.push_back(std::move(layout));
-        }
-        cache.slots[slot] = found;
+    if (const Layout* indexed = IndexedLayout(type, version)) return indexed;
+    for (const auto& l : AllLayouts)
+        if (l->type == type && l->version == version) return l.get();
+    // Made from this record's registrations, which are then let go.
+    auto layout = std::make_unique<Layout>();
+    layout->type = type;
+    layout->version = version;
+    RegisterFields(version);
+    const char* base = reinterpret_cast<const char*>(this);
+    layout->fields.reserve(Fields().size());
+    for (const FieldEntry& e : Fields()) {
+        const char* at = static_cast<const char*>(e.address);
+        const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
+        const auto offset = static_cast<std::uint32_t>(at - base);
+        layout->fields.push_back({offset, static_cast<std::uint32_t>(bytes), e.count, e.size});
+        layout->totalBytes += bytes;
+        if (bytes == 0) continue;
+        if (!layout->runs.empty() && layout->runs.back().offset + layout->runs.back().bytes == offset)
+            layout->runs.back().bytes += static_cast<std::uint32_t>(bytes);
+        else
+            layout->runs.push_back({offset, static_cast<std::uint32_t>(bytes)});
     }
-    return found;
+    for (const StringEntry& e : Strings()) {
+        const char* at = reinterpret_cast<const char*>(e.address);
+        layout->stringOffsets.push_back(static_cast<std::uint32_t>(at - base));
+    }
+    ReleaseFields();
+    const Layout* made = layout.get();
+    AllLayouts.push_back(std::move(layout));
+    if (LayoutsIndexed < kLayoutsIndexed) {
+        std::size_t free = LayoutHash(type, version);
+        while (LayoutIndex[free].type) free = (free + 1) & (kLayoutSlots - 1);
+        LayoutIndex[free] = {type, version, made};
+        ++LayoutsIndexed;
+    }
+    return made;
 }
 
 namespace {
 
-// Spare registration lists of this thread. The state tells whether the
-// spares exist: records that go while the thread ends free their lists.
-struct SpareLists {
-    static constexpr std::size_t kMax = 256;
-    std::vector<std::vector<FieldEntry>> fields;
-    std::vector<std::vector<StringEntry>> strings;
-    SpareLists();
-    ~SpareLists();
-};
-enum class SpareState : unsigned char { kNone, kAlive, kGone };
-thread_local SpareState SparesState = SpareState::kNone;
-thread_local SpareLists Spares;
-
-SpareLists::SpareLists() {
-    fields.reserve(kMax);
-    strings.reserve(kMax);
-    SparesState = SpareState::kAlive;
-}
-
-SpareLists::~SpareLists() { SparesState = SpareState::kGone; }
-
-SpareLists* UsableSpares() {
-    if (SparesState == SpareState::kGone) return nullptr;
-    return &Spares;
-}
+// Set once this thread's spare lists went (records that go while the thread
+// ends free their lists themselves).
+thread_local bool SparesGone = false;
 
 }  // namespace
 
-void cSaveRecord::TakeFieldList() {
-    SpareLists* spares = UsableSpares();
-    if (spares && !spares->fields.empty()) {
-        fields_.swap(spares->fields.back());
-        spares->fields.pop_back();
-        return;
+// Spare registration lists of this thread.
+struct cSaveRecord::SpareLists {
+    static constexpr std::size_t kMax = 256;
+    std::vector<Registrations*> lists;
+    SpareLists() { lists.reserve(kMax); }
+    ~SpareLists() {
+        for (Registrations* l : lists) delete l;
+        SparesGone = true;
     }
-    fields_.reserve(kFieldsReserve);
+};
+
+cSaveRecord::SpareLists* cSaveRecord::Spares() {
+    if (SparesGone) return nullptr;
+    thread_local SpareLists spares;
+    return &spares;
 }
 
-void cSaveRecord::TakeStringList() {
-    SpareLists* spares = UsableSpares();
-    if (spares && !spares->strings.empty()) {
-        strings_.swap(spares->strings.back());
-        spares->strings.pop_back();
+const std::vector<FieldEntry>& cSaveRecord::NoFields() {
+    static const std::vector<FieldEntry> none;
+    return none;
+}
+
+const std::vector<StringEntry>& cSaveRecord::NoStrings() {
+    static const std::vector<StringEntry> none;
+    return none;
+}
+
+void cSaveRecord::TakeLists() {
+    SpareLists* spares = Spares();
+    if (spares && !spares->lists.empty()) {
+        regs_ = spares->lists.back();
+        spares->lists.pop_back();
         return;
     }
-    strings_.reserve(kStringsReserve);
+    regs_ = new Registrations;
+    // Room for most records at once, not one allocation per doubling.
+    regs_->fields.reserve(8);
+    regs_->strings.reserve(4);
 }
 
 void cSaveRecord::KeepLists() {
-    SpareLists* spares = SparesState == SpareState::kAlive ? &Spares : nullptr;
-    if (fields_.capacity() != 0) {
-        if (spares && spares->fields.size() < SpareLists::kMax && fields_.capacity() <= 64) {
-            fields_.clear();
-            spares->fields.push_back(std::move(fields_));
-        }
-        std::vector<FieldEntry>().swap(fields_);
+    Registrations* regs = regs_;
+    regs_ = nullptr;
+    SpareLists* spares = Spares();
+    if (spares && spares->lists.size() < SpareLists::kMax && regs->fields.capacity() <= 64 &&
+        regs->strings.capacity() <= 64) {
+        regs->fields.clear();
+        regs->strings.clear();
+        spares->lists.push_back(regs);
+        return;
     }
-    if (strings_.capacity() != 0) {
-        if (spares && spares->strings.size() < SpareLists::kMax && strings_.capacity() <= 64) {
-            strings_.clear();
-            spares->strings.push_back(std::move(strings_));
-        }
-        std::vector<StringEntry>().swap(strings_);
-    }
-}
-
-bool cSaveRecord::BorrowRegistrations() {
-    RegistrationPool& pool = Pool;
-    if (pool.depth >= RegistrationPool::kLevels) return false;
-    fields_.swap(pool.fields[pool.depth]);
-    strings_.swap(pool.strings[pool.depth]);
-    ++pool.depth;
-    return true;
-}
-
-void cSaveRecord::ReturnRegistrations() {
-    RegistrationPool& pool = Pool;
-    --pool.depth;
-    fields_.clear();
-    strings_.clear();
-    fields_.swap(pool.fields[pool.depth]);
-    strings_.swap(pool.strings[pool.depth]);
+    delete regs;
 }
 
 void cSaveRecord::Read(DataFile* file) {
     // A record without registrations of a fixed layout reads through the
     // offsets of its type and stays without registrations.
-    if (fields_.capacity() == 0 && strings_.capacity() == 0 && FixedLayout()) {
-        ReadByLayout(file, *LayoutFor(FileVersion));
-        return;
+    if (!regs_) {
+        // Only types of a fixed layout have tables: one found is one of them.
+        if (const Layout* layout = IndexedLayout(&typeid(*this), FileVersion)) {
+            ReadByLayout(file, *layout);
+            return;
+        }
+        if (FixedLayout()) {
+            ReadByLayout(file, *LayoutFor(FileVersion));
+            return;
+        }
     }
     // Records that keep registrations (older files, copies that registered)
-    // keep them after reading as before.
-    const bool lend = DataVersion == FileVersion && fields_.capacity() == 0 && strings_.capacity() == 0 &&
-                      BorrowRegistrations();
+    // keep them after reading as before; others register for the read only.
+    const bool lend = DataVersion == FileVersion && !regs_;
     RegisterFields(FileVersion);
+    const std::vector<FieldEntry>& fields = Fields();
     std::int32_t n = file->ReadInt32();
-    if (n > static_cast<std::int32_t>(fields_.size())) {
+    if (n > static_cast<std::int32_t>(fields.size())) {
         // More fields than this version has: the file is damaged and is
         // refused by its reader; the program goes on.
-        ReportDamagedCount(file, "fields", n, fields_.size());
+        ReportDamagedCount(file, "fields", n, fields.size());
         n = 0;
     }
     // The bytes of all n fields are checked once, then copied field by field.
     std::size_t total = 0;
     for (std::int32_t i = 0; i < n; ++i) {
-        const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+        const FieldEntry& e = fields[static_cast<std::size_t>(i)];
         total += static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
     }
     if (total > file->Remaining()) {
         // Short file: the fields that fit are read, the rest zeroed, and the
         // file is marked damaged.
         for (std::int32_t i = 0; i < n; ++i) {
-            const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+            const FieldEntry& e = fields[static_cast<std::size_t>(i)];
             file->ReadBytes(e.address, static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size));
         }
     } else {
         const std::uint8_t* at = file->PositionPointer();
         for (std::int32_t i = 0; i < n; ++i) {
-            const FieldEntry& e = fields_[static_cast<std::size_t>(i)];
+            const FieldEntry& e = fields[static_cast<std::size_t>(i)];
             const std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
             switch (bytes) {
                 case 1: std::memcpy(e.address, at, 1); break;
@@ -235,21 +266,77 @@ void cSaveRecord::Read(DataFile* file) {
     }
     ReadStrings(file);
     if (DataVersion != FileVersion) RegisterFields(DataVersion);
-    if (lend) ReturnRegistrations();
+    if (lend) ReleaseFields();
 }
 
 namespace {
 
-// Reads a record's string count and strings into the known strings, string
-// i at address(i); a count above the known number marks the file damaged.
-template <class Address>
-void ReadStringList(DataFile* file, std::size_t known, Address address) {
-    std::int32_t m = file->ReadInt32();
-    if (m > static_cast<std::int32_t>(known)) {
-        ReportDamagedCount(file, "strings", m, known);
-        m = 0;
+constexpr std::uint64_t kLowBytes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The high bit of each byte of w that may be zero; the lowest one set is
+// the first zero byte.
+inline std::uint64_t ZeroBytes(std::uint64_t w) { return (w - kLowBytes) & ~w & kHighBits; }
+
+// The length of the text at `at` up to its first NUL (or all len bytes), and
+// whether that text holds a CR. Eight bytes at a time on little-endian hosts;
+// room (at least len) bytes may be looked at, so a last part shorter than
+// eight is read whole when the buffer goes on.
+inline std::size_t ScanText(const char* at, std::size_t len, std::size_t room, bool& cr) {
+    std::size_t i = 0;
+    std::uint64_t crs = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (i < len && room - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, at + i, 8);
+            std::uint64_t zeros = ZeroBytes(w);
+            std::uint64_t returns = ZeroBytes(w ^ (kLowBytes * '\r'));
+            if (len - i < 8) {
+                // Bytes past the text count for nothing.
+                const std::uint64_t inside = (std::uint64_t{1} << (8 * (len - i))) - 1;
+                zeros &= inside;
+                returns &= inside;
+            }
+            if (zeros) {
+                const int bit = std::countr_zero(zeros);
+                // Only returns before the NUL count.
+                crs |= returns & ((std::uint64_t{1} << bit) - 1);
+                cr = crs != 0;
+                return i + static_cast<std::size_t>(bit / 8);
+            }
+            crs |= returns;
+            i += 8;
+        }
+        if (i >= len) {
+            cr = crs != 0;
+            return len;
+        }
     }
-    for (std::int32_t i = 0; i < m; ++i) {
+    for (; i < len && at[i] != '\0'; ++i) crs |= at[i] == '\r';
+    cr = crs != 0;
+    return i;
+}
+
+void StripCRFrom(std::string& s) {
+    if (s.find('\r') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+}
+
+// Takes a stored string's text from the file's bytes at `at` (len of them,
+// a NUL among them ends the text), less its CRs with strip.
+inline void AssignText(std::string& s, const char* at, std::size_t len, std::size_t room, bool strip) {
+    bool cr = false;
+    s.assign(at, ScanText(at, len, room, cr));
+    if (strip && cr) StripCRFrom(s);
+}
+
+// Reads strings i to m - 1 of a record (the count m already read and not
+// above `known`), each an int32 length and its bytes, into string k at
+// address(k); a bad length marks the file damaged and ends the strings. With
+// strip, every known string from i on ends without CRs, read or not.
+template <class Address>
+void ReadStringsFrom(DataFile* file, std::int32_t i, std::int32_t m, std::size_t known, Address address,
+                     bool strip) {
+    for (; i < m; ++i) {
         std::string& s = *address(static_cast<std::size_t>(i));
         std::int32_t len = file->ReadInt32();
         if (len == 1) {
@@ -260,73 +347,112 @@ void ReadStringList(DataFile* file, std::size_t known, Address address) {
             file->MarkDamaged();
             break;
         }
-        // Taken in place from the file's bytes, up to the first NUL.
-        const char* at = reinterpret_cast<const char*>(file->PositionPointer());
-        const void* nul = std::memchr(at, '\0', static_cast<std::size_t>(len));
-        s.assign(at, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : static_cast<std::size_t>(len));
+        AssignText(s, reinterpret_cast<const char*>(file->PositionPointer()), static_cast<std::size_t>(len),
+                   file->Remaining(), strip);
         file->Skip(static_cast<std::size_t>(len));
     }
+    if (strip)
+        for (std::size_t k = static_cast<std::size_t>(std::max(i, 0)); k < known; ++k) StripCRFrom(*address(k));
 }
 
-void StripCRFrom(std::string& s) {
-    if (s.find('\r') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+// Reads a record's string count and strings into the known strings; a count
+// above the known number marks the file damaged.
+template <class Address>
+void ReadStringList(DataFile* file, std::size_t known, Address address, bool strip) {
+    std::int32_t m = file->ReadInt32();
+    if (m > static_cast<std::int32_t>(known)) {
+        ReportDamagedCount(file, "strings", m, known);
+        m = 0;
+    }
+    ReadStringsFrom(file, 0, m, known, address, strip);
 }
 
 }  // namespace
 
 void cSaveRecord::ReadStrings(DataFile* file) {
-    ReadStringList(file, strings_.size(), [this](std::size_t i) { return strings_[i].address; });
-    if (StripCROnRead) StripCR();
+    const std::vector<StringEntry>& strings = Strings();
+    ReadStringList(file, strings.size(), [&](std::size_t i) { return strings[i].address; }, StripCROnRead != 0);
 }
 
 void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
     char* base = reinterpret_cast<char*>(this);
+    auto stringAt = [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); };
+    const std::size_t known = layout.fields.size();
+    const std::size_t knownStrings = layout.stringOffsets.size();
+    const bool strip = StripCROnRead != 0;
+    const std::uint8_t* const start = file->PositionPointer();
+    const std::size_t avail = file->Remaining();
+    if (std::endian::native == std::endian::little && avail >= layout.totalBytes + 8) {
+        // The usual record: every field stored, the field bytes and the
+        // string count in the file. Read through one cursor; where a string
+        // does not fit, the general reading takes over from it.
+        std::int32_t n;
+        std::memcpy(&n, start, 4);
+        std::int32_t m;
+        std::memcpy(&m, start + 4 + layout.totalBytes, 4);
+        if (n == static_cast<std::int32_t>(known) && m <= static_cast<std::int32_t>(knownStrings)) {
+            const std::uint8_t* p = start + 4;
+            for (const Layout::Run& run : layout.runs) {
+                CopyRun(base + run.offset, p, run.bytes);
+                p += run.bytes;
+            }
+            p += 4;
+            const std::uint8_t* const end = start + avail;
+            std::int32_t i = 0;
+            for (; i < m; ++i) {
+                if (end - p < 4) break;
+                std::int32_t len;
+                std::memcpy(&len, p, 4);
+                if (len == 1) {
+                    stringAt(static_cast<std::size_t>(i))->clear();
+                    p += 4;
+                    continue;
+                }
+                if (len < 1 || static_cast<std::size_t>(len) > static_cast<std::size_t>(end - p - 4)) break;
+                AssignText(*stringAt(static_cast<std::size_t>(i)), reinterpret_cast<const char*>(p + 4),
+                           static_cast<std::size_t>(len), static_cast<std::size_t>(end - p - 4), strip);
+                p += 4 + len;
+            }
+            file->Skip(static_cast<std::size_t>(p - start));
+            // The rest of the strings: those that did not fit, and with strip
+            // the ones not stored.
+            if (i < m || (strip && static_cast<std::size_t>(std::max(m, 0)) < knownStrings))
+                ReadStringsFrom(file, i, m, knownStrings, stringAt, strip);
+            return;
+        }
+    }
     std::int32_t n = file->ReadInt32();
-    if (n > static_cast<std::int32_t>(layout.fieldOffsets.size())) {
-        ReportDamagedCount(file, "fields", n, layout.fieldOffsets.size());
+    if (n > static_cast<std::int32_t>(known)) {
+        ReportDamagedCount(file, "fields", n, known);
         n = 0;
     }
     std::size_t total = 0;
-    if (n == static_cast<std::int32_t>(layout.fieldOffsets.size())) {
-        total = layout.totalBytes;
-    } else {
-        for (std::int32_t i = 0; i < n; ++i) total += layout.fieldBytes[static_cast<std::size_t>(i)];
-    }
+    for (std::int32_t i = 0; i < n; ++i) total += layout.fields[static_cast<std::size_t>(i)].bytes;
     if (total > file->Remaining()) {
+        // Short file: the fields that fit are read, the rest zeroed.
         for (std::int32_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            file->ReadBytes(base + layout.fieldOffsets[k], layout.fieldBytes[k]);
+            const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+            file->ReadBytes(base + f.offset, f.bytes);
         }
     } else {
         const std::uint8_t* at = file->PositionPointer();
         for (std::int32_t i = 0; i < n; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            void* to = base + layout.fieldOffsets[k];
-            const std::size_t bytes = layout.fieldBytes[k];
-            switch (bytes) {
-                case 1: std::memcpy(to, at, 1); break;
-                case 2: std::memcpy(to, at, 2); break;
-                case 4: std::memcpy(to, at, 4); break;
-                case 8: std::memcpy(to, at, 8); break;
-                default: std::memcpy(to, at, bytes); break;
-            }
+            const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+            void* to = base + f.offset;
+            std::memcpy(to, at, f.bytes);
             if constexpr (std::endian::native == std::endian::big)
-                DataFile::SwapElements(to, static_cast<std::size_t>(layout.fieldCounts[k]),
-                                       static_cast<std::size_t>(layout.fieldSizes[k]));
-            at += bytes;
+                DataFile::SwapElements(to, static_cast<std::size_t>(f.count), static_cast<std::size_t>(f.size));
+            at += f.bytes;
         }
         file->Skip(total);
     }
-    ReadStringList(file, layout.stringOffsets.size(),
-                   [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); });
-    if (StripCROnRead)
-        for (std::ptrdiff_t offset : layout.stringOffsets) StripCRFrom(*reinterpret_cast<std::string*>(base + offset));
+    ReadStringList(file, knownStrings, stringAt, strip);
 }
 
 void cSaveRecord::Write(DataFile* file) {
     RegisterFields(DataVersion);
-    file->WriteInt32(static_cast<std::int32_t>(fields_.size()));
-    for (const FieldEntry& e : fields_) {
+    file->WriteInt32(static_cast<std::int32_t>(Fields().size()));
+    for (const FieldEntry& e : Fields()) {
         std::size_t bytes = static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size);
         if constexpr (std::endian::native == std::endian::big) {
             std::vector<std::uint8_t> tmp(static_cast<const std::uint8_t*>(e.address),
@@ -341,8 +467,8 @@ void cSaveRecord::Write(DataFile* file) {
 }
 
 void cSaveRecord::WriteStrings(DataFile* file) {
-    file->WriteInt32(static_cast<std::int32_t>(strings_.size()));
-    for (const StringEntry& e : strings_) {
+    file->WriteInt32(static_cast<std::int32_t>(Strings().size()));
+    for (const StringEntry& e : Strings()) {
         std::string& s = *e.address;
         std::size_t nul = s.find('\0');
         if (nul != std::string::npos) s.resize(nul);
@@ -354,30 +480,34 @@ void cSaveRecord::WriteStrings(DataFile* file) {
 
 void cSaveRecord::Reset() {
     RegisterFields(DataVersion);
-    for (const FieldEntry& e : fields_)
+    for (const FieldEntry& e : Fields())
         std::memset(e.address, 0, static_cast<std::size_t>(e.count) * static_cast<std::size_t>(e.size));
-    for (const StringEntry& e : strings_) e.address->clear();
+    for (const StringEntry& e : Strings()) e.address->clear();
 }
 
 void cSaveRecord::CopyFrom(cSaveRecord& other) {
     if (&other == this) return;
     RegisterFields(DataVersion);
     other.RegisterFields(DataVersion);
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const FieldEntry& src = VectorAt(other.fields_, static_cast<long long>(i));
-        const FieldEntry& dst = fields_[i];
+    const std::vector<FieldEntry>& fields = Fields();
+    const std::vector<StringEntry>& strings = Strings();
+    const std::vector<FieldEntry>& otherFields = other.Fields();
+    const std::vector<StringEntry>& otherStrings = other.Strings();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldEntry& src = VectorAt(otherFields, static_cast<long long>(i));
+        const FieldEntry& dst = fields[i];
         std::size_t bytes = static_cast<std::size_t>(dst.count) * static_cast<std::size_t>(dst.size);
         std::size_t srcBytes = static_cast<std::size_t>(src.count) * static_cast<std::size_t>(src.size);
         if (src.address && srcBytes >= bytes) std::memmove(dst.address, src.address, bytes);
     }
-    for (std::size_t i = 0; i < strings_.size(); ++i) {
-        const StringEntry& src = VectorAt(other.strings_, static_cast<long long>(i));
-        if (src.address) *strings_[i].address = *src.address;
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+        const StringEntry& src = VectorAt(otherStrings, static_cast<long long>(i));
+        if (src.address) *strings[i].address = *src.address;
     }
 }
 
 void cSaveRecord::StripCR() {
-    for (const StringEntry& e : strings_) StripCRFrom(*e.address);
+    for (const StringEntry& e : Strings()) StripCRFrom(*e.address);
 }
 
 int cSaveRecord::Load(const char* path) {

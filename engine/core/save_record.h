@@ -16,6 +16,12 @@
 
 class cSaveRecord;
 
+// Marks the constructor of a record about to be read: the lists its Read
+// replaces whatever they hold start empty, everything else as constructed.
+struct ReadTarget {
+    explicit ReadTarget() = default;
+};
+
 struct FieldEntry {
     cSaveRecord* owner = nullptr;
     void* address = nullptr;
@@ -42,7 +48,7 @@ public:
     // The lists keep pointing at this record's own members.
     cSaveRecord& operator=(cSaveRecord&&) noexcept { return *this; }
     virtual ~cSaveRecord() {
-        if (fields_.capacity() != 0 || strings_.capacity() != 0) KeepLists();
+        if (regs_) KeepLists();
     }
 
     virtual void RegisterFieldsConst(std::uint32_t) const {}
@@ -68,19 +74,21 @@ public:
     // them again. Records held by the hundred thousand (stage layers) call it
     // after reading and writing.
     void ReleaseFields() {
-        if (fields_.capacity() != 0 || strings_.capacity() != 0) KeepLists();
+        if (regs_) KeepLists();
     }
 
-    const std::vector<FieldEntry>& Fields() const { return fields_; }
+    const std::vector<FieldEntry>& Fields() const { return regs_ ? regs_->fields : NoFields(); }
+    const std::vector<StringEntry>& Strings() const { return regs_ ? regs_->strings : NoStrings(); }
 
     // Member offsets of one record type at one version (the reader's own).
     struct Layout;
-    const std::vector<StringEntry>& Strings() const { return strings_; }
 
 protected:
     void ClearFields() {
-        fields_.clear();
-        strings_.clear();
+        if (regs_) {
+            regs_->fields.clear();
+            regs_->strings.clear();
+        }
     }
     template <class T>
     void AddInt(T* member, std::int32_t count = 1) {
@@ -99,16 +107,16 @@ protected:
     }
     void AddDouble(double* member, std::int32_t count = 1) { AddRaw(member, count, 8); }
     void AddString(std::string* member) {
-        if (strings_.capacity() == 0) TakeStringList();
-        strings_.push_back({this, member});
+        if (!regs_) TakeLists();
+        regs_->strings.push_back({this, member});
     }
     // For a field registered at a location outside the record (the scratch
     // field of obsolete members).
     void AddRaw(void* address, std::int32_t count, std::int8_t size) {
-        // A fresh copy has no room yet: a spare list or one allocation, not
+        // A fresh copy has no lists yet: spare ones or one allocation, not
         // one per doubling.
-        if (fields_.capacity() == 0) TakeFieldList();
-        fields_.push_back({this, address, count, size});
+        if (!regs_) TakeLists();
+        regs_->fields.push_back({this, address, count, size});
     }
 
 private:
@@ -117,21 +125,21 @@ private:
     const Layout* LayoutFor(std::uint32_t version);
     void ReadByLayout(DataFile* file, const Layout& layout);
 
-    // Registration lists of records that went are kept per thread for the
-    // records made next (records are made and dropped by the thousand while
-    // files are read). Keep leaves this record without lists.
-    void TakeFieldList();
-    void TakeStringList();
+    // The registration lists, held apart so that a record without them (list
+    // elements, copies) carries one pointer. Lists of records that went are
+    // kept per thread for the records that register next (records are made
+    // and dropped by the thousand while files are read). Keep leaves this
+    // record without lists.
+    struct Registrations {
+        std::vector<FieldEntry> fields;
+        std::vector<StringEntry> strings;
+    };
+    struct SpareLists;
+    static SpareLists* Spares();
+    void TakeLists();
     void KeepLists();
+    static const std::vector<FieldEntry>& NoFields();
+    static const std::vector<StringEntry>& NoStrings();
 
-    // A record without registrations reads through lists lent from a
-    // per-thread pool and gives them back, so reading a long list of records
-    // allocates no registration lists.
-    bool BorrowRegistrations();
-    void ReturnRegistrations();
-
-    static constexpr std::size_t kFieldsReserve = 8;
-    static constexpr std::size_t kStringsReserve = 4;
-    std::vector<FieldEntry> fields_;
-    std::vector<StringEntry> strings_;
+    Registrations* regs_ = nullptr;
 };

@@ -4,8 +4,6 @@
 #include "game/records/record_lists.h"
 #include "platform/sys/text.h"
 
-cEdAnimePattern::cEdAnimePattern() { RegisterFields(DataVersion); }
-
 void cEdAnimePattern::RegisterFields(std::uint32_t) {
     ClearFields();
     AddInt(&m_nCell);
@@ -13,7 +11,9 @@ void cEdAnimePattern::RegisterFields(std::uint32_t) {
     AddInt(&m_nExecCmd);
 }
 
-cEdAnime::cEdAnime() { SetDefaults(); }
+// The members start as SetDefaults leaves them; only the first pattern is
+// added.
+cEdAnime::cEdAnime() { m_vPattern.emplace_back(); }
 
 void cEdAnime::RegisterFields(std::uint32_t version) {
     ClearFields();

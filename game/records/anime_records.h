@@ -16,7 +16,8 @@ public:
     std::int32_t m_nTime = 1;     // tenths of a second
     std::int32_t m_nExecCmd = 0;
 
-    cEdAnimePattern();
+    cEdAnimePattern() = default;
+    explicit cEdAnimePattern(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
 };
@@ -33,6 +34,8 @@ public:
     std::int16_t m_nSampleCell = 0;
 
     cEdAnime();
+    // Without the pattern list, which Read replaces.
+    explicit cEdAnime(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
@@ -54,6 +57,8 @@ public:
     std::vector<cEdAnime> m_vAnime;  // entries 0 to 3: the four base animations
 
     cEdAnimeSet();
+    // The default shifts without the animations, which Read replaces.
+    explicit cEdAnimeSet(ReadTarget) : m_nShiftInvincible(4), m_nShiftBlock(8) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;

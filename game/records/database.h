@@ -84,14 +84,11 @@ void ReadTableRecords(std::vector<T>& table, DataFile* file) {
     if (table.size() >= count || file->Damaged()) return;
     // Missing entries are appended as they are read, so memory follows the
     // bytes read, not the stored count.
-    T def = MakeDefaultRecord<T>();
+    const T def = MakeReadTarget<T>();
     // A table is not nested in other lists: room for as many records as the
     // rest of the file could take in bytes.
     table.reserve(std::min(count, file->Remaining() / sizeof(T) + 1) + table.size());
-    while (table.size() < count && !file->Damaged()) {
-        table.push_back(def);
-        table.back().Read(file);
-    }
+    while (table.size() < count && !file->Damaged()) AppendReadTarget(table, def).Read(file);
 }
 
 // Reads one table file; 0 when it is missing, newer than this program, or

@@ -9,10 +9,7 @@ constexpr cEdEffectBase::AddedParam kScreenAdded[] = {{6, 4}, {7, 4}, {10, 3}};
 }  // namespace
 
 cEdEffectBase::cEdEffectBase(const EffectKindInfo* table, const AddedParam* added, int addedCount)
-    : table_(table), added_(added), addedCount_(addedCount) {
-    Reset();
-    m_nKind = 1;
-}
+    : table_(table), added_(added), addedCount_(addedCount) {}
 
 void cEdEffectBase::RegisterFields(std::uint32_t) {
     ClearFields();

@@ -66,9 +66,11 @@ constexpr std::uint32_t kLastVersionWithoutRoughness = 510;
 class cEdCharaEffect : public cEdEffectBase {
 public:
     cEdCharaEffect();
+    explicit cEdCharaEffect(ReadTarget) : cEdCharaEffect() {}
 };
 
 class cEdScrEffect : public cEdEffectBase {
 public:
     cEdScrEffect();
+    explicit cEdScrEffect(ReadTarget) : cEdScrEffect() {}
 };

@@ -4,11 +4,6 @@
 
 const char* const SwordDirNames[] = {"前", "後", "上", "下", ""};
 
-cEdCharaExcBmp::cEdCharaExcBmp() {
-    Reset();
-    m_nGiantSize = 2;
-}
-
 void cEdCharaExcBmp::RegisterFields(std::uint32_t version) {
     ClearFields();
     if (version >= 152) AddInt(&m_nNameFromFile);
@@ -23,11 +18,6 @@ void cEdCharaExcBmp::RegisterFields(std::uint32_t version) {
 void cEdCharaExcBmp::Read(DataFile* file) {
     cSaveRecord::Read(file);
     if (FileVersion < kNameFlagKeptFrom) m_nNameFromFile = 0;
-}
-
-cEdSwordPos::cEdSwordPos() {
-    Reset();
-    m_nFlipX = 1;
 }
 
 void cEdSwordPos::RegisterFields(std::uint32_t version) {
@@ -72,8 +62,6 @@ void cEdSwordType::Write(DataFile* file) {
     cSaveRecord::Write(file);
     WriteRecordVector(m_vPos, file);
 }
-
-cEdEffectFrame::cEdEffectFrame() { RegisterFields(DataVersion); }
 
 void cEdEffectFrame::RegisterFields(std::uint32_t) {
     ClearFields();

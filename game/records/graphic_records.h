@@ -20,7 +20,8 @@ public:
     std::int32_t m_nGiant = 0;
     std::int32_t m_nGiantSize = 2;  // n: the giant is n x n blocks
 
-    cEdCharaExcBmp();
+    cEdCharaExcBmp() = default;
+    explicit cEdCharaExcBmp(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
@@ -39,7 +40,8 @@ public:
     std::int32_t m_nHeight = 0;
     std::int32_t m_nTime = 0;  // tenths of a second
 
-    cEdSwordPos();
+    cEdSwordPos() = default;
+    explicit cEdSwordPos(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
 };
@@ -59,6 +61,8 @@ public:
     std::vector<cEdSwordPos> m_vPos;
 
     cEdSwordType();
+    // Without the positions, which Read replaces.
+    explicit cEdSwordType(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
@@ -71,7 +75,8 @@ public:
     std::int32_t m_nCell = 0;
     std::int32_t m_nTime = 1;  // tenths of a second
 
-    cEdEffectFrame();
+    cEdEffectFrame() = default;
+    explicit cEdEffectFrame(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
 };
@@ -90,6 +95,8 @@ public:
     std::vector<cEdEffectFrame> m_vFrame;
 
     cEdEffect();
+    // Without the frames, which Read replaces.
+    explicit cEdEffect(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;

@@ -2,8 +2,6 @@
 
 #include "game/records/graphic_records.h"
 
-cEdFileEntry::cEdFileEntry() { Reset(); }
-
 void cEdFileEntry::RegisterFields(std::uint32_t version) {
     ClearFields();
     if (version >= 151) AddInt(&m_nNameFromFile);
@@ -14,11 +12,6 @@ void cEdFileEntry::RegisterFields(std::uint32_t version) {
 void cEdFileEntry::Read(DataFile* file) {
     cSaveRecord::Read(file);
     if (FileVersion < kNameFlagKeptFrom) m_nNameFromFile = 0;
-}
-
-cEdBgm::cEdBgm() {
-    Reset();
-    m_nVolume = 100;
 }
 
 void cEdBgm::RegisterFields(std::uint32_t version) {

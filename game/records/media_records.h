@@ -13,20 +13,28 @@ public:
     std::int32_t m_nNameFromFile = 0;
     std::string m_strFile;
 
-    cEdFileEntry();
+    cEdFileEntry() = default;
+    explicit cEdFileEntry(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
 };
 
-class cEdPicture : public cEdFileEntry {};
+class cEdPicture : public cEdFileEntry {
+public:
+    using cEdFileEntry::cEdFileEntry;
+};
 
-class cEdSound : public cEdFileEntry {};
+class cEdSound : public cEdFileEntry {
+public:
+    using cEdFileEntry::cEdFileEntry;
+};
 
 class cEdBgm : public cEdFileEntry {
 public:
     std::int32_t m_nVolume = 100;  // percent
 
-    cEdBgm();
+    cEdBgm() = default;
+    explicit cEdBgm(ReadTarget) {}
     void RegisterFields(std::uint32_t version) override;
 };

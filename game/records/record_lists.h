@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/checked_access.h"
@@ -25,14 +26,33 @@ constexpr std::size_t kMinRecordBytes = 8;
 void* ScratchField();
 constexpr std::size_t kScratchFieldBytes = 4096;
 
-// A default record of a type: as constructed (constructors register their
-// fields and set their defaults). A type with other defaults for lists
-// overloads MakeDefaultRecord.
+// A default record of a type: as constructed. A type with other defaults for
+// lists overloads MakeDefaultRecord. Copies never take registrations, so the
+// default builds none.
 template <class T>
 T MakeDefaultRecord() {
-    T record;
-    record.RegisterFields(DataVersion);
-    return record;
+    return T{};
+}
+
+// The record each element of a list is read into: the default record, or
+// for a type with a ReadTarget constructor, one made without the lists that
+// reading replaces, so they are not copied only to be dropped.
+template <class T>
+T MakeReadTarget() {
+    if constexpr (std::is_constructible_v<T, ReadTarget>)
+        return T(ReadTarget{});
+    else
+        return MakeDefaultRecord<T>();
+}
+
+// Appends the record the next element is read into: made in place, or a
+// copy of def (MakeReadTarget's) for a type without a ReadTarget constructor.
+template <class T>
+T& AppendReadTarget(std::vector<T>& list, const T& def) {
+    if constexpr (std::is_constructible_v<T, ReadTarget>)
+        return list.emplace_back(ReadTarget{});
+    else
+        return list.emplace_back(def);
 }
 
 // How one element of a list is copied; overloaded for types that copy only
@@ -64,7 +84,7 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     std::int32_t n = file->ReadCount(kMinRecordBytes);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
-    T def = MakeDefaultRecord<T>();
+    const T def = MakeReadTarget<T>();
     const std::size_t count = static_cast<std::size_t>(n);
     if (list.size() > count) list.erase(list.begin() + static_cast<std::ptrdiff_t>(count), list.end());
     list.reserve(BoundedReserve<T>(count, file));
@@ -72,10 +92,10 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     for (; i < count && !file->Damaged(); ++i) {
         if (i < list.size()) {
             list[i] = def;
+            list[i].Read(file);
         } else {
-            list.push_back(def);
+            AppendReadTarget(list, def).Read(file);
         }
-        list[i].Read(file);
     }
     if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
 }

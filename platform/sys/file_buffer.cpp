@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/sys/files.h"
@@ -16,10 +18,59 @@ namespace {
 // Below this a plain buffer is cheaper than a mapping.
 constexpr std::size_t kMapThreshold = 1 << 20;
 
+// The buffer of the small file this thread read last, kept for the next one.
+// Once the thread's spare went, buffers are freed as they come back.
+struct SpareBuffer {
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    ~SpareBuffer();
+};
+thread_local bool SpareGone = false;
+
+SpareBuffer::~SpareBuffer() {
+    delete[] data;
+    data = nullptr;
+    SpareGone = true;
+}
+
+SpareBuffer* Spare() {
+    if (SpareGone) return nullptr;
+    thread_local SpareBuffer spare;
+    return &spare;
+}
+
+// A buffer of at least `size` bytes, its contents undefined.
+std::uint8_t* TakeBuffer(std::size_t size, std::size_t& got) {
+    SpareBuffer* spare = Spare();
+    if (spare && spare->data && spare->size >= size) {
+        std::uint8_t* data = spare->data;
+        got = spare->size;
+        spare->data = nullptr;
+        spare->size = 0;
+        return data;
+    }
+    got = std::max<std::size_t>(size, 4096);
+    return new std::uint8_t[got];
+}
+
+void GiveBuffer(std::uint8_t* data, std::size_t size) {
+    SpareBuffer* spare = Spare();
+    if (spare && size <= kMapThreshold && size > spare->size) {
+        delete[] spare->data;
+        spare->data = data;
+        spare->size = size;
+        return;
+    }
+    delete[] data;
+}
+
 }  // namespace
 
 void FileBuffer::Release() {
     if (map_) munmap(map_, mapSize_);
+    if (owned_) GiveBuffer(owned_, ownedSize_);
+    owned_ = nullptr;
+    ownedSize_ = 0;
     map_ = nullptr;
     mapSize_ = 0;
     bytes_.clear();
@@ -47,24 +98,34 @@ bool FileBuffer::Load(std::string_view path) {
     const std::size_t expected = static_cast<std::size_t>(st.st_size);
     if (expected < kMapThreshold) {
         // Read from the file already open: the size it has now, then
-        // whatever follows.
-        std::vector<std::uint8_t> bytes(expected);
+        // whatever follows (room for one byte more shows the end).
+        std::size_t room = 0;
+        std::uint8_t* data = TakeBuffer(expected + 1, room);
         std::size_t got = 0;
         bool ok = true;
-        std::uint8_t more[4096];
         for (;;) {
-            const bool inPlace = got < bytes.size();
-            ssize_t n = inPlace ? read(fd, bytes.data() + got, bytes.size() - got) : read(fd, more, sizeof more);
+            if (got == room) {
+                auto* bigger = new std::uint8_t[room * 2];
+                std::memcpy(bigger, data, got);
+                delete[] data;
+                data = bigger;
+                room *= 2;
+            }
+            ssize_t n = read(fd, data + got, room - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) ok = false;
             if (n <= 0) break;
-            if (!inPlace) bytes.insert(bytes.end(), more, more + n);
             got += static_cast<std::size_t>(n);
         }
         close(fd);
-        if (!ok) return false;
-        bytes.resize(got);
-        Assign(std::move(bytes));
+        owned_ = data;
+        ownedSize_ = room;
+        if (!ok) {
+            Release();
+            return false;
+        }
+        data_ = data;
+        size_ = got;
         return true;
     }
     void* map = mmap(nullptr, expected, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);

@@ -1,6 +1,7 @@
 // The whole content of a file held in memory for reading. A large file is read
 // into memory mapped for it in one piece, so its pages are not faulted in one
-// at a time.
+// at a time; a small one into a buffer that the thread's next small file
+// reads into again (files are read one after another by the dozen).
 #pragma once
 
 #include <cstddef>
@@ -27,6 +28,8 @@ private:
     void Release();
 
     std::vector<std::uint8_t> bytes_;
+    std::uint8_t* owned_ = nullptr;  // a small file's buffer
+    std::size_t ownedSize_ = 0;
     void* map_ = nullptr;
     std::size_t mapSize_ = 0;
     const std::uint8_t* data_ = nullptr;

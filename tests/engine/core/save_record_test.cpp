@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/core/save_record.h"
@@ -347,4 +349,155 @@ TEST_F(RecordTest, RecordsWithoutRegistrationsReadFieldsInOrderAndKeepNone) {
         EXPECT_EQ(second.a, c.a) << c.what;
         EXPECT_EQ(second.b, c.b) << c.what;
     }
+}
+
+namespace {
+
+// A record read through its type's member offsets, with gaps between its
+// members, members registered out of their order in memory, an array, and a
+// field and a string that only later versions store.
+struct Gapped : cSaveRecord {
+    std::int16_t a = 11;
+    std::int32_t b[3] = {12, 13, 14};
+    std::uint8_t c = 15;
+    double d = 16.5;
+    std::int16_t e = 17;
+    std::int8_t f = 18;
+    std::string s1 = "one";
+    std::string s2 = "two";
+    bool FixedLayout() const override { return true; }
+    void RegisterFields(std::uint32_t version) override {
+        ClearFields();
+        AddShort(&a);
+        AddInt(b, 3);
+        if (version >= 900) AddChar(&c);
+        AddDouble(&d);
+        AddChar(&f);  // before e in the file, after it in memory
+        AddShort(&e);
+        AddString(&s1);
+        if (version >= 900) AddString(&s2);
+    }
+};
+
+struct GappedRead {
+    bool damaged;
+    std::size_t left;
+    std::vector<unsigned char> fields;  // a..f as they ended
+    std::string s1, s2;
+};
+
+GappedRead ReadGapped(Gapped& r, const std::vector<unsigned char>& file) {
+    DataFile* f = OpenDataFileFromMemory(std::vector<std::uint8_t>(file.begin(), file.end()), "gapped");
+    EXPECT_NE(f, nullptr);
+    if (!f) return {};
+    r.Read(f);
+    GappedRead out{f->Damaged(), f->Remaining(), {}, r.s1, r.s2};
+    CloseDataFile(f);
+    Bytes b;
+    b.I16(r.a).I32(r.b[0]).I32(r.b[1]).I32(r.b[2]).U8(r.c).F64(r.d).I16(r.e).U8(static_cast<std::uint8_t>(r.f));
+    out.fields = b.data;
+    return out;
+}
+
+}  // namespace
+
+// Every cut of a stored record, at a version with every field and one
+// without the later ones: a record read through the offsets ends as one read
+// through its registrations, and the whole record reads as written.
+TEST_F(RecordTest, OffsetReadsMatchRegisteredReadsAtEveryCut) {
+    SetDataVersion(921, 1);
+    Bytes v921;
+    v921.I32(921).I32(6).I16(-1).I32(100).I32(200).I32(300).U8(7).F64(2.25).U8(0xF0).I16(-9);
+    v921.I32(2).Str("a\r\nb").Str("long text past the short buffer\r");
+    Bytes v899;
+    v899.I32(899).I32(5).I16(4).I32(5).I32(6).I32(7).F64(-1).U8(3).I16(8).I32(1).Str("x");
+    for (const Bytes* whole : {&v921, &v899}) {
+        for (std::size_t cut = 4; cut <= whole->data.size(); ++cut) {
+            const std::vector<unsigned char> file(whole->data.begin(), whole->data.begin() + static_cast<std::ptrdiff_t>(cut));
+            Gapped byOffsets;
+            Gapped byRegistrations;
+            byRegistrations.RegisterFields(DataVersion);
+            const GappedRead x = ReadGapped(byOffsets, file);
+            const GappedRead y = ReadGapped(byRegistrations, file);
+            SCOPED_TRACE(testing::Message() << "version " << (whole == &v921 ? 921 : 899) << " cut " << cut);
+            EXPECT_EQ(x.damaged, y.damaged);
+            EXPECT_EQ(x.damaged, cut < whole->data.size());
+            EXPECT_EQ(x.left, y.left);
+            EXPECT_EQ(x.fields, y.fields);
+            EXPECT_EQ(x.s1, y.s1);
+            EXPECT_EQ(x.s2, y.s2);
+            EXPECT_TRUE(byOffsets.Fields().empty()) << "read without registering";
+        }
+    }
+    Gapped r;
+    const GappedRead got = ReadGapped(r, v921.data);
+    EXPECT_FALSE(got.damaged);
+    EXPECT_EQ(r.a, -1);
+    EXPECT_EQ(r.b[2], 300);
+    EXPECT_EQ(r.c, 7);
+    EXPECT_EQ(r.d, 2.25);
+    EXPECT_EQ(r.f, -16);
+    EXPECT_EQ(r.e, -9);
+    EXPECT_EQ(r.s1, "a\nb");
+    EXPECT_EQ(r.s2, "long text past the short buffer");
+    // At 899 c and s2 keep their defaults.
+    Gapped old;
+    EXPECT_FALSE(ReadGapped(old, v899.data).damaged);
+    EXPECT_EQ(old.c, 15);
+    EXPECT_EQ(old.f, 3);
+    EXPECT_EQ(old.e, 8);
+    EXPECT_EQ(old.s1, "x");
+    EXPECT_EQ(old.s2, "two");
+}
+
+// Stored strings of every length up to forty with their NUL, a CR or an
+// early NUL at every place, last in the file and followed by another record:
+// the text kept is the bytes before the first NUL, less its CRs while they
+// are stripped.
+TEST_F(RecordTest, StringsEndAtTheirFirstNulAndLoseCarriageReturns) {
+    struct Text : cSaveRecord {
+        std::string s;
+        bool FixedLayout() const override { return true; }
+        void RegisterFields(std::uint32_t) override {
+            ClearFields();
+            AddString(&s);
+        }
+    };
+    for (int strip : {0, 1}) {
+        SetDataVersion(921, strip);
+        for (std::size_t len = 1; len <= 40; ++len) {
+            for (std::size_t mark = 0; mark <= len; ++mark) {
+                for (char put : {'\r', '\0'}) {
+                    // len letters, one of them replaced by the mark, then the NUL.
+                    std::string stored;
+                    for (std::size_t i = 0; i < len; ++i) stored += static_cast<char>('a' + i % 26);
+                    if (mark < len) stored[mark] = put;
+                    std::string want = stored.substr(0, stored.find('\0'));
+                    if (strip) want.erase(std::remove(want.begin(), want.end(), '\r'), want.end());
+                    for (bool last : {true, false}) {
+                        Bytes b;
+                        b.I32(921).I32(0).I32(1).I32(static_cast<std::int32_t>(len + 1));
+                        b.data.insert(b.data.end(), stored.begin(), stored.end());
+                        b.U8(0);
+                        if (!last) b.I32(0).I32(1).Str("\r\r\r\r\r\r\r\r");
+                        DataFile* f =
+                            OpenDataFileFromMemory(std::vector<std::uint8_t>(b.data.begin(), b.data.end()), "t");
+                        ASSERT_NE(f, nullptr);
+                        Text t, next;
+                        t.Read(f);
+                        if (!last) next.Read(f);
+                        EXPECT_FALSE(f->Damaged());
+                        EXPECT_TRUE(f->AtEnd());
+                        CloseDataFile(f);
+                        EXPECT_EQ(t.s, want) << "len " << len << " mark " << mark << " put " << int(put) << " strip "
+                                             << strip << " last " << last;
+                        if (!last) {
+                            EXPECT_EQ(next.s, strip ? "" : "\r\r\r\r\r\r\r\r");
+                        }
+                    }
+                }
+            }
+        }
+    }
+    SetDataVersion(921, 0);
 }

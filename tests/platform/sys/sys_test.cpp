@@ -68,6 +68,40 @@ TEST(Files, FileBuffersHoldTheWholeFile) {
     EXPECT_FALSE(buffer.Load(""));
 }
 
+// Small files read one after another, larger and smaller, with a buffer
+// still held while the next is read: each holds exactly its own bytes.
+TEST(Files, FileBuffersReadInTurnHoldOnlyTheirOwnFile) {
+    TempDir dir;
+    auto pattern = [](std::size_t size, int seed) {
+        std::vector<unsigned char> bytes(size);
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(seed + i * 13);
+        return bytes;
+    };
+    const std::size_t sizes[] = {70001, 10, 0, 4096, 200000, 3, 70001};
+    for (int i = 0; i < 7; ++i) testing_support::WriteBytes("f" + std::to_string(i), pattern(sizes[i], i));
+    platform::FileBuffer held;
+    ASSERT_TRUE(held.Load("f3"));
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 7; ++i) {
+            platform::FileBuffer buffer;
+            ASSERT_TRUE(buffer.Load("f" + std::to_string(i))) << i;
+            const std::vector<unsigned char> want = pattern(sizes[i], i);
+            ASSERT_EQ(buffer.Size(), want.size()) << i;
+            if (!want.empty()) {
+                EXPECT_EQ(std::memcmp(buffer.Data(), want.data(), want.size()), 0) << i;
+            }
+            EXPECT_NE(buffer.Data(), held.Data()) << i;
+        }
+    }
+    const std::vector<unsigned char> want = pattern(4096, 3);
+    ASSERT_EQ(held.Size(), want.size());
+    EXPECT_EQ(std::memcmp(held.Data(), want.data(), want.size()), 0);
+    // Loading again into the same buffer takes the new file whole.
+    ASSERT_TRUE(held.Load("f1"));
+    ASSERT_EQ(held.Size(), 10u);
+    EXPECT_EQ(held.Data()[9], static_cast<unsigned char>(1 + 9 * 13));
+}
+
 TEST(Files, AtomicWriteReplacesWholeOrNothing) {
     TempDir dir;
     testing_support::WriteBytes("a.dat", {9, 9});
