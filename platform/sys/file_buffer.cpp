@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -17,6 +18,28 @@ namespace {
 
 // Below this a plain buffer is cheaper than a mapping.
 constexpr std::size_t kMapThreshold = 1 << 20;
+
+// A writable anonymous mapping of at least `size` bytes on a 2 MiB boundary,
+// asked to be backed by huge pages (a large file's buffer then costs a few
+// page faults, not one per 4 KiB). Null when nothing could be mapped.
+void* MapLargeBuffer(std::size_t size, std::size_t& mapped) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t length = (size + page - 1) / page * page;
+    const std::size_t span = length + kHuge;
+    void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    const auto base = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t start = (base + kHuge - 1) & ~static_cast<std::uintptr_t>(kHuge - 1);
+    const std::size_t head = start - base, tail = span - head - length;
+    if (head) munmap(raw, head);
+    if (tail) munmap(reinterpret_cast<void*>(start + length), tail);
+    void* map = reinterpret_cast<void*>(start);
+    // Only advice: without huge pages the buffer fills page by page.
+    madvise(map, length, MADV_HUGEPAGE);
+    mapped = length;
+    return map;
+}
 
 // The buffer of the small file this thread read last, kept for the next one.
 // Once the thread's spare went, buffers are freed as they come back.
@@ -128,8 +151,9 @@ bool FileBuffer::Load(std::string_view path) {
         size_ = got;
         return true;
     }
-    void* map = mmap(nullptr, expected, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (map == MAP_FAILED) {
+    std::size_t mapSize = 0;
+    void* map = MapLargeBuffer(expected, mapSize);
+    if (!map) {
         close(fd);
         return false;
     }
@@ -145,12 +169,12 @@ bool FileBuffer::Load(std::string_view path) {
     }
     close(fd);
     if (!ok) {
-        munmap(map, expected);
+        munmap(map, mapSize);
         return false;
     }
     // A file that shrank meanwhile is taken as far as it was read.
     map_ = map;
-    mapSize_ = expected;
+    mapSize_ = mapSize;
     data_ = p;
     size_ = got;
     return true;

@@ -50,7 +50,8 @@ TEST(Files, FileBuffersHoldTheWholeFile) {
     TempDir dir;
     std::filesystem::create_directories("Data");
     for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
-                             std::size_t{70001}, std::size_t{(1u << 20) + 3}}) {
+                             std::size_t{70001}, std::size_t{(1u << 20) + 3},
+                             std::size_t{2u << 20}, std::size_t{(5u << 20) + 4097}}) {
         std::vector<unsigned char> bytes(size);
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(i * 7 + i / 251);
         testing_support::WriteBytes("Data/Table.dat", bytes);
