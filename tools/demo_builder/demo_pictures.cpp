@@ -254,10 +254,12 @@ Picture DebugPicture() {
     return p;
 }
 
+// The game reads the palette from this picture's pixels at 16 and 32 bits:
+// entry n is the pixel at column n % 16, row 8 + n / 16. The top-left pixel
+// is the transparent colour, so the eight rows above are left clear.
 Picture PalettePicture() {
-    Picture p(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) p.Set(x, y, static_cast<std::uint8_t>(y * 16 + x));
+    Picture p(16, 24, kClear);
+    for (int n = 0; n < 256; ++n) p.Set(n % 16, 8 + n / 16, static_cast<std::uint8_t>(n));
     return p;
 }
 

@@ -92,7 +92,9 @@ cWorldMapData DemoWorldMap() {
         }
     map.m_nStartX = 4;
     map.m_nStartY = 7;
-    map.m_nBackColor = kSky;
+    // Around the island the screen shows the water chip's colour, so the sea
+    // goes on where the view passes the map's edge.
+    map.m_nBackColor = kBlue;
     const int xs[3] = {6, 10, 14};
     for (int i = 0; i < 3; ++i) {
         cEdWorldEvent event;

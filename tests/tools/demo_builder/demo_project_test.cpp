@@ -16,6 +16,7 @@
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "engine/render/renderer.h"
+#include "engine/render/surface.h"
 #include "engine/sound/wave_file.h"
 #include "engine/window/window_system.h"
 #include "game/app/game_startup.h"
@@ -37,6 +38,7 @@
 #include "support/temp_dir.h"
 #include "tools/demo_builder/demo_project.h"
 #include "tools/demo_builder/demo_stages.h"
+#include "tools/demo_builder/pixel_art.h"
 #include "tools/demo_play/walkthrough.h"
 
 namespace fs = std::filesystem;
@@ -96,6 +98,11 @@ TEST_F(DemoProjectTest, StartUpFilesLoadThroughTheGamesReadersWithoutAReportLine
     }
     EXPECT_EQ(map.StartX(), 4);
     EXPECT_EQ(map.StartY(), 7);
+    // Beyond the map's edge the view shows the sea: the water chip's colour.
+    EXPECT_EQ(map.m_nBackColor, demo::kBlue);
+    ASSERT_GE(map.m_vChips.size(), 2u);
+    EXPECT_EQ(map.m_vChips[1].m_nGraphic, 1);
+    EXPECT_EQ(map.m_vChips[1].m_bImpassable, 1);
 
     // Every sound the player loads at start-up exists.
     ASSERT_EQ(system.m_vSysSounds.size(), 17u);
@@ -243,24 +250,36 @@ TEST_F(DemoProjectTest, DefaultFolderIsTheDataOfANewProject) {
     EXPECT_EQ(ReadFile("demo/Report_Test.txt"), "");
 }
 
-// A scene that closes the window on its third frame.
+// A scene that closes the window on its third frame, noting the colours
+// the game loaded for numbers 9 and 16 on its first.
 class ClosingScene : public cScene {
 public:
     void Frame() override {
+        if (frames == 0) {
+            blue = PaletteTable[9];
+            sky = PaletteTable[16];
+        }
         if (++frames == 3) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
     }
     static inline std::atomic<int> frames{0};
+    static inline PALETTEENTRY blue{}, sky{};
 };
 
 TEST_F(DemoProjectTest, GamePlayerStartsOnTheDemoWithoutAnErrorOrAReportOfAMissingFile) {
     demo::ResetGamePlayer();
     ClosingScene::frames = 0;
+    ClosingScene::blue = ClosingScene::sky = PALETTEENTRY{};
     game::SetSceneFactory([](int) -> cScene* { return new (std::nothrow) ClosingScene; });
 
     EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL), 0);
 
     game::SetSceneFactory(nullptr);
     EXPECT_GE(ClosingScene::frames.load(), 3);
+    // The palette picture gives the demo's colours: 9 the water, 16 the sky.
+    EXPECT_EQ((std::vector<int>{ClosingScene::blue.peRed, ClosingScene::blue.peGreen, ClosingScene::blue.peBlue}),
+              (std::vector<int>{48, 96, 232}));
+    EXPECT_EQ((std::vector<int>{ClosingScene::sky.peRed, ClosingScene::sky.peGreen, ClosingScene::sky.peBlue}),
+              (std::vector<int>{120, 184, 248}));
     EXPECT_EQ(InitialisedFlag.load(), 1);
     game::ResetShellFlags();
     engine::ResetRendererForTest();

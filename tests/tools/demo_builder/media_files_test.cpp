@@ -45,7 +45,18 @@ TEST(DemoPictureTest, PalettePictureStartsWithTheTransparentColourAndEveryPictur
     ASSERT_FALSE(pictures.empty());
     EXPECT_EQ(pictures[0].path, "bmp/plt/Palette.bmp");
     EXPECT_EQ(pictures[0].picture.At(0, 0), demo::kClear);
-    EXPECT_EQ(pictures[0].picture.At(15, 15), 255);
+    // The colours lie at rows 8 to 23, one entry a pixel, as the game reads
+    // them at 16 and 32 bits; the rows above stay transparent.
+    const demo::Picture& palette = pictures[0].picture;
+    EXPECT_EQ(palette.Width(), 16);
+    EXPECT_EQ(palette.Height(), 24);
+    EXPECT_EQ(palette.At(15, 7), demo::kClear);
+    EXPECT_EQ(palette.At(0, 8), 0);
+    EXPECT_EQ(palette.At(9, 8), demo::kBlue);
+    EXPECT_EQ(palette.At(0, 9), demo::kSky);
+    EXPECT_EQ(palette.At(0, 23), 240);
+    EXPECT_EQ(palette.At(1, 23), demo::kWhite);
+    EXPECT_EQ(palette.At(15, 23), 255);
     const Bytes reference = pictures[0].picture.BmpBytes();
     for (const auto& p : pictures) {
         SCOPED_TRACE(p.path);
