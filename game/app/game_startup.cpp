@@ -46,6 +46,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/sys/text.h"
+#include "platform/thread/thread.h"
 #include "platform/win/copy_data.h"
 #include "platform/win/message_box.h"
 #include "platform/win/termination_signals.h"
@@ -390,8 +391,14 @@ bool GameInit(const char* commandLine, int showCommand) {
     return StartBootStage();
 }
 
+// How long shutdown waits for threads that did not stop when asked.
+constexpr DWORD kAbandonedThreadWaitMs = 5000;
+
 void GameShutdown() {
     timeEndPeriod(1);
+    // A thread let go of while it was slow to stop may still draw or play:
+    // it ends before what it uses is released.
+    if (!platform::WaitForAbandonedThreads(kAbandonedThreadWaitMs)) Report("a thread was still running at shutdown");
     DS_Release();
     Sounds.clear();
     BgmManager.Release();

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/sys/clock.h"
 
@@ -51,6 +52,9 @@ namespace {
 std::atomic<DWORD> g_nextId{1};
 std::mutex g_registryMutex;
 std::map<DWORD, std::weak_ptr<ThreadState>> g_registry;
+// Threads let go of that may still be running.
+std::mutex g_abandonedMutex;
+std::vector<std::shared_ptr<ThreadState>> g_abandoned;
 std::atomic<DispatchHook> g_dispatch{nullptr};
 
 thread_local std::shared_ptr<ThreadState> t_self;
@@ -197,7 +201,28 @@ void ThreadHandle::Abandon() {
         state_->abandoned = true;
         if (state_->thread.joinable()) state_->thread.detach();
     }
+    {
+        std::lock_guard<std::mutex> lock(g_abandonedMutex);
+        g_abandoned.push_back(state_);
+    }
     state_.reset();
+}
+
+bool WaitForAbandonedThreads(DWORD timeoutMs) {
+    std::vector<std::shared_ptr<ThreadState>> threads;
+    {
+        std::lock_guard<std::mutex> lock(g_abandonedMutex);
+        threads.swap(g_abandoned);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<std::shared_ptr<ThreadState>> running;
+    for (auto& s : threads) {
+        std::unique_lock<std::mutex> lock(s->m);
+        if (!s->cvOthers.wait_until(lock, deadline, [&] { return s->finished; })) running.push_back(s);
+    }
+    std::lock_guard<std::mutex> lock(g_abandonedMutex);
+    g_abandoned.insert(g_abandoned.end(), running.begin(), running.end());
+    return running.empty();
 }
 
 void ThreadHandle::Close() {

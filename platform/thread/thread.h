@@ -37,6 +37,11 @@ private:
 
 ThreadHandle StartThread(std::function<void()> body);
 
+// Waits, at most timeoutMs in all, for the threads let go of by Abandon to
+// end; true when none is still running. Shared resources a let-go thread may
+// use are released only after this.
+bool WaitForAbandonedThreads(DWORD timeoutMs);
+
 // Parks the calling thread while another thread has it suspended.
 void ParkIfSuspended();
 

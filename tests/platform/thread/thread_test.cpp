@@ -75,3 +75,22 @@ TEST(ThreadSuspend, SuspendReturnsOnceParkedAndResumeContinues) {
     ASSERT_TRUE(t.Wait(5000));
     t.Close();
 }
+
+// A thread let go of while still running is waited for later: not within a
+// short wait while it runs, then once it has ended; its writes are seen.
+TEST(Thread, AbandonedThreadsAreWaitedForAtShutdown) {
+    std::atomic<bool> release{false};
+    int written = 0;
+    platform::ThreadHandle t = platform::StartThread([&] {
+        while (!release) Sleep(1);
+        written = 7;
+    });
+    t.Abandon();
+    EXPECT_FALSE(t);
+    EXPECT_FALSE(platform::WaitForAbandonedThreads(20));
+    release = true;
+    ASSERT_TRUE(platform::WaitForAbandonedThreads(5000));
+    EXPECT_EQ(written, 7);
+    // Nothing is left to wait for.
+    EXPECT_TRUE(platform::WaitForAbandonedThreads(0));
+}
