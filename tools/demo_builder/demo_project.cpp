@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "editor/model/common_var_names.h"
+#include "editor/model/prj_option.h"
 #include "engine/core/data_file.h"
 #include "game/records/database.h"
 #include "game/records/palette_data.h"
@@ -14,6 +17,7 @@
 #include "platform/sys/text.h"
 #include "tools/demo_builder/demo_pictures.h"
 #include "tools/demo_builder/demo_stages.h"
+#include "tools/demo_builder/editor_pictures.h"
 #include "tools/demo_builder/sound_synth.h"
 
 namespace demo {
@@ -40,20 +44,40 @@ bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     return static_cast<bool>(out);
 }
 
-// The ten tables of a database into the files of the data (offset 0) or
-// default (offset 1) entries.
-bool WriteDatabase(cDatabase& db, const fs::path& root, int offset) {
+// A project path's place: where entry n of the path table is written.
+using EntryPath = std::function<std::string(int)>;
+
+// The ten tables of a database; offset 0 for the data entries, 1 for the
+// default ones.
+bool WriteDatabase(cDatabase& db, const EntryPath& entry, int offset) {
     bool ok = true;
-    ok &= WriteTableFile(db.m_vAnimeSet, At(root, kPathAnimeSet + offset).c_str());
-    ok &= WriteTableFile(db.m_vAnime, At(root, kPathAnime + offset).c_str());
-    ok &= WriteTableFile(db.m_vCharaExcBmp, At(root, kPathBmpCharaExc + offset).c_str());
-    ok &= WriteTableFile(db.m_vSwordType, At(root, kPathSwordType + offset).c_str());
-    ok &= WriteTableFile(db.m_vEffect, At(root, kPathEffect + offset).c_str());
-    ok &= WriteTableFile(db.m_vCharaEffect, At(root, kPathCharaEffect + offset).c_str());
-    ok &= WriteTableFile(db.m_vScrEffect, At(root, kPathScrEffect + offset).c_str());
-    ok &= WriteTableFile(db.m_vPicture, At(root, kPathPicture + offset).c_str());
-    ok &= WriteTableFile(db.m_vSound, At(root, kPathSound + offset).c_str());
-    ok &= WriteTableFile(db.m_vBgm, At(root, kPathBgm + offset).c_str());
+    ok &= WriteTableFile(db.m_vAnimeSet, entry(kPathAnimeSet + offset).c_str());
+    ok &= WriteTableFile(db.m_vAnime, entry(kPathAnime + offset).c_str());
+    ok &= WriteTableFile(db.m_vCharaExcBmp, entry(kPathBmpCharaExc + offset).c_str());
+    ok &= WriteTableFile(db.m_vSwordType, entry(kPathSwordType + offset).c_str());
+    ok &= WriteTableFile(db.m_vEffect, entry(kPathEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vCharaEffect, entry(kPathCharaEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vScrEffect, entry(kPathScrEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vPicture, entry(kPathPicture + offset).c_str());
+    ok &= WriteTableFile(db.m_vSound, entry(kPathSound + offset).c_str());
+    ok &= WriteTableFile(db.m_vBgm, entry(kPathBgm + offset).c_str());
+    return ok;
+}
+
+// The files only the editor reads: the names of the common variables, the
+// project options and the default stage, "Default.brek_" and the version.
+bool WriteEditorData(const EntryPath& entry, int offset) {
+    bool ok = true;
+    std::vector<cEdValInfo> names(kCommonVarNames);
+    ok &= SaveGValInfo(names, entry(kPathGValInfo + offset).c_str());
+    cPrjOption options;
+    options.SetDefaults();
+    ok &= options.Save(entry(kPathPrjOption + offset).c_str()) != 0;
+    cStageData stage;
+    stage.SetDefaults();
+    std::string stagePath = entry(kPathDefaultStage + offset);
+    stagePath.replace(stagePath.size() - 3, 3, std::to_string(kCurrentDataVersion));
+    ok &= stage.Save(stagePath.c_str()) != 0;
     return ok;
 }
 
@@ -167,27 +191,14 @@ bool WriteDefaultData(const fs::path& folder) {
     ok &= system.Save(path(kPathSystem + 1).c_str()) != 0;
     cDatabase db;
     db.SetDefaults();
-    ok &= WriteTableFile(db.m_vAnimeSet, path(kPathAnimeSet + 1).c_str());
-    ok &= WriteTableFile(db.m_vAnime, path(kPathAnime + 1).c_str());
-    ok &= WriteTableFile(db.m_vCharaExcBmp, path(kPathBmpCharaExc + 1).c_str());
-    ok &= WriteTableFile(db.m_vSwordType, path(kPathSwordType + 1).c_str());
-    ok &= WriteTableFile(db.m_vEffect, path(kPathEffect + 1).c_str());
-    ok &= WriteTableFile(db.m_vCharaEffect, path(kPathCharaEffect + 1).c_str());
-    ok &= WriteTableFile(db.m_vScrEffect, path(kPathScrEffect + 1).c_str());
-    ok &= WriteTableFile(db.m_vPicture, path(kPathPicture + 1).c_str());
-    ok &= WriteTableFile(db.m_vSound, path(kPathSound + 1).c_str());
-    ok &= WriteTableFile(db.m_vBgm, path(kPathBgm + 1).c_str());
+    ok &= WriteDatabase(db, path, 1);
     cWorldMapData map;
     map.SetDefaults();
     ok &= map.Save(path(kPathWorldMap + 1).c_str()) != 0;
     cPaletteData palette;
     palette.SetDefaults();
     ok &= palette.Save(path(kPathCommonPalette + 1).c_str()) != 0;
-    cStageData stage;
-    stage.SetDefaults();
-    std::string stagePath = path(kPathDefaultStage + 1);
-    stagePath.replace(stagePath.size() - 3, 3, std::to_string(kCurrentDataVersion));
-    ok &= stage.Save(stagePath.c_str()) != 0;
+    ok &= WriteEditorData(path, 1);
     return ok;
 }
 
@@ -197,6 +208,7 @@ bool WriteDemoProject(const fs::path& root) {
     bool ok = WriteDefaultData(root / "default");
 
     for (const NamedPicture& p : DemoPictures()) ok &= WriteBytes(root / p.path, p.picture.BmpBytes());
+    for (const NamedPicture& p : EditorPictures()) ok &= WriteBytes(root / p.path, p.picture.BmpBytes());
     for (const EffectSound& e : DemoEffects())
         ok &= WriteBytes(root / "wave" / e.file, WaveBytes(SynthesiseEffect(e)));
     ok &= WriteBytes(root / "bgm/Title.mid", MidiBytes(TitleTune()));
@@ -208,11 +220,12 @@ bool WriteDemoProject(const fs::path& root) {
     ok &= system.Save(At(root, kPathSystem).c_str()) != 0;
     cDatabase db;
     FillDatabase(db);
-    ok &= WriteDatabase(db, root, 0);
+    ok &= WriteDatabase(db, [&](int entry) { return At(root, entry); }, 0);
     cWorldMapData map = DemoWorldMap();
     ok &= map.Save(At(root, kPathWorldMap).c_str()) != 0;
     cPaletteData palette = DemoCommonPalette();
     ok &= palette.Save(At(root, kPathCommonPalette).c_str()) != 0;
+    ok &= WriteEditorData([&](int entry) { return At(root, entry); }, 0);
     for (std::size_t i = 0; i < DemoStagePaths().size(); ++i) {
         cStageData stage = DemoStage(static_cast<int>(i), palette);
         ok &= stage.Save((root / Unix(DemoStagePaths()[i].c_str())).string().c_str()) != 0;
