@@ -143,6 +143,11 @@ void FillSystemData(cSystemData& system) {
     system.m_strTitle = "Tessaly Demo";
     // The title menu is drawn as text, not from GameMode.bmp.
     system.m_bTitlePicture = 0;
+    // Space pauses play (and leaves a replay through the pause menu).
+    system.m_bSpacePause = 1;
+    // The challenge list offers the demo's worlds, each with its stage.
+    system.m_nChallengeWorlds = static_cast<std::int32_t>(DemoStagePaths().size());
+    system.m_bChallengeAllWorlds = 1;
     const auto& effects = DemoEffects();
     for (std::size_t i = 0; i < system.m_vSysSounds.size(); ++i)
         system.m_vSysSounds[i] = SoundPath(effects[i % effects.size()]);
@@ -167,6 +172,23 @@ void FillDatabase(cDatabase& db) {
     wipe.m_nKind = 10;
     const std::int32_t params[kEffectParamCount] = {10, 640, 0, 8, 0};
     std::copy(std::begin(params), std::end(params), wipe.m_nParam);
+    // The hero bursts apart over 0.8 s when beaten, and blinks for the
+    // second of invincibility after a hit.
+    db.m_vCharaEffect.resize(3);
+    struct CharaEffect {
+        int entry;
+        const char* name;
+        std::int32_t kind;
+        std::int32_t params[kEffectParamCount];
+    };
+    const CharaEffect charaEffects[] = {{kCharaEffectHeroDown, "hero down", 1, {8, 0, 48, 0, 0}},
+                                        {kCharaEffectHitBlink, "hit blink", 6, {kHitInvincibleFrames / 6, 4, 0, 0, 0}}};
+    for (const CharaEffect& e : charaEffects) {
+        cEdCharaEffect& effect = db.m_vCharaEffect.at(static_cast<std::size_t>(e.entry));
+        effect.m_strName = e.name;
+        effect.m_nKind = e.kind;
+        std::copy(std::begin(e.params), std::end(e.params), effect.m_nParam);
+    }
 }
 
 }  // namespace
@@ -174,6 +196,12 @@ void FillDatabase(cDatabase& db) {
 const std::vector<std::string>& DemoStagePaths() {
     static const std::vector<std::string> paths = {"data\\brek\\world1-1.brek_921", "data\\brek\\world2-1.brek_921",
                                                    "data\\brek\\world3-1.brek_921"};
+    return paths;
+}
+
+const std::vector<std::string>& ChallengeStagePaths() {
+    static const std::vector<std::string> paths = {"data\\brek\\c01-1.brek_921", "data\\brek\\c02-1.brek_921",
+                                                   "data\\brek\\c03-1.brek_921"};
     return paths;
 }
 
@@ -218,9 +246,11 @@ bool WriteDemoProject(const fs::path& root) {
     cSystemData system;
     FillSystemData(system);
     ok &= system.Save(At(root, kPathSystem).c_str()) != 0;
-    cDatabase db;
-    FillDatabase(db);
-    ok &= WriteDatabase(db, [&](int entry) { return At(root, entry); }, 0);
+    // The palette's references to database entries are checked against the
+    // database in use while it is made and written: the demo's, for now.
+    const cDatabase outer = Database;
+    FillDatabase(Database);
+    ok &= WriteDatabase(Database, [&](int entry) { return At(root, entry); }, 0);
     cWorldMapData map = DemoWorldMap();
     ok &= map.Save(At(root, kPathWorldMap).c_str()) != 0;
     cPaletteData palette = DemoCommonPalette();
@@ -229,7 +259,9 @@ bool WriteDemoProject(const fs::path& root) {
     for (std::size_t i = 0; i < DemoStagePaths().size(); ++i) {
         cStageData stage = DemoStage(static_cast<int>(i), palette);
         ok &= stage.Save((root / Unix(DemoStagePaths()[i].c_str())).string().c_str()) != 0;
+        ok &= stage.Save((root / Unix(ChallengeStagePaths()[i].c_str())).string().c_str()) != 0;
     }
+    Database = outer;
     // Windowed Direct3D at the desktop's depth, no frame counter.
     std::ofstream ini(root / "System.ini", std::ios::binary | std::ios::trunc);
     ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";

@@ -10,6 +10,8 @@ namespace demo {
 
 // The stage files of the demo, one world each, as the world map names them.
 const std::vector<std::string>& DemoStagePaths();
+// The challenge mode's stages of the same worlds, "c" and the world number.
+const std::vector<std::string>& ChallengeStagePaths();
 
 // Writes the data of a new project into folder (created when missing):
 // System.dat, the database tables, WorldMap.dat, CommonPalette.vazed, the
