@@ -164,17 +164,12 @@ Picture LoadingPicture() {
 // are placed by its width: it is screen-sized and opaque throughout.
 Picture WindowPicture() { return Picture(640, 480, kDarkBlue); }
 
-// Digits and capital letters in 8 x 16 cells, and the menu cursor at
-// (64, 0).
+// The fonts draw the letters a to z from this picture: letter k's cell of the
+// 16-dot font at (16 k, 0). They are drawn as small capitals.
 Picture SymbolPicture() {
-    Picture p(256, 128);
-    const std::string digits = "0123456789";
-    for (std::size_t i = 0; i < digits.size(); ++i) p.Text(static_cast<int>(i) * 8 + 1 + 96, 19, digits.substr(i, 1), kWhite, 2);
-    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        p.Text(static_cast<int>(i % 16) * 16 + 2, 48 + static_cast<int>(i / 16) * 16, letters.substr(i, 1), kYellow, 2);
-    p.Pattern(64, 0, {"##......", "####....", "######..", "########", "######..", "####....", "##......"}, "#",
-              {kYellow}, 2);
+    Picture p(26 * 16, 16);
+    for (int k = 0; k < 26; ++k)
+        CentredText(p, k * 16, 0, 16, 16, std::string(1, static_cast<char>('A' + k)), kWhite, 2);
     return p;
 }
 

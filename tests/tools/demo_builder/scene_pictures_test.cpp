@@ -23,7 +23,10 @@ struct Letter {
     const char* rows[5];
 };
 const Letter kLetters[] = {
-    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'C', {"###", "#..", "#..", "#..", "###"}},
+    {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+    {'C', {"###", "#..", "#..", "#..", "###"}}, {'J', {"..#", "..#", "..#", "#.#", "###"}},
+    {'K', {"#.#", "#.#", "##.", "#.#", "#.#"}}, {'Q', {"###", "#.#", "#.#", "###", "..#"}},
+    {'Z', {"###", "..#", ".#.", "#..", "###"}},
     {'D', {"##.", "#.#", "#.#", "#.#", "##."}}, {'E', {"###", "#..", "##.", "#..", "###"}},
     {'F', {"###", "#..", "##.", "#..", "#.."}}, {'G', {"###", "#..", "#.#", "#.#", "###"}},
     {'H', {"#.#", "#.#", "###", "#.#", "#.#"}}, {'I', {"###", ".#.", ".#.", ".#.", "###"}},
@@ -211,6 +214,24 @@ TEST(ScenePictureTest, MarkSheetNumbersEachThirtyTwoDotCellDownTheColumns) {
         EXPECT_EQ(ReadText(p, {c.x, c.y, 32, 32}, demo::kWhite, 3, true), std::to_string(c.mark));
     }
     EXPECT_EQ(p.At(16, 16), demo::kClear);  // mark 0 is none
+}
+
+TEST(ScenePictureTest, SymbolSheetHoldsTheLettersInSixteenDotCellsAlongTheTop) {
+    // The 16-dot font cuts letter k from (16 k, 0).
+    const Picture p = Named("bmp/Symbol.bmp");
+    std::vector<Rect> regions;
+    for (int k = 0; k < 26; ++k) {
+        SCOPED_TRACE(k);
+        const Rect cell{16 * k, 0, 16, 16};
+        const std::string letter(1, static_cast<char>('A' + k));
+        EXPECT_EQ(ReadText(p, cell, demo::kWhite, 2), letter);
+        regions.push_back(cell);
+    }
+    // Centred: the A's top left dot 5 dots in and 3 down.
+    EXPECT_EQ(p.At(7, 3), demo::kWhite);
+    EXPECT_EQ(p.At(5, 5), demo::kWhite);
+    EXPECT_EQ(p.At(5, 4), demo::kClear);
+    EXPECT_EQ(InkOutside(p, regions), 0);
 }
 
 TEST(ScenePictureTest, WorldMapCellsSitWhereTheMapCutsThem) {
