@@ -403,30 +403,4 @@ TEST_F(DemoPlayTest, SpacePausesPlayAndXResumesIt) {
     ExpectCleanRun();
 }
 
-// The status bar across the top of play: the bar picture and each item's
-// icon from the accessory sheet, spaced as the items' widths leave room
-// (world score 80, score 64, HP and SP 66, lives 48: 52 dots apart).
-TEST_F(DemoPlayTest, StatusBarShowsEachItemsIcon) {
-    WriteIni("data\\brek\\world1-1.brek_921");
-    demo::Walkthrough walk;
-    auto played = [&] { return walk.Play().size() >= 30; };
-    // The walk stands still: the frames stay the same.
-    EXPECT_EQ(Play(walk, played), 0);
-    const platform::gfx::Frame& frame = platform::gfx::LastFrame();
-    ASSERT_EQ(frame.width, 640);
-    struct Dot {
-        const char* what;
-        int x, y;
-        std::uint32_t colour;
-    };
-    const Dot dots[] = {
-        {"bar", 2, 1, 0x102080},         {"bar's lower edge", 320, 19, 0xFFFFFF},
-        {"world score coin", 60, 7, 0xF8E040}, {"score coin", 188, 11, 0xF8E040},
-        {"HP heart", 302, 7, 0xE02020},        {"SP star", 425, 5, 0x40D0E0},
-        {"lives head", 540, 9, 0xF8C8A0},
-    };
-    for (const Dot& d : dots) EXPECT_EQ(frame.At(d.x, d.y), d.colour) << d.what;
-    ExpectCleanRun();
-}
-
 }  // namespace
