@@ -54,6 +54,11 @@ public:
     bool Damaged() const { return damaged_; }
     void MarkDamaged() { damaged_ = true; }
     bool AtEnd() const { return Remaining() == 0; }
+    // The length of the file being read.
+    std::size_t Size() const { return in_.Size(); }
+    // Adds to the memory the readers have built from this file, by their own
+    // count, and gives the total.
+    std::size_t AddBuilt(std::size_t bytes) { return built_ += bytes; }
     // The bytes at the read position, Remaining() of them; they stay valid
     // until the file is closed.
     const std::uint8_t* PositionPointer() const { return in_.Data() + pos_; }
@@ -102,6 +107,7 @@ private:
     platform::FileBuffer in_;          // read
     std::vector<std::uint8_t> data_;  // written
     std::size_t pos_ = 0;
+    std::size_t built_ = 0;
     bool damaged_ = false;
     bool writing_ = false;
     std::string path_;

@@ -1,5 +1,7 @@
 #include "game/app/window_data.h"
 
+#include <algorithm>
+
 #include "platform/win/window_core.h"
 
 cWindowData WindowData;
@@ -29,5 +31,8 @@ int cWindowData::Read(const char* path) {
     if (x > right) x = right;
     if (y < 0) y = 0;
     if (y > bottom) y = bottom;
+    // The client area asked for at start-up fits the work area.
+    width = std::clamp(width, 1, std::max(right, 1));
+    height = std::clamp(height, 1, std::max(bottom, 1));
     return 1;
 }

@@ -17,7 +17,8 @@ public:
     void RegisterFields(std::uint32_t version) override;
     void Set(int x, int y, int width, int height, int maximized);
     using cSaveRecord::Read;
-    // Loads the file and keeps the position on the screen: 1 when loaded.
+    // Loads the file and keeps the position on the screen and the size
+    // within the work area: 1 when loaded.
     int Read(const char* path);
 };
 

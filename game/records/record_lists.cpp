@@ -8,6 +8,15 @@ void* ScratchField() {
     return scratch;
 }
 
+bool CountBuilt(DataFile* file, std::size_t bytes) {
+    if (file->Damaged()) return false;
+    if (file->AddBuilt(bytes) / kBuiltPerFileByte < file->Size()) return true;
+    Report("damaged data file %s: its records take more than %zu bytes of memory per byte of the file",
+           platform::Cp932ToUtf8(file->Path()).c_str(), kBuiltPerFileByte);
+    file->MarkDamaged();
+    return false;
+}
+
 void ReadNumberList(std::vector<std::int32_t>& list, DataFile* file) {
     std::int32_t n = file->ReadInt32();
     if (n <= 0) return;
@@ -15,6 +24,7 @@ void ReadNumberList(std::vector<std::int32_t>& list, DataFile* file) {
         file->MarkDamaged();
         return;
     }
+    if (!CountBuilt(file, static_cast<std::size_t>(n) * sizeof(std::int32_t))) return;
     list.assign(static_cast<std::size_t>(n), 0);
     for (auto& v : list) v = file->ReadInt32();
 }
@@ -31,6 +41,7 @@ void ReadFlagList(std::vector<std::uint8_t>& list, DataFile* file) {
         file->MarkDamaged();
         return;
     }
+    if (!CountBuilt(file, static_cast<std::size_t>(n))) return;
     list.assign(static_cast<std::size_t>(n), 0);
     file->ReadBytes(list.data(), list.size());
 }

@@ -21,6 +21,21 @@
 // The smallest a stored record can be: its field count and string count.
 constexpr std::size_t kMinRecordBytes = 8;
 
+// The memory reading may build from a file, per byte of the file: the room
+// of record lists and optional parts, the records of stage layers, number and
+// flag lists. Real records take at most about 5 bytes of memory per stored
+// byte (flows of old files: 136 for 28 stored; stage variable names: 48 for
+// 12). Records stored empty take 6 to 8 (a character: 224 for 28), up to
+// twice that in the room of a list that doubles as it grows, and nested in
+// each other they made a reader hold 20 to 50 times the file. A file past
+// this multiple is damaged.
+constexpr std::size_t kBuiltPerFileByte = 8;
+
+// Adds bytes to what reading the file has built; past kBuiltPerFileByte
+// times its length the file is marked damaged, with one report line. False
+// once the file is damaged.
+bool CountBuilt(DataFile* file, std::size_t bytes);
+
 // Where fields that a record no longer keeps are read to and dropped.
 // Registered with cSaveRecord's raw registration at ScratchField().
 void* ScratchField();
@@ -87,7 +102,15 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     const T def = MakeReadTarget<T>();
     const std::size_t count = static_cast<std::size_t>(n);
     if (list.size() > count) list.erase(list.begin() + static_cast<std::ptrdiff_t>(count), list.end());
+    // The room the list takes is counted each time it grows.
+    std::size_t room = list.capacity();
+    auto countGrowth = [&] {
+        if (list.capacity() <= room) return;
+        CountBuilt(file, (list.capacity() - room) * sizeof(T));
+        room = list.capacity();
+    };
     list.reserve(BoundedReserve<T>(count, file));
+    countGrowth();
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
         if (i < list.size()) {
@@ -96,6 +119,7 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
         } else {
             AppendReadTarget(list, def).Read(file);
         }
+        countGrowth();
     }
     if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
 }
@@ -141,6 +165,7 @@ void ReadOptionalPart(std::shared_ptr<T>& part, DataFile* file) {
     if (present != 0 && !file->Damaged()) {
         part = std::make_shared<T>();
         part->Read(file);
+        CountBuilt(file, sizeof(T));
     }
 }
 

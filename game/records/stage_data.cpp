@@ -1,9 +1,14 @@
 #include "game/records/stage_data.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "engine/core/log.h"
 #include "game/records/database.h"
 #include "game/records/palette_data.h"
 #include "game/records/definition_common.h"
 #include "game/records/record_lists.h"
+#include "platform/sys/text.h"
 
 cStageData CurrentStage;
 std::atomic<bool> StageReadCancel{false};
@@ -278,6 +283,14 @@ void cStageData::ReadLayers(DataFile* file) {
 
 void cStageData::Read(DataFile* file) {
     cSaveRecord::Read(file);
+    if (!file->Damaged() && (m_nCollisionLevel < kCollisionLevelMin || m_nCollisionLevel > kCollisionLevelMax)) {
+        // Play runs one sub-step per level a frame: a level no stage can have
+        // would freeze it.
+        Report("damaged data file %s: collision level %d, not %d to %d", platform::Cp932ToUtf8(file->Path()).c_str(),
+               m_nCollisionLevel, kCollisionLevelMin, kCollisionLevelMax);
+        file->MarkDamaged();
+        return;
+    }
     ReadNumberList(m_vRanking, file);
     for (auto& v : m_Vanish) v.Read(file);
     ReadRecordVector(m_vPaletteBlock, file);
@@ -392,9 +405,10 @@ void cStageData::UpdateSubSteps(std::int32_t level) {
     m_dSubStepsSq = static_cast<double>(n) * n;
     m_dSpeedLimit = plain ? 6.0 * n : 60.0;
     m_dSubSpeedLimit = m_dSpeedLimit / n;
-    m_nSubSteps8 = 8 * n;
+    // Levels set in memory beyond what a file holds saturate, never overflow.
+    m_nSubSteps8 = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{8} * n, INT32_MAX));
     m_dSubGravity = m_dGravity / (static_cast<double>(n) * n);
-    m_nSubSteps6 = 6 * n;
+    m_nSubSteps6 = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{6} * n, INT32_MAX));
 }
 
 int cStageData::FindPlayer() const {

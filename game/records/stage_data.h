@@ -21,6 +21,10 @@ constexpr std::int32_t kStageEndMarker = 123456789;
 constexpr std::size_t kStageVariables = 1000;
 // The largest width and height of a stage, in blocks.
 constexpr std::int32_t kStageMaxSize = 512;
+// The collision levels a stage may store: 1 to 10 run that many sub-steps a
+// frame, 11 to 19 run 1 to 9. A file with any other level is damaged.
+constexpr std::int32_t kCollisionLevelMin = 1;
+constexpr std::int32_t kCollisionLevelMax = 19;
 
 // Where objects of one class vanish beyond the screen edges.
 class cEdVanishRange : public cSaveRecord {

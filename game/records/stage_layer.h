@@ -163,6 +163,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
     // Records held without registration lists take no room for them.
     def.ReleaseFields();
     T reader = def;
+    if (!CountBuilt(file, cells * sizeof(std::uint32_t))) return;
     cells_.resize(cells);
 
     // Where each distinct record lies in the file. A record reads the same
@@ -206,6 +207,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             file->Skip(spans[found].len);
             ++uses_[found];
         } else {
+            if (!CountBuilt(file, sizeof(T))) break;
             std::size_t pos = file->Position();
             reader = def;
             reader.Read(file);

@@ -19,6 +19,7 @@
 #include "game/records/system_texts.h"
 #include "game/state/ini_data.h"
 #include "game/state/scene_manager.h"
+#include "platform/sys/text.h"
 
 cRankingFile RankingFile;
 
@@ -34,6 +35,8 @@ constexpr int kMarkY = 48;
 constexpr int kMarkSize = 16;
 // Files up to this version get five tables, HP and SP counted upwards.
 constexpr std::uint32_t kOldRankingVersion = 180;
+// The higher-is-better flags of a new file's tables.
+constexpr std::int32_t kNewTableFlags[kRankingTables] = {1, 1, 0, 1, 1};
 
 const char* Term(std::size_t n) {
     return n < SystemData.m_vTerms.size() ? SystemData.m_vTerms[n].c_str() : "";
@@ -115,9 +118,8 @@ void cRankingTable::Insert(const std::string& name, std::int32_t value) {
 cRankingFile::cRankingFile() { SetDefault(); }
 
 void cRankingFile::SetDefault() {
-    static constexpr std::int32_t kFlags[kRankingTables] = {1, 1, 0, 1, 1};
     m_vTables.assign(kRankingTables, cRankingTable());
-    for (int i = 0; i < kRankingTables; ++i) m_vTables[static_cast<std::size_t>(i)].m_bHigherBetter = kFlags[i];
+    for (int i = 0; i < kRankingTables; ++i) m_vTables[static_cast<std::size_t>(i)].m_bHigherBetter = kNewTableFlags[i];
 }
 
 void cRankingFile::Read(DataFile* file) {
@@ -129,6 +131,15 @@ void cRankingFile::Read(DataFile* file) {
         m_vTables.resize(kRankingTables, fresh);
         m_vTables[3].m_bHigherBetter = 1;
         m_vTables[4].m_bHigherBetter = 1;
+    } else if (!file->Damaged() && m_vTables.size() < static_cast<std::size_t>(kRankingTables)) {
+        // Every writer stores five tables and a clear reads all five: the
+        // missing ones are added as a new file has them.
+        Report("damaged ranking file %s: %zu tables, the missing ones added empty",
+               platform::Cp932ToUtf8(file->Path()).c_str(), m_vTables.size());
+        for (std::size_t i = m_vTables.size(); i < static_cast<std::size_t>(kRankingTables); ++i) {
+            m_vTables.emplace_back();
+            m_vTables.back().m_bHigherBetter = kNewTableFlags[i];
+        }
     }
 }
 

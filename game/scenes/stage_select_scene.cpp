@@ -69,8 +69,9 @@ void cStageSelectScene::CountWorlds() {
 
 void cStageSelectScene::SelectWorld(int n) {
     SaveData.SetStageFile(WorldPath(n), 0, 0, 0);
-    if (RankingsOn())
-        LoadRankingFile(RankingFile, SceneManager.saveMode, SaveData.m_sStageBase, 0, 0, 0);
+    if (!RankingsOn()) return;
+    LoadRankingFile(RankingFile, SceneManager.saveMode, SaveData.m_sStageBase, 0, 0, 0);
+    MoveCursorToEnabled(SceneManager.saveMode, 0);
 }
 
 void cStageSelectScene::Enter() {
@@ -126,7 +127,12 @@ void cStageSelectScene::DrawPanel() {
             big->DrawF(panel, labelChars * 32 + 192, y, "%d", world ? world->m_nStageBest : 0);
     }
 
-    if (showRanking) RankingFile.DrawPanel(panel, kRankingX, kRankingY, SaveData.m_nRankingTable, -1);
+    if (showRanking && !RankingFile.m_vTables.empty()) {
+        // With no table enabled the stored number is not stepped; a damaged
+        // save may hold any.
+        const int table = std::clamp(SaveData.m_nRankingTable, 0, static_cast<int>(RankingFile.m_vTables.size()) - 1);
+        RankingFile.DrawPanel(panel, kRankingX, kRankingY, table, -1);
+    }
 }
 
 void cStageSelectScene::DrawScene() {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,38 @@ TEST(WindowData, FileHoldsFiveValuesAndReadKeepsThePositionOnScreen) {
     EXPECT_EQ(back.height, 960);
     EXPECT_EQ(back.maximized, 1);
     EXPECT_EQ(back.Read("missing.dat"), 0);
+}
+
+TEST(WindowData, ReadHoldsTheSizeToTheWorkArea) {
+    testing_support::TempDir dir;
+    // The client area of a full-screen window.
+    const int right = GetSystemMetrics(SM_CXFULLSCREEN);
+    const int bottom = GetSystemMetrics(SM_CYFULLSCREEN);
+    ASSERT_GE(right, 640);
+    ASSERT_GE(bottom, 480);
+    struct Case {
+        std::int32_t width, height;
+        int wantWidth, wantHeight;
+    } cases[] = {
+        {640, 480, 640, 480},
+        {right, bottom, right, bottom},
+        {right + 1, bottom + 1, right, bottom},
+        {100000, 2000000000, right, bottom},
+        {0, -480, 1, 1},
+        {INT32_MIN, INT32_MAX, 1, bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        testing_support::Bytes file;
+        file.I32(921).I32(5).I32(10).I32(20).I32(c.width).I32(c.height).I32(0).I32(0);
+        testing_support::WriteBytes("Window.dat", file.data);
+        cWindowData data;
+        ASSERT_EQ(data.Read("Window.dat"), 1);
+        EXPECT_EQ(data.x, 10);
+        EXPECT_EQ(data.y, 20);
+        EXPECT_EQ(data.width, c.wantWidth);
+        EXPECT_EQ(data.height, c.wantHeight);
+    }
 }
 
 TEST(CommandLine, QuotesAroundTheStagePathGo) {

@@ -1,6 +1,9 @@
 #include "game/records/palette_data.h"
 
+#include <cstdio>
+
 #include "definition_fixture.h"
+#include "support/temp_dir.h"
 #include "heap_counter.h"
 
 using testing_support::Bytes;
@@ -122,6 +125,67 @@ TEST_F(PaletteDataTest, NestedHugeCountsAreRefusedWithMemoryBoundedByTheFile) {
     // Every level's list allocated from its count would take well over 100 MB.
     EXPECT_LT(peak, 64 * bytes.size()) << "peak " << peak << " for a file of " << bytes.size();
     EXPECT_EQ(StopFlag.load(), 0);
+}
+
+TEST_F(PaletteDataTest, FilesThatBuildMoreThanEightTimesTheirLengthAreRefused) {
+    // Palettes of n characters stored empty: field and string counts 0, cell,
+    // no carried item, inherit flags, conditions or flows (28 bytes each),
+    // each 224 bytes in memory in a list whose room doubles as it grows.
+    auto emptyCharas = [](int n) {
+        Bytes b;
+        b.I32(921).I32(0).I32(0).I32(0).I32(n);
+        for (int i = 0; i < n; ++i) b.I32(0).I32(0).I16(0).I16(0).I32(0).I32(0).I32(0).I32(0);
+        b.I32(0);
+        return b.data;
+    };
+    struct Case {
+        int charas;
+        int loaded;
+    } cases[] = {{1, 1}, {2, 1}, {3, 0}, {65, 0}, {4097, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charas);
+        testing_support::WriteBytes("e.vazed", emptyCharas(c.charas));
+        std::remove("report.txt");
+        ReportInit("report.txt");
+        cPaletteData p;
+        EXPECT_EQ(p.Load("e.vazed"), c.loaded);
+        EXPECT_EQ(testing_support::ReadText("report.txt"),
+                  c.loaded ? "" : "damaged data file e.vazed: its records take more than 8 bytes of memory per byte of the file\n");
+        EXPECT_EQ(StopFlag.load(), 0);
+    }
+
+    // Commands and flows nested 60 deep over 256 KB of empty commands: the
+    // lists' room passes the multiple long before the end of the file.
+    std::vector<unsigned char> nested = NestedCountsPalette(60, 256 * 1024);
+    testing_support::WriteBytes("nested.vazed", nested);
+    std::remove("report.txt");
+    ReportInit("report.txt");
+    cPaletteData p;
+    std::size_t before = testing_support::HeapBytes();
+    testing_support::ResetHeapPeak();
+    EXPECT_EQ(p.Load("nested.vazed"), 0);
+    std::size_t peak = testing_support::HeapPeak() - before;
+    EXPECT_LT(peak, 16 * nested.size()) << "peak " << peak << " for a file of " << nested.size();
+    EXPECT_EQ(testing_support::ReadText("report.txt"),
+              "damaged data file nested.vazed: its records take more than 8 bytes of memory per byte of the file\n");
+    engine::ResetLogsForTest();
+
+    // Real records stay well below: a palette of full definitions with flows
+    // and commands loads and writes back the same bytes.
+    cPaletteData full;
+    full.m_vChara.resize(40);
+    for (cEdChara& c : full.m_vChara) {
+        c.m_vFlow.resize(3);
+        for (cEdFlow& f : c.m_vFlow) f.m_vCmd.resize(4);
+    }
+    full.m_vItem.resize(20);
+    for (cEdItem& i : full.m_vItem) i.m_vCmd.resize(3);
+    ASSERT_EQ(full.Save("full.vazed"), 1);
+    const std::vector<unsigned char> bytes = testing_support::ReadBytes("full.vazed");
+    cPaletteData back;
+    ASSERT_EQ(back.Load("full.vazed"), 1);
+    ASSERT_EQ(back.Save("again.vazed"), 1);
+    EXPECT_EQ(testing_support::ReadBytes("again.vazed"), bytes);
 }
 
 }  // namespace

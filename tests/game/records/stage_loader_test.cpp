@@ -1,6 +1,8 @@
 #include "game/records/stage_loader.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 
 #include "definition_fixture.h"
@@ -130,6 +132,54 @@ TEST_F(StageLoaderTest, FailedReadsAreReportedAndLeaveNoHalfStage) {
         EXPECT_TRUE(CurrentStage.m_vChara.empty()) << path;
         EXPECT_EQ(StopFlag.load(), 0);
     }
+}
+
+TEST_F(StageLoaderTest, CollisionLevelsNoStageCanHaveAreRefused) {
+    cStageData s;
+    Make(s, "a", 20, 5, 15);
+    const std::vector<std::uint8_t> good = WriteAs(s, 921);
+    // The level follows the version, the field count, 20 int32 fields and
+    // the gravity (a double): bytes 96 to 99.
+    constexpr std::size_t kLevelAt = 96;
+    ASSERT_EQ(std::vector<std::uint8_t>(good.begin() + kLevelAt, good.begin() + kLevelAt + 4),
+              (std::vector<std::uint8_t>{10, 0, 0, 0}));
+    struct Case {
+        std::vector<std::uint8_t> level;
+        bool read;
+        int subSteps;
+        const char* logged;
+    } cases[] = {
+        {{1, 0, 0, 0}, true, 1, nullptr},
+        {{19, 0, 0, 0}, true, 9, nullptr},
+        {{0, 0, 0, 0}, false, 0, "collision level 0, not 1 to 19"},
+        {{20, 0, 0, 0}, false, 0, "collision level 20, not 1 to 19"},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, false, 0, "collision level -1, not 1 to 19"},
+        // 200,000,000 sub-steps a frame: 800 MB of flags and a frozen game.
+        {{0x00, 0xC2, 0xEB, 0x0B}, false, 0, "collision level 200000000, not 1 to 19"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        std::copy(c.level.begin(), c.level.end(), bytes.begin() + kLevelAt);
+        testing_support::WriteBytes("data/brek/level.brek_921", bytes);
+        platform::ClearShownMessageBoxes();
+        std::remove("report.txt");
+        ReportInit("report.txt");
+        const int level = c.level[0] | c.level[1] << 8 | c.level[2] << 16 | c.level[3] << 24;
+        SCOPED_TRACE(level);
+        if (c.read) {
+            ASSERT_EQ(LoadStageFile("data/brek/level.brek_921", 0, nullptr, nullptr), 1);
+            EXPECT_EQ(CurrentStage.m_nSubSteps, c.subSteps);
+            EXPECT_TRUE(Boxes().empty());
+        } else {
+            EXPECT_EQ(LoadStageFile("data/brek/level.brek_921", 0, nullptr, nullptr), 0);
+            EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data/brek/level.brek_921 の読み込みに失敗しました！"});
+            EXPECT_TRUE(CurrentStage.m_vChara.empty());
+            const std::string report = testing_support::ReadText("report.txt");
+            EXPECT_EQ(report, std::string("damaged data file data/brek/level.brek_921: ") + c.logged + "\n");
+        }
+        EXPECT_EQ(StopFlag.load(), 0);
+    }
+    engine::ResetLogsForTest();
 }
 
 TEST_F(StageLoaderTest, StagesWithoutPlayerAreRefused) {

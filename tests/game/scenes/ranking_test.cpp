@@ -19,6 +19,7 @@
 #include "game/state/game_fonts.h"
 #include "game/state/game_objects.h"
 #include "platform/sys/text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -222,6 +223,68 @@ TEST_F(RankingFiles, OldFilesGetFiveTablesAndMissingOnesReset) {
     EXPECT_EQ(f.m_vTables[2].m_bHigherBetter, 0);
     // Replays keep no rankings.
     EXPECT_FALSE(SaveRankingFile(f, 3, "w1.", 0, 0, 0));
+}
+
+TEST_F(RankingFiles, NewerFilesWithFewerTablesGetTheMissingOnes) {
+    // Version 921, the file record (no fields, no strings) and the tables
+    // given; table 0 keeps its flag 0 and its one entry (77, "AB").
+    auto file = [](int tables) {
+        std::vector<unsigned char> b;
+        for (int v : {921, 0, 0, tables}) PutInt(b, v);
+        for (int t = 0; t < tables; ++t) {
+            for (int v : {1, 0, 0}) PutInt(b, v);
+            if (t == 0) {
+                for (int v : {1, 2, 1, 77, 1, 3}) PutInt(b, v);
+                for (unsigned char ch : {'A', 'B', '\0'}) b.push_back(ch);
+            } else {
+                PutInt(b, 0);  // no entries
+            }
+        }
+        return b;
+    };
+    struct Case {
+        int tables;
+        std::size_t read;
+        const char* logged;
+    } cases[] = {
+        {0, 5, "damaged ranking file user_data\\challenge\\few.rkg: 0 tables, the missing ones added empty\n"},
+        {2, 5, "damaged ranking file user_data\\challenge\\few.rkg: 2 tables, the missing ones added empty\n"},
+        {4, 5, "damaged ranking file user_data\\challenge\\few.rkg: 4 tables, the missing ones added empty\n"},
+        {6, 6, ""},  // more than five are taken as they are
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tables);
+        const std::vector<unsigned char> bytes = file(c.tables);
+        {
+            std::ofstream out("user_data/challenge/few.rkg", std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::remove("report.txt");
+        ReportInit("report.txt");
+        cRankingFile f;
+        f.m_vTables.clear();
+        ASSERT_TRUE(LoadRankingFile(f, 1, "data\\brek\\few.", 0, 0, 0));
+        ASSERT_EQ(f.m_vTables.size(), c.read);
+        const int newFlags[] = {1, 1, 0, 1, 1};
+        for (std::size_t t = 0; t < 5; ++t) {
+            const cRankingTable& table = f.m_vTables[t];
+            if (t < static_cast<std::size_t>(c.tables)) {
+                EXPECT_EQ(table.m_bHigherBetter, 0) << t;
+                EXPECT_EQ(table.m_vEntries.size(), t == 0 ? 1u : 0u) << t;
+            } else {
+                EXPECT_EQ(table.m_bHigherBetter, newFlags[t]) << t;
+                EXPECT_EQ(table.m_vEntries.size(), 20u) << t;
+                EXPECT_EQ(table.m_vEntries[0].m_bUsed, 0) << t;
+            }
+        }
+        if (c.tables > 0) {
+            EXPECT_EQ(f.m_vTables[0].m_vEntries[0].m_nValue, 77);
+            EXPECT_EQ(f.m_vTables[0].m_vEntries[0].m_strName, "AB");
+        }
+        EXPECT_EQ(testing_support::ReadText("report.txt"), c.logged);
+        EXPECT_EQ(StopFlag.load(), 0);
+    }
+    engine::ResetLogsForTest();
 }
 
 TEST(Ranking, NumbersAndTimes) {

@@ -227,8 +227,15 @@ TEST_F(ReplayFileTest, BadFilesAreRefusedAndChangeNothing) {
     newer[0] = 0xA0;  // version 928
     newer[1] = 0x03;
     WriteBytes("newer.yolm_921", newer);
+    // The stage's collision level (bytes 96 to 99) at 200,000,000: play would
+    // run that many sub-steps a frame.
+    std::vector<unsigned char> level = good;
+    ASSERT_EQ(std::vector<unsigned char>(level.begin() + 96, level.begin() + 100), Bytes().I32(10).data);
+    const std::vector<unsigned char> huge = Bytes().I32(200000000).data;
+    std::copy(huge.begin(), huge.end(), level.begin() + 96);
+    WriteBytes("level.yolm_921", level);
 
-    for (const char* path : {"missing.yolm_921", "cut.yolm_921", "newer.yolm_921"}) {
+    for (const char* path : {"missing.yolm_921", "cut.yolm_921", "newer.yolm_921", "level.yolm_921"}) {
         cReplayLog target;
         target.m_nSeed = 5;
         cStageData working, loaded;

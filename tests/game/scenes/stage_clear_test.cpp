@@ -348,6 +348,40 @@ TEST_F(StageClearTest, RegistrationByMode) {
     }
 }
 
+TEST_F(StageClearTest, ARankingFileWithTwoTablesStillTakesAClear) {
+    // Version 921, the file record, 2 tables: score (higher better) with one
+    // entry 1000 "old", remaining time (higher better) without entries.
+    testing_support::Bytes b;
+    b.I32(921).I32(0).I32(0).I32(2);
+    b.I32(1).I32(1).I32(0).I32(1).I32(2).I32(1).I32(1000).I32(1).Str("old");
+    b.I32(1).I32(1).I32(0).I32(0);
+    testing_support::WriteBytes("user_data/challenge/w.rkg", b.data);
+    RankingFile = cRankingFile();
+    SaveData.m_sStageBase = "data\\brek\\w.";
+    scene->ResetForNewStage();
+    ASSERT_EQ(RankingFile.m_vTables.size(), 5u);
+
+    OptionData.m_nRankingMode = 3;
+    SaveData.ClearRankingTotals();
+    SaveData.m_nWorldScore = 300;
+    SaveData.m_nScore = 200;
+    scene->OnStageClear();
+    EXPECT_EQ(scene->m_vRankingPlaces, (std::vector<int>{-1, -1, 0, 0, 0}));
+    scene->RegisterRanking();
+    EXPECT_EQ(StopFlag.load(), 0);
+    EXPECT_EQ(scene->m_bRankingRegistered, 1);
+
+    cRankingFile read;
+    ASSERT_TRUE(LoadRankingFile(read, 1, "data\\brek\\w.", 0, 0, 0));
+    ASSERT_EQ(read.m_vTables.size(), 5u);
+    EXPECT_EQ(read.m_vTables[0].m_vEntries.size(), 1u);
+    EXPECT_EQ(read.m_vTables[0].m_vEntries[0].m_nValue, 1000);
+    EXPECT_TRUE(read.m_vTables[1].m_vEntries.empty());
+    EXPECT_EQ(read.m_vTables[2].m_vEntries[0].m_nValue, 6123);
+    EXPECT_EQ(read.m_vTables[3].m_vEntries[0].m_nValue, 5);
+    EXPECT_EQ(read.m_vTables[4].m_vEntries[0].m_nValue, 2);
+}
+
 TEST_F(StageClearTest, NothingIsRegisteredWithoutAPlaceOrWithRankingsOff) {
     OptionData.m_nRankingMode = 0;
     struct Case {

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "option_select_fixture.h"
+#include "game/state/save_slots.h"
 #include "platform/win/message_box.h"
+#include "support/temp_dir.h"
 
 using namespace option_select_test;
 
@@ -210,6 +212,42 @@ TEST_P(StageSelectTest, ButtonFourMovesToTheNextEnabledTable) {
         Press(8);
         EXPECT_EQ(SaveData.m_nRankingTable, c.want) << c.from;
         EXPECT_EQ(SoundRequests(), c.sound ? std::vector<WPARAM>{6} : std::vector<WPARAM>{}) << c.from;
+    }
+}
+
+TEST_P(StageSelectTest, AStoredRankingTableBeyondTheTablesIsSteppedToAnEnabledOne) {
+    // Challenge.dat with its ranking table (the 35th field: bytes 144 to 147)
+    // at 7, where only 0 to 4 exist.
+    std::filesystem::create_directories("user_data/challenge");
+    ASSERT_EQ(SaveData.Save(kChallengeFile), 1);
+    std::vector<unsigned char> bytes = testing_support::ReadBytes("user_data/challenge/Challenge.dat");
+    ASSERT_GT(bytes.size(), 148u);
+    ASSERT_EQ(std::vector<unsigned char>(bytes.begin() + 144, bytes.begin() + 148), (std::vector<unsigned char>{0, 0, 0, 0}));
+    bytes[144] = 7;
+    struct Case {
+        std::vector<std::uint8_t> flags;
+        int shown;
+    } cases[] = {
+        {{1, 1, 1, 1, 1}, 0},
+        {{0, 0, 1, 1, 0}, 2},
+        {{0, 0, 0, 0, 1}, 4},
+        {{0, 0, 0, 0, 0}, 7},  // nothing to step to: drawn as the last table, kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        testing_support::WriteBytes("user_data/challenge/Challenge.dat", bytes);
+        SystemData.m_vModes[kModeChallenge].m_bbRankItems = c.flags;
+        SaveData.Reset(40);
+        ASSERT_EQ(SaveData.LoadChallenge(), 1);
+        EXPECT_EQ(SaveData.m_nRankingTable, 7);
+        SaveData.m_bShowRanking = 1;
+        scene = std::make_unique<cStageSelectScene>();
+        Open();
+        EXPECT_EQ(StopFlag.load(), 0);
+        EXPECT_EQ(SaveData.m_nRankingTable, c.shown);
+        Press(0, kDirDown);
+        EXPECT_EQ(StopFlag.load(), 0);
+        EXPECT_EQ(scene->m_nState, cStageSelectScene::kStateSelect);
     }
 }
 

@@ -82,6 +82,9 @@ TEST_F(DemoProjectTest, StartUpFilesLoadThroughTheGamesReadersWithoutAReportLine
     EXPECT_EQ(map.Load(ProjectPathTable[kPathWorldMap]), 1);
     cPaletteData palette;
     EXPECT_EQ(palette.Load(ProjectPathTable[kPathCommonPalette]), 1);
+    // The palette comes back unchanged.
+    ASSERT_EQ(palette.Save("again.vazed"), 1);
+    EXPECT_EQ(ReadFile("again.vazed"), ReadFile(Unix(ProjectPathTable[kPathCommonPalette])));
     EXPECT_EQ(ReadFile("Report_Test.txt"), "");
 
     // Three worlds on the path of the map, each starting with its stage.
