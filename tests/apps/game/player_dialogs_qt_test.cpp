@@ -61,8 +61,10 @@ protected:
         engine::StopWindowSystem();
     }
     // Runs `look` on the modal Qt widget once it is up (a message box or a
-    // file dialog of Qt's own, not a window of the window system).
-    static void WhenModalIsUp(std::function<void(QWidget*)> look) {
+    // file dialog of Qt's own, not a window of the window system); another
+    // kind of widget fails the test and is closed.
+    template <class Widget>
+    static void WhenModalIsUp(std::function<void(Widget*)> look) {
         auto* timer = new QTimer;
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, [timer, look] {
@@ -70,7 +72,12 @@ protected:
             if (!modal) return;
             timer->stop();
             timer->deleteLater();
-            look(modal);
+            if (auto* widget = qobject_cast<Widget*>(modal)) {
+                look(widget);
+            } else {
+                ADD_FAILURE() << "another modal widget: " << modal->metaObject()->className();
+                modal->close();
+            }
         });
         timer->start();
     }
@@ -98,13 +105,7 @@ TEST_F(QtDialogsTest, StandardButtonsReadInJapanese) {
     for (const Case& c : cases) {
         std::vector<QString> seen;
         QString title, text;
-        WhenModalIsUp([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) {
-                ADD_FAILURE() << "no message box";
-                modal->close();
-                return;
-            }
+        WhenModalIsUp<QMessageBox>([&](QMessageBox* box) {
             title = box->windowTitle();
             text = box->text();
             for (QAbstractButton* b : box->buttons()) seen.push_back(Shown(b->text()));
@@ -138,13 +139,7 @@ TEST_F(QtDialogsTest, FileDialogsShowTheirTitleInTheirFolder) {
     };
     for (const Case& c : cases) {
         QString title, folder, name;
-        WhenModalIsUp([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (!dialog) {
-                ADD_FAILURE() << "no file dialog";
-                modal->close();
-                return;
-            }
+        WhenModalIsUp<QFileDialog>([&](QFileDialog* dialog) {
             title = dialog->windowTitle();
             folder = dialog->directory().absolutePath();
             if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name = edit->text();
