@@ -22,7 +22,7 @@ mkdir -p "$run_dir"
 export TESSALY_RUN_DIR="$run_dir" SDL_AUDIODRIVER=dummy
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-for tool in Xvfb xdotool flock python3; do
+for tool in Xvfb xdotool xwd flock python3; do
   command -v "$tool" >/dev/null || { echo "new_user_path: $tool is missing (scripts/packages.txt)" >&2; exit 1; }
 done
 
@@ -49,12 +49,28 @@ for _ in $(seq 50); do [[ -s "$display_file" ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$display_file")"
 rm -f "$display_file"
 
-# Keys: a press of a few frames, then a pause for the game to follow.
+# Keys: a press of a few frames (or as long as the third argument says),
+# then a pause for the game to follow.
 tap() {
   xdotool keydown "$1"
-  sleep 0.05
+  sleep "${3:-0.05}"
   xdotool keyup "$1"
   sleep "${2:-0.5}"
+}
+
+# The screen, for telling two moments apart.
+snapshot() { xwd -root -silent >"$1"; }
+# Whether two snapshots show nearly the same picture (nine pixels in ten).
+same_screen() {
+  python3 - "$1" "$2" <<'EOF'
+import sys
+a = open(sys.argv[1], "rb").read()
+b = open(sys.argv[2], "rb").read()
+if len(a) != len(b):
+    sys.exit(1)
+same = sum(1 for i in range(0, len(a) - 3, 4) if a[i:i + 4] == b[i:i + 4])
+sys.exit(0 if same * 10 >= (len(a) // 4) * 9 else 1)
+EOF
 }
 
 # Starts ./run.sh (with its arguments) and waits for the game's window,
@@ -117,9 +133,11 @@ save_in_slot() {
   before="$(stat -c %y "$file" 2>/dev/null || true)"
   tap x 2        # the system menu
   tap z 1        # "セーブ": the slot list
-  for _ in 1 2 3 4; do
-    tap z 1      # the slot
-    tap Up 0.4   # "セーブする"
+  # Each try holds the key a little longer: a press the game saw twice
+  # comes back to where it was.
+  for hold in 0.05 0.05 0.03 0.08 0.12; do
+    tap z 1          # the slot
+    tap Up 0.4 "$hold"  # "セーブする"
     tap z 1.5
     [[ "$(stat -c %y "$file" 2>/dev/null || true)" != "$before" ]] && break
   done
@@ -137,16 +155,42 @@ step "title: new game in slot 1"
 tap z 1.5
 tap z 3
 step "world map: the marker to world 1, which asks to be played"
-# Held: the marker goes on until the uncleared world stops it.
-xdotool keydown Right
-sleep 1.5
-xdotool keyup Right
-sleep 1
-tap Up 0.4     # "ステージに挑む"
-tap z 3
+shots="$(mktemp -d)"
+entered=0
+for hold in 0.05 0.05 0.03 0.08 0.12; do
+  # Held: the marker goes on until the uncleared world stops it and asks.
+  xdotool keydown Right
+  sleep 1.5
+  xdotool keyup Right
+  sleep 1
+  snapshot "$shots/asked.xwd"
+  tap Up 0.4 "$hold"   # "ステージに挑む"
+  tap z 3
+  snapshot "$shots/after.xwd"
+  # Still the map (the answer was "やっぱりやめる"): asked again.
+  if ! same_screen "$shots/asked.xwd" "$shots/after.xwd"; then entered=1; break; fi
+done
+rm -rf "$shots"
+((entered)) || fail "the stage of world 1 was not entered"
 step "stage: right and jumps to the goal"
+# Clearing the world saves the game in its slot; until then (a life lost
+# starts the stage again) the hero goes on right and jumps.
+slot1="$play/user_data/story/Story01.dat"
+before="$(stat -c %y "$slot1" 2>/dev/null || true)"
+cleared=0
 xdotool keydown Right
-for _ in $(seq 20); do
+for _ in $(seq 150); do
+  xdotool keydown z
+  sleep 0.35
+  xdotool keyup z
+  sleep 0.3
+  if [[ "$(stat -c %y "$slot1" 2>/dev/null || true)" != "$before" ]]; then cleared=1; break; fi
+done
+((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within 100 seconds"; }
+# Through the clear screen: the held keys then take the marker past world 1
+# (only a cleared world lets it pass) onto world 2, which asks; Z answers
+# "やっぱりやめる" there.
+for _ in $(seq 12); do
   xdotool keydown z
   sleep 0.35
   xdotool keyup z
@@ -154,8 +198,6 @@ for _ in $(seq 20); do
 done
 xdotool keyup Right
 sleep 1
-# The held keys took the marker past world 1 (only a cleared world lets it
-# pass) onto world 2, which asks; "やっぱりやめる" is chosen.
 tap z 2
 step "system menu: save in slot 1"
 save_in_slot 1
