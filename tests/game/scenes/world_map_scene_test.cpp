@@ -479,7 +479,7 @@ TEST_P(WorldMapTest, ADamagedStageShowsOneBoxAndWritesOneReportLine) {
     ReachMap();
     Tap(scene, 0, kDirRight);
     ASSERT_EQ(scene.m_nState, cWorldMapScene::kStateEnterStage);
-    const std::string text = "ステージファイル data/brek/one.brek_921 が破損しています！";
+    const std::string text = "ステージファイル data\\brek\\one.brek_921 が破損しています！";
     EXPECT_EQ(Boxes(), std::vector<std::string>{text});
     const std::string report = testing_support::ReadText("Report_Game.txt");
     const std::size_t first = report.find(text);
