@@ -15,17 +15,18 @@ void RegisterDrawModeDialog() {
     platform::DialogTemplate t;
     t.id = kDrawModeDialogId;
     t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+    // The note takes two lines of the dialog font, with room for a third.
     t.cx = 222;
-    t.cy = 171;
+    t.cy = 183;
     t.items = {
         {"STATIC", "", kDrawModePicture, SS_BITMAP, 7, 7, 208, 60},
         {"BUTTON", "描画モード", kDrawModeGroup, BS_GROUPBOX, 7, 70, 208, 44},
-        {"BUTTON", "Direct3D", kDrawModeDirect3D, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 17, 82, 80, 10},
-        {"BUTTON", "DirectDraw", kDrawModeDirectDraw, BS_AUTORADIOBUTTON, 17, 97, 80, 10},
-        {"STATIC", "詳細な設定は環境設定ファイル「System.ini」で行って下さい。", kDrawModeNote, 0, 7, 118, 208, 16},
-        {"BUTTON", "次回からこのダイアログを表示しない", kDrawModeDoNotAsk, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 136, 208, 10},
-        {"BUTTON", "ゲーム開始", kDrawModeStart, BS_DEFPUSHBUTTON | WS_TABSTOP, 56, 150, 60, 14},
-        {"BUTTON", "ゲーム中止", kDrawModeCancel, WS_TABSTOP, 122, 150, 60, 14},
+        {"BUTTON", "Direct3D", kDrawModeDirect3D, BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP, 17, 82, 80, 12},
+        {"BUTTON", "DirectDraw", kDrawModeDirectDraw, BS_AUTORADIOBUTTON, 17, 97, 80, 12},
+        {"STATIC", "詳細な設定は環境設定ファイル「System.ini」で行って下さい。", kDrawModeNote, 0, 7, 118, 208, 26},
+        {"BUTTON", "次回からこのダイアログを表示しない", kDrawModeDoNotAsk, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 146, 208, 12},
+        {"BUTTON", "ゲーム開始", kDrawModeStart, BS_DEFPUSHBUTTON | WS_TABSTOP, 56, 162, 60, 14},
+        {"BUTTON", "ゲーム中止", kDrawModeCancel, WS_TABSTOP, 122, 162, 60, 14},
     };
     platform::RegisterDialogTemplate(t);
 }

@@ -44,6 +44,7 @@
 #include "game/state/shell_flags.h"
 #include "platform/gfx/display.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/files.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
@@ -57,6 +58,8 @@ namespace {
 constexpr const char* kVersion = "921";
 constexpr const char* kWindowClass = "Tessaly";
 constexpr const char* kEditorClass = "Tessaly_Editor";
+constexpr const char* kNoProjectMessage =
+    "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。";
 
 OggTrack g_oggTracks[5];
 MidiTrack g_midiTracks[5];
@@ -275,7 +278,7 @@ bool GameInit(const char* commandLine, int showCommand) {
 
     HWND main = MainWindow.load();
     if (!CreateDefaultData(main)) {
-        ReportBox("「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。");
+        ReportBox("%s", kNoProjectMessage);
         return false;
     }
     CreateProjectFolders();
@@ -412,11 +415,21 @@ void GameShutdown() {
     UnhookKeyboard();
 }
 
+bool IsProjectFolder() {
+    return platform::IsDirectory(ProjectPathTable[kPathData]) || platform::IsDirectory(ProjectPathTable[kPathDefault]);
+}
+
 int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showCommand) {
+    // A folder that holds no project is told so and left as it was: no
+    // report, no lock.
+    if (!IsProjectFolder()) {
+        ErrBox(kNoProjectMessage);
+        return 1;
+    }
     EcLogInit(0, "EC_Game.txt");
     std::error_code ec;
     std::string report = std::filesystem::absolute("Report_Game.txt", ec).string();
-    if (ec || !ReportInit(report.c_str())) return 0;
+    if (ec || !ReportInit(report.c_str())) return 1;
     Report("App : ver %s", kVersion);
     ReportSystem();
 
@@ -448,7 +461,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     wc.lpfnWndProc = &MainWndProc;
     wc.hInstance = instance;
     wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExA(&wc)) return 0;
+    if (!RegisterClassExA(&wc)) return 1;
     struct ClassGuard {
         HINSTANCE instance;
         ~ClassGuard() { UnregisterClassA(kWindowClass, instance); }
@@ -460,7 +473,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                                 nullptr, nullptr, instance, nullptr);
     if (!hwnd) {
         MesBox("ウインドウが生成出来ません！", "エラー", MB_OK | MB_ICONERROR);
-        return 0;
+        return 1;
     }
     MainWnd.hWnd = hwnd;
     MainWindow = hwnd;
@@ -481,7 +494,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
         }
         g_startupFailed = false;
-        return 0;
+        return 1;
     }
 
     InitialisedFlag = 1;

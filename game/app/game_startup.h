@@ -9,6 +9,8 @@
 // Runs the game player on the project in the current folder. The window
 // system (real or headless) is started by the caller. Returns the exit code.
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
+// The current folder holds a project: its "data" or "default" folder.
+bool IsProjectFolder();
 bool GameInit(const char* commandLine, int showCommand);
 void GameShutdown();
 // Starts the music player on the title music tables (one channel, five

@@ -18,6 +18,7 @@
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
 #include "engine/core/app_flags.h"
+#include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
 #include "platform/win/frame_view.h"
 #include "platform/win/termination_signals.h"
@@ -227,6 +228,8 @@ void cMainWindow::OnDialogRequest(UINT msg, WPARAM wParam) {
         chosen = services.chooseFile(mode, path);
     }
     DDSetDialogMode(0);
+    // The key that asked for the dialog counts again once it is released.
+    platform::HoldKeysUntilReleased();
     ResumeAllThreads();
     if (msg == WM_GAME_NAMEENTRY) {
         NameEntryDoneFlag = 1;

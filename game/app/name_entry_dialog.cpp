@@ -23,13 +23,15 @@ void RegisterNameEntryDialog() {
     platform::DialogTemplate t;
     t.id = kNameEntryDialogId;
     t.style = WS_POPUP | WS_VISIBLE | DS_MODALFRAME;
-    t.cx = 110;
+    // The label takes the width of its text in the dialog font (seven
+    // full-width and three half-width characters) with room to spare.
+    t.cx = 146;
     t.cy = 65;
     t.items = {
         {"STATIC", "", kNameEntryPicture, SS_BITMAP, 7, 7, 20, 21},
-        {"EDIT", "", kNameEntryEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 75, 12, 24, 14},
+        {"EDIT", "", kNameEntryEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 108, 12, 30, 14},
         {"BUTTON", "OK", kNameEntryOk, BS_DEFPUSHBUTTON | WS_TABSTOP, 30, 35, 50, 18},
-        {"STATIC", "登録名(3文字まで)", kNameEntryLabel, 0, 15, 15, 56, 16},
+        {"STATIC", "登録名(3文字まで)", kNameEntryLabel, 0, 30, 15, 76, 10},
     };
     platform::RegisterDialogTemplate(t);
 }

@@ -9,6 +9,7 @@
 #include "game/app/main_window.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
+#include "platform/sys/text.h"
 #include "platform/win/dialog.h"
 #include "platform/win/window_core.h"
 
@@ -25,6 +26,12 @@ std::string Filter(const std::string& label, const std::string& patterns) {
     f += '\0';
     f += '\0';
     return f;
+}
+
+// The dialog's title in the game's language, in code page 932 as the common
+// dialogs take their texts.
+std::string Title(bool english, const char* englishText, const char* japaneseUtf8) {
+    return english ? std::string(englishText) : platform::Utf8ToCp932(japaneseUtf8);
 }
 
 }  // namespace
@@ -58,17 +65,18 @@ void cFileSelectDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
         const std::string filter =
             Filter(std::string("ReplayFile ( *.") + kReplayExt + " )", std::string("*.") + kReplayExt);
         chosen = SaveFileDlg(hWnd, buffer, "user_data\\yolm\\",
-                             english ? "save replay file" : "リプレイファイルの保存", filter.c_str(), kReplayExt, 1);
+                             Title(english, "save replay file", "リプレイファイルの保存").c_str(), filter.c_str(),
+                             kReplayExt, 1);
     } else if (mode_ == kSelectReplay) {
         const std::string filter = Filter("ReplayFile ( *.yolm_* )", "*.yolm_*");
         chosen = OpenFileDlg(hWnd, buffer, sizeof buffer, "user_data\\yolm",
-                             english ? "load replay file" : "リプレイファイルの読み込み", filter.c_str(), nullptr, 0,
-                             nullptr);
+                             Title(english, "load replay file", "リプレイファイルの読み込み").c_str(), filter.c_str(),
+                             nullptr, 0, nullptr);
     } else {
         const std::string filter = Filter("StageFile ( *.brek_*;*.yolm_* )", "*.brek_*;*.yolm_*");
         chosen = OpenFileDlg(hWnd, buffer, sizeof buffer, "data\\brek\\",
-                             english ? "load stage file" : "ステージファイルの読み込み", filter.c_str(), nullptr, 0,
-                             nullptr);
+                             Title(english, "load stage file", "ステージファイルの読み込み").c_str(), filter.c_str(),
+                             nullptr, 0, nullptr);
     }
     buffer[sizeof buffer - 1] = '\0';
     if (path_) *path_ = chosen ? std::string(buffer) : std::string();

@@ -1,5 +1,6 @@
 #include "game/records/stage_loader.h"
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <deque>
@@ -47,7 +48,19 @@ bool IsReplayFile(const char* path) {
     return true;
 }
 
+std::atomic<bool> g_failureShown{false};
+
+// A refused stage: one line in the report log and one box.
+void RefuseStage(const std::string& path, const char* what) {
+    const std::string text = "ステージファイル " + Shown(path) + what;
+    ReportText(text.c_str());
+    ErrBox(text.c_str());
+    g_failureShown = true;
+}
+
 }  // namespace
+
+bool StageLoadFailureShown() { return g_failureShown.load(); }
 
 unsigned StageLoadProc(void*) {
     int result = CurrentStage.Load(CurrentStage.m_strPath.c_str());
@@ -80,7 +93,7 @@ int CheckStageEnd(const char* path) {
     marker = ok ? DataFile::FromLittle(marker) : 0;
     if (marker != kStageEndMarker) {
         // A damaged stage is refused; the program goes on.
-        ErrBoxF("ステージファイル %s が破損しています！", Shown(path).c_str());
+        RefuseStage(path, " が破損しています！");
         return 0;
     }
     return 1;
@@ -128,6 +141,7 @@ bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit) {
 }
 
 int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* player) {
+    g_failureShown = false;
     cStageData& stage = CurrentStage;
     stage.m_nSearch = search;
     std::string path = name ? name : "";
@@ -150,11 +164,12 @@ int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* 
     }
     if (!stage.m_bReadOk) {
         stage.Clear();
-        ErrBoxF("ステージファイル %s の読み込みに失敗しました！", Shown(stage.m_strPath).c_str());
+        RefuseStage(stage.m_strPath, " の読み込みに失敗しました！");
         return 0;
     }
     if (!stage.HasPlayer()) {
         ErrBox("主人公が配置されていないのでプレイできません！");
+        g_failureShown = true;
         FatalStop();
         return 0;
     }

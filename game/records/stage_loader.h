@@ -15,6 +15,9 @@ extern cThread thLoad;
 // replays; with a player definition, the placed player character. 1 on
 // success, 0 on failure (reported).
 int LoadStageFile(const char* name, int search, cStageData* settings, cEdChara* player);
+// Whether the last LoadStageFile that failed told the player itself (a box
+// and a report line): a caller then shows no second box for the same fault.
+bool StageLoadFailureShown();
 // Runs work on thLoad while this thread waits and handles its messages: at
 // once, or with hold set, after the work has ended. A WM_QUIT stops the stage
 // reader at its next cell, ends the wait (quit set) and is posted again.

@@ -21,6 +21,7 @@
 #include "game/state/save_data.h"
 #include "game/state/shell_flags.h"
 #include "game/world/chara_draw.h"
+#include "platform/sys/text.h"
 #include "platform/win/window_core.h"
 
 cStageScene* CurrentStageScene = nullptr;
@@ -134,7 +135,12 @@ void cStageScene::Enter() {
         std::string name;
         const bool found = StageFileName(name, SaveData.m_nArea, 1) != 0;
         if (!found || !LoadStageFile(name.c_str(), 0, nullptr, &LoadedStagePlayer)) {
-            ErrBoxF("ステージファイル %s が読み込めません！", name.c_str());
+            // The loader has shown its own box for a file it refused.
+            if (!found || !StageLoadFailureShown()) {
+                const std::string shown = platform::Cp932ToUtf8(name);
+                Report("ステージファイル %s が読み込めません！", shown.c_str());
+                ErrBoxF("ステージファイル %s が読み込めません！", shown.c_str());
+            }
             // Nothing is set up from the stage that was there before.
             FatalStop();
             return;

@@ -257,7 +257,11 @@ int cWorldMapScene::LoadPageStage() {
         LoadedStage = CurrentStage;
         return 1;
     }
-    ErrBoxF("ステージファイル %s が読み込めません！", platform::Cp932ToUtf8(m_pPage->m_strStartStage).c_str());
+    if (!StageLoadFailureShown()) {
+        const std::string shown = platform::Cp932ToUtf8(m_pPage->m_strStartStage);
+        Report("ステージファイル %s が読み込めません！", shown.c_str());
+        ErrBoxF("ステージファイル %s が読み込めません！", shown.c_str());
+    }
     return 0;
 }
 

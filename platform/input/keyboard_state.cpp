@@ -8,6 +8,8 @@ namespace {
 
 std::array<std::atomic<bool>, 256> g_down{};
 std::array<std::atomic<bool>, 256> g_pressedSince{};
+// Down keys that read as up until their next event.
+std::array<std::atomic<bool>, 256> g_held{};
 std::mutex g_cursorMutex;
 platform::CursorSource g_cursorSource;
 POINT g_cursor;
@@ -19,12 +21,18 @@ bool ValidKey(int vk) { return vk >= 0 && vk < 256; }
 
 SHORT GetAsyncKeyState(int vk) {
     if (!ValidKey(vk)) return 0;
+    if (g_held[vk].load()) {
+        g_pressedSince[vk] = false;
+        return 0;
+    }
     int value = g_down[vk].load() ? 0x8000 : 0;
     if (g_pressedSince[vk].exchange(false)) value |= 1;
     return static_cast<SHORT>(value);
 }
 
-SHORT GetKeyState(int vk) { return ValidKey(vk) && g_down[vk].load() ? static_cast<SHORT>(0x8000) : 0; }
+SHORT GetKeyState(int vk) {
+    return ValidKey(vk) && g_down[vk].load() && !g_held[vk].load() ? static_cast<SHORT>(0x8000) : 0;
+}
 
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
@@ -48,10 +56,16 @@ BOOL SetCursorPos(int x, int y) {
 
 namespace platform {
 
-void SetKeyDown(int vk, bool down) {
+void SetKeyDown(int vk, bool down, bool repeat) {
     if (!ValidKey(vk)) return;
+    if (!repeat && g_held[vk].exchange(false) && down) g_pressedSince[vk] = true;
     if (down && !g_down[vk].load()) g_pressedSince[vk] = true;
     g_down[vk] = down;
+}
+
+void HoldKeysUntilReleased() {
+    for (int i = 0; i < 256; ++i)
+        if (g_down[i].load()) g_held[i] = true;
 }
 
 bool IsKeyDown(int vk) { return ValidKey(vk) && g_down[vk].load(); }
@@ -60,6 +74,7 @@ void ReleaseAllKeys() {
     for (int i = 0; i < 256; ++i) {
         g_down[i] = false;
         g_pressedSince[i] = false;
+        g_held[i] = false;
     }
 }
 

@@ -17,8 +17,14 @@ BOOL SetCursorPos(int x, int y);
 
 namespace platform {
 
-void SetKeyDown(int vk, bool down);
+// A key event; `repeat` marks the toolkit's auto-repeat.
+void SetKeyDown(int vk, bool down, bool repeat = false);
+// The key's state as last reported, held keys included.
 bool IsKeyDown(int vk);
+// Every key down now reads as up until the toolkit reports it anew (a
+// release, or a press that is no repeat): a dialog that opened on a key press
+// takes the keyboard, and the key's release may never reach the game.
+void HoldKeysUntilReleased();
 // Every key and button up.
 void ReleaseAllKeys();
 

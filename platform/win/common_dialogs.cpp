@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 
 #include "platform/sys/files.h"
@@ -88,6 +89,23 @@ BOOL Run(OPENFILENAMEA* ofn, bool save) {
 }
 
 }  // namespace
+
+std::string DialogFolder(const std::string& programPath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path folder = programPath.empty() ? fs::path() : fs::path(NativePath(programPath));
+    if (folder.empty() || !fs::is_directory(folder, ec)) folder = fs::current_path(ec);
+    folder = fs::absolute(folder, ec).lexically_normal();
+    std::string out = folder.string();
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
+std::string DialogFileName(const std::string& programPath) {
+    if (programPath.empty()) return std::string();
+    std::error_code ec;
+    return std::filesystem::absolute(NativePath(programPath), ec).lexically_normal().string();
+}
 
 void ScriptFileDialog(std::vector<std::string> files) {
     std::lock_guard<std::mutex> lock(g_mutex);

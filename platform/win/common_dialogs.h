@@ -61,6 +61,13 @@ struct OpenFileRequest {
     DWORD flags = 0;
 };
 
+// The folder a file dialog opens in, as a native absolute path (UTF-8, '/'):
+// a program path with or without its trailing separator, found
+// case-insensitively; the current folder when it is empty or no folder.
+std::string DialogFolder(const std::string& programPath);
+// The name a save dialog proposes, as a native absolute path.
+std::string DialogFileName(const std::string& programPath);
+
 // Headless back end: the next dialogs' answers (an empty list cancels; with no
 // answer left the dialog is cancelled), and the last dialog asked for.
 void ScriptFileDialog(std::vector<std::string> files);

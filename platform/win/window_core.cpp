@@ -592,18 +592,41 @@ HWND GetActiveWindow() {
     return IsWindow(a) ? a : nullptr;
 }
 
+namespace {
+
+// Tells every top-level window of the thread that owns `of` that the program
+// turned active or inactive, hidden ones too: a main window that waits for
+// the program to be active learns it while its own dialog is the active one.
+void SendActivateApp(HWND of, BOOL active) {
+    const DWORD thread = of->ownerThread;
+    std::vector<HWND> targets;
+    for (HWND w : platform::AllWindows())
+        if (w->ownerThread == thread && IsTopLevel(w) && !w->destroying) targets.push_back(w);
+    // The window that changes goes first.
+    std::stable_partition(targets.begin(), targets.end(), [of](HWND w) { return w == of; });
+    for (HWND w : targets)
+        if (IsWindow(w)) SendMessage(w, WM_ACTIVATEAPP, active, 0);
+}
+
+}  // namespace
+
 HWND SetActiveWindow(HWND hwnd) {
     HWND old = g_active.load();
     if (hwnd && !IsWindow(hwnd)) return nullptr;
-    if (old == hwnd) return old;
+    if (old == hwnd) {
+        // Already ours: the back end still brings it forward (a window that
+        // became active while hidden is shown later).
+        if (hwnd) platform::Backend().Activated(hwnd);
+        return old;
+    }
     g_active = hwnd;
     const bool wasActive = IsWindow(old);
     if (wasActive) SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(hwnd));
     // The program as a whole turns active or inactive when the active
     // window comes from none or goes to none.
-    if (wasActive && !hwnd) SendMessage(old, WM_ACTIVATEAPP, FALSE, 0);
+    if (wasActive && !hwnd) SendActivateApp(old, FALSE);
     if (hwnd) {
-        if (!wasActive) SendMessage(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+        if (!wasActive) SendActivateApp(hwnd, TRUE);
         SendMessage(hwnd, WM_ACTIVATE, 1, reinterpret_cast<LPARAM>(old));
         platform::Backend().Activated(hwnd);
     }

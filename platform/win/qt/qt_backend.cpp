@@ -626,6 +626,9 @@ private:
                 auto* label = new QLabel(parent);
                 if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
                 if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // Left, centred and right texts break into lines where the
+                // control is too narrow, as static texts do.
+                label->setWordWrap((style & 0xF) <= SS_RIGHT);
                 return label;
             }
             case ControlKind::Button: {
@@ -749,7 +752,7 @@ public:
                 if (!vk) break;
                 bool down = e->type() == QEvent::KeyPress;
                 bool repeat = down && k->isAutoRepeat();
-                SetKeyDown(vk, down);
+                SetKeyDown(vk, down, k->isAutoRepeat());
                 if (RunKeyboardHooks(vk, down, KeyFlags(vk, down, repeat))) return true;
                 break;
             }

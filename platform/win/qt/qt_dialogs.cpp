@@ -2,10 +2,15 @@
 // thread's message loop keeps serving its windows.
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
+#include <QTranslator>
 
 #include "platform/thread/thread.h"
+#include "platform/win/common_dialogs.h"
 #include "platform/win/message_box.h"
 #include "platform/win/qt/qt_internal.h"
 #include "platform/win/termination_signals.h"
@@ -14,6 +19,7 @@ namespace platform::qt {
 namespace {
 
 DWORD g_guiThread = 0;
+QTranslator* g_translator = nullptr;
 
 QMessageBox::Icon IconOf(UINT type) {
     switch (type & 0xF0) {
@@ -101,7 +107,10 @@ int RunModal(QDialog& dialog) {
 }
 
 bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* files) {
-    QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title), ToQt(request.initialDir));
+    // Paths become native ones: a program folder may lack its trailing
+    // separator and uses '\\'.
+    QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title),
+                       QString::fromStdString(DialogFolder(request.initialDir)));
     QStringList filters;
     for (const auto& [label, patterns] : request.filters) {
         QString p = ToQt(patterns);
@@ -120,7 +129,12 @@ bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* fil
         dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
                                                                    : QFileDialog::ExistingFile);
     }
-    if (!request.initialName.empty()) dialog.selectFile(ToQt(request.initialName));
+    if (!request.initialName.empty()) {
+        // The name alone when it lies in the dialog's folder.
+        const QFileInfo proposed(QString::fromStdString(DialogFileName(request.initialName)));
+        dialog.selectFile(proposed.absolutePath() == dialog.directory().absolutePath() ? proposed.fileName()
+                                                                                        : proposed.absoluteFilePath());
+    }
     if (RunModal(dialog) != QDialog::Accepted) return false;
     files->clear();
     for (const QString& f : dialog.selectedFiles()) files->push_back(FromQt(f));
@@ -129,11 +143,24 @@ bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* fil
 
 void InstallDialogBackends() {
     g_guiThread = GetCurrentThreadId();
+    // Qt's own texts (standard buttons, the file dialog) in Japanese, as
+    // the programs' own texts are.
+    if (!g_translator) {
+        g_translator = new QTranslator(QCoreApplication::instance());
+        if (g_translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(g_translator);
+    }
     SetMessageBoxBackend(&Box);
     SetMessageBeepBackend([](UINT) { QApplication::beep(); });
 }
 
 void RemoveDialogBackends() {
+    if (g_translator) {
+        QCoreApplication::removeTranslator(g_translator);
+        delete g_translator;
+        g_translator = nullptr;
+    }
     SetMessageBoxBackend({});
     SetMessageBeepBackend({});
 }

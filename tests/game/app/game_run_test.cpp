@@ -3,13 +3,16 @@
 // closing, the single instance and the notices to the editor.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include "game/app/game_startup.h"
 #include "game/records/param_binding.h"
 #include "game/world/command_executors.h"
+#include "game/app/draw_mode_dialog.h"
 #include "game/app/main_window.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
@@ -30,10 +34,16 @@
 #include "game/state/save_data.h"
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
+#include "game/scenes/replay_file.h"
+#include "game/scenes/replay_log.h"
+#include "game/scenes/stage_scene.h"
+#include "platform/input/keyboard_state.h"
 #include "tools/game_screenshot/minimal_project.h"
 #include "platform/gfx/display.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/win/copy_data.h"
+#include "platform/win/dialog.h"
+#include "platform/win/user_input.h"
 #include "platform/win/message_box.h"
 #include "platform/win/termination_signals.h"
 #include "support/temp_dir.h"
@@ -378,7 +388,7 @@ TEST_F(GameRunTest, StartUpFailuresShowTheirMessageAndEndCleanly) {
         game_test::WriteGameProject();
         c.damage();
         platform::ClearShownMessageBoxes();
-        EXPECT_EQ(Run(), 0);
+        EXPECT_EQ(Run(), 1);
         EXPECT_EQ(ScriptScene::frames.load(), 0);
         EXPECT_FALSE(thGame.Running());
         std::vector<std::string> boxes = BoxTexts();
@@ -402,6 +412,65 @@ TEST_F(GameRunTest, MissingSystemIniIsReportedAndDefaultsAreUsed) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.front(), "エラー|System.ini の読み込みに失敗しました！");
     EXPECT_EQ(WindowedFlag.load(), 0);
+}
+
+// The first start asks for the drawing mode; once the dialog ends the main
+// window is the active one and the game runs.
+TEST_F(GameRunTest, TheGameRunsAfterTheDrawingModeDialog) {
+    for (const char* ini : {"", "Direct3D=2\nWindowMode=1\nExit\n"}) {
+        SCOPED_TRACE(*ini ? "Direct3D=2" : "no System.ini");
+        std::filesystem::remove_all("user_data");
+        std::filesystem::remove("System.ini");
+        if (*ini) game_test::WriteText("System.ini", ini);
+        const game_test::DrawModeRun run = RunThroughTheDrawingModeDialog();
+        EXPECT_TRUE(run.asked);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_GE(run.frames, 5);
+        EXPECT_TRUE(run.mainActive);
+        EXPECT_EQ(IniData.Direct3D, 1);
+    }
+}
+
+// F1 opens the replay save dialog; the dialog takes the keyboard, so F1's
+// release may never reach the game. The key counts again only once the
+// toolkit reports it anew, so the dialog does not open again by itself.
+TEST_F(GameRunTest, TheKeyThatOpenedADialogCountsAgainOnlyAfterItIsReported) {
+    std::unique_ptr<cStageScene> stage = std::make_unique<cStageScene>();
+    int dialogs = 0;
+    std::vector<int> dialogFrames;
+    std::atomic<int> frameNow{0};
+    game::Services().replayName = [](std::string& name) {
+        name = "user_data\\yolm\\stage.yolm_921";
+        return true;
+    };
+    game::Services().chooseFile = [&](int mode, std::string&) {
+        EXPECT_EQ(mode, 2);
+        ++dialogs;
+        dialogFrames.push_back(frameNow.load());
+        return false;  // cancelled, F1 still down as far as the game knows
+    };
+    script = [&](int frame) {
+        frameNow = frame;
+        if (frame == 1) {
+            SceneManager.gameMode = 2;
+            SystemData.m_bReplayKeys = 1;
+            ReplayRefusalWait = 0;
+            ReplayLog = cReplayLog();
+            ReplayLog.Record(2, 0);
+        }
+        if (frame == 2) platform::SetKeyDown(VK_F1, true);
+        // An auto-repeat of the held key does not count as a new press.
+        if (frame == 6) platform::SetKeyDown(VK_F1, true, true);
+        if (frame == 10) platform::SetKeyDown(VK_F1, false);
+        if (frame == 12) platform::SetKeyDown(VK_F1, true);
+        if (frame >= 2 && frame < 20) stage->CheckReplayKeys();
+        if (frame == 20) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(Run(), 0);
+    platform::ReleaseAllKeys();
+    ReplayLog = cReplayLog();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(dialogFrames, (std::vector<int>{2, 12}));
 }
 
 }  // namespace

@@ -41,11 +41,18 @@ TEST_F(FileSelectTest, EachModeAsksForItsFilesInItsFolder) {
     const Filters replay = {{"ReplayFile ( *.yolm_* )", "*.yolm_*"}};
     const Filters saved = {{"ReplayFile ( *.yolm_921 )", "*.yolm_921"}};
     const Case cases[] = {
-        {"stage", 0, 0, "ステージファイルの読み込み", "data\\brek\\", "", stage, false},
+        // The common dialogs take code page 932: "ステージファイルの読み込み",
+        // "リプレイファイルの読み込み", "リプレイファイルの保存".
+        {"stage", 0, 0,
+         "\x83\x58\x83\x65\x81\x5b\x83\x57\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd",
+         "data\\brek\\", "", stage, false},
         {"stage, English", 0, 1, "load stage file", "data\\brek\\", "", stage, false},
-        {"replay", 1, 0, "リプレイファイルの読み込み", "user_data\\yolm", "", replay, false},
+        {"replay", 1, 0,
+         "\x83\x8a\x83\x76\x83\x8c\x83\x43\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x93\xc7\x82\xdd\x8d\x9e\x82\xdd",
+         "user_data\\yolm", "", replay, false},
         {"replay, English", 1, 1, "load replay file", "user_data\\yolm", "", replay, false},
-        {"save", 2, 0, "リプレイファイルの保存", "user_data\\yolm\\", "yolm_921", saved, true},
+        {"save", 2, 0, "\x83\x8a\x83\x76\x83\x8c\x83\x43\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xcc\x95\xdb\x91\xb6",
+         "user_data\\yolm\\", "yolm_921", saved, true},
         {"save, English", 2, 1, "save replay file", "user_data\\yolm\\", "yolm_921", saved, true},
     };
     for (const Case& c : cases) {

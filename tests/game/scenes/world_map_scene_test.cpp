@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/core/log.h"
 #include "menu_scene_fixture.h"
+#include "support/temp_dir.h"
 
 #include <cstdio>
 #include <memory>
@@ -462,6 +466,26 @@ TEST_P(WorldMapTest, AStageFileThatCannotBeLoadedIsReportedAndPlayReturnsToTheMa
     EXPECT_EQ(scene.m_nState, cWorldMapScene::kStateMap);
     EXPECT_EQ(Marker(), std::make_pair(11, 7));
     EXPECT_EQ(SceneManager.next, kSceneWorldMap);
+    EXPECT_EQ(StopFlag.load(), 0);
+}
+
+// A stage whose end was cut off: the loader refuses it, and the player sees
+// that one box and the report log holds that one line.
+TEST_P(WorldMapTest, ADamagedStageShowsOneBoxAndWritesOneReportLine) {
+    SaveData.m_nMapX = 11;
+    WriteStage("one");
+    std::filesystem::resize_file("data/brek/one.brek_921", std::filesystem::file_size("data/brek/one.brek_921") - 4);
+    ASSERT_EQ(ReportInit("Report_Game.txt"), 1);
+    ReachMap();
+    Tap(scene, 0, kDirRight);
+    ASSERT_EQ(scene.m_nState, cWorldMapScene::kStateEnterStage);
+    const std::string text = "ステージファイル data\\brek\\one.brek_921 が破損しています！";
+    EXPECT_EQ(Boxes(), std::vector<std::string>{text});
+    const std::string report = testing_support::ReadText("Report_Game.txt");
+    const std::size_t first = report.find(text);
+    EXPECT_NE(first, std::string::npos) << report;
+    EXPECT_EQ(report.find(text, first + 1), std::string::npos) << report;
+    EXPECT_EQ(report.find("が読み込めません"), std::string::npos) << report;
     EXPECT_EQ(StopFlag.load(), 0);
 }
 

@@ -312,3 +312,44 @@ TEST_F(WindowSystem, HooksRunNewestFirstAndMaySwallowKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<WPARAM> g_activateApp;
+
+LRESULT ActivateAppProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_ACTIVATEAPP) g_activateApp.push_back(w);
+    return DefWindowProc(h, m, w, l);
+}
+
+}  // namespace
+
+// A main window that is still hidden while its modal dialog runs is told that
+// the program is active, and is the active window once the dialog ends; the
+// program turning inactive reaches it too.
+TEST_F(WindowSystem, HiddenOwnerOfAModalDialogLearnsTheProgramIsActive) {
+    RegisterLayoutTemplates();
+    SetActiveWindow(nullptr);
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = &ActivateAppProc;
+    wc.lpszClassName = "ActivateAppMain";
+    RegisterClassExA(&wc);
+    HWND main = CreateWindowExA(0, "ActivateAppMain", "m", WS_POPUP | WS_CAPTION, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    g_activateApp.clear();
+    std::vector<WPARAM> duringDialog;
+    platform::AddDialogScript([&](HWND dlg) {
+        duringDialog = g_activateApp;
+        PostMessage(dlg, WM_CLOSE, 0, 0);
+    });
+    DialogBoxParamA(nullptr, MAKEINTRESOURCEA(300), main, &EchoDialog, 0);
+    EXPECT_EQ(duringDialog, std::vector<WPARAM>{TRUE});
+    EXPECT_EQ(GetActiveWindow(), main);
+    ShowWindow(main, SW_SHOWNORMAL);
+    EXPECT_EQ(GetActiveWindow(), main);
+    // Showing the window that is already active tells nobody again.
+    EXPECT_EQ(g_activateApp, std::vector<WPARAM>{TRUE});
+    SetActiveWindow(nullptr);
+    EXPECT_EQ(g_activateApp, (std::vector<WPARAM>{TRUE, FALSE}));
+    DestroyWindow(main);
+}

@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# A new user's path through ./run.sh under Xvfb, with keys sent to the game's
+# real window (xdotool): the title, a new game in slot 1, the first world
+# played to its goal, the marker past it, a save in slot 1 from the system
+# menu, closing the window (answering its question), ./run.sh again, and
+# continuing from slot 1; saving again from there shows the game went on
+# where it was saved (the marker's column, past the first world). Fails with a message at the first step that does not
+# come out as it should.
+#
+# It plays in its own run folder (build-newuser/ or the one given), never in
+# build-run/; each start of the script begins from the demo as built
+# (./run.sh --fresh keeps the previous play copy beside it). The first start
+# builds the player and the demo there, which takes some minutes.
+#
+# Usage: tools/new_user_path.sh [run folder]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+run_dir="$(realpath -m "${1:-$root/build-newuser}")"
+play="$run_dir/demo-play"
+log="$run_dir/new_user_path.log"
+mkdir -p "$run_dir"
+export TESSALY_RUN_DIR="$run_dir" SDL_AUDIODRIVER=dummy
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+for tool in Xvfb xdotool xwd flock python3; do
+  command -v "$tool" >/dev/null || { echo "new_user_path: $tool is missing (scripts/packages.txt)" >&2; exit 1; }
+done
+
+fail() {
+  echo "new_user_path: FAILED: $*" >&2
+  echo "  (the game's output is in $log)" >&2
+  exit 1
+}
+step() { echo "new_user_path: $*"; }
+
+# A display of our own, without a window manager.
+xvfb_pid=""
+game_pid=""
+cleanup() {
+  [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s "$display_file" ]] && break; sleep 0.1; done
+[[ -s "$display_file" ]] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$display_file")"
+rm -f "$display_file"
+
+# Keys: a press of a few frames (or as long as the third argument says),
+# then a pause for the game to follow.
+tap() {
+  xdotool keydown "$1"
+  sleep "${3:-0.05}"
+  xdotool keyup "$1"
+  sleep "${2:-0.5}"
+}
+
+# The screen, for telling two moments apart.
+snapshot() { xwd -root -silent >"$1"; }
+# Whether two snapshots show nearly the same picture (nine pixels in ten).
+same_screen() {
+  python3 - "$1" "$2" <<'EOF'
+import sys
+a = open(sys.argv[1], "rb").read()
+b = open(sys.argv[2], "rb").read()
+if len(a) != len(b):
+    sys.exit(1)
+same = sum(1 for i in range(0, len(a) - 3, 4) if a[i:i + 4] == b[i:i + 4])
+sys.exit(0 if same * 10 >= (len(a) // 4) * 9 else 1)
+EOF
+}
+
+# Starts ./run.sh (with its arguments) and waits for the game's window,
+# which it gives the keyboard. The first start builds for some minutes.
+start_game() {
+  "$root/run.sh" "$@" >>"$log" 2>&1 &
+  game_pid=$!
+  local window=""
+  for _ in $(seq 1800); do
+    window="$(xdotool search --onlyvisible --name '^Tessaly Demo$' 2>/dev/null | head -1 || true)"
+    [[ -n "$window" ]] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "./run.sh $* ended before the game's window came up"
+    sleep 1
+  done
+  [[ -n "$window" ]] || fail "no game window within 30 minutes"
+  xdotool windowfocus --sync "$window"
+  # The title fades in.
+  sleep 3
+}
+
+# Closes the window as a user does: Escape, then Yes to "終了しますか？".
+close_game() {
+  tap Escape 1.5
+  local box
+  box="$(xdotool search --onlyvisible --name '^終了確認$' 2>/dev/null | head -1 || true)"
+  [[ -n "$box" ]] || fail "closing asked no question"
+  xdotool windowfocus --sync "$box"
+  tap Return 1
+  for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end after Yes"; fi
+  local code=0
+  wait "$game_pid" || code=$?
+  game_pid=""
+  ((code == 0)) || fail "the game ended with exit code $code"
+}
+
+# The map column that the save in slot n holds (the file's first fields:
+# version, field count, the stock flag, then the marker's column).
+saved_column() {
+  local file
+  file="$play/user_data/story/Story$(printf %02d "$1").dat"
+  [[ -f "$file" ]] || fail "no save in slot $1 ($file)"
+  python3 - "$file" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+print(struct.unpack_from("<i", data, 12)[0])
+EOF
+}
+
+# From the world map: the system menu's "セーブ" into the slot the list
+# starts on (the game's own slot n), then back to the map. The choice below
+# the list starts on "やっぱりやめる"; a key the game did not see there only
+# leaves the list up, so the choice is tried again until the file is written.
+save_in_slot() {
+  local file before
+  file="$play/user_data/story/Story$(printf %02d "$1").dat"
+  before="$(stat -c %y "$file" 2>/dev/null || true)"
+  tap x 2        # the system menu
+  tap z 1        # "セーブ": the slot list
+  # Each try holds the key a little longer: a press the game saw twice
+  # comes back to where it was.
+  for hold in 0.05 0.05 0.03 0.08 0.12; do
+    tap z 1          # the slot
+    tap Up 0.4 "$hold"  # "セーブする"
+    tap z 1.5
+    [[ "$(stat -c %y "$file" 2>/dev/null || true)" != "$before" ]] && break
+  done
+  tap x 1        # back to the menu
+  tap x 2        # back to the map
+  [[ "$(stat -c %y "$file" 2>/dev/null || true)" != "$before" ]] || fail "saving in slot $1 wrote nothing"
+}
+
+: >"$log"
+step "first start: ./run.sh --fresh (builds the player and the demo the first time)"
+start_game --fresh
+[[ -d "$play/user_data" ]] || fail "no play copy in $play"
+
+step "title: new game in slot 1"
+tap z 1.5
+tap z 3
+step "world map: the marker to world 1, which asks to be played"
+shots="$(mktemp -d)"
+entered=0
+for hold in 0.05 0.05 0.03 0.08 0.12; do
+  # Held: the marker goes on until the uncleared world stops it and asks.
+  xdotool keydown Right
+  sleep 1.5
+  xdotool keyup Right
+  sleep 1
+  snapshot "$shots/asked.xwd"
+  tap Up 0.4 "$hold"   # "ステージに挑む"
+  tap z 3
+  snapshot "$shots/after.xwd"
+  # Still the map (the answer was "やっぱりやめる"): asked again.
+  if ! same_screen "$shots/asked.xwd" "$shots/after.xwd"; then entered=1; break; fi
+done
+rm -rf "$shots"
+((entered)) || fail "the stage of world 1 was not entered"
+step "stage: right and jumps to the goal"
+# Clearing the world saves the game in its slot; until then (a life lost
+# starts the stage again) the hero goes on right and jumps.
+slot1="$play/user_data/story/Story01.dat"
+before="$(stat -c %y "$slot1" 2>/dev/null || true)"
+cleared=0
+xdotool keydown Right
+for _ in $(seq 150); do
+  xdotool keydown z
+  sleep 0.35
+  xdotool keyup z
+  sleep 0.3
+  if [[ "$(stat -c %y "$slot1" 2>/dev/null || true)" != "$before" ]]; then cleared=1; break; fi
+done
+((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within 100 seconds"; }
+# Through the clear screen: the held keys then take the marker past world 1
+# (only a cleared world lets it pass) onto world 2, which asks; Z answers
+# "やっぱりやめる" there.
+for _ in $(seq 12); do
+  xdotool keydown z
+  sleep 0.35
+  xdotool keyup z
+  sleep 0.3
+done
+xdotool keyup Right
+sleep 1
+tap z 2
+step "system menu: save in slot 1"
+save_in_slot 1
+column="$(saved_column 1)"
+((column > 6)) || fail "the saved marker is at column $column, not past world 1 (column 6): world 1 not cleared"
+step "saved in slot 1 with the marker at column $column, past world 1"
+
+step "closing the window"
+close_game
+[[ -f "$play/user_data/Window.dat" ]] || fail "the window placement was not saved"
+
+step "second start: ./run.sh"
+start_game
+[[ "$(saved_column 1)" == "$column" ]] || fail "the second ./run.sh lost the save in slot 1"
+step "./run.sh --fresh is refused while the game runs"
+if "$root/run.sh" --fresh >>"$log" 2>&1; then fail "./run.sh --fresh went on while the game ran"; fi
+[[ "$(saved_column 1)" == "$column" ]] || fail "./run.sh --fresh touched the play copy"
+step "title: continue from slot 1"
+tap Down 0.5   # "つづきから"
+tap z 1.5
+tap z 3        # slot 1
+step "world map: save in slot 1 again"
+save_in_slot 1
+column_again="$(saved_column 1)"
+((column_again == column)) || fail "continued at column $column_again, saved at column $column"
+close_game
+step "passed: the game went on from slot 1 at column $column_again"
