@@ -277,6 +277,7 @@ void cStageData::ReadLayers(DataFile* file) {
 }
 
 void cStageData::Read(DataFile* file) {
+    const StagePaletteScope ownPalette(*this);
     cSaveRecord::Read(file);
     ReadNumberList(m_vRanking, file);
     for (auto& v : m_Vanish) v.Read(file);
@@ -341,11 +342,13 @@ void cStageData::Read(DataFile* file) {
 }
 
 void cStageData::Write(DataFile* file) {
+    const StagePaletteScope ownPalette(*this);
     Normalize();
     WriteBody(file, *this);
 }
 
 void cStageData::WriteForReplay(DataFile* file, cStageData& settings) {
+    const StagePaletteScope ownPalette(*this);
     Normalize();
     WriteBody(file, settings);
 }
@@ -366,6 +369,7 @@ void cStageData::WriteBody(DataFile* file, cStageData& settings) {
 }
 
 void cStageData::Normalize() {
+    const StagePaletteScope ownPalette(*this);
     auto lower = [](std::int32_t& value, std::int32_t limit) {
         if (value > limit) value = limit;
     };
