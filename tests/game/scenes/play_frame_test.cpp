@@ -110,6 +110,17 @@ protected:
         ASSERT_EQ(StopFlag.load(), 0);
         scene->m_nState = cStageScene::kStatePlay;
     }
+    // Stage play of the loaded replay, which it reads again at each start.
+    void StartReplay() {
+        SceneManager.gameMode = 4;
+        game::Services().loadReplay = [](const std::string& path) {
+            return LoadReplayFile(ReplayLog, path.c_str(), CurrentStage, LoadedStage, SaveData) == 1;
+        };
+        scene = std::make_unique<cStageScene>();
+        scene->SetupStage(1, 1);
+        ASSERT_EQ(StopFlag.load(), 0);
+        scene->m_nState = cStageScene::kStatePlay;
+    }
     // One frame of play with the input held.
     void Frame(int directions = 0, int buttons = 0) {
         InputVec[0].m_nDirections = static_cast<std::int16_t>(directions);
@@ -392,14 +403,8 @@ TEST_F(PlayFrameTest, ARecordedAttemptSavedAndLoadedPlaysBackFrameByFrame) {
     MakeStage(CurrentStage, kWidth, kHeight);
     LoadedStage = CurrentStage;
     ASSERT_EQ(LoadReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, SaveData), 1);
-    SceneManager.gameMode = 4;
-    game::Services().loadReplay = [](const std::string& path) {
-        return LoadReplayFile(ReplayLog, path.c_str(), CurrentStage, LoadedStage, SaveData) == 1;
-    };
-    scene = std::make_unique<cStageScene>();
-    scene->SetupStage(1, 1);
-    ASSERT_EQ(StopFlag.load(), 0);
-    scene->m_nState = cStageScene::kStatePlay;
+    StartReplay();
+    if (HasFatalFailure()) return;
     for (std::size_t i = 0; i < script.size(); ++i) {
         Frame(kDirLeft, 1);
         ASSERT_EQ(InputVec[0].m_nDirections, inputs[i].first) << i;
@@ -452,14 +457,8 @@ TEST_F(PlayFrameTest, AReplayOfAStageWhosePlacedCharactersInheritTheirFlowsPlays
     LoadedStage = CurrentStage;
     ASSERT_EQ(LoadReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, SaveData), 1);
     ASSERT_EQ(CurrentStage.m_vChara.At(Cell(CurrentStage, 12, 5)).m_vFlow.size(), 1u);
-    SceneManager.gameMode = 4;
-    game::Services().loadReplay = [](const std::string& path) {
-        return LoadReplayFile(ReplayLog, path.c_str(), CurrentStage, LoadedStage, SaveData) == 1;
-    };
-    scene = std::make_unique<cStageScene>();
-    scene->SetupStage(1, 1);
-    ASSERT_EQ(StopFlag.load(), 0);
-    scene->m_nState = cStageScene::kStatePlay;
+    StartReplay();
+    if (HasFatalFailure()) return;
     for (std::size_t i = 0; i < script.size(); ++i) {
         Frame();
         ASSERT_EQ(Trace(), recorded[i]) << i;
