@@ -10,10 +10,10 @@
 
 #include "engine/core/log.h"
 #include "engine/render/blit.h"
+#include "engine/render/lanes.h"
 #include "engine/render/pixel_access.h"
 #include "engine/render/renderer.h"
 #include "platform/gfx/bitmap_file.h"
-#include "platform/sys/cpu_clones.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -52,10 +52,21 @@ struct Convert16 {
     }
 };
 
-// Whole rows, built for the machine's widest vectors where it has them.
-WIDE_CLONES void ConvertRow24(const Convert16& c, std::uint16_t* __restrict dst,
-                              const std::uint8_t* __restrict src, int n) {
-    for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * 3);
+// Whole rows: one loop, built plain and for AVX2; the build is chosen once
+// through a function pointer.
+template <int Step>
+[[gnu::always_inline]] inline void ConvertRowBody(const Convert16& c, std::uint16_t* __restrict dst,
+                                                  const std::uint8_t* __restrict src, int n) {
+    for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * Step);
+}
+
+using ConvertRowFn = void (*)(const Convert16&, std::uint16_t* __restrict, const std::uint8_t* __restrict, int);
+
+void ConvertRow24Plain(const Convert16& c, std::uint16_t* __restrict dst, const std::uint8_t* __restrict src, int n) {
+    ConvertRowBody<3>(c, dst, src, n);
+}
+void ConvertRow32Plain(const Convert16& c, std::uint16_t* __restrict dst, const std::uint8_t* __restrict src, int n) {
+    ConvertRowBody<4>(c, dst, src, n);
 }
 
 #if defined(__x86_64__)
@@ -101,9 +112,25 @@ __attribute__((target("avx2"))) void ConvertRow24Avx2(const Convert16& c, std::u
 }
 #endif
 
-WIDE_CLONES void ConvertRow32(const Convert16& c, std::uint16_t* __restrict dst,
-                              const std::uint8_t* __restrict src, int n) {
-    for (int x = 0; x < n; ++x) dst[x] = c.Pixel(src + x * 4);
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void ConvertRow32Avx2(const Convert16& c, std::uint16_t* __restrict dst,
+                                                       const std::uint8_t* __restrict src, int n) {
+    ConvertRowBody<4>(c, dst, src, n);
+}
+#endif
+
+ConvertRowFn PickConvertRow24() {
+#if defined(__x86_64__)
+    if (engine::lanes::Wide()) return ConvertRow24Avx2;
+#endif
+    return ConvertRow24Plain;
+}
+
+ConvertRowFn PickConvertRow32() {
+#if defined(__x86_64__)
+    if (engine::lanes::Wide()) return ConvertRow32Avx2;
+#endif
+    return ConvertRow32Plain;
 }
 
 // The pixel value that a GDI copy writes for a colour, by the surface's masks.
@@ -129,16 +156,35 @@ struct RowShifts {
     std::uint32_t r, g, b;
 };
 
-WIDE_CLONES void ExpandRow24(const RowShifts& s, std::uint32_t* __restrict dst,
-                             const std::uint8_t* __restrict src, int n) {
+template <int Step>
+[[gnu::always_inline]] inline void ExpandRowBody(const RowShifts& s, std::uint32_t* __restrict dst,
+                                                 const std::uint8_t* __restrict src, int n) {
     for (int x = 0; x < n; ++x)
-        dst[x] = std::uint32_t{src[x * 3 + 2]} << s.r | std::uint32_t{src[x * 3 + 1]} << s.g | std::uint32_t{src[x * 3]} << s.b;
+        dst[x] = std::uint32_t{src[x * Step + 2]} << s.r | std::uint32_t{src[x * Step + 1]} << s.g |
+                 std::uint32_t{src[x * Step]} << s.b;
 }
 
-WIDE_CLONES void ExpandRow32(const RowShifts& s, std::uint32_t* __restrict dst,
-                             const std::uint8_t* __restrict src, int n) {
-    for (int x = 0; x < n; ++x)
-        dst[x] = std::uint32_t{src[x * 4 + 2]} << s.r | std::uint32_t{src[x * 4 + 1]} << s.g | std::uint32_t{src[x * 4]} << s.b;
+using ExpandRowFn = void (*)(const RowShifts&, std::uint32_t* __restrict, const std::uint8_t* __restrict, int);
+
+template <int Step>
+void ExpandRowPlain(const RowShifts& s, std::uint32_t* __restrict dst, const std::uint8_t* __restrict src, int n) {
+    ExpandRowBody<Step>(s, dst, src, n);
+}
+
+#if defined(__x86_64__)
+template <int Step>
+__attribute__((target("avx2"))) void ExpandRowAvx2(const RowShifts& s, std::uint32_t* __restrict dst,
+                                                    const std::uint8_t* __restrict src, int n) {
+    ExpandRowBody<Step>(s, dst, src, n);
+}
+#endif
+
+template <int Step>
+ExpandRowFn PickExpandRow() {
+#if defined(__x86_64__)
+    if (engine::lanes::Wide()) return ExpandRowAvx2<Step>;
+#endif
+    return ExpandRowPlain<Step>;
 }
 
 // The GDI copy: the bitmap drawn whole, or cell by cell mirrored (cells that
@@ -163,12 +209,11 @@ void GdiCopy(const DDSURFACEDESC2& desc, std::uint8_t* bits, const platform::gfx
         const int w = std::min(img.width, sw), h = std::min(img.height, sh);
         const RowShifts shifts{static_cast<std::uint32_t>(pack.shifts[0]), static_cast<std::uint32_t>(pack.shifts[1]),
                                static_cast<std::uint32_t>(pack.shifts[2])};
+        static const ExpandRowFn expand24 = PickExpandRow<3>(), expand32 = PickExpandRow<4>();
+        const ExpandRowFn expand = img.bitsPerPixel == 24 ? expand24 : expand32;
         for (int y = 0; y < h; ++y) {
             auto* d = reinterpret_cast<std::uint32_t*>(bits + static_cast<std::ptrdiff_t>(y) * desc.lPitch);
-            if (img.bitsPerPixel == 24)
-                ExpandRow24(shifts, d, img.TopRow(y), w);
-            else
-                ExpandRow32(shifts, d, img.TopRow(y), w);
+            expand(shifts, d, img.TopRow(y), w);
         }
         return;
     }
@@ -248,6 +293,7 @@ void CopyBitmapPixels(DDSURFACEDATA* sd, const platform::gfx::BitmapImage& img, 
                 columns.resize(img.width);
                 for (int x = 0; x < img.width; ++x) columns[x] = Mirrored(x, mirrorWidth);
             }
+            static const ConvertRowFn convert24 = PickConvertRow24(), convert32 = PickConvertRow32();
             for (int y = 0; y < img.height; ++y) {
                 int ty = Mirrored(y, mirrorHeight);
                 if (ty >= sh) break;
@@ -257,14 +303,8 @@ void CopyBitmapPixels(DDSURFACEDATA* sd, const platform::gfx::BitmapImage& img, 
                     convert.MirroredRow<3>(dst, src, img.width, columns.data(), sw);
                 else if (mirrorWidth)
                     convert.MirroredRow<4>(dst, src, img.width, columns.data(), sw);
-#if defined(__x86_64__)
-                else if (img.bitsPerPixel == 24 && __builtin_cpu_supports("avx2"))
-                    ConvertRow24Avx2(convert, dst, src, w);
-#endif
-                else if (img.bitsPerPixel == 24)
-                    ConvertRow24(convert, dst, src, w);
                 else
-                    ConvertRow32(convert, dst, src, w);
+                    (img.bitsPerPixel == 24 ? convert24 : convert32)(convert, dst, src, w);
             }
             sd->lpDD->lpSurface->Unlock(nullptr);
         }

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 
+#include "engine/render/avx2_region.h"
 #include "engine/render/lanes.h"
 
 // Vectors only pass between always-inlined helpers.
@@ -112,119 +113,38 @@ struct Sse2 {
     }
 };
 
+namespace sse2_path {
+using Ops = Sse2;
+#include "engine/render/colour_lanes16_body.h"
+}  // namespace sse2_path
+
+TESSALY_AVX2_BEGIN
+namespace avx2_path {
+
 struct Avx2 {
     using V = __m256i;
     static constexpr int kLanes = 16;
-    __attribute__((target("avx2"))) static __m256i Load(const std::uint16_t* p) {
-        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    }
-    __attribute__((target("avx2"))) static void Store(std::uint16_t* p, __m256i v) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-    }
-    __attribute__((target("avx2"))) static __m256i Set(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
-    __attribute__((target("avx2"))) static __m256i Srl(__m256i v, int n) { return _mm256_srl_epi16(v, _mm_cvtsi32_si128(n)); }
-    __attribute__((target("avx2"))) static __m256i Sll(__m256i v, int n) { return _mm256_sll_epi16(v, _mm_cvtsi32_si128(n)); }
-    __attribute__((target("avx2"))) static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
-    __attribute__((target("avx2"))) static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
-    __attribute__((target("avx2"))) static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
-    __attribute__((target("avx2"))) static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
-    __attribute__((target("avx2"))) static __m256i Sra(__m256i v, int n) { return _mm256_sra_epi16(v, _mm_cvtsi32_si128(n)); }
-    __attribute__((target("avx2"))) static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
-    __attribute__((target("avx2"))) static __m256i MulHi(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
-    __attribute__((target("avx2"))) static __m256i Eq(__m256i a, __m256i b) { return _mm256_cmpeq_epi16(a, b); }
-    __attribute__((target("avx2"))) static __m256i Pick(__m256i mask, __m256i a, __m256i b) {
-        return _mm256_blendv_epi8(b, a, mask);
-    }
+    static __m256i Load(const std::uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(std::uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+    static __m256i Set(std::uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    static __m256i Srl(__m256i v, int n) { return _mm256_srl_epi16(v, _mm_cvtsi32_si128(n)); }
+    static __m256i Sll(__m256i v, int n) { return _mm256_sll_epi16(v, _mm_cvtsi32_si128(n)); }
+    static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+    static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+    static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+    static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+    static __m256i Sra(__m256i v, int n) { return _mm256_sra_epi16(v, _mm_cvtsi32_si128(n)); }
+    static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+    static __m256i MulHi(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
+    static __m256i Eq(__m256i a, __m256i b) { return _mm256_cmpeq_epi16(a, b); }
+    static __m256i Pick(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
 };
 
-template <typename O, typename V = typename O::V>
-[[gnu::always_inline]] inline V HalfLanes(V s, V d, const HalfChannel16 (&ch)[3], V key, bool skip) {
-    V out = O::Set(0);
-    const V divisor = O::Set(0x8081);
-    for (const HalfChannel16& c : ch) {
-        const V mask = O::Set(c.mask), mul = O::Set(c.mul);
-        const V a = O::And(O::Srl(s, c.shift), mask), b = O::And(O::Srl(d, c.shift), mask);
-        const V wa = O::MulHi(O::Sll(a, c.pre), mul), wb = O::MulHi(O::Sll(b, c.pre), mul);
-        const V half = O::Srl(O::Add(wa, wb), 1);
-        const V narrow = O::Srl(O::MulHi(O::MulLo(half, O::Set(c.max)), divisor), 7);
-        out = O::Or(out, O::Sll(narrow, c.shift));
-    }
-    out = O::Pick(O::Eq(d, key), s, out);
-    if (skip) out = O::Pick(O::Eq(s, key), d, out);
-    return out;
-}
+using Ops = Avx2;
+#include "engine/render/colour_lanes16_body.h"
 
-// Rows of 16-bit pixels through lanes(s, d), a vector at a time.
-template <typename O, typename Lanes>
-[[gnu::always_inline]] inline void Rows16LanesBody(const RowsJob<std::uint16_t>& rows, Lanes lanes) {
-    const RowsJob<std::uint16_t> job = rows;
-    for (int j = 0; j < job.h; ++j) {
-        std::uint16_t* d = job.dst + j * job.dp;
-        const std::uint16_t* s = job.src + j * job.sp;
-        for (int i = 0; i < job.w; i += O::kLanes) {
-            const int n = std::min(O::kLanes, job.w - i);
-            if (n == O::kLanes) {
-                O::Store(d + i, lanes(O::Load(s + i), O::Load(d + i)));
-                continue;
-            }
-            std::uint16_t ts[O::kLanes] = {}, td[O::kLanes] = {};
-            std::copy(s + i, s + i + n, ts);
-            std::copy(d + i, d + i + n, td);
-            O::Store(td, lanes(O::Load(ts), O::Load(td)));
-            std::copy(td, td + n, d + i);
-        }
-    }
-}
-
-template <typename O>
-[[gnu::always_inline]] inline void HalfRows16LanesBody(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&channels)[3]) {
-    using V = typename O::V;
-    const HalfChannel16 ch[3] = {channels[0], channels[1], channels[2]};
-    const V key = O::Set(static_cast<std::uint16_t>(job.transmit));
-    const bool skip = job.skip;
-    Rows16LanesBody<O>(job, [&](V s, V d) __attribute__((always_inline)) { return HalfLanes<O>(s, d, ch, key, skip); });
-}
-
-// Each channel c + ((wide - c) >> n) for its colour c, narrowed; pixels of
-// the transmit value kept where skip is set.
-template <typename O>
-[[gnu::always_inline]] inline void TowardsRows16LanesBody(const RowsJob<std::uint16_t>& job,
-                                                          const HalfChannel16 (&channels)[3], const int (&colour)[3],
-                                                          int n) {
-    using V = typename O::V;
-    const HalfChannel16 ch[3] = {channels[0], channels[1], channels[2]};
-    const int col[3] = {colour[0], colour[1], colour[2]};
-    const V key = O::Set(static_cast<std::uint16_t>(job.transmit)), divisor = O::Set(0x8081);
-    const bool skip = job.skip;
-    Rows16LanesBody<O>(job, [&](V s, V d) __attribute__((always_inline)) {
-        V out = O::Set(0);
-        for (int k = 0; k < 3; ++k) {
-            const HalfChannel16& c = ch[k];
-            const V to = O::Set(static_cast<std::uint16_t>(col[k]));
-            const V w = O::MulHi(O::Sll(O::And(O::Srl(s, c.shift), O::Set(c.mask)), c.pre), O::Set(c.mul));
-            const V t = O::Add(O::Sra(O::Sub(w, to), n), to);
-            const V narrow = O::Srl(O::MulHi(O::MulLo(t, O::Set(c.max)), divisor), 7);
-            out = O::Or(out, O::Sll(narrow, c.shift));
-        }
-        return skip ? O::Pick(O::Eq(s, key), d, out) : out;
-    });
-}
-
-__attribute__((target("avx2"))) void TowardsRows16LanesAvx2(const RowsJob<std::uint16_t>& job,
-                                                            const HalfChannel16 (&ch)[3], const int (&colour)[3], int n) {
-    TowardsRows16LanesBody<Avx2>(job, ch, colour, n);
-}
-void TowardsRows16LanesSse2(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&ch)[3], const int (&colour)[3],
-                            int n) {
-    TowardsRows16LanesBody<Sse2>(job, ch, colour, n);
-}
-
-__attribute__((target("avx2"))) void HalfRows16LanesAvx2(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&ch)[3]) {
-    HalfRows16LanesBody<Avx2>(job, ch);
-}
-void HalfRows16LanesSse2(const RowsJob<std::uint16_t>& job, const HalfChannel16 (&ch)[3]) {
-    HalfRows16LanesBody<Sse2>(job, ch);
-}
+}  // namespace avx2_path
+TESSALY_AVX2_END
 
 // The 16-bit lane form of a channel; false where a step would not fit.
 bool Lanes16(const Channel16& c, HalfChannel16& out) {
@@ -267,7 +187,7 @@ bool HalfRows(const RowsJob<std::uint16_t>& job, const Channel16 (&channels)[3])
 #if defined(__x86_64__)
     HalfChannel16 lanes16[3];
     if (Lanes16(channels[0], lanes16[0]) && Lanes16(channels[1], lanes16[1]) && Lanes16(channels[2], lanes16[2])) {
-        static const auto wide = lanes::Wide() ? HalfRows16LanesAvx2 : HalfRows16LanesSse2;
+        static const auto wide = lanes::Wide() ? avx2_path::HalfRows16Lanes : sse2_path::HalfRows16Lanes;
         wide(job, lanes16);
         return true;
     }
@@ -396,7 +316,7 @@ bool TowardsRows(const RowsJob<std::uint16_t>& job, const Channel16 (&channels)[
             if (t < 0 || t > 255 || tables[c][v] != static_cast<std::uint32_t>(t) * max / 255) return false;
         }
     }
-    static const auto fn = lanes::Wide() ? TowardsRows16LanesAvx2 : TowardsRows16LanesSse2;
+    static const auto fn = lanes::Wide() ? avx2_path::TowardsRows16Lanes : sse2_path::TowardsRows16Lanes;
     fn(job, ch, colour, n);
     return true;
 #else

@@ -9,7 +9,9 @@
 // The compiler's AVX-512 helpers start some results from an undefined
 // register, which its flow analysis takes for a read of an unset value.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #pragma GCC diagnostic pop
 #endif

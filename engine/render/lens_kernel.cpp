@@ -208,8 +208,10 @@ TESSALY_AVX512 __mmask32 Scattered(const std::uint16_t* src, __m512i su, __m512i
     const __m512i lastAt = _mm512_set1_epi32(static_cast<int>((j.sh - 1) * j.sp + j.sw - 1));
     __m512i half[2];
     for (int h = 0; h < 2; ++h) {
-        Gathered g = Offsets512(_mm512_extracti64x4_epi64(su, h), _mm512_extracti64x4_epi64(sv, h),
-                                static_cast<__mmask16>(lanes >> (16 * h)), j);
+        // The half's index must be a constant.
+        const __m256i u = h == 0 ? _mm512_extracti64x4_epi64(su, 0) : _mm512_extracti64x4_epi64(su, 1);
+        const __m256i v = h == 0 ? _mm512_extracti64x4_epi64(sv, 0) : _mm512_extracti64x4_epi64(sv, 1);
+        Gathered g = Offsets512(u, v, static_cast<__mmask16>(lanes >> (16 * h)), j);
         // Each read takes the pixel and the one after it: the last pixel is
         // read as the high half of the read before it.
         const __mmask16 atLast = _mm512_mask_cmpeq_epi32_mask(g.inside, g.at, lastAt);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/render/avx2_region.h"
 #include "engine/render/lanes.h"
 
 #if defined(__x86_64__)
@@ -54,14 +55,7 @@ template <typename T>
 
 #if defined(__x86_64__)
 // 16-bit lanes: 16 of them in a function built for AVX2, 8 elsewhere.
-struct Lanes16Wide {
-    typedef std::uint16_t V __attribute__((vector_size(32)));
-    static constexpr int kN = 16;
-    __attribute__((target("avx2"))) static inline V MulHigh(V a, V b) {
-        return reinterpret_cast<V>(_mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
-    }
-};
-
+namespace narrow_path {
 struct Lanes16Narrow {
     typedef std::uint16_t V __attribute__((vector_size(16)));
     static constexpr int kN = 8;
@@ -69,65 +63,23 @@ struct Lanes16Narrow {
         return reinterpret_cast<V>(_mm_mulhi_epu16(reinterpret_cast<__m128i>(a), reinterpret_cast<__m128i>(b)));
     }
 };
+using Lanes = Lanes16Narrow;
+#include "engine/render/mosaic_rows16_body.h"
+}  // namespace narrow_path
 
-// The column sums of 16-bit pixels in 16-bit lanes: a widened channel is at
-// most 255, so a band of up to 257 rows sums without overflow.
-template <typename L>
-inline void SumRows16Body(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n,
-                                                 const WideChannels& channels, const ColumnSums& columns) {
-    using V = typename L::V;
-    constexpr int N = L::kN;
-    const WideChannels wc = channels;
-    const ColumnSums cols = columns;
-    const V ones = V{} == V{};
-    for (int i = 0; i < n; i += N) {
-        const int k = std::min(N, n - i);
-        V lanesKept = ones;
-        if (k < N)
-            for (int l = k; l < N; ++l) lanesKept[l] = 0;
-        V red{}, green{}, blue{}, count{};
-        const std::uint16_t* at = first + i;
-        const V key = V{} + static_cast<std::uint16_t>(wc.transmit);
-        const V max0 = V{} + static_cast<std::uint16_t>(wc.max[0]), max1 = V{} + static_cast<std::uint16_t>(wc.max[1]),
-                max2 = V{} + static_cast<std::uint16_t>(wc.max[2]);
-        const V mul0 = V{} + wc.mul16[0], mul1 = V{} + wc.mul16[1], mul2 = V{} + wc.mul16[2];
-        for (int j = 0; j < rows; ++j, at += pitch) {
-            V p;
-            if (k == N) {
-                std::memcpy(&p, at, sizeof p);
-            } else {
-                std::uint16_t tmp[N] = {};
-                std::memcpy(tmp, at, static_cast<std::size_t>(k) * 2);
-                std::memcpy(&p, tmp, sizeof p);
-            }
-            V keep = lanesKept;
-            if (wc.skip) keep &= ~reinterpret_cast<V>(p == key);
-            red += L::MulHigh(((p >> wc.shift[0]) & max0) << wc.pre[0], mul0) & keep;
-            green += L::MulHigh(((p >> wc.shift[1]) & max1) << wc.pre[1], mul1) & keep;
-            blue += L::MulHigh(((p >> wc.shift[2]) & max2) << wc.pre[2], mul2) & keep;
-            count += keep & std::uint16_t{1};
-        }
-        const V sums[4] = {red, green, blue, count};
-        for (int c = 0; c < 4; ++c) {
-            std::uint32_t wide[N];
-            for (int l = 0; l < N; ++l) wide[l] = sums[c][l];
-            if (k == N)
-                std::memcpy(cols.sum[c] + i, wide, sizeof wide);
-            else
-                std::memcpy(cols.sum[c] + i, wide, static_cast<std::size_t>(k) * sizeof wide[0]);
-        }
+TESSALY_AVX2_BEGIN
+namespace wide_path {
+struct Lanes16Wide {
+    typedef std::uint16_t V __attribute__((vector_size(32)));
+    static constexpr int kN = 16;
+    [[gnu::always_inline]] static inline V MulHigh(V a, V b) {
+        return reinterpret_cast<V>(_mm256_mulhi_epu16(reinterpret_cast<__m256i>(a), reinterpret_cast<__m256i>(b)));
     }
-}
-
-__attribute__((target("avx2"), flatten)) void SumRows16Avx2(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n,
-                                                   const WideChannels& wc, const ColumnSums& cols) {
-    SumRows16Body<Lanes16Wide>(first, pitch, rows, n, wc, cols);
-}
-
-__attribute__((flatten)) void SumRows16Sse2(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, const WideChannels& wc,
-                   const ColumnSums& cols) {
-    SumRows16Body<Lanes16Narrow>(first, pitch, rows, n, wc, cols);
-}
+};
+using Lanes = Lanes16Wide;
+#include "engine/render/mosaic_rows16_body.h"
+}  // namespace wide_path
+TESSALY_AVX2_END
 
 // Whether every channel of the 16-bit layout widens by a table of 64
 // entries: at most 6 bits wide, at a shift inside the pixel.
@@ -314,7 +266,7 @@ void SumRows(const std::uint16_t* first, std::ptrdiff_t pitch, int rows, int n, 
         return;
     }
     if (wc.lanes16 && rows <= 257) {
-        (path >= lanes512::Path::Avx2 ? SumRows16Avx2 : SumRows16Sse2)(first, pitch, rows, n, wc, cols);
+        (path >= lanes512::Path::Avx2 ? wide_path::SumRows16 : narrow_path::SumRows16)(first, pitch, rows, n, wc, cols);
         return;
     }
 #endif

@@ -1,5 +1,5 @@
-// The scene that stands in for every scene type until the real scenes are
-// there: each frame it clears the back buffer.
+// The scene made for a scene type that has no scene of its own (outside 0
+// to 5): each frame it clears the back buffer.
 #pragma once
 
 #include "game/state/scene_manager.h"
@@ -15,6 +15,6 @@ private:
     int type_;
 };
 
-// Installs the scene factory of the game player: the stage scene for type
-// 4, the empty scene for the others.
+// Installs the scene factory of the game player: the scene of each type 0
+// to 5, the empty scene for any other type.
 void InstallGameScenes();

@@ -371,15 +371,15 @@ bool GameInit(const char* commandLine, int showCommand) {
 
     // A missing or damaged Option.dat leaves the defaults.
     LoadOptionData(OptionData, ProjectPathTable[kPathOption]);
-    if (depth == 8 && !LoadHbtTable(OptionData.m_nColourTable)) return false;
+    if (depth == 8 && !LoadHbtTable(OptionData.ColourTable())) return false;
     if (!windowed) IniData.Midi_DirectMusic = 0;
-    if (OptionData.m_bBgmOn) StartTitleMusic();
+    if (OptionData.BgmOn()) StartTitleMusic();
     FillSoundTable();
     if (!DS_Init(main, 22050, 8, 1)) {
         EcLog("DS_Init失敗！");
         Report("DSInit Err");
     }
-    DS_LoadSounds(Sounds, SoundParams, VolumeOfStep(OptionData.m_nSeVolume));
+    DS_LoadSounds(Sounds, SoundParams, VolumeOfStep(OptionData.SeVolume()));
 
     const char* worldMap = ProjectPathTable[kPathWorldMap];
     if (!WorldMap.Load(worldMap)) {

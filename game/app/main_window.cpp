@@ -21,6 +21,7 @@
 #include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
 #include "platform/win/frame_view.h"
+#include "platform/win/menus.h"
 #include "platform/win/termination_signals.h"
 #include "platform/win/window_core.h"
 
@@ -85,9 +86,17 @@ void cMainWindow::ChangeSize(HWND hwnd, int z) {
 LRESULT cMainWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     hWnd = hwnd;
     if (!sizeMenuDone && lpDTCon && WindowedFlag.load()) {
-        // The sizes are offered through WM_SYSCOMMAND ids 1 to 5; the window
-        // system shows no system menu of its own to put them in.
+        // The sizes that fit the work area, smallest first, then a
+        // separator, above the usual items of the system menu.
         sizeMenuDone = 1;
+        if (HMENU menu = GetSystemMenu(hwnd, FALSE)) {
+            InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+            RECT work{0, 0, 0, 0};
+            SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+            const std::vector<SizeMenuItem> sizes = SizeMenuItems(work);
+            for (auto it = sizes.rbegin(); it != sizes.rend(); ++it)
+                InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, static_cast<UINT_PTR>(it->id), it->text.c_str());
+        }
     }
     GetCursorPos(0, 7);
 
@@ -98,6 +107,7 @@ LRESULT cMainWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         case WM_DESTROY:
             EcLog("WM_DESTROY");
             hWnd = nullptr;
+            sizeMenuDone = 0;  // the system menu goes with the window
             MainWindow = nullptr;
             if (TestPlayFlag) NotifyEditor(1);
             PostQuitMessage(0);

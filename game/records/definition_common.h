@@ -18,10 +18,11 @@ std::vector<cEdBlock>* BlockPalette(int palette);
 std::vector<cEdChara>* CharaPalette(int palette);
 std::vector<cEdItem>* ItemPalette(int palette);
 
-// The length of a palette list; 0 for none.
+// The length of a palette list (while it is read, the length it will have);
+// 0 for none.
 template <class T>
 std::size_t PaletteLength(const std::vector<T>* list) {
-    return list ? list->size() : 0;
+    return list ? ListLength(*list) : 0;
 }
 
 // Clears a reference to palette 1 or 2 whose number, taken as unsigned, is

@@ -154,20 +154,30 @@ void ValidateDefinitions(std::vector<cEdBlock>& blocks, std::vector<cEdChara>& c
     for (auto& i : items) ValidateDefinition(i);
 }
 
+namespace {
+thread_local cStageData* ReadingStage = nullptr;
+}  // namespace
+
+cStageData& StagePaletteOwner() { return ReadingStage ? *ReadingStage : CurrentStage; }
+
+StagePaletteScope::StagePaletteScope(cStageData& stage) : m_pPrevious(ReadingStage) { ReadingStage = &stage; }
+
+StagePaletteScope::~StagePaletteScope() { ReadingStage = m_pPrevious; }
+
 std::vector<cEdBlock>* BlockPalette(int palette) {
     if (palette == 1) return &CommonPalette.m_vBlock;
-    if (palette == 2) return &CurrentStage.m_vPaletteBlock;
+    if (palette == 2) return &StagePaletteOwner().m_vPaletteBlock;
     return nullptr;
 }
 
 std::vector<cEdChara>* CharaPalette(int palette) {
     if (palette == 1) return &CommonPalette.m_vChara;
-    if (palette == 2) return &CurrentStage.m_vPaletteChara;
+    if (palette == 2) return &StagePaletteOwner().m_vPaletteChara;
     return nullptr;
 }
 
 std::vector<cEdItem>* ItemPalette(int palette) {
     if (palette == 1) return &CommonPalette.m_vItem;
-    if (palette == 2) return &CurrentStage.m_vPaletteItem;
+    if (palette == 2) return &StagePaletteOwner().m_vPaletteItem;
     return nullptr;
 }

@@ -159,11 +159,12 @@ void ApplyGroups(T& record, std::vector<T>* (*palette)(int), const std::array<Co
     if (record.m_nInheritNo == 0 || record.m_cInheritPalette == 0) return;
     std::vector<T>* list = palette(record.m_cInheritPalette);
     if (!list) return;
-    if (static_cast<std::uint16_t>(record.m_nInheritNo) >= list->size()) {
+    const T* entry = ListEntry(*list, static_cast<std::uint16_t>(record.m_nInheritNo));
+    if (!entry) {
         record.m_cInheritPalette = 0;
         return;
     }
-    const T& source = VectorAt(*list, record.m_nInheritNo);
+    const T& source = *entry;
     // Only the type's groups are acted upon, whatever the list's length.
     std::size_t n = std::min(record.m_bbInherit.size(), N);
     for (std::size_t i = 0; i < n; ++i)

@@ -17,6 +17,27 @@ bool CountBuilt(DataFile* file, std::size_t bytes) {
     return false;
 }
 
+std::vector<ListInRead>& ListsInRead() {
+    thread_local std::vector<ListInRead> lists;
+    return lists;
+}
+
+const ListInRead* FindListInRead(const void* list) {
+    const std::vector<ListInRead>& lists = ListsInRead();
+    for (auto it = lists.rbegin(); it != lists.rend(); ++it)
+        if (it->list == list) return &*it;
+    return nullptr;
+}
+
+ListReadScope::ListReadScope(const void* list, const void* def, std::size_t count)
+    : m_index(ListsInRead().size()) {
+    ListsInRead().push_back({list, def, count, 0});
+}
+
+ListReadScope::~ListReadScope() { ListsInRead().resize(m_index); }
+
+void ListReadScope::Begin(std::size_t i) { ListsInRead()[m_index].begun = i + 1; }
+
 void ReadNumberList(std::vector<std::int32_t>& list, DataFile* file) {
     std::int32_t n = file->ReadInt32();
     if (n <= 0) return;

@@ -91,9 +91,59 @@ std::size_t BoundedReserve(std::size_t n, const DataFile* file) {
 template <class T>
 inline constexpr bool kReadOverListElements = false;
 
+// A record list being read on this thread: the length it will have, the
+// elements begun so far and the default record that stands for the others.
+struct ListInRead {
+    const void* list;
+    const void* def;
+    std::size_t count;
+    std::size_t begun;
+};
+
+// The lists being read on this thread, innermost last.
+std::vector<ListInRead>& ListsInRead();
+const ListInRead* FindListInRead(const void* list);
+
+// Registers a list for the time of its reading.
+class ListReadScope {
+public:
+    ListReadScope(const void* list, const void* def, std::size_t count);
+    ~ListReadScope();
+    ListReadScope(const ListReadScope&) = delete;
+    ListReadScope& operator=(const ListReadScope&) = delete;
+    // Element i is about to be read.
+    void Begin(std::size_t i);
+
+private:
+    std::size_t m_index;
+};
+
+// The length of a list; while it is read, the length it will have.
+template <class T>
+std::size_t ListLength(const std::vector<T>& list) {
+    const ListInRead* r = FindListInRead(&list);
+    return r ? r->count : list.size();
+}
+
+// Entry i of a list, or null beyond its length. While the list is read, the
+// entries not yet begun are its default record, as though every entry had
+// been a default record before the first was read (null for types read
+// through a read target, which have none at hand).
+template <class T>
+const T* ListEntry(const std::vector<T>& list, std::size_t i) {
+    if (const ListInRead* r = FindListInRead(&list)) {
+        if (i >= r->count) return nullptr;
+        if (i >= r->begun) return static_cast<const T*>(r->def);
+    } else if (i >= list.size()) {
+        return nullptr;
+    }
+    return &VectorAt(list, static_cast<long long>(i));
+}
+
 // The list grows as its records are read: memory follows the bytes read, not
 // the stored count. It ends with the records read, the last one where the
-// file turned out damaged.
+// file turned out damaged. Records refer to later entries of the list as to
+// default records.
 template <class T>
 void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     std::int32_t n = file->ReadCount(kMinRecordBytes);
@@ -111,8 +161,11 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     };
     list.reserve(BoundedReserve<T>(count, file));
     countGrowth();
+    // A read target without its lists is no default record to refer to.
+    ListReadScope scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
+        scope.Begin(i);
         if (i < list.size()) {
             list[i] = def;
             list[i].Read(file);

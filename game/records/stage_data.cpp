@@ -282,6 +282,7 @@ void cStageData::ReadLayers(DataFile* file) {
 }
 
 void cStageData::Read(DataFile* file) {
+    const StagePaletteScope ownPalette(*this);
     cSaveRecord::Read(file);
     if (!file->Damaged() && (m_nCollisionLevel < kCollisionLevelMin || m_nCollisionLevel > kCollisionLevelMax)) {
         // Play runs one sub-step per level a frame: a level no stage can have
@@ -354,11 +355,13 @@ void cStageData::Read(DataFile* file) {
 }
 
 void cStageData::Write(DataFile* file) {
+    const StagePaletteScope ownPalette(*this);
     Normalize();
     WriteBody(file, *this);
 }
 
 void cStageData::WriteForReplay(DataFile* file, cStageData& settings) {
+    const StagePaletteScope ownPalette(*this);
     Normalize();
     WriteBody(file, settings);
 }
@@ -379,6 +382,7 @@ void cStageData::WriteBody(DataFile* file, cStageData& settings) {
 }
 
 void cStageData::Normalize() {
+    const StagePaletteScope ownPalette(*this);
     auto lower = [](std::int32_t& value, std::int32_t limit) {
         if (value > limit) value = limit;
     };

@@ -245,5 +245,23 @@ extern std::atomic<bool> StageReadCancel;
 // reader there until they let it go).
 extern std::atomic<void (*)()> StageReadPause;
 
-// The stage being played (and loaded): stage-palette references point here.
+// The stage being played (and loaded): stage-palette references point here,
+// except while another stage is read.
 extern cStageData CurrentStage;
+
+// The stage whose palette stage-palette references name: the stage being
+// read on this thread, else CurrentStage.
+cStageData& StagePaletteOwner();
+
+// While it lives, stage-palette references on this thread name the given
+// stage's palette (a stage read aside refers to its own palette).
+class StagePaletteScope {
+public:
+    explicit StagePaletteScope(cStageData& stage);
+    ~StagePaletteScope();
+    StagePaletteScope(const StagePaletteScope&) = delete;
+    StagePaletteScope& operator=(const StagePaletteScope&) = delete;
+
+private:
+    cStageData* m_pPrevious;
+};

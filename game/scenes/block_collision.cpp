@@ -413,4 +413,5 @@ int cStageScene::RecheckBlocksY(cCharaBase& chara) { return ::RecheckBlocksY(*th
 void cStageScene::KeepInScreenX(cCharaBase& chara) { ::KeepInScreenX(*this, chara); }
 int cStageScene::KeepInScreenY(cCharaBase& chara) { return ::KeepInScreenY(*this, chara); }
 int cStageScene::IsPlaceBlocked(cCharaBase& chara) { return ::IsPlaceBlocked(*this, chara); }
+int cStageScene::CanPlaceAt(const cCharaBase& chara) { return ::IsPlaceBlocked(*this, chara); }
 void cStageScene::SettleAfterBlockAction(cCharaBase& chara) { ::SettleAfterBlockAction(*this, chara); }

@@ -41,9 +41,9 @@ void ForgetMusicRequest() {
 
 void RestartTitleBgm() {
     const bool running = BgmManager.initialised != 0;
-    if (running == (OptionData.m_bBgmOn != 0)) return;
+    if (running == OptionData.BgmOn()) return;
     BgmManager.Release();
-    if (OptionData.m_bBgmOn) {
+    if (OptionData.BgmOn()) {
         const RequestServices& services = game::Services();
         if (services.startTitleMusic) services.startTitleMusic();
     }
@@ -104,14 +104,14 @@ void cOptionScene::DrawPanel() {
         font->Draw(panel, kLabelX, y, VectorAt(SystemData.m_vOptionMenu, kind).m_strText.c_str());
         switch (kind) {
         case kRowColour:
-            font->Draw(panel, kValueX, y, FormatPadded(OptionData.m_nColourTable, 0, false, false).c_str());
+            font->Draw(panel, kValueX, y, FormatPadded(OptionData.ColourTable(), 0, false, false).c_str());
             break;
-        case kRowBgm: font->Draw(panel, kValueX, y, OptionData.m_bBgmOn ? "ON" : "OFF"); break;
+        case kRowBgm: font->Draw(panel, kValueX, y, OptionData.BgmOn() ? "ON" : "OFF"); break;
         case kRowVolume:
-            font->Draw(panel, kValueX, y, FormatPadded(OptionData.m_nSeVolume, 0, false, false).c_str());
+            font->Draw(panel, kValueX, y, FormatPadded(OptionData.SeVolume(), 0, false, false).c_str());
             break;
         case kRowRanking:
-            font->Draw(panel, kValueX, y, VectorAt(SystemData.m_vRankingKinds, OptionData.m_nRankingMode).c_str());
+            font->Draw(panel, kValueX, y, VectorAt(SystemData.m_vRankingKinds, OptionData.RankingMode()).c_str());
             break;
         case kRowName: {
             // Letters of the name stay letters where the font draws symbol
@@ -140,8 +140,8 @@ void cOptionScene::DrawScene() {
 }
 
 int cOptionScene::ApplyValue() {
-    if (m_nEditKind == kRowColour) return LoadHbtTable(OptionData.m_nColourTable);
-    if (m_nEditKind == kRowVolume) ApplySoundVolume(OptionData.m_nSeVolume);
+    if (m_nEditKind == kRowColour) return LoadHbtTable(OptionData.ColourTable());
+    if (m_nEditKind == kRowVolume) ApplySoundVolume(OptionData.SeVolume());
     return 1;
 }
 
@@ -170,7 +170,8 @@ void cOptionScene::BeginEdit(int kind) {
 }
 
 void cOptionScene::ChangeValue(int keys) {
-    int value = *m_pValue;
+    // A stored value outside the range counts from the nearest end.
+    int value = std::clamp(*m_pValue, m_nMinimum, m_nMaximum);
     if (keys & kDirUp)
         ++value;
     else if (keys & kDirDown)

@@ -35,8 +35,13 @@ bool Ended(const std::vector<std::int16_t>& values, const std::vector<std::int32
 
 template <class T>
 void ReadStream(DataFile* file, std::vector<T>& values) {
-    const std::int32_t count = file->ReadCount(sizeof(T));
-    if (count <= 0) return;
+    // A count of 0 or less keeps what the vector held.
+    const std::int32_t count = file->ReadInt32();
+    if (file->Damaged() || count <= 0) return;
+    if (static_cast<std::uint64_t>(count) * sizeof(T) > file->Remaining()) {
+        file->MarkDamaged();
+        return;
+    }
     std::vector<T> read(static_cast<std::size_t>(count));
     if (!file->ReadBytes(read.data(), read.size() * sizeof(T))) return;
     if constexpr (std::endian::native == std::endian::big) DataFile::SwapElements(read.data(), read.size(), sizeof(T));

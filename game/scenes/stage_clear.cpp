@@ -59,8 +59,8 @@ constexpr int kPathBufferSize = 5120;
 bool Held(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 // Modes 0 and 1 register with F3; 2 and 3 when the clear is confirmed.
-bool RegistersByKey() { return OptionData.m_nRankingMode == 0 || OptionData.m_nRankingMode == 1; }
-bool RegistersOnConfirm() { return OptionData.m_nRankingMode == 2 || OptionData.m_nRankingMode == 3; }
+bool RegistersByKey() { return OptionData.RankingMode() == 0 || OptionData.RankingMode() == 1; }
+bool RegistersOnConfirm() { return OptionData.RankingMode() == 2 || OptionData.RankingMode() == 3; }
 
 // Table i takes part when the save mode's flag i and the stage's switch i
 // are both on.
@@ -166,7 +166,7 @@ void cStageScene::TallyScore() {
 
 void cStageScene::RegisterRanking() {
     if (!SceneManager.rankingsOn || !m_bNewRankingPlace || m_bRankingRegistered) return;
-    if (OptionData.m_nRankingMode == 1 || OptionData.m_nRankingMode == 3) {
+    if (OptionData.RankingMode() == 1 || OptionData.RankingMode() == 3) {
         m_strRankingName = OptionData.m_strRankName;
     } else {
         m_strRankingName = SaveData.m_sRankName;

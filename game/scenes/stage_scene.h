@@ -200,6 +200,8 @@ public:
     void KeepInScreenX(cCharaBase& chara);
     int KeepInScreenY(cCharaBase& chara);
     int IsPlaceBlocked(cCharaBase& chara);
+    // A warp is undone where a solid block or a block character is in the way.
+    int CanPlaceAt(const cCharaBase& chara) override;
     void SettleAfterBlockAction(cCharaBase& chara);
 
     // Collision with block characters.

@@ -35,17 +35,11 @@ void cOptionData::SetDefaults() {
     m_strRankName = "aaa";
 }
 
-void cOptionData::Read(DataFile* file) {
-    cSaveRecord::Read(file);
-    Clamp();
-}
+std::int32_t cOptionData::ColourTable() const { return Within(m_nColourTable, kColourTables - 1); }
 
-void cOptionData::Clamp() {
-    m_nColourTable = Within(m_nColourTable, kColourTables - 1);
-    m_bBgmOn = m_bBgmOn != 0 ? 1 : 0;
-    m_nSeVolume = Within(m_nSeVolume, kVolumeSteps - 1);
-    m_nRankingMode = Within(m_nRankingMode, kRankingModes - 1);
-}
+std::int32_t cOptionData::SeVolume() const { return Within(m_nSeVolume, kVolumeSteps - 1); }
+
+std::int32_t cOptionData::RankingMode() const { return Within(m_nRankingMode, kRankingModes - 1); }
 
 int VolumeOfStep(int step) { return kVolumeTable[Within(step, kVolumeSteps - 1)]; }
 

@@ -25,10 +25,14 @@ public:
     cOptionData();
     void RegisterFields(std::uint32_t version) override;
     void SetDefaults();
-    // Reads the record and brings every number into its range, so that
-    // nothing read from the file indexes past a table.
-    void Read(DataFile* file) override;
-    void Clamp();
+
+    // The values as they are used: the stored numbers brought into their
+    // ranges. The numbers themselves stay as read, so a file written back
+    // is the file read.
+    std::int32_t ColourTable() const;
+    bool BgmOn() const { return m_bBgmOn != 0; }
+    std::int32_t SeVolume() const;
+    std::int32_t RankingMode() const;
 };
 
 // The attenuation in 1/100 dB of a volume step; steps outside 0..10 take

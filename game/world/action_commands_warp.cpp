@@ -122,7 +122,7 @@ int DoWarp(cCharaBase& chara, const cEdCmd& cmd, int /*fromStatus*/) {
     }
 
     chara.UpdateScreenRect();
-    const cWorldStage* stage = WorldStage();
+    cWorldStage* stage = WorldStage();
     int placed = 1;
     if (!chara.IsInsideArea(0) || (stage && stage->CanPlaceAt(chara))) {
         chara.m_dX = saved[0];

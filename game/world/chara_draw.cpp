@@ -16,6 +16,7 @@
 #include "game/records/graphic_records.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
+#include "game/state/system_colours.h"
 #include "game/world/chara.h"
 #include "game/world/chara_effect.h"
 #include "game/world/world_stage.h"
@@ -32,13 +33,6 @@ CharaEffectHandler CharaEffectHandlers[kCharaEffectKinds] = {
 namespace {
 
 constexpr int kCell = 32;
-
-// Diffuse colour and colour operation of the invincible colours 1 to 9.
-const DDBLTOPTION InvincibleColours[9] = {
-    {0xFFFFFFFFu, D3DTOP_ADD},      {0xFF000000u, D3DTOP_MODULATE}, {0xFFFF0000u, D3DTOP_ADD},
-    {0xFF00FF00u, D3DTOP_ADD},      {0xFF0000FFu, D3DTOP_ADD},      {0xFFFFFF00u, D3DTOP_ADD},
-    {0xFFFF00FFu, D3DTOP_ADD},      {0xFF8000FFu, D3DTOP_ADD},      {0xFF808080u, D3DTOP_ADD},
-};
 
 int Scale(const cCharaBase& chara) { return chara.m_Chara.m_cScale > 0 ? chara.m_Chara.m_cScale : 1; }
 
@@ -231,7 +225,7 @@ std::int32_t cCharaBase::GetGraphicRow(cGraphicSource& out) const {
         const int colour = m_Chara.m_cInvincibleEffect;
         if (lpDTCon && SystemData.m_bInvincibleEffect && colour >= 1 && colour <= 9) {
             out.colourOn = 1;
-            out.colour = InvincibleColours[colour - 1];
+            out.colour = CharaColourTable[colour - 1];
         }
     }
     return static_cast<std::int32_t>(row);

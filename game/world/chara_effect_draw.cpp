@@ -173,19 +173,11 @@ int DrawCharaEffectZoom(cCharaBase& chara, DDSURFACEDATA* surface, const cGraphi
     cFrame f = MakeFrame(chara, src);
     if (draw) {
         // v is the drawn width of an unscaled cell; a scaled cell grows by
-        // the scale times as much, half on each side.
-        if (f.scaled) {
-            const int half = static_cast<int>(std::trunc((f.v - 32) * f.s)) >> 1;
-            Route(f, true, [&](DDSURFACEDATA* from, int sx, int sy, int) {
-                DDStretchBlt(surface, f.x - half, f.y - half, f.w + 2 * half, f.h + 2 * half, from, sx, sy, f.w,
-                             f.h, 1);
-            });
-        } else {
-            const int e = static_cast<int>(std::trunc(f.v - 32));
-            Route(f, true, [&](DDSURFACEDATA* from, int sx, int sy, int) {
-                DDStretchBlt(surface, f.x - e / 2, f.y - e / 2, f.w + e, f.h + e, from, sx, sy, f.w, f.h, 1);
-            });
-        }
+        // half of the scaled growth.
+        const int e = f.scaled ? static_cast<int>(std::trunc((f.v - 32) * f.s)) >> 1 : static_cast<int>(std::trunc(f.v - 32));
+        Route(f, true, [&](DDSURFACEDATA* from, int sx, int sy, int) {
+            DDStretchBlt(surface, f.x - e / 2, f.y - e / 2, f.w + e, f.h + e, from, sx, sy, f.w, f.h, 1);
+        });
     }
     return Finish(f, noAdvance);
 }

@@ -209,7 +209,7 @@ public:
     std::int32_t m_nForceStartY = 0;
     std::int32_t m_nForceStartDir = 0;  // 0 left, 1 right
     // 1 when the character's rectangle is blocked where it stands.
-    virtual int CanPlaceAt(const cCharaBase& /*chara*/) const { return 0; }
+    virtual int CanPlaceAt(const cCharaBase& /*chara*/) { return 0; }
 
     // Set by an item's message command: the item messages after it continue
     // that message; stage play resets it.

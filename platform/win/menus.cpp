@@ -1,5 +1,6 @@
 #include "platform/win/menus.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,17 @@ MenuItemInfo* FindItem(HMENU menu, UINT item, UINT flags) {
 
 bool Held(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
+MenuItemInfo MakeItem(UINT flags, UINT_PTR id, const char* text) {
+    MenuItemInfo item;
+    item.flags = flags & ~MF_BYPOSITION;
+    if (flags & MF_POPUP)
+        item.sub = reinterpret_cast<HMENU>(id);
+    else
+        item.id = id;
+    if (!(flags & MF_SEPARATOR) && text) item.text = text;
+    return item;
+}
+
 }  // namespace
 
 void RegisterAcceleratorTable(WORD id, std::vector<ACCEL> entries) {
@@ -86,6 +98,19 @@ int CurrentCursorId() {
 }
 
 UINT WindowBackend::TrackPopup(const PopupRequest& request) { return NextScriptedPopupChoice(request); }
+
+bool ShowSystemMenu(HWND hwnd, POINT at) {
+    if (!IsWindow(hwnd) || !LiveMenu(hwnd->systemMenu)) return false;
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(hwnd->systemMenu, TPM_RETURNCMD, at.x, at.y, 0, hwnd, nullptr));
+    if (chosen) PostMessage(hwnd, WM_SYSCOMMAND, chosen, MAKELPARAM(at.x, at.y));
+    return true;
+}
+
+void ReleaseSystemMenu(HWND hwnd) {
+    if (!hwnd || !hwnd->systemMenu) return;
+    DestroyMenu(hwnd->systemMenu);
+    hwnd->systemMenu = nullptr;
+}
 
 }  // namespace platform
 
@@ -168,15 +193,35 @@ BOOL DestroyMenu(HMENU menu) {
 
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text) {
     if (!LiveMenu(menu)) return FALSE;
-    MenuItemInfo item;
-    item.flags = flags;
-    if (flags & MF_POPUP)
-        item.sub = reinterpret_cast<HMENU>(id);
-    else
-        item.id = id;
-    if (!(flags & MF_SEPARATOR) && text) item.text = text;
-    menu->items.push_back(std::move(item));
+    menu->items.push_back(MakeItem(flags, id, text));
     return TRUE;
+}
+
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text) {
+    if (!LiveMenu(menu)) return FALSE;
+    std::size_t at = menu->items.size();
+    if (flags & MF_BYPOSITION) {
+        at = std::min<std::size_t>(position, menu->items.size());
+    } else {
+        MenuItemInfo* before = FindItem(menu, position, MF_BYCOMMAND);
+        if (!before) return FALSE;
+        at = static_cast<std::size_t>(before - menu->items.data());
+    }
+    menu->items.insert(menu->items.begin() + static_cast<std::ptrdiff_t>(at), MakeItem(flags, id, text));
+    return TRUE;
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+    if (!IsWindow(hwnd)) return nullptr;
+    if (revert) {
+        ReleaseSystemMenu(hwnd);
+        return nullptr;
+    }
+    if (!LiveMenu(hwnd->systemMenu)) {
+        hwnd->systemMenu = CreatePopupMenu();
+        AppendMenuA(hwnd->systemMenu, MF_STRING, SC_CLOSE, "Close");
+    }
+    return hwnd->systemMenu;
 }
 
 int GetMenuItemCount(HMENU menu) { return LiveMenu(menu) ? static_cast<int>(menu->items.size()) : -1; }

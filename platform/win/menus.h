@@ -49,6 +49,9 @@ HMENU CreatePopupMenu();
 HMENU CreateMenu();
 BOOL DestroyMenu(HMENU menu);
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, const char* text);
+// Inserts before the item at a position (MF_BYPOSITION; at or past the end:
+// appended) or before the command item (MF_BYCOMMAND).
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, const char* text);
 int GetMenuItemCount(HMENU menu);
 HMENU GetSubMenu(HMENU menu, int position);
 // The previous state (MF_GRAYED / MF_CHECKED), -1 when the item is missing.
@@ -57,6 +60,12 @@ int CheckMenuItem(HMENU menu, UINT item, UINT flags);
 // Shows the menu at x, y (screen) for the owner. The chosen item's command
 // is posted to the owner as WM_COMMAND, or returned with TPM_RETURNCMD.
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
+
+// The system menu of a window: made on first call with the usual item
+// (SC_CLOSE); revert puts it back to that and returns null. Its commands
+// reach the window as WM_SYSCOMMAND.
+constexpr UINT SC_CLOSE = 0xF060;
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
 // Cursors.
 struct CursorTag;
@@ -95,5 +104,13 @@ UINT NextScriptedPopupChoice(const PopupRequest& request);
 
 // The id of the cursor shown (32512 arrow, 32514 wait).
 int CurrentCursorId();
+
+// Opens the window's system menu at a screen point, where one was asked for
+// (GetSystemMenu); the chosen command is posted to the window as
+// WM_SYSCOMMAND. False when the window has no system menu. Back ends call it
+// for the keys and clicks that open the menu.
+bool ShowSystemMenu(HWND hwnd, POINT at);
+// Frees the system menu of a window being destroyed.
+void ReleaseSystemMenu(HWND hwnd);
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include "platform/thread/thread.h"
 #include "platform/win/builtin_controls.h"
 #include "platform/win/frame_view.h"
+#include "platform/win/menus.h"
 #include "platform/win/window_backend.h"
 
 namespace {
@@ -261,6 +262,7 @@ BOOL DestroyWindow(HWND hwnd) {
     for (HWND w : owned) DestroyWindow(w);
     platform::Backend().Destroying(hwnd);
     platform::ForgetFrames(hwnd);
+    platform::ReleaseSystemMenu(hwnd);
     std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
     if (hwnd->parent && g_windows.count(hwnd->parent)) {
         auto& siblings = hwnd->parent->children;
@@ -323,6 +325,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return static_cast<LRESULT>(hwnd->text.size());
         case WM_CLOSE:
             DestroyWindow(hwnd);
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
         case WM_SETREDRAW:
             hwnd->control.redraw = wParam != 0;

@@ -51,6 +51,8 @@ struct WindowObject {
     HWND parent = nullptr;  // parent of a child window, owner of a top-level one
     HINSTANCE instance = nullptr;
     bool hasMenu = false;
+    // The window's system menu, made when first asked for.
+    HMENU systemMenu = nullptr;
     // Screen coordinates for a top-level window, the parent's client
     // coordinates for a child.
     RECT rect;

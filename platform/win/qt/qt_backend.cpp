@@ -177,6 +177,11 @@ std::string WithoutCr(const std::string& s) {
 
 bool IsTopLevel(HWND hwnd) { return !(hwnd->style & WS_CHILD); }
 
+HWND TopLevelOf(HWND hwnd) {
+    while (hwnd && !IsTopLevel(hwnd) && IsWindow(hwnd->parent)) hwnd = hwnd->parent;
+    return hwnd;
+}
+
 QSize ClientSize(HWND hwnd) {
     RECT r;
     GetClientRect(hwnd, &r);
@@ -214,6 +219,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { PostMouse(WM_MOUSEMOVE, e); }
     void mousePressEvent(QMouseEvent* e) override {
         PostMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e);
+        // The window manager's own menu cannot take items: a right click
+        // opens the window's system menu where it has one.
+        if (e->button() == Qt::RightButton) {
+            const QPoint at = e->globalPosition().toPoint();
+            ShowSystemMenu(TopLevelOf(hwnd_), POINT{at.x(), at.y()});
+        }
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         PostMouse(e->button() == Qt::RightButton ? WM_RBUTTONUP : WM_LBUTTONUP, e);
@@ -222,6 +233,10 @@ protected:
         PostMouse(e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : WM_LBUTTONDBLCLK, e);
     }
     void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Space && (e->modifiers() & Qt::AltModifier)) {
+            const QPoint at = mapToGlobal(QPoint(0, 0));
+            if (ShowSystemMenu(TopLevelOf(hwnd_), POINT{at.x(), at.y()})) return;
+        }
         int vk = VkFromQt(e->key());
         if (hwnd_->isDialog && vk && HandleDialogKey(hwnd_, vk)) return;
         if (vk) PostMessage(hwnd_, WM_KEYDOWN, static_cast<WPARAM>(vk), KeyFlags(vk, true, e->isAutoRepeat()));

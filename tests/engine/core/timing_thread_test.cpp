@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "engine/core/frame_clock.h"
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/thread.h"
 #include "platform/sys/clock.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -159,15 +162,24 @@ TEST(CThread, AThreadThatIgnoresQuitIsGivenUp) {
         std::atomic<bool> ended{false};
     };
     auto flags = std::make_shared<Flags>();
+    testing_support::TempDir dir;
+    engine::ResetLogsForTest();
+    ASSERT_EQ(ReportInit("Report_Game.txt"), 1);
     cThread th;
     th.Start([flags] {
         while (!flags->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         flags->ended = true;
     });
+    const unsigned id = static_cast<unsigned>(th.Id());
+    ASSERT_NE(id, 0u);
     th.Exit();
     EXPECT_FALSE(th.Running());
+    // The report log names the thread left to end on its own.
+    const std::string report = testing_support::ReadText("Report_Game.txt");
+    EXPECT_NE(report.find("thread " + std::to_string(id) + " did not stop"), std::string::npos) << report;
     flags->release = true;
     while (!flags->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    engine::ResetLogsForTest();
 }
 
 TEST(CThread, JoinServesWhatTheThreadSendsMeanwhile) {

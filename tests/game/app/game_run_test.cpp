@@ -44,6 +44,7 @@
 #include "platform/win/copy_data.h"
 #include "platform/win/dialog.h"
 #include "platform/win/user_input.h"
+#include "platform/win/menus.h"
 #include "platform/win/message_box.h"
 #include "platform/win/termination_signals.h"
 #include "support/temp_dir.h"
@@ -272,6 +273,37 @@ TEST_F(GameRunTest, EscClosesTheWindow) {
     };
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(thGame.Running());
+}
+
+TEST_F(GameRunTest, TheSystemMenuOffersTheWindowSizesThatFit) {
+    std::vector<std::string> texts;
+    std::vector<UINT_PTR> ids;
+    RECT before{}, after{};
+    script = [&](int frame) {
+        HWND main = MainWindow.load();
+        if (frame == 3) {
+            // The menu is built by the first message after the renderer is up.
+            SendMessageA(main, WM_NULL, 0, 0);
+            for (const auto& item : platform::MenuItems(GetSystemMenu(main, FALSE))) {
+                texts.push_back(item.flags & MF_SEPARATOR ? "-" : item.text);
+                ids.push_back(item.id);
+            }
+            GetClientRect(main, &before);
+            // The player opens the menu and takes 200 %.
+            platform::ScriptPopupMenu({2});
+            platform::ShowSystemMenu(main, POINT{100, 100});
+        }
+        if (frame == 8) GetClientRect(main, &after);
+        if (frame == 9) PostMessageA(main, WM_CLOSE, 0, 0);
+    };
+    EXPECT_EQ(Run(), 0);
+    // The headless work area is 1920 by 1040: 300 % does not fit.
+    EXPECT_EQ(texts, (std::vector<std::string>{"100% (640*480)", "200% (1280*960)", "-", "Close"}));
+    EXPECT_EQ(ids, (std::vector<UINT_PTR>{1, 2, 0, SC_CLOSE}));
+    EXPECT_EQ(before.right, 640);
+    EXPECT_EQ(before.bottom, 480);
+    EXPECT_EQ(after.right, 1280);
+    EXPECT_EQ(after.bottom, 960);
 }
 
 TEST_F(GameRunTest, SecondInstanceIsRefusedWhenTheUserSaysNo) {

@@ -5,6 +5,10 @@
 #include <functional>
 
 #include "engine/render/renderer.h"
+#include "game/app/empty_scene.h"
+#include "game/state/option_data.h"
+#include "game/state/request_services.h"
+#include "game/state/scene_manager.h"
 #include "game/state/ini_data.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
@@ -98,9 +102,37 @@ TEST_F(NameEntryTest, PlacedOverTheGameScreenWithTheLabelInTheGameLanguage) {
 }
 
 TEST_F(NameEntryTest, WithoutABoundNameNothingIsWritten) {
-    Run(nullptr, [](HWND d) {
+    const std::string before = OptionData.m_strRankName;
+    std::string typed;
+    Run(nullptr, [&](HWND d) {
         platform::UserTypeText(GetDlgItem(d, kNameEntryEdit), "AB");
+        typed = Text(d, kNameEntryEdit);
         platform::UserClick(GetDlgItem(d, kNameEntryOk));
     });
     EXPECT_TRUE(opened_);
+    EXPECT_EQ(typed, "AB");
+    EXPECT_EQ(OptionData.m_strRankName, before);
+}
+
+// The game's name entry stores the name typed as the option screen's fixed
+// ranking name.
+TEST_F(NameEntryTest, TheGameStoresTheNameOfTheOptionScreen) {
+    const RequestServices savedServices = game::Services();
+    const std::string savedName = OptionData.m_strRankName;
+    const int savedMode = SceneManager.gameMode;
+    InstallGameScenes();
+    SceneManager.gameMode = 5;
+    OptionData.m_strRankName = "aaa";
+    platform::AddDialogScript([](HWND d) {
+        platform::UserTypeText(GetDlgItem(d, kNameEntryEdit), "KEY");
+        platform::UserClick(GetDlgItem(d, kNameEntryOk));
+    });
+    ASSERT_TRUE(game::Services().nameEntry);
+    game::Services().nameEntry();
+    const std::string stored = OptionData.m_strRankName;
+    game::SetSceneFactory(nullptr);
+    game::Services() = savedServices;
+    OptionData.m_strRankName = savedName;
+    SceneManager.gameMode = savedMode;
+    EXPECT_EQ(stored, "KEY");
 }

@@ -193,3 +193,81 @@ TEST_F(InheritTest, LongFlagListsActOnTheTypesGroupsOnly) {
 }
 
 }  // namespace
+
+// A list read from a file refers to its later entries as to default records
+// and keeps the reference; earlier entries give their values as read.
+TEST_F(InheritTest, ForwardAndBackwardReferencesInsideAList) {
+    std::vector<cEdBlock>& b = CommonPalette.m_vBlock;
+    b.resize(5);
+    for (int i = 1; i < 5; ++i) b[i].m_nGraphicNo = static_cast<std::int16_t>(4 + i);
+    b[1].m_cFront = 1;
+    b[1].m_cBlockType = 2;
+    // Block 2 from block 4 (later), block 4 from block 1 (earlier): front
+    // and block type.
+    b[2].m_cFront = 1;
+    b[2].m_cBlockType = 2;
+    b[2].m_cInheritPalette = 1;
+    b[2].m_nInheritNo = 4;
+    b[2].m_bbInherit[3] = b[2].m_bbInherit[6] = 1;
+    b[4].m_cFront = 0;
+    b[4].m_cBlockType = 0;
+    b[4].m_cInheritPalette = 1;
+    b[4].m_nInheritNo = 1;
+    b[4].m_bbInherit[3] = b[4].m_bbInherit[6] = 1;
+    const std::vector<std::uint8_t> bytes = WriteAs(CommonPalette, 921);
+    CommonPalette = cPaletteData();
+    ASSERT_TRUE(ReadFrom(CommonPalette, bytes));
+    ASSERT_EQ(b.size(), 5u);
+    EXPECT_EQ(b[2].m_cInheritPalette, 1);
+    EXPECT_EQ(b[2].m_nInheritNo, 4);
+    EXPECT_EQ(b[2].m_nGraphicNo, 6);
+    EXPECT_EQ(b[2].m_cFront, 0);      // a default block's
+    EXPECT_EQ(b[2].m_cBlockType, 1);  // a default block's
+    EXPECT_EQ(b[4].m_cInheritPalette, 1);
+    EXPECT_EQ(b[4].m_cFront, 1);  // block 1's
+    EXPECT_EQ(b[4].m_cBlockType, 2);
+
+    // A stage read aside: its own palette, not the current stage's, with
+    // character 2 from character 4 and character 4 from character 1 (force).
+    CurrentStage.m_vPaletteChara.assign(2, cEdChara());
+    cStageData s;
+    s.m_nWidth = 20;
+    s.m_nPitch = 32;
+    s.m_nPitchShift = 5;
+    s.m_nHeight = 15;
+    s.m_vBlock.assign(s.CellCount(), cEdBlock());
+    s.m_vChara.assign(s.CellCount(), cEdChara());
+    s.m_vItem.assign(s.CellCount(), cEdItem());
+    std::vector<cEdChara>& c = s.m_vPaletteChara;
+    c.resize(5);
+    c[1].m_cForce = 5;
+    c[2].m_cForce = 6;
+    c[2].m_cInheritPalette = 2;
+    c[2].m_nInheritNo = 4;
+    c[2].m_bbInherit[2] = 1;
+    c[4].m_cForce = 3;
+    c[4].m_cInheritPalette = 2;
+    c[4].m_nInheritNo = 1;
+    c[4].m_bbInherit[2] = 1;
+    // A placed character from character 4 of the stage's palette.
+    cEdChara& placed = s.m_vChara.Edit(40);
+    placed.m_nGraphicNo = 1;
+    placed.m_cForce = 7;
+    placed.m_cInheritPalette = 2;
+    placed.m_nInheritNo = 4;
+    placed.m_bbInherit[2] = 1;
+    // The stored values are the ones before inheritance.
+    const std::vector<std::uint8_t> stage = WriteAs(s, 921);
+    cStageData read;
+    ASSERT_TRUE(ReadFrom(read, stage));
+    ASSERT_EQ(read.m_vPaletteChara.size(), 5u);
+    EXPECT_EQ(read.m_vPaletteChara[2].m_cInheritPalette, 2);
+    EXPECT_EQ(read.m_vPaletteChara[2].m_nInheritNo, 4);
+    EXPECT_EQ(read.m_vPaletteChara[2].m_cForce, 1);  // a default character's
+    EXPECT_EQ(read.m_vPaletteChara[4].m_cInheritPalette, 2);
+    EXPECT_EQ(read.m_vPaletteChara[4].m_cForce, 5);  // character 1's
+    EXPECT_EQ(read.m_vChara[40].m_cInheritPalette, 2);
+    EXPECT_EQ(read.m_vChara[40].m_cForce, 5);  // character 4's, as read
+    // The current stage was not consulted nor changed.
+    EXPECT_EQ(CurrentStage.m_vPaletteChara.size(), 2u);
+}

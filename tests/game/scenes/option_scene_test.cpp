@@ -92,6 +92,11 @@ TEST_P(OptionSceneTest, ValuesStepAndWrapWithTheKeys) {
         {"ranking up from 3", 3, &cOptionData::m_nRankingMode, 3, {kDirUp}, 1, 0},
         {"ranking two down", 3, &cOptionData::m_nRankingMode, 1, {kDirDown, kDirDown}, 1, 3},
         {"ranking cancelled", 3, &cOptionData::m_nRankingMode, 1, {kDirDown}, 2, 1},
+        // Values stored outside their range step from the nearest end.
+        {"volume -3 stored, up", 2, &cOptionData::m_nSeVolume, -3, {kDirUp}, 1, 1},
+        {"volume 40 stored, down", 2, &cOptionData::m_nSeVolume, 40, {kDirDown}, 1, 9},
+        {"ranking 9 stored, cancelled", 3, &cOptionData::m_nRankingMode, 9, {kDirDown}, 2, 9},
+        {"music 5 stored, down", 1, &cOptionData::m_bBgmOn, 5, {kDirDown}, 1, 0},
     };
     for (const Case& c : cases) {
         scene = std::make_unique<cOptionScene>();

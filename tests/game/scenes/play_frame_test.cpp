@@ -110,6 +110,17 @@ protected:
         ASSERT_EQ(StopFlag.load(), 0);
         scene->m_nState = cStageScene::kStatePlay;
     }
+    // Stage play of the loaded replay, which it reads again at each start.
+    void StartReplay() {
+        SceneManager.gameMode = 4;
+        game::Services().loadReplay = [](const std::string& path) {
+            return LoadReplayFile(ReplayLog, path.c_str(), CurrentStage, LoadedStage, SaveData) == 1;
+        };
+        scene = std::make_unique<cStageScene>();
+        scene->SetupStage(1, 1);
+        ASSERT_EQ(StopFlag.load(), 0);
+        scene->m_nState = cStageScene::kStatePlay;
+    }
     // One frame of play with the input held.
     void Frame(int directions = 0, int buttons = 0) {
         InputVec[0].m_nDirections = static_cast<std::int16_t>(directions);
@@ -117,6 +128,15 @@ protected:
         scene->StatePlay();
     }
     cPlayer& Player() { return *scene->PlayerObj(); }
+    // The positions of the player and of every character.
+    std::vector<double> Trace() {
+        std::vector<double> t = {Player().m_dX, Player().m_dY};
+        for (const cChara& chara : scene->m_lCharas) {
+            t.push_back(chara.m_dX);
+            t.push_back(chara.m_dY);
+        }
+        return t;
+    }
     cChara* CharaOfForce(int force) {
         for (cChara& c : scene->m_lCharas)
             if (c.Force() == force) return &c;
@@ -366,14 +386,6 @@ TEST_F(PlayFrameTest, ARecordedAttemptSavedAndLoadedPlaysBackFrameByFrame) {
     CurrentStage.m_vChara.Set(Cell(CurrentStage, 12, 5), walker);
     const std::string script = std::string(10, '.') + std::string(40, 'r') + std::string(5, 'b') +
                                std::string(30, 'r') + std::string(15, '.');
-    const auto trace = [&] {
-        std::vector<double> t = {Player().m_dX, Player().m_dY};
-        for (const cChara& chara : scene->m_lCharas) {
-            t.push_back(chara.m_dX);
-            t.push_back(chara.m_dY);
-        }
-        return t;
-    };
 
     Start();
     std::vector<std::vector<double>> recorded;
@@ -381,7 +393,7 @@ TEST_F(PlayFrameTest, ARecordedAttemptSavedAndLoadedPlaysBackFrameByFrame) {
     for (char c : script) {
         Frame(c == '.' ? 0 : kDirRight, c == 'b' ? 4 : 0);
         inputs.emplace_back(InputVec[0].m_nDirections, InputVec[0].m_nButtons);
-        recorded.push_back(trace());
+        recorded.push_back(Trace());
     }
     ASSERT_EQ(SaveReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, AttemptSaveData), 1);
 
@@ -391,23 +403,64 @@ TEST_F(PlayFrameTest, ARecordedAttemptSavedAndLoadedPlaysBackFrameByFrame) {
     MakeStage(CurrentStage, kWidth, kHeight);
     LoadedStage = CurrentStage;
     ASSERT_EQ(LoadReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, SaveData), 1);
-    SceneManager.gameMode = 4;
-    game::Services().loadReplay = [](const std::string& path) {
-        return LoadReplayFile(ReplayLog, path.c_str(), CurrentStage, LoadedStage, SaveData) == 1;
-    };
-    scene = std::make_unique<cStageScene>();
-    scene->SetupStage(1, 1);
-    ASSERT_EQ(StopFlag.load(), 0);
-    scene->m_nState = cStageScene::kStatePlay;
+    StartReplay();
+    if (HasFatalFailure()) return;
     for (std::size_t i = 0; i < script.size(); ++i) {
         Frame(kDirLeft, 1);
         ASSERT_EQ(InputVec[0].m_nDirections, inputs[i].first) << i;
         ASSERT_EQ(InputVec[0].m_nButtons, inputs[i].second) << i;
-        ASSERT_EQ(trace(), recorded[i]) << i;
+        ASSERT_EQ(Trace(), recorded[i]) << i;
     }
     // The walk did move both.
     EXPECT_NE(recorded.front(), recorded.back());
     // At its end the replay starts over.
     Frame();
     EXPECT_EQ(scene->m_nState, cStageScene::kStateStartBanner);
+}
+
+// A replay's stage resolves its stage-palette references against itself,
+// whatever stage was current when it was loaded.
+TEST_F(PlayFrameTest, AReplayOfAStageWhosePlacedCharactersInheritTheirFlowsPlaysBack) {
+    testing_support::TempDir dir;
+    SystemData.m_bReplayKeys = 1;
+    constexpr std::size_t kFlowsGroup = 36;
+    // Stage palette entry 2 walks while right is held; the placed character
+    // takes its flows from it.
+    cEdChara walker = Chara(1, 1);
+    walker.m_vFlow = {WalkWhileRightHeld()};
+    CurrentStage.m_vPaletteChara.assign(2, cEdChara());
+    CurrentStage.m_vPaletteChara.push_back(walker);
+    cEdChara placed = walker;
+    placed.m_cInheritPalette = 2;
+    placed.m_nInheritNo = 2;
+    placed.m_bbInherit[kFlowsGroup] = 1;
+    CurrentStage.m_vChara.Set(Cell(CurrentStage, 12, 5), placed);
+    const std::string script = std::string(5, '.') + std::string(40, 'r') + std::string(10, '.');
+
+    Start();
+    std::vector<std::vector<double>> recorded;
+    for (char c : script) {
+        Frame(c == '.' ? 0 : kDirRight);
+        recorded.push_back(Trace());
+    }
+    ASSERT_EQ(SaveReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, AttemptSaveData), 1);
+    ASSERT_EQ(recorded.front().size(), 4u);
+    // The placed character walked.
+    EXPECT_GT(recorded.back()[2], recorded.front()[2] + 60);
+
+    // Loaded while another stage is current, whose palette entry 2 stands
+    // still.
+    scene.reset();
+    ReplayLog.Reset();
+    MakeStage(CurrentStage, kWidth, kHeight);
+    CurrentStage.m_vPaletteChara.assign(3, Chara(1, 1));
+    LoadedStage = CurrentStage;
+    ASSERT_EQ(LoadReplayFile(ReplayLog, "run.yolm_921", CurrentStage, LoadedStage, SaveData), 1);
+    ASSERT_EQ(CurrentStage.m_vChara.At(Cell(CurrentStage, 12, 5)).m_vFlow.size(), 1u);
+    StartReplay();
+    if (HasFatalFailure()) return;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        Frame();
+        ASSERT_EQ(Trace(), recorded[i]) << i;
+    }
 }

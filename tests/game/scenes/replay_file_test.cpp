@@ -162,7 +162,8 @@ TEST(ReplayLogTest, CountsAreBoundedByTheFile) {
         // A count of 0 or less keeps what the log held.
         {"empty counts", Bytes().I32(0).I32(0).I32(0).I32(0).data, false, {9}},
         {"count larger than the file", Bytes().I32(0x7fffffff).I16(1).data, true, {9}},
-        {"negative count", Bytes().I32(-3).data, true, {9}},
+        {"negative count", Bytes().I32(-3).I32(0).I32(0).I32(0).data, false, {9}},
+        {"negative count, then values", Bytes().I32(-1).I32(1).I16(4).I32(0).I32(0).data, false, {9}},
         {"values cut short", Bytes().I32(3).I16(1).I16(2).data, true, {9}},
     };
     for (const Case& c : cases) {

@@ -45,28 +45,37 @@ TEST(OptionDataTest, DefaultsAndTheStoredLayout) {
     EXPECT_EQ(ReadBytes("Again.dat"), expected);
 }
 
-TEST(OptionDataTest, ValuesOutOfRangeAreClampedWhenRead) {
+TEST(OptionDataTest, ValuesOutOfRangeAreKeptAsReadAndClampedWhereUsed) {
     TempDir dir;
     struct Case {
         std::int32_t colour, bgm, volume, mode;
-        std::int32_t wantColour, wantBgm, wantVolume, wantMode;
+        std::int32_t usedColour, usedVolume, usedMode;
+        bool usedBgm;
     };
     const Case cases[] = {
-        {24, 2, 11, 4, 23, 1, 10, 3},
-        {-1, -5, -1, -1, 0, 1, 0, 0},
-        {0x7fffffff, 0, 0x7fffffff, 0x7fffffff, 23, 0, 10, 3},
-        {12, 1, 5, 2, 12, 1, 5, 2},
+        {24, 2, 11, 4, 23, 10, 3, true},
+        {-1, -5, -1, -1, 0, 0, 0, true},
+        {0x7fffffff, 0, 0x7fffffff, 0x7fffffff, 23, 10, 3, false},
+        {12, 1, 5, 2, 12, 5, 2, true},
     };
     for (const Case& c : cases) {
-        WriteBytes("Option.dat",
-                   Bytes().I32(921).I32(4).I32(c.colour).I32(c.bgm).I32(c.volume).I32(c.mode).I32(1).Str("abc").data);
+        const std::vector<unsigned char> stored =
+            Bytes().I32(921).I32(4).I32(c.colour).I32(c.bgm).I32(c.volume).I32(c.mode).I32(1).Str("abc").data;
+        WriteBytes("Option.dat", stored);
         cOptionData option;
         ASSERT_EQ(LoadOptionData(option, "Option.dat"), 1) << c.colour;
-        EXPECT_EQ(option.m_nColourTable, c.wantColour) << c.colour;
-        EXPECT_EQ(option.m_bBgmOn, c.wantBgm) << c.colour;
-        EXPECT_EQ(option.m_nSeVolume, c.wantVolume) << c.colour;
-        EXPECT_EQ(option.m_nRankingMode, c.wantMode) << c.colour;
+        EXPECT_EQ(option.m_nColourTable, c.colour);
+        EXPECT_EQ(option.m_bBgmOn, c.bgm);
+        EXPECT_EQ(option.m_nSeVolume, c.volume);
+        EXPECT_EQ(option.m_nRankingMode, c.mode);
+        EXPECT_EQ(option.ColourTable(), c.usedColour) << c.colour;
+        EXPECT_EQ(option.BgmOn(), c.usedBgm) << c.bgm;
+        EXPECT_EQ(option.SeVolume(), c.usedVolume) << c.volume;
+        EXPECT_EQ(option.RankingMode(), c.usedMode) << c.mode;
         EXPECT_EQ(option.m_strRankName, "abc") << c.colour;
+        // Written back unchanged.
+        ASSERT_EQ(option.Save("Again.dat"), 1);
+        EXPECT_EQ(ReadBytes("Again.dat"), stored) << c.colour;
     }
 }
 

@@ -47,7 +47,7 @@ public:
         for (cChara& c : charas) visit(c);
     }
     // Blocked when a solid cell lies under the body.
-    int CanPlaceAt(const cCharaBase& c) const override {
+    int CanPlaceAt(const cCharaBase& c) override {
         const int col0 = static_cast<int>(c.m_dX) / 32, col1 = static_cast<int>(c.m_dRight) / 32;
         const int row0 = static_cast<int>(c.m_dY) / 32, row1 = static_cast<int>(c.m_dBottom) / 32;
         for (int row = row0; row <= row1; ++row)

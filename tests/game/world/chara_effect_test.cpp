@@ -235,8 +235,12 @@ std::vector<EffectCase> ScaledCases() {
         {"depth rotation", 9, {1, 0, 6}, 0, 4, {{2, 0, K}, {3, 0, A}, {60, 0, B}, {61, 0, K}}, 2},
         // Radius 2 * 6 about (32, 32).
         {"circle", 10, {1, 6, 6, 1}, 0, 1, {{32, 32, D}, {21, 32, C}, {19, 32, K}, {32, 19, K}}, 2},
-        // Width 64 at scale 2: 128 dots, 32 more on each side.
-        {"zoom to 64", 11, {1, 64, 64}, 0, 1, {{-32, -32, A}, {-33, -32, K}, {95, 95, D}, {96, 95, K}}, 2},
+        // Width 64 at scale 2: e = (32 * 2) >> 1 = 32, 96 dots, 16 more on
+        // each side.
+        {"zoom to 64", 11, {1, 64, 64}, 0, 1, {{-16, -16, A}, {-17, -16, K}, {79, 79, D}, {80, 79, K}}, 2},
+        // Width 31 at scale 3: e = -3 >> 1 = -2 (the shift rounds down), 94
+        // dots from 1 (e / 2 = -1 rounds toward zero).
+        {"zoom to 31", 11, {1, 31, 31}, 0, 1, {{1, 1, A}, {0, 1, K}, {1, 0, K}, {94, 94, D}, {95, 94, K}}, 3},
         {"mosaic of 8", 15, {1, 8, 8}, 0, 1, {{10, 10, A}, {0, 0, A}, {63, 63, D}, {64, 63, K}}, 2},
     };
 }

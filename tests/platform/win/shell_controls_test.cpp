@@ -24,6 +24,11 @@ LRESULT OwnerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
         g_seen.push_back("C " + std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
         return 0;
     }
+    if (m == WM_SYSCOMMAND) g_seen.push_back("S " + std::to_string(w));
+    if (m == WM_CLOSE) {
+        g_seen.push_back("close");
+        return 0;
+    }
     return DefWindowProc(h, m, w, l);
 }
 
@@ -131,6 +136,51 @@ TEST_F(ShellControls, PopupMenuPostsTheChosenEnabledCommand) {
     EXPECT_TRUE(DestroyMenu(menu));
     EXPECT_EQ(GetMenuItemCount(sub), -1);
     Pump();
+}
+
+TEST_F(ShellControls, SystemMenuTakesInsertedItemsAndSendsSystemCommands) {
+    // No system menu until one is asked for: nothing opens.
+    EXPECT_FALSE(platform::ShowSystemMenu(owner_, POINT{5, 6}));
+    HMENU menu = GetSystemMenu(owner_, FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetSystemMenu(owner_, FALSE), menu);
+    EXPECT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr));
+    EXPECT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, 2, "200%"));
+    EXPECT_TRUE(InsertMenuA(menu, 0, MF_BYPOSITION | MF_STRING, 1, "100%"));
+    EXPECT_TRUE(InsertMenuA(menu, 2, MF_BYCOMMAND | MF_STRING, 3, "150%"));  // before item 2
+    EXPECT_TRUE(InsertMenuA(menu, 99, MF_BYPOSITION | MF_STRING, 9, "last"));
+    EXPECT_FALSE(InsertMenuA(menu, 77, MF_BYCOMMAND | MF_STRING, 8, "none"));
+    std::vector<std::string> texts;
+    std::vector<UINT_PTR> ids;
+    for (const auto& item : platform::MenuItems(menu)) {
+        texts.push_back(item.flags & MF_SEPARATOR ? "-" : item.text);
+        ids.push_back(item.id);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"100%", "150%", "200%", "-", "Close", "last"}));
+    EXPECT_EQ(ids, (std::vector<UINT_PTR>{1, 3, 2, 0, SC_CLOSE, 9}));
+
+    // The chosen command reaches the window as a system command; Close closes.
+    struct Case {
+        UINT choice;
+        std::vector<std::string> seen;
+    } cases[] = {{2, {"S 2"}}, {0, {}}, {SC_CLOSE, {"S 61536", "close"}}};
+    for (const Case& c : cases) {
+        g_seen.clear();
+        platform::ScriptPopupMenu({c.choice});
+        EXPECT_TRUE(platform::ShowSystemMenu(owner_, POINT{5, 6}));
+        Pump();
+        EXPECT_EQ(g_seen, c.seen) << c.choice;
+    }
+    EXPECT_EQ(platform::LastPopupMenu().menu, menu);
+    EXPECT_EQ(platform::LastPopupMenu().at.x, 5);
+
+    // Reverting gives back the usual menu.
+    EXPECT_EQ(GetSystemMenu(owner_, TRUE), nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), -1);
+    HMENU fresh = GetSystemMenu(owner_, FALSE);
+    EXPECT_EQ(GetMenuItemCount(fresh), 1);
+    DestroyWindow(owner_);
+    EXPECT_EQ(GetMenuItemCount(fresh), -1);
 }
 
 TEST_F(ShellControls, CursorShapes) {
