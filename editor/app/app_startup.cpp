@@ -116,7 +116,7 @@ bool ReopenLastStage(const std::string& path) {
     if (!path.empty()) {
         CheckAndRecoverFile(path.c_str());
         cStageData loaded;
-        if (IsProjectLocalPath(path) && loaded.Load(path.c_str())) {
+        if (loaded.Load(path.c_str())) {
             CurrentStage = std::move(loaded);
             CurrentStage.m_strPath = path;
             open = true;
@@ -267,8 +267,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
 
     // One editor per user unless the user asks for another; a second one
     // takes no test-play notices.
-    platform::InstanceLock lock(platform::UserLockPath(kEditorMutexName));
-    const bool first = lock.TryAcquire();
+    const std::string lockPath = platform::UserLockPath(kEditorMutexName);
+    platform::InstanceLock lock(lockPath);
+    if (lockPath.empty()) Report("no lock folder for the user: the editor runs without its single-instance lock");
+    const bool first = lockPath.empty() || lock.TryAcquire();
     if (!first &&
         MessageBoxA(nullptr, "既に起動しています。\n二重起動しますか？  ※非推奨。データの上書き保存に注意！\n", "二重起動",
                     MB_YESNO) != IDYES)

@@ -58,18 +58,21 @@ void cEditorAppWindow::RestoreEditor() {
     }
 }
 
+void cEditorAppWindow::DestroyStageWindow() {
+    cStageEditorWindow* old = stageWindow;
+    stageWindow = nullptr;
+    StageWindow = nullptr;
+    if (!old) return;
+    if (old->hWnd && IsWindow(old->hWnd)) old->DestroyDialog();
+    delete old;
+}
+
 void cEditorAppWindow::RebuildStageWindow() {
     const std::string path = StageEditState.m_strPath;
     const int open = StageEditState.m_bStageOpen;
     const int stageModified = StageEditState.m_bStageModified;
     const int paletteModified = StageEditState.m_bPaletteModified;
-    cStageEditorWindow* old = stageWindow;
-    stageWindow = nullptr;
-    StageWindow = nullptr;
-    if (old) {
-        if (old->hWnd && IsWindow(old->hWnd)) old->DestroyDialog();
-        delete old;
-    }
+    DestroyStageWindow();
     StageEditState.Reset();
     StageEditState.m_strPath = path;
     StageEditState.m_bStageOpen = open;

@@ -24,6 +24,8 @@ public:
     bool CreateStageWindow();
     // Shows the editor again after a minimise.
     void RestoreEditor();
+    // Destroys the stage editor window and deletes its object.
+    void DestroyStageWindow();
 
     LRESULT MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 

@@ -27,33 +27,12 @@ namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
-std::vector<std::string> BoxTexts() {
-    std::vector<std::string> texts;
-    for (const auto& b : platform::ShownMessageBoxes()) texts.push_back(b.text);
-    return texts;
-}
-
-void ResetEditorState() {
-    ResetEditorProject();
-    StageEditState.FreeUndo();
-    StageEditState.Reset();
-    CurrentStage = cStageData();
-    WorldMap = cWorldMapData();
-    PrjOption = cPrjOption();
-    StopFlag.store(0);
-    FileTooNew = 0;
-    DataVersion = kCurrentDataVersion;
-    platform::SetHeadlessScreenSize(1920, 1080);
-}
+using fixture::BoxTexts;
+using fixture::ResetEditorState;
 
 // What a run left behind: the windows go, and the messages they posted.
 void DestroyEditorWindows() {
-    if (cStageEditorWindow* stage = AppWindow.stageWindow) {
-        AppWindow.stageWindow = nullptr;
-        if (stage->hWnd && IsWindow(stage->hWnd)) stage->DestroyDialog();
-        delete stage;
-    }
-    StageWindow = nullptr;
+    AppWindow.DestroyStageWindow();
     if (AppWindowHandle && IsWindow(AppWindowHandle)) DestroyWindow(AppWindowHandle);
     AppWindowHandle = nullptr;
     MainWindow = nullptr;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/app/editor_project.h"
+#include "editor/app/stage_edit_state.h"
 #include "editor/model/common_var_names.h"
 #include "editor/model/prj_option.h"
 #include "engine/core/data_file.h"
@@ -12,6 +14,8 @@
 #include "game/records/stage_data.h"
 #include "game/records/system_data.h"
 #include "game/records/world_map.h"
+#include "platform/win/message_box.h"
+#include "platform/win/window_core.h"
 
 namespace fixture {
 namespace {
@@ -96,6 +100,25 @@ void SaveAtVersion(std::uint32_t version, const std::string& path, const char* w
         s.Save(path.c_str());
     }
     DataVersion = saved;
+}
+
+std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& b : platform::ShownMessageBoxes()) texts.push_back(b.text);
+    return texts;
+}
+
+void ResetEditorState() {
+    ResetEditorProject();
+    StageEditState.FreeUndo();
+    StageEditState.Reset();
+    CurrentStage = cStageData();
+    WorldMap = cWorldMapData();
+    PrjOption = cPrjOption();
+    StopFlag.store(0);
+    FileTooNew = 0;
+    DataVersion = kCurrentDataVersion;
+    platform::SetHeadlessScreenSize(1920, 1080);
 }
 
 void WriteProject(const Options& options) {

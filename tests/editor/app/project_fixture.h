@@ -28,4 +28,10 @@ void WriteProject(const Options& options = Options());
 // Writes a record file at the given data version (the current one after).
 void SaveAtVersion(std::uint32_t version, const std::string& path, const char* what);
 
+// The texts of the message boxes shown so far.
+std::vector<std::string> BoxTexts();
+// The editor's process-wide objects, the open stage and the flags back to
+// program start.
+void ResetEditorState();
+
 }  // namespace fixture

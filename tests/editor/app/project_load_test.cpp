@@ -20,21 +20,12 @@ namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
-std::vector<std::string> BoxTexts() {
-    std::vector<std::string> texts;
-    for (const auto& b : platform::ShownMessageBoxes()) texts.push_back(b.text);
-    return texts;
-}
+using fixture::BoxTexts;
 
 class ProjectLoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetEditorProject();
-        StageEditState.Reset();
-        CurrentStage = cStageData();
-        WorldMap = cWorldMapData();
-        StopFlag.store(0);
-        FileTooNew = 0;
+        fixture::ResetEditorState();
         platform::ClearShownMessageBoxes();
         // Load failures are reported to the log and in a box.
         ASSERT_TRUE(ReportInit((dir_.Path() + "/Report_Editor.txt").c_str()));
