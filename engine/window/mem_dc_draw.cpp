@@ -1,10 +1,12 @@
 // Drawing on the image layer's images: copies through the mask, fills, pens,
 // lines, rectangles, grids and text.
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "engine/window/mem_dc.h"
 #include "engine/window/mem_dc_pixels.h"
@@ -67,19 +69,76 @@ struct MemDCAccess {
 
 namespace {
 
-// One pixel of a copy: with a mask, AND with the mask and OR with the image
-// (the transparent parts of the source leave the destination as it was).
-void CopyPixel(cMemDC& dst, const cMemDC& src, int dx, int dy, int sx, int sy, bool masked) {
-    if (dx < 0 || dy < 0 || dx >= dst.width || dy >= dst.height) return;
-    if (sx < 0 || sy < 0 || sx >= src.width || sy >= src.height) return;
-    std::uint32_t image = MemDCAccess::Convert(dst, src, GetRaw(src.bits, src.info.stride, src.info.bitCount, sx, sy));
-    std::uint32_t out = image;
-    if (masked) {
-        std::uint32_t mask = MemDCAccess::Convert(
-            dst, src, GetRaw(MemDCAccess::Mask(src), src.info.stride, src.info.bitCount, sx, sy));
-        out = (GetRaw(dst.bits, dst.info.stride, dst.info.bitCount, dx, dy) & mask) | image;
+// Turns raw source pixels into the destination's form: unchanged when both
+// images have the same depth (and, at 8 bits, the same table); through a
+// table made as entries are first used for an 8-bit source; one by one
+// otherwise.
+class PixelConverter {
+public:
+    PixelConverter(const cMemDC& dst, const cMemDC& src) : dst_(dst), src_(src) {
+        same_ = dst.info.bitCount == src.info.bitCount &&
+                (dst.info.bitCount != 8 ||
+                 std::memcmp(MemDCAccess::Table(dst), MemDCAccess::Table(src), 256 * sizeof(RGBQUAD)) == 0);
+        if (!same_ && src.info.bitCount == 8) known_.fill(false);
     }
-    SetRaw(dst.bits, dst.info.stride, dst.info.bitCount, dx, dy, out);
+    bool Same() const { return same_; }
+    std::uint32_t operator()(std::uint32_t raw) {
+        if (same_) return raw;
+        if (src_.info.bitCount != 8) return MemDCAccess::Convert(dst_, src_, raw);
+        const std::size_t i = raw & 0xFF;
+        if (!known_[i]) {
+            table_[i] = MemDCAccess::Convert(dst_, src_, raw);
+            known_[i] = true;
+        }
+        return table_[i];
+    }
+
+private:
+    const cMemDC& dst_;
+    const cMemDC& src_;
+    bool same_ = false;
+    std::array<std::uint32_t, 256> table_{};
+    std::array<bool, 256> known_{};
+};
+
+// One row of a copy: count pixels from source row sy at the source columns
+// that column(i) gives, to destination row dy from column dx. With a mask
+// the destination is ANDed with the mask and ORed with the image (the
+// transparent parts of the source leave the destination as it was).
+template <class Column>
+void CopyRow(cMemDC& dst, const cMemDC& src, PixelConverter& convert, int dx, int dy, int sy, int count,
+             Column column, bool masked) {
+    const int dBits = dst.info.bitCount, sBits = src.info.bitCount;
+    const BYTE* image = PixelPtr(src.bits, src.info.stride, sBits, 0, sy);
+    const BYTE* mask = masked ? PixelPtr(const_cast<BYTE*>(MemDCAccess::Mask(src)), src.info.stride, sBits, 0, sy) : nullptr;
+    BYTE* out = PixelPtr(dst.bits, dst.info.stride, dBits, dx, dy);
+    if (dBits == 8 && sBits == 8 && convert.Same()) {
+        for (int i = 0; i < count; ++i) {
+            const int sx = column(i);
+            out[i] = mask ? static_cast<BYTE>((out[i] & mask[sx]) | image[sx]) : image[sx];
+        }
+        return;
+    }
+    const int dBytes = dBits / 8;
+    for (int i = 0; i < count; ++i) {
+        const int sx = column(i);
+        std::uint32_t v = convert(GetRaw(image, 0, sBits, sx, 0));
+        BYTE* p = out + static_cast<std::size_t>(i) * dBytes;
+        if (mask) {
+            std::uint32_t below = dBits == 8 ? p[0] : p[0] | (p[1] << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+            v |= below & convert(GetRaw(mask, 0, sBits, sx, 0));
+        }
+        SetRaw(p, 0, dBits, 0, 0, v);
+    }
+}
+
+// The part [first, last) of 0 .. n - 1 where both start + i lies in
+// [0, limit) and sourceStart + i lies in [0, sourceLimit).
+void Clip(int start, int n, int limit, int sourceStart, int sourceLimit, int& first, int& last) {
+    long long a = std::max<long long>({0, -static_cast<long long>(start), -static_cast<long long>(sourceStart)});
+    long long b = std::min<long long>({n, static_cast<long long>(limit) - start, static_cast<long long>(sourceLimit) - sourceStart});
+    first = static_cast<int>(a);
+    last = static_cast<int>(std::max(a, b));
 }
 
 }  // namespace
@@ -87,8 +146,14 @@ void CopyPixel(cMemDC& dst, const cMemDC& src, int dx, int dy, int sx, int sy, b
 int cMemDC::Draw(int x, int y, int w, int h, const cMemDC& source, int sourceX, int sourceY, int ignoreMask) {
     if (!imagePresent || !source.imagePresent) return 0;
     bool masked = source.maskPresent && !ignoreMask;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) CopyPixel(*this, source, x + i, y + j, sourceX + i, sourceY + j, masked);
+    int i0, i1, j0, j1;
+    Clip(x, w, width, sourceX, source.width, i0, i1);
+    Clip(y, h, height, sourceY, source.height, j0, j1);
+    if (i0 >= i1 || j0 >= j1) return 1;
+    PixelConverter convert(*this, source);
+    const int sx0 = sourceX + i0;
+    for (int j = j0; j < j1; ++j)
+        CopyRow(*this, source, convert, x + i0, y + j, sourceY + j, i1 - i0, [sx0](int i) { return sx0 + i; }, masked);
     return 1;
 }
 
@@ -96,24 +161,47 @@ int cMemDC::DrawStretch(int x, int y, int w, int h, const cMemDC& source, int so
                         int sourceH, int ignoreMask) {
     if (!imagePresent || !source.imagePresent || w <= 0 || h <= 0) return 0;
     bool masked = source.maskPresent && !ignoreMask;
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            CopyPixel(*this, source, x + i, y + j, sourceX + static_cast<int>(static_cast<long long>(i) * sourceW / w),
-                      sourceY + static_cast<int>(static_cast<long long>(j) * sourceH / h), masked);
+    PixelConverter convert(*this, source);
+    // The source column of each destination column, or -1 where either lies
+    // outside its image.
+    std::vector<int> columns(static_cast<std::size_t>(w));
+    for (int i = 0; i < w; ++i) {
+        long long sx = sourceX + static_cast<long long>(i) * sourceW / w;
+        bool inside = x + static_cast<long long>(i) >= 0 && x + static_cast<long long>(i) < width && sx >= 0 && sx < source.width;
+        columns[static_cast<std::size_t>(i)] = inside ? static_cast<int>(sx) : -1;
+    }
+    for (int j = 0; j < h; ++j) {
+        long long dy = y + static_cast<long long>(j);
+        long long sy = sourceY + static_cast<long long>(j) * sourceH / h;
+        if (dy < 0 || dy >= height || sy < 0 || sy >= source.height) continue;
+        // Runs of columns inside both images.
+        for (int i = 0; i < w;) {
+            if (columns[static_cast<std::size_t>(i)] < 0) {
+                ++i;
+                continue;
+            }
+            int end = i;
+            while (end < w && columns[static_cast<std::size_t>(end)] >= 0) ++end;
+            const int* map = columns.data() + i;
+            CopyRow(*this, source, convert, x + i, static_cast<int>(dy), static_cast<int>(sy), end - i,
+                    [map](int k) { return map[k]; }, masked);
+            i = end;
+        }
+    }
     return 1;
 }
 
 void cMemDC::Fill(COLORREF colour) {
     if (!imagePresent) return;
-    int style = penStyle_, widthBefore = penWidth_;
-    COLORREF before = penColour_;
-    penStyle_ = PS_SOLID;
-    penWidth_ = 1;
-    penColour_ = colour;
-    for (int y = 0; y < height; ++y) Line(0, y, width, y);
-    penStyle_ = style;
-    penWidth_ = widthBefore;
-    penColour_ = before;
+    const std::uint32_t raw = BgrToRaw(ColourRefToBgr(colour), info.bitCount, colours_);
+    for (int y = 0; y < height; ++y) {
+        BYTE* row = PixelPtr(bits, info.stride, info.bitCount, 0, y);
+        if (info.bitCount == 8) {
+            std::memset(row, static_cast<int>(raw), static_cast<std::size_t>(width));
+            continue;
+        }
+        for (int x = 0; x < width; ++x) SetRaw(row, 0, info.bitCount, x, 0, raw);
+    }
 }
 
 void cMemDC::FillRGB(const RGBQUAD* colour) {

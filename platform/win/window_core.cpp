@@ -1,6 +1,7 @@
 #include "platform/win/window_core.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -134,6 +135,13 @@ RECT FrameInsets(DWORD style, bool hasMenu, bool topLevel) {
 }
 
 RECT ScreenRect() { return Backend().Screen(); }
+
+void SetTaskbarCarrier(HWND hidden, HWND carrier) {
+    if (!IsWindow(hidden)) return;
+    hidden->neverMapped = true;
+    hidden->taskbarCarrier = carrier;
+    Backend().StyleChanged(hidden);
+}
 RECT WorkArea() { return Backend().WorkArea(); }
 
 std::vector<HWND> AllWindows() {
@@ -337,6 +345,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(hwnd->font);
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+                case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+                case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+                default: break;
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            // A child passes the wheel on to its parent.
+            if ((hwnd->style & WS_CHILD) && IsWindow(hwnd->parent))
+                return SendMessage(hwnd->parent, msg, wParam, lParam);
+            return 0;
         default:
             return 0;
     }
@@ -533,14 +554,25 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!IsWindow(hwnd)) return FALSE;
     bool wasVisible = (hwnd->style & WS_VISIBLE) != 0;
     bool show = cmd != SW_HIDE;
+    bool wasMinimized = hwnd->minimized;
+    if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE)
+        hwnd->minimized = true;
+    else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)
+        hwnd->minimized = false;
     if (show)
         hwnd->style |= WS_VISIBLE;
     else
         hwnd->style &= ~WS_VISIBLE;
-    if (show != wasVisible) {
-        platform::Backend().StyleChanged(hwnd);
-        SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (show != wasVisible || hwnd->minimized != wasMinimized) platform::Backend().StyleChanged(hwnd);
+    if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (hwnd->minimized != wasMinimized && IsWindow(hwnd)) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        SendMessage(hwnd, WM_SIZE, hwnd->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+                    hwnd->minimized ? 0 : MAKELPARAM(client.right, client.bottom));
     }
+    if (!IsWindow(hwnd)) return wasVisible ? TRUE : FALSE;
+    if (hwnd->minimized) cmd = SW_SHOWNA;
     if (IsTopLevel(hwnd)) {
         if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
             SetActiveWindow(hwnd);
@@ -549,6 +581,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     return wasVisible ? TRUE : FALSE;
 }
+
+BOOL IsIconic(HWND hwnd) { return IsWindow(hwnd) && hwnd->minimized ? TRUE : FALSE; }
 
 BOOL IsWindowVisible(HWND hwnd) {
     for (HWND w = hwnd; IsWindow(w); w = w->parent) {
@@ -707,6 +741,18 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
     if (action == SPI_GETWORKAREA && data) {
         *static_cast<RECT*>(data) = platform::WorkArea();
+        return TRUE;
+    }
+    if (action == SPI_GETICONTITLELOGFONT && data) {
+        // A fixed description, whatever the toolkit's fonts, so that what was
+        // measured against it stays valid between runs.
+        LOGFONTA font;
+        font.lfHeight = -12;
+        font.lfWidth = 0;
+        font.lfWeight = 400;
+        font.lfCharSet = 128;
+        std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "IPAGothic");
+        *static_cast<LOGFONTA*>(data) = font;
         return TRUE;
     }
     return FALSE;

@@ -248,6 +248,38 @@ TEST_F(MemDCTest, DrawingThroughTheMaskAndWithout) {
     EXPECT_EQ(wide.ColourAt(2, 0), 0x00FF00u);
 }
 
+TEST_F(MemDCTest, EightBitCopiesClipAndConvertThroughTheMask) {
+    // Index 0 is transparent: mask 255 there, the mask index (15) elsewhere.
+    Bmp m{4, 2, 8, {16, 0, 32, 64, 0, 48, 0, 0}};
+    m.tableEntries = 256;
+    Write(m);
+    cMemDC sprite;
+    ASSERT_EQ(sprite.Load("p.bmp", 8, 1, 0, 0, 1, 0, 0), 1);
+    cMemDC same;
+    ASSERT_EQ(same.Create(3, 3, 8, 0), 1);  // index 255 throughout
+    // One column and one row off the top-left edge; the source ends at x 4.
+    same.Draw(-1, -1, 5, 2, sprite, 0, 0, 0);
+    const std::uint32_t expected8[3][3] = {{15 | 48, 255, 255}, {255, 255, 255}, {255, 255, 255}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(same.PixelAt(x, y), expected8[y][x]) << x << "," << y;
+    same.Draw(1, 1, 4, 1, sprite, 0, 0, 1);
+    EXPECT_EQ(same.PixelAt(0, 1), 255u);
+    EXPECT_EQ(same.PixelAt(1, 1), 16u);
+    EXPECT_EQ(same.PixelAt(2, 1), 0u);
+
+    // Halved into a true-colour image: the source's colours (entry 16 is
+    // red 8, green 239, blue 16), ORed over white ANDed with entry 15's.
+    cMemDC rgb;
+    ASSERT_EQ(rgb.Create(3, 1, 32, 0), 1);
+    rgb.DrawStretch(-1, 0, 2, 1, sprite, 0, 0, 4, 2, 0);  // source columns 0 (off) and 2
+    rgb.DrawStretch(1, 0, 2, 1, sprite, 1, 0, 4, 2, 0);   // source columns 1 (clear) and 3
+    EXPECT_EQ(rgb.ColourAt(0, 0), 0x07F00Fu | 0x10DF20u);  // entry 32
+    EXPECT_EQ(rgb.ColourAt(1, 0), 0xFFFFFFu);
+    EXPECT_EQ(rgb.ColourAt(2, 0), 0x07F00Fu | 0x20BF40u);  // entry 64
+    rgb.Fill(RGB(1, 2, 3));
+    EXPECT_EQ(rgb.ColourAt(2, 0), 0x010203u);
+}
+
 TEST_F(MemDCTest, LinesRectanglesAndGrids) {
     cMemDC dc;
     ASSERT_EQ(dc.Create(9, 9, 32, 0), 1);
