@@ -38,7 +38,6 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 int ShowCursor(BOOL show);
 
 // GWL_STYLE, WS_POPUP, SW_HIDE and the like come from the window system.
-constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int BITSPIXEL = 12;
 
 namespace platform::gfx {

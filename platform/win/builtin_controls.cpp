@@ -9,6 +9,7 @@
 #include "platform/win/dialog.h"
 #include "platform/win/ime.h"
 #include "platform/win/property_sheet.h"
+#include "platform/win/status_bar.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/window_backend.h"
 
@@ -286,6 +287,7 @@ const Builtin kBuiltins[] = {
     {TOOLBARCLASSNAMEA, &ToolbarProc, ControlKind::Toolbar}, {TOOLTIPS_CLASSA, &TooltipProc, ControlKind::Tooltip},
     {WC_TABCONTROLA, &TabControlProc, ControlKind::Tab},
     {kPropertySheetClass, &PropertySheetProc, ControlKind::PropertySheet},
+    {STATUSCLASSNAMEA, &StatusBarProc, ControlKind::StatusBar},
 };
 
 }  // namespace

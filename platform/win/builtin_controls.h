@@ -14,7 +14,7 @@ void NotifyParent(HWND control, WORD code);
 
 enum class ControlKind {
     None, Static, Button, Edit, ComboBox, ListBox, ScrollBar, UpDown, Trackbar, Dialog, Toolbar, Tooltip, Tab,
-    PropertySheet
+    PropertySheet, StatusBar
 };
 ControlKind KindOf(HWND hwnd);
 

@@ -40,11 +40,15 @@ bool LiveMenu(HMENU menu) {
     return menu && g_menus.count(menu);
 }
 
+// By command, the sub-menus are searched too, depth first.
 MenuItemInfo* FindItem(HMENU menu, UINT item, UINT flags) {
     if (!LiveMenu(menu)) return nullptr;
     if (flags & MF_BYPOSITION) return item < menu->items.size() ? &menu->items[item] : nullptr;
-    for (auto& i : menu->items)
+    for (auto& i : menu->items) {
         if (!(i.flags & (MF_POPUP | MF_SEPARATOR)) && i.id == item) return &i;
+        if (i.sub && i.sub != menu)
+            if (MenuItemInfo* found = FindItem(i.sub, item, flags)) return found;
+    }
     return nullptr;
 }
 

@@ -132,23 +132,43 @@ LRESULT ToolbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case TB_CHECKBUTTON:
-        case TB_ISBUTTONCHECKED: {
+        case TB_ENABLEBUTTON:
+        case TB_SETSTATE:
+        case TB_ISBUTTONCHECKED:
+        case TB_ISBUTTONENABLED:
+        case TB_GETSTATE: {
+            const bool query = msg == TB_ISBUTTONCHECKED || msg == TB_ISBUTTONENABLED || msg == TB_GETSTATE;
             bool changed = false;
             LRESULT result = 0;
             {
                 std::lock_guard<std::mutex> lock(g_mutex);
                 auto it = g_toolbars.find(hwnd);
-                if (it == g_toolbars.end()) return msg == TB_CHECKBUTTON ? FALSE : -1;
+                if (it == g_toolbars.end()) return query ? -1 : FALSE;
+                bool found = false;
                 for (auto& b : it->second.buttons) {
                     if (b.idCommand != static_cast<int>(wParam) || (b.fsStyle & TBSTYLE_SEP)) continue;
-                    if (msg == TB_ISBUTTONCHECKED) return (b.fsState & TBSTATE_CHECKED) ? TRUE : FALSE;
-                    BYTE before = b.fsState;
-                    b.fsState = LOWORD(static_cast<std::uintptr_t>(lParam)) ? (b.fsState | TBSTATE_CHECKED)
-                                                                             : (b.fsState & ~TBSTATE_CHECKED);
+                    found = true;
+                    const bool on = LOWORD(static_cast<std::uintptr_t>(lParam)) != 0;
+                    const BYTE before = b.fsState;
+                    switch (msg) {
+                        case TB_ISBUTTONCHECKED: return (b.fsState & TBSTATE_CHECKED) ? TRUE : FALSE;
+                        case TB_ISBUTTONENABLED: return (b.fsState & TBSTATE_ENABLED) ? TRUE : FALSE;
+                        case TB_GETSTATE: return b.fsState;
+                        case TB_CHECKBUTTON:
+                            b.fsState = on ? (b.fsState | TBSTATE_CHECKED) : (b.fsState & ~TBSTATE_CHECKED);
+                            break;
+                        case TB_ENABLEBUTTON:
+                            b.fsState = on ? (b.fsState | TBSTATE_ENABLED) : (b.fsState & ~TBSTATE_ENABLED);
+                            break;
+                        default:  // TB_SETSTATE
+                            b.fsState = static_cast<BYTE>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+                            break;
+                    }
                     changed = before != b.fsState;
                     result = TRUE;
                     break;
                 }
+                if (!found && query) return -1;
             }
             if (changed) Backend().ControlChanged(hwnd);
             return result;

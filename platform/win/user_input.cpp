@@ -21,5 +21,6 @@ void UserKey(int vk) {
 void UserKeyDown(int vk) { Backend().UserKeyEvent(vk, true); }
 void UserKeyUp(int vk) { Backend().UserKeyEvent(vk, false); }
 void UserMouseButton(int vk, bool down) { SetKeyDown(vk, down); }
+void UserWheel(HWND hwnd, int delta) { Backend().UserWheel(hwnd, delta); }
 
 }  // namespace platform

@@ -27,5 +27,8 @@ void UserKeyDown(int vk);
 void UserKeyUp(int vk);
 // A mouse button (VK_LBUTTON, VK_RBUTTON) going down or up.
 void UserMouseButton(int vk, bool down);
+// The wheel turned over a window by delta (120 a notch, positive away from
+// the user): WM_MOUSEWHEEL with the held Ctrl, Shift and mouse buttons.
+void UserWheel(HWND hwnd, int delta);
 
 }  // namespace platform

@@ -65,6 +65,7 @@ public:
     virtual void UserKeyEvent(int vk, bool down);
     // A click on a tool bar's button (by index).
     virtual void UserToolButton(HWND toolbar, int index);
+    virtual void UserWheel(HWND hwnd, int delta);
 };
 
 WindowBackend& Backend();

@@ -133,6 +133,13 @@ RECT FrameInsets(DWORD style, bool hasMenu, bool topLevel) {
 }
 
 RECT ScreenRect() { return Backend().Screen(); }
+
+void SetTaskbarCarrier(HWND hidden, HWND carrier) {
+    if (!IsWindow(hidden)) return;
+    hidden->neverMapped = true;
+    hidden->taskbarCarrier = carrier;
+    Backend().StyleChanged(hidden);
+}
 RECT WorkArea() { return Backend().WorkArea(); }
 
 std::vector<HWND> AllWindows() {
@@ -332,6 +339,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(hwnd->font);
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+                case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+                case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+                default: break;
+            }
+            return 0;
+        case WM_MOUSEWHEEL:
+            // A child passes the wheel on to its parent.
+            if ((hwnd->style & WS_CHILD) && IsWindow(hwnd->parent))
+                return SendMessage(hwnd->parent, msg, wParam, lParam);
+            return 0;
         default:
             return 0;
     }
@@ -528,14 +548,25 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!IsWindow(hwnd)) return FALSE;
     bool wasVisible = (hwnd->style & WS_VISIBLE) != 0;
     bool show = cmd != SW_HIDE;
+    bool wasMinimized = hwnd->minimized;
+    if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED || cmd == SW_SHOWMINNOACTIVE)
+        hwnd->minimized = true;
+    else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)
+        hwnd->minimized = false;
     if (show)
         hwnd->style |= WS_VISIBLE;
     else
         hwnd->style &= ~WS_VISIBLE;
-    if (show != wasVisible) {
-        platform::Backend().StyleChanged(hwnd);
-        SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (show != wasVisible || hwnd->minimized != wasMinimized) platform::Backend().StyleChanged(hwnd);
+    if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
+    if (hwnd->minimized != wasMinimized && IsWindow(hwnd)) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        SendMessage(hwnd, WM_SIZE, hwnd->minimized ? SIZE_MINIMIZED : SIZE_RESTORED,
+                    hwnd->minimized ? 0 : MAKELPARAM(client.right, client.bottom));
     }
+    if (!IsWindow(hwnd)) return wasVisible ? TRUE : FALSE;
+    if (hwnd->minimized) cmd = SW_SHOWNA;
     if (IsTopLevel(hwnd)) {
         if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
             SetActiveWindow(hwnd);
@@ -544,6 +575,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     }
     return wasVisible ? TRUE : FALSE;
 }
+
+BOOL IsIconic(HWND hwnd) { return IsWindow(hwnd) && hwnd->minimized ? TRUE : FALSE; }
 
 BOOL IsWindowVisible(HWND hwnd) {
     for (HWND w = hwnd; IsWindow(w); w = w->parent) {

@@ -71,6 +71,13 @@ struct WindowObject {
     // A dialog control whose template left its place open.
     bool autoPlaced = false;
 
+    // Minimised (SW_MINIMIZE) until restored (SW_RESTORE, SW_SHOWNORMAL).
+    bool minimized = false;
+    // A top-level window that the real back end never maps; a minimise of
+    // it shows as its task-bar carrier minimised instead.
+    bool neverMapped = false;
+    HWND taskbarCarrier = nullptr;
+
     // The back end's own object for this window.
     void* peer = nullptr;
     bool destroying = false;
@@ -92,6 +99,17 @@ RECT WorkArea();
 
 // Every window, for the back end's bookkeeping.
 std::vector<HWND> AllWindows();
+
+// The screen size that the headless back end reports (1920 by 1080 until
+// set), as tests switch the display.
+void SetHeadlessScreenSize(int width, int height);
+
+// A top-level window that stays off the screen with the real back end (a
+// program's hidden application window); its task-bar entry is the carrier:
+// minimising the window minimises the carrier, and the user's restore of the
+// carrier while the window is minimised sends the window WM_SYSCOMMAND
+// SC_RESTORE, as a click on its task-bar button does.
+void SetTaskbarCarrier(HWND hidden, HWND carrier);
 
 }  // namespace platform
 
@@ -168,7 +186,10 @@ BOOL ScreenToClient(HWND hwnd, POINT* point);
 BOOL AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 HWND GetDesktopWindow();
 
+// SW_MINIMIZE, SW_SHOWMINIMIZED and SW_SHOWMINNOACTIVE minimise (WM_SIZE with
+// SIZE_MINIMIZED); SW_RESTORE and SW_SHOWNORMAL restore (SIZE_RESTORED).
 BOOL ShowWindow(HWND hwnd, int cmd);
+BOOL IsIconic(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
 BOOL EnableWindow(HWND hwnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hwnd);

@@ -24,7 +24,9 @@
 #include <QTextBlock>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <atomic>
 #include <cstdlib>
 #include <vector>
@@ -243,6 +245,39 @@ protected:
         hwnd_->rect.bottom = hwnd_->rect.top + height() + in.top + in.bottom;
         SendMessage(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
     }
+    // Whole notches of 120 go out as WM_MOUSEWHEEL (finer wheels add up).
+    void wheelEvent(QWheelEvent* e) override {
+        QPoint angle = e->angleDelta();
+        wheelRest_ += angle.y() != 0 ? angle.y() : angle.x();
+        const int delta = wheelRest_ / WHEEL_DELTA * WHEEL_DELTA;
+        wheelRest_ -= delta;
+        if (delta == 0 || !IsWindow(hwnd_)) return;
+        WPARAM keys = 0;
+        if (e->buttons() & Qt::LeftButton) keys |= MK_LBUTTON;
+        if (e->buttons() & Qt::RightButton) keys |= MK_RBUTTON;
+        if (e->modifiers() & Qt::ShiftModifier) keys |= MK_SHIFT;
+        if (e->modifiers() & Qt::ControlModifier) keys |= MK_CONTROL;
+        QPoint g = e->globalPosition().toPoint();
+        PostMessage(hwnd_, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(keys), static_cast<WORD>(delta)),
+                    MAKELPARAM(g.x(), g.y()));
+    }
+    // The user's minimise and restore of a top-level window come as the
+    // system commands; a restore of a task-bar carrier restores the hidden
+    // window that it stands for.
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange || g_syncing || !isWindow() || !IsWindow(hwnd_)) return;
+        const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
+        const bool now = isMinimized();
+        if (now && !was && !hwnd_->minimized) {
+            PostMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        } else if (!now && was) {
+            HWND target = hwnd_->minimized ? hwnd_ : nullptr;
+            for (HWND h : AllWindows())
+                if (h->neverMapped && h->taskbarCarrier == hwnd_ && h->minimized) target = h;
+            if (target) PostMessage(target, WM_SYSCOMMAND, SC_RESTORE, 0);
+        }
+    }
     void moveEvent(QMoveEvent*) override {
         if (g_syncing || !isWindow() || !IsWindow(hwnd_)) return;
         int w = hwnd_->rect.right - hwnd_->rect.left, h = hwnd_->rect.bottom - hwnd_->rect.top;
@@ -262,6 +297,7 @@ private:
     }
 
     HWND hwnd_;
+    int wheelRest_ = 0;
 };
 
 class QtBackend : public WindowBackend {
@@ -361,9 +397,29 @@ public:
         QWidget* w = WidgetOf(hwnd);
         if (!w) return;
         Syncing s;
+        if (hwnd->neverMapped) {
+            if (!w->isHidden()) w->hide();
+            QWidget* carrier = WidgetOf(hwnd->taskbarCarrier);
+            if (!carrier) return;
+            if (hwnd->minimized && !carrier->isMinimized())
+                carrier->showMinimized();
+            else if (!hwnd->minimized && carrier->isMinimized())
+                ShowState(hwnd->taskbarCarrier, carrier);
+            return;
+        }
         w->setEnabled(!(hwnd->style & WS_DISABLED));
+        ShowState(hwnd, w);
+    }
+
+    // Visible or hidden, and for a top-level window minimised or not.
+    void ShowState(HWND hwnd, QWidget* w) {
         bool visible = (hwnd->style & WS_VISIBLE) != 0;
         if (visible && IsTopLevel(hwnd)) TrackingSizes(hwnd, w);
+        if (IsTopLevel(hwnd)) {
+            Qt::WindowStates state = w->windowState();
+            Qt::WindowStates wanted = hwnd->minimized ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized);
+            if (wanted != state) w->setWindowState(wanted);
+        }
         if (w->isHidden() == visible) w->setVisible(visible);
     }
 
@@ -403,6 +459,8 @@ public:
             SyncToolbar(hwnd, w);
         } else if (KindOf(hwnd) == ControlKind::Tab) {
             SyncTabBar(hwnd, w);
+        } else if (KindOf(hwnd) == ControlKind::StatusBar) {
+            SyncStatusBar(hwnd, w);
         } else if (auto* bar = qobject_cast<QScrollBar*>(w)) {
             const SCROLLINFO& si = hwnd->bars[SB_CTL];
             int page = static_cast<int>(si.nPage);
@@ -469,6 +527,11 @@ public:
 
     void TooltipAdded(HWND tooltip) override {
         if (OnGuiThread()) ApplyTooltips(tooltip);
+    }
+
+    void UserWheel(HWND hwnd, int delta) override {
+        if (!WidgetOf(hwnd)) return WindowBackend::UserWheel(hwnd, delta);
+        SendWheel(hwnd, delta, IsKeyDown(VK_CONTROL));
     }
 
     void UserToolButton(HWND toolbar, int index) override {
@@ -677,6 +740,8 @@ private:
                 return MakeToolbar(hwnd, parent);
             case ControlKind::Tab:
                 return MakeTabBar(hwnd, parent);
+            case ControlKind::StatusBar:
+                return MakeStatusBar(hwnd, parent);
             case ControlKind::UpDown:
                 return MakeUpDown(hwnd, parent);
             case ControlKind::Trackbar:
@@ -903,6 +968,27 @@ bool SaveScreenshot(HWND hwnd, const std::string& path) {
     }
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen && screen->grabWindow(0).save(QString::fromStdString(path));
+}
+
+void SendWheel(HWND hwnd, int angleDelta, bool ctrl) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w) return;
+    QPointF at(1, 1);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
+                  ctrl ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+bool WidgetMinimized(HWND hwnd) {
+    QWidget* w = WidgetOf(hwnd);
+    return w && w->isMinimized();
+}
+
+void UserMinimize(HWND hwnd, bool minimize) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w) return;
+    Qt::WindowStates state = w->windowState();
+    w->setWindowState(minimize ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized));
 }
 
 std::uint32_t PixelAt(HWND hwnd, int x, int y) {

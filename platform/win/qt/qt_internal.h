@@ -54,6 +54,8 @@ void ApplyTooltips(HWND tooltip);
 QWidget* MakeTabBar(HWND hwnd, QWidget* parent);
 void SyncTabBar(HWND hwnd, QWidget* widget);
 bool SelectTabBar(HWND hwnd, int index);
+QWidget* MakeStatusBar(HWND hwnd, QWidget* parent);
+void SyncStatusBar(HWND hwnd, QWidget* widget);
 UINT TrackPopupQt(const PopupRequest& request);
 bool ChooseFolderQt(const FolderRequest& request, std::string* folder);
 void ShowCursorShape(int id);

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QIcon>
+#include <QFrame>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPixmap>
 #include <QStyle>
@@ -14,12 +16,27 @@
 #include "platform/win/folder_picker.h"
 #include "platform/win/menus.h"
 #include "platform/win/property_sheet.h"
+#include "platform/win/status_bar.h"
 #include "platform/win/qt/qt_internal.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/toolbar.h"
 
 namespace platform::qt {
 namespace {
+
+// A sunken strip with one line of text.
+class StatusWidget : public QFrame {
+public:
+    explicit StatusWidget(QWidget* parent) : QFrame(parent), label(new QLabel(this)) {
+        setFrameShape(QFrame::StyledPanel);
+        setFrameShadow(QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
+    }
+    QLabel* label;
+
+protected:
+    void resizeEvent(QResizeEvent*) override { label->setGeometry(rect()); }
+};
 
 class ToolbarWidget : public QWidget {
 public:
@@ -81,6 +98,12 @@ void FillMenu(QMenu& menu, HMENU source) {
 }  // namespace
 
 QWidget* MakeToolbar(HWND, QWidget* parent) { return new ToolbarWidget(parent); }
+
+QWidget* MakeStatusBar(HWND, QWidget* parent) { return new StatusWidget(parent); }
+
+void SyncStatusBar(HWND hwnd, QWidget* widget) {
+    if (auto* bar = dynamic_cast<StatusWidget*>(widget)) bar->label->setText(ToQt(StatusBarText(hwnd)));
+}
 
 void SyncToolbar(HWND hwnd, QWidget* widget) {
     auto* bar = dynamic_cast<ToolbarWidget*>(widget);

@@ -34,5 +34,11 @@ std::string ToolButtonTip(HWND toolbar, int index);
 void ShowToolButtonTip(HWND toolbar, int index);
 // Whether a window's widget is shown on the screen, for tests.
 bool WidgetShown(HWND hwnd);
+// For tests: a wheel turn over a window's widget (angleDelta in eighths of a
+// degree, 120 a notch), whether its widget is minimised, and the user's
+// minimise or restore of it through the window manager.
+void SendWheel(HWND hwnd, int angleDelta, bool ctrl);
+bool WidgetMinimized(HWND hwnd);
+void UserMinimize(HWND hwnd, bool minimize);
 
 }  // namespace platform::qt

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/window/window_system.h"
+#include "platform/thread/thread.h"
+#include "platform/win/qt/qt_window_system.h"
+#include "platform/win/status_bar.h"
+
+namespace {
+
+std::vector<std::string> g_seen;
+
+LRESULT Recording(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_MOUSEWHEEL)
+        g_seen.push_back("wheel " + std::to_string(static_cast<short>(HIWORD(w))) + " keys " +
+                         std::to_string(LOWORD(w)));
+    if (m == WM_SYSCOMMAND) g_seen.push_back("sys " + std::to_string(w));
+    return DefWindowProc(h, m, w, l);
+}
+
+void Pump(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        MsgWaitForMessage(5);
+    }
+}
+
+HWND MakeTopLevel(const char* title, DWORD extra) {
+    return CreateWindowExA(0, "QtStates", title, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | extra, 10, 10,
+                           200, 150, nullptr, nullptr, nullptr, nullptr);
+}
+
+class QtWindowStates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+        WNDCLASSEXA wc;
+        wc.lpfnWndProc = &Recording;
+        wc.lpszClassName = "QtStates";
+        RegisterClassExA(&wc);
+        g_seen.clear();
+    }
+    void TearDown() override { engine::StopWindowSystem(); }
+};
+
+// Qt reports 120 per notch; finer steps add up to whole notches.
+TEST_F(QtWindowStates, WheelEventsBecomeWholeNotches) {
+    HWND h = MakeTopLevel("wheel", WS_VISIBLE);
+    Pump(2);
+    struct Case {
+        int angle;
+        bool ctrl;
+        std::vector<std::string> seen;
+    } cases[] = {
+        {120, false, {"wheel 120 keys 0"}},
+        {-240, true, {"wheel -240 keys 8"}},
+        {60, false, {}},
+        {60, false, {"wheel 120 keys 0"}},
+    };
+    for (const auto& c : cases) {
+        g_seen.clear();
+        platform::qt::SendWheel(h, c.angle, c.ctrl);
+        Pump(2);
+        EXPECT_EQ(g_seen, c.seen) << c.angle;
+    }
+    DestroyWindow(h);
+}
+
+TEST_F(QtWindowStates, StatusBarShowsItsSimpleText) {
+    HWND h = MakeTopLevel("status", WS_VISIBLE);
+    HWND bar = CreateStatusWindowA(WS_VISIBLE, "", h, 1);
+    SendMessage(bar, SB_SIMPLE, TRUE, 0);
+    SendMessage(bar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>("(1,2)"));
+    Pump(2);
+    EXPECT_TRUE(platform::qt::WidgetShown(bar));
+    EXPECT_EQ(platform::StatusBarText(bar), "(1,2)");
+    DestroyWindow(h);
+}
+
+// A hidden application window never shows; its minimise shows on the
+// carrier, and the user's restore of the carrier restores it.
+TEST_F(QtWindowStates, HiddenWindowMinimisesAndRestoresThroughItsCarrier) {
+    HWND app = MakeTopLevel("app", WS_VISIBLE);
+    HWND stage = MakeTopLevel("stage", WS_VISIBLE);
+    platform::SetTaskbarCarrier(app, stage);
+    Pump(2);
+    EXPECT_FALSE(platform::qt::WidgetShown(app));
+    EXPECT_TRUE(platform::qt::WidgetShown(stage));
+
+    ShowWindow(stage, SW_HIDE);
+    ShowWindow(app, SW_MINIMIZE);
+    Pump(2);
+    EXPECT_TRUE(platform::qt::WidgetMinimized(stage));
+    EXPECT_FALSE(platform::qt::WidgetShown(app));
+
+    g_seen.clear();
+    platform::qt::UserMinimize(stage, false);
+    Pump(4);
+    EXPECT_EQ(g_seen, std::vector<std::string>{"sys 61728"});
+    EXPECT_FALSE(IsIconic(app));
+    EXPECT_FALSE(platform::qt::WidgetMinimized(stage));
+
+    // The user's minimise of a plain window comes as SC_MINIMIZE.
+    ShowWindow(stage, SW_SHOW);
+    Pump(2);
+    g_seen.clear();
+    platform::qt::UserMinimize(stage, true);
+    Pump(4);
+    EXPECT_EQ(g_seen, std::vector<std::string>{"sys 61472"});
+    EXPECT_TRUE(IsIconic(stage));
+    DestroyWindow(stage);
+    DestroyWindow(app);
+}
+
+}  // namespace
