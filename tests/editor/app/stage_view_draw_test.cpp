@@ -128,7 +128,9 @@ TEST_F(StageViewTest, CentreGuidesStayWhileLimitGuidesScroll) {
             EXPECT_EQ(view.PixelAt(c.left, y), kLimit);
             EXPECT_EQ(view.PixelAt(c.right, y), kLimit);
         }
-        if (c.top >= 0) EXPECT_EQ(view.PixelAt(10, c.top), kLimit);
+        if (c.top >= 0) {
+            EXPECT_EQ(view.PixelAt(10, c.top), kLimit);
+        }
         EXPECT_EQ(view.PixelAt(639, c.bottom), kLimit);
         EXPECT_EQ(view.PixelAt(c.left + 1, 10), 0u);
         EXPECT_EQ(view.PixelAt(c.right - 1, 10), 0u);
