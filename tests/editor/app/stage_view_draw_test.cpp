@@ -50,6 +50,21 @@ protected:
         return (p.x - 8) / 32 * 15 + (p.y - 8) / 32;
     }
 
+    // The block graphic of each view cell, rows of six cells.
+    template <std::size_t Rows>
+    static void ExpectBlocks(const cMemDC& view, const int (&expected)[Rows][6]) {
+        for (int row = 0; row < static_cast<int>(Rows); ++row)
+            for (int column = 0; column < 6; ++column)
+                EXPECT_EQ(BlockAt(view, column, row), expected[row][column]) << column << "," << row;
+    }
+    // A cursor drawn while the left button drags from start to the cursor.
+    void DragCursor(cMemDC& view, int mode, const StageViewPosition& at) {
+        state_.m_nCursorMode = mode;
+        state_.m_bDragging = 1;
+        MakeView(view, 200, 160);
+        DrawCursor(view, state_, at);
+    }
+
     cStageData stage_;
     cStageEditState state_;
 };
@@ -128,7 +143,9 @@ TEST_F(StageViewTest, CentreGuidesStayWhileLimitGuidesScroll) {
             EXPECT_EQ(view.PixelAt(c.left, y), kLimit);
             EXPECT_EQ(view.PixelAt(c.right, y), kLimit);
         }
-        if (c.top >= 0) EXPECT_EQ(view.PixelAt(10, c.top), kLimit);
+        if (c.top >= 0) {
+            EXPECT_EQ(view.PixelAt(10, c.top), kLimit);
+        }
         EXPECT_EQ(view.PixelAt(639, c.bottom), kLimit);
         EXPECT_EQ(view.PixelAt(c.left + 1, 10), 0u);
         EXPECT_EQ(view.PixelAt(c.right - 1, 10), 0u);
@@ -202,8 +219,6 @@ TEST_F(StageViewTest, CursorFramesByMode) {
 
 TEST_F(StageViewTest, LinePreviewCyclesThePatternsFirstRow) {
     BlockPattern(2, 2, {5, 6, 9, 9});
-    state_.m_nCursorMode = 1;
-    state_.m_bDragging = 1;
     state_.m_nLineStartX = 1;
     state_.m_nLineStartY = 1;
     StageViewPosition at;
@@ -211,16 +226,13 @@ TEST_F(StageViewTest, LinePreviewCyclesThePatternsFirstRow) {
     at.cursorRow = 2;
     at.leftHeld = true;
     cMemDC view;
-    MakeView(view, 200, 120);
-    DrawCursor(view, state_, at);
+    DragCursor(view, 1, at);
     const int expected[3][6] = {
         {0, 0, 0, 0, 0, 0},
         {0, 5, 6, 0, 0, 0},
         {0, 0, 0, 5, 6, 0},
     };
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 6; ++column)
-            EXPECT_EQ(BlockAt(view, column, row), expected[row][column]) << column << "," << row;
+    ExpectBlocks(view, expected);
     EXPECT_EQ(view.PixelAt(32 + 16, 32), kCursor);  // a frame on each cell
     EXPECT_EQ(view.PixelAt(128 + 16, 64), kCursor);
 
@@ -255,8 +267,6 @@ TEST_F(StageViewTest, LineWalkVisitsEachCellToTheTarget) {
 
 TEST_F(StageViewTest, RectanglePreviewTilesFromTheTopLeftAndStopsAtTheStage) {
     BlockPattern(2, 2, {1, 2, 3, 0});
-    state_.m_nCursorMode = 2;
-    state_.m_bDragging = 1;
     state_.m_nRectStartX = 29;  // the stage's last column
     state_.m_nRectStartY = 3;
     StageViewPosition at;
@@ -265,8 +275,7 @@ TEST_F(StageViewTest, RectanglePreviewTilesFromTheTopLeftAndStopsAtTheStage) {
     at.cursorRow = 1;
     at.leftHeld = true;
     cMemDC view;
-    MakeView(view, 200, 160);
-    DrawCursor(view, state_, at);
+    DragCursor(view, 2, at);
     // Columns 26 to 29 (view 1 to 4), rows 1 to 3; column 30 is past the stage.
     const int expected[5][6] = {
         {0, 0, 0, 0, 0, 0},
@@ -275,9 +284,7 @@ TEST_F(StageViewTest, RectanglePreviewTilesFromTheTopLeftAndStopsAtTheStage) {
         {0, 1, 2, 1, 2, 0},
         {0, 0, 0, 0, 0, 0},
     };
-    for (int row = 0; row < 5; ++row)
-        for (int column = 0; column < 6; ++column)
-            EXPECT_EQ(BlockAt(view, column, row), expected[row][column]) << column << "," << row;
+    ExpectBlocks(view, expected);
     // One frame round the whole rectangle.
     EXPECT_EQ(view.PixelAt(32 + 64, 32), kCursor);
     EXPECT_EQ(view.PixelAt(32, 32 + 48), kCursor);

@@ -1,0 +1,84 @@
+// Runs the editor on the real window system (under Xvfb) on a project in
+// the given folder with one of its stages open, waits until the stage window
+// has drawn the stage, saves a screenshot of that window and closes the
+// editor the way a user does.
+// Usage: editor_screenshot <project folder> <stage file> <png file>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "editor/app/app_startup.h"
+#include "editor/app/editor_project.h"
+#include "editor/app/stage_edit_state.h"
+#include "editor/app/stage_editor_window.h"
+#include "engine/window/window_system.h"
+#include "platform/thread/thread.h"
+#include "platform/win/qt/qt_window_system.h"
+#include "platform/win/window_core.h"
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: editor_screenshot <project folder> <stage file> <png file>\n");
+        return 2;
+    }
+    const std::string png = std::filesystem::absolute(argv[3]).string();
+    std::filesystem::current_path(argv[1]);
+    // The editor reopens the stage it had open last.
+    std::filesystem::create_directories("e_data");
+    cEditConfig config;
+    config.m_strLastStage = argv[2];
+    config.Save("e_data\\EditConfig.dat");
+    if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
+        std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    const DWORD windowThread = GetCurrentThreadId();
+    std::atomic<bool> saved{false}, open{false}, done{false};
+    std::thread watcher([&] {
+        // Asked on the window thread, which owns the editor's objects.
+        auto ready = [&] {
+            return platform::SendToThread(windowThread, [] {
+                return static_cast<LRESULT>(StartupComplete && StageWindow && StageWindow->hWnd);
+            }) != 0;
+        };
+        const auto start = std::chrono::steady_clock::now();
+        bool up = false;
+        while (!(up = ready()) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!up) {
+            // A start-up that stopped at a message box waits for a person.
+            std::fprintf(stderr, "the editor did not open its stage window (see Report_Editor.txt)\n");
+            std::_Exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        platform::SendToThread(windowThread, [&]() -> LRESULT {
+            if (!StageWindow || !StageWindow->hWnd) return 0;
+            open = StageEditState.m_bStageOpen != 0;
+            InvalidateRect(StageWindow->hWnd, nullptr, FALSE);
+            UpdateWindow(StageWindow->hWnd);
+            saved = platform::qt::SaveScreenshot(StageWindow->hWnd, png);
+            return 0;
+        });
+        platform::SendToThread(windowThread, []() -> LRESULT {
+            if (AppWindowHandle) PostMessageA(AppWindowHandle, WM_CLOSE, 0, 0);
+            return 0;
+        });
+        done = true;
+    });
+    const int code = WinMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
+    // A start-up that failed leaves the watcher asking: keep answering.
+    while (!done) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    watcher.join();
+    engine::StopWindowSystem();
+    std::printf("stage %s, screenshot %s: %s\n", open ? "open" : "not open", saved ? "saved" : "failed", png.c_str());
+    return saved && open && code == 0 ? 0 : 1;
+}
