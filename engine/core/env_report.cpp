@@ -41,10 +41,11 @@ std::string DistributionName() {
 
 void GetOSName(std::string* text, int* major, int* minor) {
     struct utsname u {};
-    int ma = 0, mi = 0;
+    // Fixed numbers: a kernel update must not count as another system (the
+    // editor measures its dialog scale again on another system).
+    const int ma = kOSMajor, mi = kOSMinor;
     std::string line = "Linux";
     if (uname(&u) == 0) {
-        std::sscanf(u.release, "%d.%d", &ma, &mi);
         line = std::string(u.sysname) + " " + u.release;
         std::string dist = DistributionName();
         if (!dist.empty()) line += " (" + dist + ")";

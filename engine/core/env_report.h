@@ -22,6 +22,9 @@ struct MemoryStatus {
 };
 
 int ReportSystem();
+// The version numbers GetOSName reports, the same on every machine.
+constexpr int kOSMajor = 10;
+constexpr int kOSMinor = 0;
 // The operating system's name line and version numbers (any pointer may be null).
 void GetOSName(std::string* text, int* major, int* minor);
 int IsOSVersionAtLeast(int major, int minor);

@@ -24,10 +24,25 @@ std::string g_ecPath;
 bool g_ecWritten = false;
 std::atomic<engine::FullscreenBoxRouter> g_router{nullptr};
 
+// The length of the longest prefix of text that ends on a whole UTF-8
+// character.
+std::size_t WholeUtf8Prefix(const std::string& text) {
+    std::size_t end = text.size();
+    std::size_t start = end;
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+    if (start == 0) return end;
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return end - (start - 1) < need ? start - 1 : end;
+}
+
 std::string FormatV(const char* format, va_list args) {
     char buf[kTextBuffer];
-    std::vsnprintf(buf, sizeof buf, format, args);
-    return buf;
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    std::string text = buf;
+    // A text cut to the buffer ends on a whole character.
+    if (n >= static_cast<int>(sizeof buf)) text.resize(WholeUtf8Prefix(text));
+    return text;
 }
 
 // One open, write and close per line, so the log is complete when the

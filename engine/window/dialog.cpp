@@ -75,7 +75,7 @@ void cDialog::Init(WORD identifier, cWindow* parent, void* user) {
 }
 
 INT_PTR cDialog::DoModal(int flags) {
-    if (hWnd && IsWindow(hWnd)) return 0;
+    if (hWnd && IsWindow(hWnd)) return kDialogAlreadyOpen;
     End(0);
     modeless = 0;
     runFlags = flags;

@@ -49,6 +49,9 @@ public:
     std::list<SheetEntry> sheets;
 };
 
+// What DoModal answers for a dialog that is open already.
+constexpr INT_PTR kDialogAlreadyOpen = -1;
+
 class cDialog : public cWindow {
 public:
     cDialog();
@@ -64,7 +67,8 @@ public:
     void Setup(WORD identifier, cWindow* parent, int dialogKind, void* user);
     void Init(WORD identifier, cWindow* parent, void* user);
     // Flags: 2 hides the user-data window group while the dialog runs, 4
-    // disables it. 0 at once when the dialog's window exists already.
+    // disables it. kDialogAlreadyOpen at once when the dialog's window
+    // exists already (never a button's answer, so never taken for Cancel).
     INT_PTR DoModal(int flags);
     void End(INT_PTR result);
     void LoadControls();

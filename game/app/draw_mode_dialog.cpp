@@ -101,7 +101,10 @@ bool ChooseDrawMode(cWindow* parent) {
     if (!BootData.m_bDoNotAsk) {
         RegisterDrawModeDialog();
         cDrawModeDialog* dialog = new (std::nothrow) cDrawModeDialog(parent);
-        if (!dialog) MemoryErrorQuit();
+        if (!dialog) {
+            MemoryErrorQuit();
+            return false;
+        }
         const INT_PTR result = dialog->DoModal(1);
         delete dialog;
         if (result == 0) return false;

@@ -71,7 +71,10 @@ void cNameEntryDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 void RunNameEntry(cWindow* parent, std::string* name) {
     RegisterNameEntryDialog();
     cNameEntryDialog* dialog = new (std::nothrow) cNameEntryDialog(parent, name);
-    if (!dialog) MemoryErrorQuit();
+    if (!dialog) {
+        MemoryErrorQuit();
+        return;
+    }
     dialog->DoModal(1);
     delete dialog;
 }

@@ -67,7 +67,11 @@ void cFileSelectDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 bool RunFileSelect(int mode, std::string& path) {
     RegisterFileSelectDialog();
     cFileSelectDialog* dialog = new (std::nothrow) cFileSelectDialog(mode, &path);
-    if (!dialog) MemoryErrorQuit();
+    if (!dialog) {
+        MemoryErrorQuit();
+        path.clear();
+        return false;
+    }
     const INT_PTR result = dialog->DoModal(1);
     delete dialog;
     if (result != 1) path.clear();

@@ -123,6 +123,11 @@ constexpr UINT WM_PALETTECHANGED = 0x0311;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
 
+// Window class styles.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_OWNDC = 0x0020;
+
 // System commands (WM_SYSCOMMAND wParam; the low four bits are the system's).
 constexpr WPARAM SC_MINIMIZE = 0xF020;
 constexpr WPARAM SC_MAXIMIZE = 0xF030;
@@ -288,6 +293,16 @@ constexpr int SM_CXSIZEFRAME = SM_CXFRAME;
 constexpr int SM_CYSIZEFRAME = SM_CYFRAME;
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_GETICONTITLELOGFONT = 0x001F;
+
+// A font description; only what the programs read is kept.
+struct LOGFONTA {
+    LONG lfHeight = 0;
+    LONG lfWidth = 0;
+    LONG lfWeight = 0;
+    BYTE lfCharSet = 0;
+    char lfFaceName[32] = {};
+};
 
 // Show commands.
 constexpr int SW_HIDE = 0;

@@ -105,4 +105,22 @@ bool EndSameProgram(int pid, unsigned waitMs) {
     return true;
 }
 
+std::string UserLockPath(const std::string& mutexName) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string folder = runtime && *runtime ? std::string(runtime) : std::string("/tmp");
+    folder += "/tessaly-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st {};
+    // A folder that another user made, or that others may write, is not used.
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077))
+        return {};
+    const char* scope = std::getenv("TESSALY_COPYDATA_SCOPE");
+    if (scope && *scope) {
+        if (std::strchr(scope, '/') || std::strcmp(scope, "..") == 0 || std::strcmp(scope, ".") == 0) return {};
+        folder += "/" + std::string(scope);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    }
+    return folder + "/" + mutexName + ".lock";
+}
+
 }  // namespace platform

@@ -27,6 +27,12 @@ private:
     int fd_ = -1;
 };
 
+// The lock file of a named mutex for the calling user, in the user's runtime
+// folder: one per user and scope, as the local sockets of WM_COPYDATA
+// (TESSALY_COPYDATA_SCOPE keeps test runs apart). The folders are made,
+// readable by the user only. Empty when they cannot be made.
+std::string UserLockPath(const std::string& mutexName);
+
 // True when pid is another process running this very executable in the same
 // working folder (a copy of this program started on the same project).
 bool IsSameProgramHere(int pid);

@@ -1,6 +1,7 @@
 #include "platform/win/window_core.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -712,6 +713,18 @@ int GetSystemMetrics(int index) {
 BOOL SystemParametersInfoA(UINT action, UINT, void* data, UINT) {
     if (action == SPI_GETWORKAREA && data) {
         *static_cast<RECT*>(data) = platform::WorkArea();
+        return TRUE;
+    }
+    if (action == SPI_GETICONTITLELOGFONT && data) {
+        // A fixed description, whatever the toolkit's fonts, so that what was
+        // measured against it stays valid between runs.
+        LOGFONTA font;
+        font.lfHeight = -12;
+        font.lfWidth = 0;
+        font.lfWeight = 400;
+        font.lfCharSet = 128;
+        std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "IPAGothic");
+        *static_cast<LOGFONTA*>(data) = font;
         return TRUE;
     }
     return FALSE;

@@ -74,6 +74,41 @@ TEST_F(LogTest, FormattedTextIsWrittenAndShownUnchanged) {
     EXPECT_EQ(boxes[0].caption, "エラー");
 }
 
+// A text longer than the box buffer is cut there, on a whole character,
+// whatever the characters' widths.
+TEST_F(LogTest, LongBoxTextsAreCutOnAWholeCharacter) {
+    struct Case {
+        std::string unit;  // repeated far past the buffer
+        std::size_t length;  // of the text shown
+    } cases[] = {
+        {"a", 1023},
+        {"あ", 1023},   // 341 whole three-byte characters fill it exactly
+        {"é", 1022},    // the last byte would start a two-byte character
+        {"aあ", 1021},  // the cut would split an あ after its first two bytes
+        {"😀", 1020},   // four bytes each: 255 whole ones
+    };
+    for (const auto& c : cases) {
+        platform::ClearShownMessageBoxes();
+        std::string text;
+        while (text.size() < 3000) text += c.unit;
+        ErrBoxF("%s", text.c_str());
+        auto boxes = platform::ShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.unit;
+        EXPECT_EQ(boxes[0].text.size(), c.length) << c.unit;
+        EXPECT_EQ(boxes[0].text, text.substr(0, c.length)) << c.unit;
+    }
+}
+
+// The system numbers are fixed, so a kernel update is not another system.
+TEST(EnvReport, SystemNumbersAreFixed) {
+    int major = -1, minor = -1;
+    std::string line;
+    GetOSName(&line, &major, &minor);
+    EXPECT_EQ(major, 10);
+    EXPECT_EQ(minor, 0);
+    EXPECT_FALSE(line.empty());
+}
+
 TEST_F(LogTest, WithoutAReportLogNothingIsWrittenOrShown) {
     EcLogInit(1, "ec.txt");
     EXPECT_EQ(ReportBox("x"), 0);

@@ -59,7 +59,10 @@ TEST_F(DialogTest, LoadsBoundValuesAndSavesThemOnOk) {
         },
         2 | 4);
     EXPECT_EQ(r, IDOK);
-    EXPECT_EQ(again, 0);
+    // Told apart from every answer a button gives.
+    EXPECT_EQ(again, kDialogAlreadyOpen);
+    EXPECT_NE(again, 0);
+    EXPECT_NE(again, IDCANCEL);
     EXPECT_TRUE(hiddenWhileRunning);
     EXPECT_TRUE(disabledWhileRunning);
     EXPECT_TRUE(IsWindowVisible(other.hWnd));

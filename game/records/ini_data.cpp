@@ -1,4 +1,4 @@
-#include "game/state/ini_data.h"
+#include "game/records/ini_data.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,108 @@
+#include "editor/app/editor_app_window.h"
+
+#include "editor/app/editor_project.h"
+#include "editor/app/stage_edit_state.h"
+#include "editor/app/stage_editor_window.h"
+#include "game/records/stage_loader.h"
+#include "platform/win/gdi.h"
+#include "platform/win/menus.h"
+
+cEditorAppWindow AppWindow;
+
+bool cEditorAppWindow::RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXA wc;
+    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = &cEditorAppWindow::WndProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    static HBRUSH lightGrey = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+    wc.hbrBackground = lightGrey;
+    wc.lpszClassName = kClassName;
+    return RegisterClassExA(&wc) != 0;
+}
+
+LRESULT cEditorAppWindow::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return AppWindow.MsgProc(hwnd, msg, wParam, lParam);
+}
+
+void cEditorAppWindow::Bind(HWND hwnd, cWindowGroup* group) {
+    hWnd = hwnd;
+    Init(0, nullptr, group);
+}
+
+bool cEditorAppWindow::CreateStageWindow() {
+    auto* window = new (std::nothrow) cStageEditorWindow(this, &WindowManager);
+    if (!window) {
+        MemoryErrorQuit();
+        return false;
+    }
+    window->Create();
+    if (!window->hWnd) {
+        delete window;
+        return false;
+    }
+    stageWindow = window;
+    StageWindow = window;
+    platform::SetTaskbarCarrier(hWnd, window->hWnd);
+    window->CreatePaletteWindows();
+    SetFocus(window->hWnd);
+    return true;
+}
+
+void cEditorAppWindow::RestoreEditor() {
+    ShowWindow(hWnd, SW_RESTORE);
+    FocusRestoreFlag = 1;
+    if (editMode == 0 && stageWindow && stageWindow->hWnd && stageWindow->ready && stageWindow->minimized) {
+        stageWindow->ShowEditorWindows();
+        stageWindow->minimized = 0;
+    }
+}
+
+void cEditorAppWindow::RebuildStageWindow() {
+    const std::string path = StageEditState.m_strPath;
+    const int open = StageEditState.m_bStageOpen;
+    const int stageModified = StageEditState.m_bStageModified;
+    const int paletteModified = StageEditState.m_bPaletteModified;
+    cStageEditorWindow* old = stageWindow;
+    stageWindow = nullptr;
+    StageWindow = nullptr;
+    if (old) {
+        if (old->hWnd && IsWindow(old->hWnd)) old->DestroyDialog();
+        delete old;
+    }
+    StageEditState.Reset();
+    StageEditState.m_strPath = path;
+    StageEditState.m_bStageOpen = open;
+    StageEditState.m_bStageModified = stageModified;
+    StageEditState.m_bPaletteModified = paletteModified;
+    CreateStageWindow();
+}
+
+LRESULT cEditorAppWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    DefProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+        case WM_ACTIVATEAPP:
+            ActiveFlag = wParam ? 1 : 0;
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_RESTORE && stageWindow) RestoreEditor();
+            return 0;
+        case WM_USER:
+            if (wParam == 1) RebuildStageWindow();
+            return 0;
+        case WM_CLOSE:
+            // The stage window asks about unsaved work and ends the editor.
+            if (stageWindow && stageWindow->hWnd && IsWindow(stageWindow->hWnd))
+                SendMessage(stageWindow->hWnd, WM_CLOSE, 0, 0);
+            else
+                DestroyWindow(hwnd);
+            return 0;
+        case WM_DESTROY:
+            thLoad.Exit();
+            hWnd = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
