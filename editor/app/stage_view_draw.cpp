@@ -150,14 +150,10 @@ void DrawCursor(cMemDC& dc, const cStageEditState& state, const StageViewPositio
         Frame(dc, x, y, state.m_nPatternWidth * kViewCell, state.m_nPatternHeight * kViewCell);
         break;
     case 1:
-        if (view.leftHeld && dragging)
-            DrawLinePreview(dc, state, view);
-        else
-            Frame(dc, x, y, kViewCell, kViewCell);
-        break;
     case 2:
+        // The line and rectangle previews while the left button drags.
         if (view.leftHeld && dragging)
-            DrawRectPreview(dc, state, view);
+            (state.m_nCursorMode == 1 ? DrawLinePreview : DrawRectPreview)(dc, state, view);
         else
             Frame(dc, x, y, kViewCell, kViewCell);
         break;

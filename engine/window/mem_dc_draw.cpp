@@ -82,6 +82,18 @@ public:
         if (!same_ && src.info.bitCount == 8) known_.fill(false);
     }
     bool Same() const { return same_; }
+    // For an 8-bit source into a 32-bit destination: the colour of each
+    // index, blue in byte 0, byte 3 zero.
+    const std::uint32_t* Colours32() {
+        if (!colours32_) {
+            const RGBQUAD* t = MemDCAccess::Table(src_);
+            for (std::size_t i = 0; i < 256; ++i)
+                table_[i] = static_cast<std::uint32_t>(t[i].rgbBlue) | static_cast<std::uint32_t>(t[i].rgbGreen) << 8 |
+                            static_cast<std::uint32_t>(t[i].rgbRed) << 16;
+            colours32_ = true;
+        }
+        return table_.data();
+    }
     std::uint32_t operator()(std::uint32_t raw) {
         if (same_) return raw;
         if (src_.info.bitCount != 8) return MemDCAccess::Convert(dst_, src_, raw);
@@ -97,8 +109,9 @@ private:
     const cMemDC& dst_;
     const cMemDC& src_;
     bool same_ = false;
-    std::array<std::uint32_t, 256> table_{};
-    std::array<bool, 256> known_{};
+    bool colours32_ = false;
+    std::array<std::uint32_t, 256> table_;
+    std::array<bool, 256> known_;
 };
 
 // One row of a copy: count pixels from source row sy at the source columns
@@ -116,6 +129,21 @@ void CopyRow(cMemDC& dst, const cMemDC& src, PixelConverter& convert, int dx, in
         for (int i = 0; i < count; ++i) {
             const int sx = column(i);
             out[i] = mask ? static_cast<BYTE>((out[i] & mask[sx]) | image[sx]) : image[sx];
+        }
+        return;
+    }
+    if (dBits == 32 && sBits == 8) {
+        const std::uint32_t* colour = convert.Colours32();
+        for (int i = 0; i < count; ++i) {
+            const int sx = column(i);
+            std::uint32_t v = colour[image[sx]];
+            BYTE* p = out + static_cast<std::size_t>(i) * 4;
+            if (mask) {
+                std::uint32_t below;
+                std::memcpy(&below, p, 4);
+                v |= below & colour[mask[sx]];
+            }
+            std::memcpy(p, &v, 4);
         }
         return;
     }
@@ -198,6 +226,10 @@ void cMemDC::Fill(COLORREF colour) {
         BYTE* row = PixelPtr(bits, info.stride, info.bitCount, 0, y);
         if (info.bitCount == 8) {
             std::memset(row, static_cast<int>(raw), static_cast<std::size_t>(width));
+            continue;
+        }
+        if (info.bitCount == 32) {
+            for (int x = 0; x < width; ++x) std::memcpy(row + static_cast<std::size_t>(x) * 4, &raw, 4);
             continue;
         }
         for (int x = 0; x < width; ++x) SetRaw(row, 0, info.bitCount, x, 0, raw);
