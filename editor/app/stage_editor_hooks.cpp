@@ -1,6 +1,7 @@
 // What the stage editor window does when a sheet or window it opened closes:
 // the stage and palettes are made consistent again, the editor's windows come
 // back and the window group is enabled.
+#include "editor/app/editor_app_window.h"
 #include "editor/app/editor_project.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/model/palette_inherit.h"
@@ -88,6 +89,7 @@ void cStageEditorWindow::OnStageSettingsChanged() {
 }
 
 void cStageEditorWindow::OnWorldMapEditorClosed() {
+    AppWindow.editMode = 0;
     ShowEditorWindows();
     EnableGroup(1);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "editor/app/editor_app_window.h"
 #include "editor/app/editor_project.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
@@ -54,6 +55,7 @@ cStageEditorWindow::cStageEditorWindow(cWindow* appWindow, cWindowGroup* group) 
     RegisterResources();
     SetScrollBarIds(kHScrollId, kVScrollId);
     Setup(kDialogId, appWindow, 1, group);
+    AppWindow.editMode = 0;
     const cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kStageWindow];
     int x = kDefaultStageWindowX, y = kDefaultStageWindowY;
     int width = kDefaultStageWindowWidth, height = kDefaultStageWindowHeight;

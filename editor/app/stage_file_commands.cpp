@@ -58,16 +58,6 @@ std::string RelativeOrAbsolute(const std::string& chosen) {
     return path;
 }
 
-// A filter for the file dialogs: the label, NUL, the pattern, double NUL.
-std::string Filter(const std::string& label, const std::string& pattern) {
-    std::string f = label;
-    f += '\0';
-    f += pattern;
-    f += '\0';
-    f += '\0';
-    return f;
-}
-
 // Every folder of a path's folder part, outermost first.
 bool MakeFoldersFor(const std::string& path) {
     std::string folder;
@@ -122,7 +112,7 @@ void SaveFailed(const std::string& path) {
 int cStageEditorWindow::OpenStage() {
     if (!ConfirmStageSave()) return 0;
     char chosen[kPathBuffer] = {};
-    const std::string filter = Filter("StageFile ( *.brek_ )", "*.brek_*");
+    const std::string filter = FileDialogFilter("StageFile ( *.brek_ )", "*.brek_*");
     if (!OpenFileDlg(hWnd, chosen, kPathBuffer, "data\\brek", Cp932("読み込むファイルの選択").c_str(), filter.c_str(), "brek_*", 0,
                      nullptr)) {
         CheckStagePath();
@@ -176,7 +166,7 @@ int cStageEditorWindow::SaveStage(int flag) {
     if (flag == 1 && !previous.empty()) ReplaceExt(proposed, previous, ext.c_str());
     char chosen[kPathBuffer] = {};
     CopyToPathBuffer(chosen, proposed);
-    const std::string filter = Filter("StageFile ( *." + ext + " )", "*." + ext);
+    const std::string filter = FileDialogFilter("StageFile ( *." + ext + " )", "*." + ext);
     if (!SaveFileDlg(hWnd, chosen, "data\\brek\\", Cp932("保存先のファイルの選択").c_str(), filter.c_str(), ext.c_str(), 1)) {
         CheckStagePath();
         return 0;
@@ -200,7 +190,7 @@ int cStageEditorWindow::SaveStage(int flag) {
 
 int cStageEditorWindow::LoadStagePalette() {
     char chosen[kPathBuffer] = {};
-    const std::string filter = Filter("StagePaletteFile ( *.zufa )", "*.zufa");
+    const std::string filter = FileDialogFilter("StagePaletteFile ( *.zufa )", "*.zufa");
     if (!OpenFileDlg(hWnd, chosen, kPathBuffer, "data\\zufa", Cp932("読み込むファイルの選択").c_str(), filter.c_str(), "zufa", 0,
                      nullptr))
         return 0;
@@ -215,7 +205,7 @@ int cStageEditorWindow::LoadStagePalette() {
 
 int cStageEditorWindow::SaveStagePalette() {
     char chosen[kPathBuffer] = {};
-    const std::string filter = Filter("StagePaletteFile ( *.zufa )", "*.zufa");
+    const std::string filter = FileDialogFilter("StagePaletteFile ( *.zufa )", "*.zufa");
     if (!SaveFileDlg(hWnd, chosen, "data\\zufa\\", Cp932("保存先のファイルの選択").c_str(), filter.c_str(), "zufa", 0)) return 0;
     if (!::SaveStagePalette(CurrentStage, chosen)) {
         ErrBoxF("ステージパレットファイル %s の保存に失敗しました！", Shown(chosen).c_str());

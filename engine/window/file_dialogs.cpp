@@ -42,6 +42,15 @@ std::vector<std::string> SplitAnswer(const char* buffer, int size) {
 
 }  // namespace
 
+std::string FileDialogFilter(const std::string& label, const std::string& patterns) {
+    std::string f = label;
+    f += '\0';
+    f += patterns;
+    f += '\0';
+    f += '\0';
+    return f;
+}
+
 int OpenFileDlg(HWND owner, char* buffer, int size, const char* folder, const char* title, const char* filter,
                 const char* ext, int multi, std::list<std::string>* files) {
     if (!buffer || size <= 0) return 0;

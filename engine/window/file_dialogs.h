@@ -8,6 +8,9 @@
 #include "engine/core/file_dialog_hooks.h"
 #include "platform/win/common_dialogs.h"
 
+// A filter of one entry for the dialogs: its label and its patterns,
+// NUL-separated and ended by a double NUL.
+std::string FileDialogFilter(const std::string& label, const std::string& patterns);
 // Clears the buffer and asks for a file; 1 when one was chosen. With a list,
 // the chosen paths are appended to it (a multiple selection as folder\name).
 int OpenFileDlg(HWND owner, char* buffer, int size, const char* folder, const char* title, const char* filter,

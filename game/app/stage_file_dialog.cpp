@@ -17,17 +17,6 @@ namespace {
 
 constexpr const char* kReplayExt = "yolm_921";
 
-// A filter of one entry: its label and its patterns, NUL-separated and ended
-// by a double NUL.
-std::string Filter(const std::string& label, const std::string& patterns) {
-    std::string f = label;
-    f += '\0';
-    f += patterns;
-    f += '\0';
-    f += '\0';
-    return f;
-}
-
 // The dialog's title in the game's language, in code page 932 as the common
 // dialogs take their texts.
 std::string Title(bool english, const char* englishText, const char* japaneseUtf8) {
@@ -63,17 +52,17 @@ void cFileSelectDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
         // is not cut into another name, the field starts empty instead.
         if (path_ && path_->size() < sizeof buffer) std::memcpy(buffer, path_->data(), path_->size());
         const std::string filter =
-            Filter(std::string("ReplayFile ( *.") + kReplayExt + " )", std::string("*.") + kReplayExt);
+            FileDialogFilter(std::string("ReplayFile ( *.") + kReplayExt + " )", std::string("*.") + kReplayExt);
         chosen = SaveFileDlg(hWnd, buffer, "user_data\\yolm\\",
                              Title(english, "save replay file", "リプレイファイルの保存").c_str(), filter.c_str(),
                              kReplayExt, 1);
     } else if (mode_ == kSelectReplay) {
-        const std::string filter = Filter("ReplayFile ( *.yolm_* )", "*.yolm_*");
+        const std::string filter = FileDialogFilter("ReplayFile ( *.yolm_* )", "*.yolm_*");
         chosen = OpenFileDlg(hWnd, buffer, sizeof buffer, "user_data\\yolm",
                              Title(english, "load replay file", "リプレイファイルの読み込み").c_str(), filter.c_str(),
                              nullptr, 0, nullptr);
     } else {
-        const std::string filter = Filter("StageFile ( *.brek_*;*.yolm_* )", "*.brek_*;*.yolm_*");
+        const std::string filter = FileDialogFilter("StageFile ( *.brek_*;*.yolm_* )", "*.brek_*;*.yolm_*");
         chosen = OpenFileDlg(hWnd, buffer, sizeof buffer, "data\\brek\\",
                              Title(english, "load stage file", "ステージファイルの読み込み").c_str(), filter.c_str(),
                              nullptr, 0, nullptr);

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/win/window_backend.h"
+
 namespace platform {
 namespace {
 
@@ -30,6 +32,35 @@ int MenuItemState(HMENU menu, UINT command) {
     return -1;
 }
 
+namespace {
+
+// The state of the item with its menus' states folded in; -1 when missing.
+int ReachableState(HMENU menu, UINT command, UINT inherited) {
+    for (const MenuItemInfo& i : MenuItems(menu)) {
+        if (i.sub) {
+            int state = ReachableState(i.sub, command, inherited | (i.flags & (MF_GRAYED | MF_DISABLED)));
+            if (state != -1) return state;
+        } else if (!(i.flags & MF_SEPARATOR) && i.id == command) {
+            return static_cast<int>(i.flags | inherited);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool MenuBarCommandEnabled(HWND hwnd, UINT command) {
+    int state = ReachableState(GetMenu(hwnd), command, 0);
+    return state != -1 && !(state & (MF_GRAYED | MF_DISABLED));
+}
+
+bool UserMenuCommand(HWND hwnd, UINT command) { return Backend().UserMenuCommand(hwnd, command); }
+
+bool WindowBackend::UserMenuCommand(HWND hwnd, UINT command) {
+    if (!MenuBarCommandEnabled(hwnd, command)) return false;
+    return PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<int>(command), 0), 0) != 0;
+}
+
 }  // namespace platform
 
 HMENU LoadMenuA(HINSTANCE, const char* name) {
@@ -51,6 +82,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     else
         RemovePropA(hwnd, platform::kMenuProp);
     hwnd->hasMenu = menu != nullptr;
+    platform::Backend().MenuChanged(hwnd);
     return TRUE;
 }
 

@@ -23,4 +23,13 @@ void RegisterMenuResource(WORD id, std::function<HMENU()> build);
 // MF_CHECKED ...), -1 when there is none.
 int MenuItemState(HMENU menu, UINT command);
 
+// True when the window's menu bar has the command, and neither it nor one
+// of the menus that hold it is grayed.
+bool MenuBarCommandEnabled(HWND hwnd, UINT command);
+
+// The user picks a command of a window's menu bar: WM_COMMAND (command, 0)
+// is posted to the window. False, and nothing posted, when the bar has no
+// such item or it or its menu is grayed.
+bool UserMenuCommand(HWND hwnd, UINT command);
+
 }  // namespace platform

@@ -52,6 +52,8 @@ public:
     virtual void CursorChanged(int) {}
     // A tool was added to a tooltip window.
     virtual void TooltipAdded(HWND) {}
+    // A window's menu bar was set or removed.
+    virtual void MenuChanged(HWND) {}
 
     // The user's actions, done through the toolkit so that its own signals
     // run (the headless back end does them on the window state).
@@ -66,6 +68,9 @@ public:
     // A click on a tool bar's button (by index).
     virtual void UserToolButton(HWND toolbar, int index);
     virtual void UserWheel(HWND hwnd, int delta);
+    // A command picked from a window's menu bar; false when the window has no
+    // such enabled item.
+    virtual bool UserMenuCommand(HWND hwnd, UINT command);
 };
 
 WindowBackend& Backend();

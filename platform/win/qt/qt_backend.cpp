@@ -256,9 +256,11 @@ protected:
     void resizeEvent(QResizeEvent*) override {
         if (g_syncing || !isWindow() || !IsWindow(hwnd_)) return;
         RECT in = FrameInsets(hwnd_->style, hwnd_->hasMenu, true);
+        const int bar = MenuBarHeight(this);
+        if (bar) SyncMenuBarWidth(this);
         hwnd_->rect.right = hwnd_->rect.left + width() + in.left + in.right;
-        hwnd_->rect.bottom = hwnd_->rect.top + height() + in.top + in.bottom;
-        SendMessage(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height()));
+        hwnd_->rect.bottom = hwnd_->rect.top + height() - bar + in.top + in.bottom;
+        SendMessage(hwnd_, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width(), height() - bar));
     }
     // Whole notches of 120 go out as WM_MOUSEWHEEL (finer wheels add up).
     void wheelEvent(QWheelEvent* e) override {
@@ -308,6 +310,7 @@ private:
         if (e->buttons() & Qt::LeftButton) keys |= 0x0001;
         if (e->buttons() & Qt::RightButton) keys |= 0x0002;
         auto pos = e->position().toPoint();
+        if (isWindow()) pos.ry() -= MenuBarHeight(this);
         PostMessage(hwnd_, msg, keys, MAKELPARAM(pos.x(), pos.y()));
     }
 
@@ -444,9 +447,12 @@ public:
         Syncing s;
         if (IsTopLevel(hwnd)) {
             w->move(hwnd->rect.left, hwnd->rect.top);
-            w->resize(ClientSize(hwnd));
+            const int bar = MenuBarHeight(w);
+            w->resize(ClientSize(hwnd) + QSize(0, bar));
+            if (bar) SyncMenuBarWidth(w);
         } else {
-            w->setGeometry(hwnd->rect.left, hwnd->rect.top, hwnd->rect.right - hwnd->rect.left,
+            const int bar = hwnd->parent && IsTopLevel(hwnd->parent) ? MenuBarHeight(WidgetOf(hwnd->parent)) : 0;
+            w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left,
                            hwnd->rect.bottom - hwnd->rect.top);
         }
     }
@@ -542,6 +548,22 @@ public:
 
     void TooltipAdded(HWND tooltip) override {
         if (OnGuiThread()) ApplyTooltips(tooltip);
+    }
+
+    // The bar takes the top of the widget; the client area and its children
+    // move down by its height.
+    void MenuChanged(HWND hwnd) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!OnGuiThread() || !w || !IsTopLevel(hwnd)) return;
+        SyncMenuBar(hwnd, w);
+        Moved(hwnd);
+        for (HWND child : hwnd->children) Moved(child);
+    }
+
+    bool UserMenuCommand(HWND hwnd, UINT command) override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!OnGuiThread() || !w) return WindowBackend::UserMenuCommand(hwnd, command);
+        return TriggerMenuBarCommand(hwnd, w, command);
     }
 
     void UserWheel(HWND hwnd, int delta) override {

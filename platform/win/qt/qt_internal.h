@@ -57,6 +57,18 @@ bool SelectTabBar(HWND hwnd, int index);
 QWidget* MakeStatusBar(HWND hwnd, QWidget* parent);
 void SyncStatusBar(HWND hwnd, QWidget* widget);
 UINT TrackPopupQt(const PopupRequest& request);
+// The items of a menu (with their states) into a Qt menu; an action's data
+// is its command.
+void FillMenu(class QMenu& menu, HMENU source);
+// A top-level window's menu bar, made again from its menu (removed when it
+// has none), and its height over the client area (0 without one).
+void SyncMenuBar(HWND hwnd, QWidget* widget);
+int MenuBarHeight(const QWidget* widget);
+// The bar as wide as its window.
+void SyncMenuBarWidth(QWidget* widget);
+// Picks a command of the menu bar as the user does; false when it is missing
+// or grayed.
+bool TriggerMenuBarCommand(HWND hwnd, QWidget* widget, UINT command);
 bool ChooseFolderQt(const FolderRequest& request, std::string* folder);
 void ShowCursorShape(int id);
 

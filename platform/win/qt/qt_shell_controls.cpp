@@ -75,6 +75,8 @@ QIcon BitmapIcon(HBITMAP bitmap, int index) {
     return QIcon(QPixmap::fromImage(image));
 }
 
+}  // namespace
+
 void FillMenu(QMenu& menu, HMENU source) {
     for (const MenuItemInfo& item : MenuItems(source)) {
         if (item.flags & MF_SEPARATOR) {
@@ -95,7 +97,6 @@ void FillMenu(QMenu& menu, HMENU source) {
     }
 }
 
-}  // namespace
 
 QWidget* MakeToolbar(HWND, QWidget* parent) { return new ToolbarWidget(parent); }
 

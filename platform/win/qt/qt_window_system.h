@@ -34,6 +34,10 @@ std::string ToolButtonTip(HWND toolbar, int index);
 void ShowToolButtonTip(HWND toolbar, int index);
 // Whether a window's widget is shown on the screen, for tests.
 bool WidgetShown(HWND hwnd);
+// The height of a window's menu bar on the screen, 0 without one; and where
+// a child's widget lies in its window's widget (top-left), for tests.
+int MenuBarHeightOf(HWND hwnd);
+POINT WidgetPos(HWND hwnd);
 // For tests: a wheel turn over a window's widget (angleDelta in eighths of a
 // degree, 120 a notch), whether its widget is minimised, and the user's
 // minimise or restore of it through the window manager.

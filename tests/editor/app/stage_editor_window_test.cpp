@@ -85,6 +85,20 @@ TEST_F(StageWindowTest, MenuBarHoldsSevenMenusWithTheirItemsInOrder) {
     EXPECT_EQ(platform::Cp932ToUtf8(edit[4].text), "配置データのクリア(&C)");
 }
 
+TEST_F(StageWindowTest, MenuBarCommandsReachTheWindowUnlessGrayed) {
+    MakeWindow();
+    EXPECT_FALSE(platform::UserMenuCommand(Wnd(), 40130));  // no stage to close
+    EXPECT_TRUE(platform::UserMenuCommand(Wnd(), 40148));
+    Pump();
+    window_.reset();
+    OpenStage(20, 15);
+    MakeWindow();
+    EXPECT_TRUE(platform::UserMenuCommand(Wnd(), 40130));
+    Pump();
+    EXPECT_EQ(StageEditState.m_bStageOpen, 0);
+    EXPECT_EQ(AppRequests(), std::vector<WPARAM>{1});
+}
+
 TEST_F(StageWindowTest, ToolBarHasThreeGroupsWithTooltips) {
     MakeWindow();
     std::vector<int> ids;
@@ -742,6 +756,7 @@ TEST_F(StageWindowTest, OtherHooksBringTheEditorBack) {
     OpenStage(20, 15);
     MakeWindow();
     CommonPalette.m_vBlock.clear();
+    AppWindow.editMode = 1;
     const std::function<void()> hooks[] = {
         [&] { window_->OnWorldMapEditorClosed(); },
         [&] { window_->OnAnimeSetChanged(); },
@@ -755,6 +770,7 @@ TEST_F(StageWindowTest, OtherHooksBringTheEditorBack) {
         EXPECT_TRUE(IsWindowVisible(Wnd()));
         EXPECT_TRUE(IsWindowEnabled(Wnd()));
     }
+    EXPECT_EQ(AppWindow.editMode, 0);  // the world map is no longer edited
     // The anime-set and system hooks normalise the common palette.
     EXPECT_GE(CommonPalette.m_vBlock.size(), 2u);
 }

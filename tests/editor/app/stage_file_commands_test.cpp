@@ -1,3 +1,5 @@
+#include <map>
+
 #include "editor/model/stage_files.h"
 #include "platform/sys/files.h"
 #include "stage_window_fixture.h"
@@ -455,6 +457,56 @@ TEST_F(StageFileTest, TitleShowsTheProductAndThePath) {
     StageEditState.m_strPath = "data\\brek\\T.brek_921";
     window_->UpdateTitle();
     EXPECT_EQ(Title(), "Tessaly  data\\brek\\T.brek_921");
+}
+
+}  // namespace
+}  // namespace stage_window_test
+
+namespace stage_window_test {
+namespace {
+
+// The demo project written by the build, beside the test programs.
+fs::path DemoFolder() {
+    fs::path exe = fs::read_symlink("/proc/self/exe");
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::exists(p / "demo" / "data" / "brek")) return p / "demo";
+    return {};
+}
+
+// Every stage of the demo: opened, saved with Ctrl+S after a change mark,
+// closed; "data" is unchanged to the byte. Save-as writes the same bytes.
+TEST_F(StageFileTest, DemoStagesRoundTripByteForByte) {
+    const fs::path demo = DemoFolder();
+    ASSERT_FALSE(demo.empty()) << "the build writes the demo project";
+    fs::remove_all("data");
+    fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
+    std::map<std::string, std::vector<std::uint8_t>> before;
+    for (const auto& e : fs::recursive_directory_iterator("data"))
+        if (e.is_regular_file()) before[e.path().generic_string()] = Bytes(e.path());
+    std::vector<std::string> stages;
+    for (const auto& e : fs::directory_iterator("data/brek"))
+        if (e.path().extension() == ".brek_921") stages.push_back(e.path().filename().string());
+    ASSERT_FALSE(stages.empty());
+
+    MakeWindow();
+    for (const std::string& name : stages) {
+        SCOPED_TRACE(name);
+        OpenThroughCommand("data\\brek\\" + name);
+        StageEditState.m_bStageModified = 1;
+        SendMessage(Wnd(), WM_COMMAND, MAKEWPARAM(40005, 1), 0);
+        EXPECT_EQ(StageEditState.m_bStageModified, 0);
+        platform::ScriptFileDialog({"data\\brek\\" + name + ".copy"});
+        Command(40076);
+        EXPECT_EQ(Bytes("data/brek/" + name + ".copy"), before["data/brek/" + name]);
+        fs::remove("data/brek/" + name + ".copy");
+        Command(40130);
+        EXPECT_EQ(StageEditState.m_bStageOpen, 0);
+    }
+    for (const auto& [path, bytes] : before) EXPECT_EQ(Bytes(path), bytes) << path;
+    std::size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator("data")) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, before.size());
 }
 
 }  // namespace

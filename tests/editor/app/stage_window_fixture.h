@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/app/editor_app_window.h"
 #include "editor/app/editor_project.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"

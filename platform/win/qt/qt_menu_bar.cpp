@@ -1,0 +1,90 @@
+// Menu bars of top-level windows: a QMenuBar over the client area, whose
+// menus read the items' states each time they open.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/win/menu_bar.h"
+#include "platform/win/qt/qt_internal.h"
+#include "platform/win/qt/qt_window_system.h"
+
+namespace platform::qt {
+namespace {
+
+QMenuBar* BarOf(const QWidget* widget) {
+    return widget ? widget->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QAction* FindAction(const QList<QAction*>& actions, UINT command) {
+    for (QAction* a : actions) {
+        if (QMenu* sub = a->menu()) {
+            if (QAction* found = FindAction(sub->actions(), command)) return found;
+        } else if (a->data().isValid() && a->data().toULongLong() == command) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void SyncMenuBar(HWND hwnd, QWidget* widget) {
+    if (!widget) return;
+    delete BarOf(widget);
+    HMENU menu = GetMenu(hwnd);
+    if (!menu) return;
+    auto* bar = new QMenuBar(widget);
+    bar->setNativeMenuBar(false);
+    for (const MenuItemInfo& item : MenuItems(menu)) {
+        if (item.flags & MF_SEPARATOR) continue;
+        if (item.sub) {
+            QMenu* m = bar->addMenu(ToQt(item.text));
+            m->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            HMENU sub = item.sub;
+            FillMenu(*m, sub);
+            // The program changes states while the menu is closed.
+            QObject::connect(m, &QMenu::aboutToShow, m, [m, sub] {
+                m->clear();
+                FillMenu(*m, sub);
+            });
+        } else {
+            QAction* a = bar->addAction(ToQt(item.text));
+            a->setData(QVariant::fromValue(static_cast<qulonglong>(item.id)));
+            a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        }
+    }
+    QObject::connect(bar, &QMenuBar::triggered, bar, [hwnd](QAction* a) {
+        if (IsWindow(hwnd) && a->data().isValid())
+            PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<int>(a->data().toULongLong()), 0), 0);
+    });
+    bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
+    bar->show();
+}
+
+int MenuBarHeight(const QWidget* widget) {
+    QMenuBar* bar = BarOf(widget);
+    return bar ? bar->height() : 0;
+}
+
+void SyncMenuBarWidth(QWidget* widget) {
+    if (QMenuBar* bar = BarOf(widget)) bar->resize(widget->width(), bar->height());
+}
+
+bool TriggerMenuBarCommand(HWND hwnd, QWidget* widget, UINT command) {
+    if (!widget || !MenuBarCommandEnabled(hwnd, command)) return false;
+    // The states as the program left them.
+    SyncMenuBar(hwnd, widget);
+    QAction* action = FindAction(BarOf(widget) ? BarOf(widget)->actions() : QList<QAction*>(), command);
+    if (!action) return false;
+    action->trigger();
+    return true;
+}
+
+int MenuBarHeightOf(HWND hwnd) { return MenuBarHeight(WidgetOf(hwnd)); }
+
+POINT WidgetPos(HWND hwnd) {
+    QWidget* w = WidgetOf(hwnd);
+    return w ? POINT{w->x(), w->y()} : POINT{0, 0};
+}
+
+}  // namespace platform::qt
