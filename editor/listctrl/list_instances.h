@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "editor/listctrl/ctrl_list.h"
@@ -58,7 +59,8 @@ ListTextFn<T> ListRowText(int number);
 
 // Fills the list's descriptor with the instance's settings.
 template <class T>
-void SetInstanceDesc(cCtrlList<T>& list, int number, std::vector<T>* source, std::vector<T>* work, T* edit) {
+void SetInstanceDesc(cCtrlList<T>& list, int number, std::type_identity_t<std::vector<T>>* source,
+                     std::type_identity_t<std::vector<T>>* work, std::type_identity_t<T>* edit) {
     const ListInstance* in = FindListInstance(number);
     if (!in) return;
     list.desc.Set(in->listBox, source, work, edit, in->multi, ListRowText<T>(number), in->prefix, in->minCount,
