@@ -142,6 +142,11 @@ inline std::vector<int> Selected(HWND list) {
 
 inline const std::string kDashes(64, '-');
 
+struct Click {
+    int row;
+    bool shift, ctrl;
+};
+
 class ListTest : public ::testing::Test {
 protected:
     void SetUp() override {

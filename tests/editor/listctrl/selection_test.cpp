@@ -5,11 +5,6 @@ namespace {
 
 using namespace lt;
 
-struct Click {
-    int row;
-    bool shift, ctrl;
-};
-
 std::string EditText(ListOwner& dlg) {
     char buffer[64] = {};
     GetDlgItemTextA(dlg.hWnd, kName, buffer, sizeof buffer);
