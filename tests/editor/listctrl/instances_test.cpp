@@ -3,13 +3,30 @@
 #include "editor/listctrl/list_commands.h"
 #include "editor/listctrl/list_instances.h"
 #include "list_fixture.h"
+#include "game/records/database.h"
 #include "platform/sys/text.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using namespace lt;
 
 std::string J(const char* utf8) { return platform::Utf8ToCp932(utf8); }
+
+// A dialog with the instance's list box, OK and cancel.
+WORD RegisterInstanceTemplate(const ListInstance& in) {
+    platform::DialogTemplate t;
+    t.id = static_cast<WORD>(500 + in.number);
+    t.cx = 200;
+    t.cy = 140;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+    if (in.multi) style |= LBS_EXTENDEDSEL;
+    t.items.push_back({"LISTBOX", "", in.listBox, style, 5, 5, 150, 100});
+    t.items.push_back({"BUTTON", "OK", kIdEdOk, BS_DEFPUSHBUTTON, 100, 120, 40, 14});
+    t.items.push_back({"BUTTON", "Cancel", kIdEdCancel, 0, 150, 120, 40, 14});
+    platform::RegisterDialogTemplate(t);
+    return t.id;
+}
 
 template <class T>
 class InstanceOwner : public cListDialog {
@@ -57,16 +74,7 @@ void CheckInstance(int number, const std::vector<T>& elements, const std::vector
     const ListInstance* in = FindListInstance(number);
     ASSERT_NE(in, nullptr);
     SCOPED_TRACE(std::string("list ") + std::to_string(number) + " " + in->owner);
-    platform::DialogTemplate t;
-    t.id = static_cast<WORD>(500 + number);
-    t.cx = 200;
-    t.cy = 120;
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
-    if (in->multi) style |= LBS_EXTENDEDSEL;
-    t.items.push_back({"LISTBOX", "", in->listBox, style, 5, 5, 150, 100});
-    platform::RegisterDialogTemplate(t);
-
-    InstanceOwner<T> dlg(t.id, number);
+    InstanceOwner<T> dlg(RegisterInstanceTemplate(*in), number);
     dlg.source = elements;
     dlg.work = elements;
     SetInstanceDesc(dlg.list, number, in->hasSource ? &dlg.source : nullptr, &dlg.work,
@@ -308,6 +316,56 @@ TEST_F(ListTest, CopyBufferSetFromOutsidePastesThatElement) {
     EXPECT_EQ(dlg.work[1].m_vPages.size(), 2u);
     EXPECT_EQ(Rows(dlg.list.hWnd), (std::vector<std::string>{"1 gate", "2 castle", "3 tower", kDashes}));
     dlg.End(0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace lt;
+
+// A database table bound to its page list, opened and closed with OK
+// unchanged, saves byte for byte as before; cancel after edits too; OK after
+// an edit saves the edit.
+TEST_F(ListTest, DatabaseTableRoundTripsThroughItsList) {
+    testing_support::TempDir dir;
+    std::vector<cEdSwordType> table(3);
+    table[1].m_strName = "long";
+    table[1].m_vPos.resize(2);
+    table[1].m_vPos[1].m_nWidth = 7;
+    table[1].m_vPos[1].m_nDir = 3;
+    table[2].m_strName = "short";
+    ASSERT_TRUE(WriteTableFile(table, "before.dat"));
+    const std::vector<unsigned char> before = testing_support::ReadBytes("before.dat");
+    ASSERT_GT(before.size(), 16u);
+    struct Case {
+        const char* what;
+        bool edit, ok, same;
+    } cases[] = {{"OK unchanged", false, true, true}, {"cancel after edits", true, false, true},
+                 {"OK after edits", true, true, false}};
+    for (const auto& c : cases) {
+        InstanceOwner<cEdSwordType> dlg(RegisterInstanceTemplate(*FindListInstance(13)), 13);
+        SetInstanceDesc(dlg.list, 13, &table, &dlg.work, &dlg.edit);
+        platform::AddDialogScript([&](HWND h) {
+            platform::UserClickRow(dlg.list.hWnd, 2);
+            platform::UserClickRow(dlg.list.hWnd, 1);
+            EXPECT_EQ(dlg.edit.m_vPos.size(), 2u) << c.what;
+            if (c.edit) {
+                dlg.list.ResetSel(2, 1);
+                dlg.list.Cut();
+                dlg.list.ResetSel(0, 1);
+                dlg.list.Paste();
+            }
+            platform::UserClick(GetDlgItem(h, c.ok ? kIdEdOk : kIdEdCancel));
+        });
+        dlg.DoModal(0);
+        ASSERT_TRUE(WriteTableFile(table, "after.dat"));
+        EXPECT_EQ(testing_support::ReadBytes("after.dat") == before, c.same) << c.what;
+    }
+    std::vector<std::string> names;
+    for (const auto& t : table) names.push_back(t.m_strName);
+    EXPECT_EQ(names, (std::vector<std::string>{"short", "", "long"}));
+    EXPECT_EQ(table[2].m_vPos[1].m_nWidth, 7);
 }
 
 }  // namespace
