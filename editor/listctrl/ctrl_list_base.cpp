@@ -344,10 +344,21 @@ int cCtrlListBase::GetAnchorIndex() const { return static_cast<int>(Send(hWnd, L
 
 void cCtrlListBase::OnKillFocus() { Send(hWnd, LB_SETCURSEL, Row(curRow)); }
 
-int cCtrlListBase::SetAccelIds(int tableId, int mode, int group) {
+void cCtrlListBase::RegisterTable(int tableId) {
     RegisterListAccelerators();
     if (dialog) dialog->AddAccelerator(hWnd, tableId);
     commandsSet = 1;
+}
+
+void cCtrlListBase::LoadPopupMenu(int menuId) {
+    if (menuRoot_) DestroyMenu(menuRoot_);
+    menuRoot_ = LoadListMenu(menuId);
+    popupMenu = menuRoot_ ? GetSubMenu(menuRoot_, 0) : nullptr;
+    commandsSet = 1;
+}
+
+int cCtrlListBase::SetAccelIds(int tableId, int mode, int group) {
+    RegisterTable(tableId);
     ListCmdIds ids;
     if (!ListAccelIds(mode, group, &ids)) {
         DebugErrBoxF("アクセラレータのIDが用意されていません！");
@@ -358,10 +369,7 @@ int cCtrlListBase::SetAccelIds(int tableId, int mode, int group) {
 }
 
 int cCtrlListBase::SetMenuIds(int menuId, int mode, int group) {
-    if (menuRoot_) DestroyMenu(menuRoot_);
-    menuRoot_ = LoadListMenu(menuId);
-    popupMenu = menuRoot_ ? GetSubMenu(menuRoot_, 0) : nullptr;
-    commandsSet = 1;
+    LoadPopupMenu(menuId);
     ListCmdIds ids;
     if (!ListMenuIds(mode, group, &ids)) {
         DebugErrBoxF("ポップアップメニューのIDが用意されていません！");
@@ -378,17 +386,12 @@ int cCtrlListBase::SetupCommands(int tableId, int menuId, int mode, int group) {
 }
 
 void cCtrlListBase::SetAccel(int tableId, const ListCmdIds& ids) {
-    RegisterListAccelerators();
-    if (dialog) dialog->AddAccelerator(hWnd, tableId);
-    commandsSet = 1;
+    RegisterTable(tableId);
     SetAccelIdList(ids);
 }
 
 void cCtrlListBase::SetMenu(int menuId, const ListCmdIds& ids) {
-    if (menuRoot_) DestroyMenu(menuRoot_);
-    menuRoot_ = LoadListMenu(menuId);
-    popupMenu = menuRoot_ ? GetSubMenu(menuRoot_, 0) : nullptr;
-    commandsSet = 1;
+    LoadPopupMenu(menuId);
     SetMenuIdList(ids);
 }
 

@@ -148,6 +148,10 @@ protected:
     void ResizeFlags(int n);
 
 private:
+    // The accelerator table registered for the list box with the owner; the
+    // popup menu loaded (the one before destroyed).
+    void RegisterTable(int tableId);
+    void LoadPopupMenu(int menuId);
     int RunCommand(const ListCmdIds& ids, WPARAM wParam);
     static LRESULT CtrlListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 

@@ -1,6 +1,7 @@
 // Commands by key route (modal key-down, modeless accelerator tables), the
 // popup menus, and the focus rule: only the focused list runs a command.
 #include "editor/listctrl/list_commands.h"
+#include "engine/window/sheet.h"
 #include "list_fixture.h"
 #include "platform/sys/text.h"
 
@@ -109,6 +110,49 @@ TEST_F(ListTest, ModelessWindowKeysGoThroughTheAcceleratorTable) {
     }
 }
 
+// A page of a modeless property sheet: its table works while the sheet is
+// active, the page is the current one and the list has the focus.
+class ListSheet : public cSheet {
+public:
+    ListSheet(cWindowGroup* group, ListSheet** slot) : cSheet(2, nullptr, group), page(group, true) {
+        identity = this;
+        group->AddSheet(this, slot);
+        AddPage(&page);
+    }
+    ListOwner page;
+};
+
+TEST_F(ListTest, SheetPageKeysGoThroughTheAcceleratorTable) {
+    const KeyCase cases[] = {
+        {"Delete deletes", kMode1Group1, {VK_DELETE, false, false}, {"a", "c"}},
+        {"Ctrl+Delete does nothing", kMode1Group1, {VK_DELETE, true, false}, {"a", "b", "c"}},
+        {"Ctrl+Shift+X does not cut", kMode1Group1, {'X', true, true}, {"a", "b", "c"}},
+        {"Ctrl+C, Ctrl+V", kMode1Group1, {'V', true, false}, {"a", "b", "b", "c"}},
+    };
+    for (const KeyCase& c : cases) {
+        ListSheet* sheet = nullptr;
+        sheet = new ListSheet(&group_, &sheet);
+        ListOwner& page = sheet->page;
+        page.source = Items({"a", "b", "c"});
+        page.BindMulti(0, 1, 9, 0, 1);
+        CmdSetup setup = c.setup;
+        page.setup = [setup](ListOwner& d) { SetUpCommands(d, setup); };
+        ASSERT_EQ(sheet->Create(), 1);
+        SetActiveWindow(sheet->hSheet);
+        platform::UserClickRow(page.multi.hWnd, 1);
+        if (c.keys.vk == 'V') Press({'C', true, false}, [this] { Pump(); });
+        Press(c.keys, [this] { Pump(); });
+        EXPECT_EQ(Names(page.work), c.names) << c.what;
+        // Another window active: the table is not used.
+        SetActiveWindow(nullptr);
+        Press({VK_DELETE, false, false}, [this] { Pump(); });
+        EXPECT_EQ(Names(page.work), c.names) << c.what;
+        sheet->DestroyWindow();
+        delete sheet;
+        group_.sheets.clear();
+    }
+}
+
 TEST_F(ListTest, UndoAndOtherWindowCommandsReachTheOwnerButNoList) {
     ListOwner dlg(&group_);
     dlg.source = Items({"a", "b", "c"});
@@ -131,18 +175,27 @@ TEST_F(ListTest, UndoAndOtherWindowCommandsReachTheOwnerButNoList) {
     dlg.End(0);
 }
 
+// a, b, c in the multi list (group 1 ids) and x, y in the single list
+// (group 2 ids).
+class TwoListTest : public ListTest {
+protected:
+    void OpenTwoLists(ListOwner& dlg) {
+        dlg.source = Items({"a", "b", "c"});
+        dlg.source2 = Items({"x", "y"});
+        dlg.BindMulti(0, 1, 9, 0, 1);
+        dlg.BindSingle(0, 1, 9, 0, 1);
+        dlg.setup = [](ListOwner& d) {
+            d.multi.SetupCommands(108, 115, 1, 1);
+            d.single.SetupCommands(110, 116, 1, 2);
+        };
+        Open(dlg);
+    }
+};
+
 // Commands run only in the list with the focus; low word 0 is nobody's.
-TEST_F(ListTest, OnlyTheFocusedListRunsACommand) {
+TEST_F(TwoListTest, OnlyTheFocusedListRunsACommand) {
     ListOwner dlg(&group_);
-    dlg.source = Items({"a", "b", "c"});
-    dlg.source2 = Items({"x", "y"});
-    dlg.BindMulti(0, 1, 9, 0, 1);
-    dlg.BindSingle(0, 1, 9, 0, 1);
-    dlg.setup = [](ListOwner& d) {
-        d.multi.SetupCommands(108, 115, 1, 1);
-        d.single.SetupCommands(110, 116, 1, 2);
-    };
-    Open(dlg);
+    OpenTwoLists(dlg);
     // The same delete ids arrive; the focus decides.
     platform::UserFocus(GetDlgItem(dlg.hWnd, kName));
     Command(dlg, 40032, 1);
@@ -223,17 +276,9 @@ TEST_F(ListTest, PopupMenuTextsAreTheSystemsOwn) {
 
 // The right button: the first list with a row under the pointer selects it,
 // takes the focus and shows its menu; the chosen item runs in that list.
-TEST_F(ListTest, PopupMenuRunsTheChosenCommandInTheClickedList) {
+TEST_F(TwoListTest, PopupMenuRunsTheChosenCommandInTheClickedList) {
     ListOwner dlg(&group_);
-    dlg.source = Items({"a", "b", "c"});
-    dlg.source2 = Items({"x", "y"});
-    dlg.BindMulti(0, 1, 9, 0, 1);
-    dlg.BindSingle(0, 1, 9, 0, 1);
-    dlg.setup = [](ListOwner& d) {
-        d.multi.SetupCommands(108, 115, 1, 1);
-        d.single.SetupCommands(110, 116, 1, 2);
-    };
-    Open(dlg);
+    OpenTwoLists(dlg);
     RECT r;
     GetWindowRect(dlg.single.hWnd, &r);
     platform::ScriptPopupMenu({40107});  // "削除" of menu 116

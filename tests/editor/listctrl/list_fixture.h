@@ -27,6 +27,7 @@
 namespace lt {
 
 constexpr WORD kDialogId = 400;
+constexpr WORD kPageId = 401;
 enum : WORD { kMulti = 3001, kSingle = 3002, kName = 3003 };
 
 struct Item {
@@ -64,11 +65,17 @@ inline void RegisterListTemplate() {
     t.items.push_back({"BUTTON", "OK", kIdEdOk, BS_DEFPUSHBUTTON, 120, 120, 40, 14});
     t.items.push_back({"BUTTON", "Cancel", kIdEdCancel, 0, 170, 120, 40, 14});
     platform::RegisterDialogTemplate(t);
+    // The same as a page of a property sheet.
+    t.id = kPageId;
+    t.style = WS_CHILD;
+    platform::RegisterDialogTemplate(t);
 }
 
 class ListOwner : public cListDialog {
 public:
-    explicit ListOwner(cWindowGroup* group = nullptr) : cListDialog(kDialogId, nullptr, 1, group) {
+    // A dialog, or (page set) a page of a property sheet.
+    explicit ListOwner(cWindowGroup* group = nullptr, bool page = false)
+        : cListDialog(page ? kPageId : kDialogId, nullptr, page ? 2 : 1, group) {
         DialogClass<ListOwner>::Attach(this);
         storeOnChange = 1;
     }
