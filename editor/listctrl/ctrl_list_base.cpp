@@ -153,6 +153,8 @@ void cCtrlListBase::Refill() {
             FormatString(line, "%s %s", numberText_.c_str(), rowText_.c_str());
             Send(hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
         } else {
+            // Row texts stay within the formatting buffer, as numbered ones do.
+            if (rowText_.size() > 5119) rowText_.resize(5119);
             Send(hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rowText_.c_str()));
         }
     }
