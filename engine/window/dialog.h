@@ -103,6 +103,17 @@ public:
     void AttachCtrl(Ctrl& ctrl, const Desc& desc) {
         ctrl.Attach(this, desc);
     }
+    // A control that carries its own descriptor (a list): attached with it
+    // and registered; or attached again without registering.
+    template <class Ctrl>
+    void AddCtrl(Ctrl& ctrl) {
+        ctrl.Attach(this, ctrl.desc);
+        AddControl(&ctrl);
+    }
+    template <class Ctrl>
+    void AttachCtrl(Ctrl& ctrl) {
+        ctrl.Attach(this, ctrl.desc);
+    }
     // Ends a modeless dialog whose window exists and takes it out of its
     // window group ("ウインドウの破棄に失敗！" when it is not there).
     void DestroyDialog();

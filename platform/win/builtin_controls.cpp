@@ -8,6 +8,7 @@
 #include "platform/win/common_controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/ime.h"
+#include "platform/win/list_box.h"
 #include "platform/win/property_sheet.h"
 #include "platform/win/status_bar.h"
 #include "platform/win/toolbar.h"
@@ -155,7 +156,17 @@ LRESULT ItemsProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     const LRESULT err = -1;
     auto count = static_cast<int>(c.items.size());
     auto valid = [&](WPARAM i) { return static_cast<int>(i) >= 0 && static_cast<int>(i) < count; };
-    auto changed = [&] { Backend().ControlChanged(hwnd); };
+    auto changed = [&] {
+        if (combo)
+            Backend().ControlChanged(hwnd);
+        else
+            ListChanged(hwnd);
+    };
+    if (!combo) {
+        bool handled = false;
+        LRESULT r = ListBoxMessage(hwnd, msg, w, l, &handled);
+        if (handled) return r;
+    }
     UINT add = combo ? CB_ADDSTRING : LB_ADDSTRING, insert = combo ? CB_INSERTSTRING : LB_INSERTSTRING,
          del = combo ? CB_DELETESTRING : LB_DELETESTRING, reset = combo ? CB_RESETCONTENT : LB_RESETCONTENT,
          getCount = combo ? CB_GETCOUNT : LB_GETCOUNT, getSel = combo ? CB_GETCURSEL : LB_GETCURSEL,
@@ -166,7 +177,8 @@ LRESULT ItemsProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         int at = msg == add || static_cast<int>(w) < 0 || static_cast<int>(w) > count ? count : static_cast<int>(w);
         c.items.insert(c.items.begin() + at, Str(l));
         c.itemData.insert(c.itemData.begin() + at, 0);
-        if (c.curSel >= at) ++c.curSel;
+        if (c.curSel >= at && msg == insert) ++c.curSel;
+        if (!combo) ListRowInserted(hwnd, at);
         changed();
         return at;
     }
@@ -174,6 +186,7 @@ LRESULT ItemsProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         if (!valid(w)) return err;
         c.items.erase(c.items.begin() + static_cast<int>(w));
         c.itemData.erase(c.itemData.begin() + static_cast<int>(w));
+        if (!combo) ListRowDeleted(hwnd, static_cast<int>(w));
         if (c.curSel == static_cast<int>(w))
             c.curSel = -1;
         else if (c.curSel > static_cast<int>(w))
@@ -187,6 +200,7 @@ LRESULT ItemsProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
         c.curSel = -1;
         c.topIndex = 0;
         if (combo) hwnd->text.clear();
+        if (!combo) ListCleared(hwnd);
         changed();
         return 0;
     }
@@ -373,6 +387,7 @@ void ClickButton(HWND button) {
 void SelectItem(HWND list, int index) {
     if (!IsWindow(list)) return;
     if (KindOf(list) == ControlKind::Tab) return SelectTab(list, index);
+    if (IsMultiSelectList(list)) return ClickListRow(list, index, false, false);
     auto& c = list->control;
     bool combo = IsCombo(list);
     c.curSel = index >= 0 && index < static_cast<int>(c.items.size()) ? index : -1;

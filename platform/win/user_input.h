@@ -14,6 +14,9 @@ namespace platform {
 void UserTypeText(HWND edit, const std::string& cp932);
 void UserClick(HWND button);
 void UserSelect(HWND list, int index);
+// A click on a list box's row, with Shift and / or Ctrl held; a double click.
+void UserClickRow(HWND list, int row, bool shift = false, bool ctrl = false);
+void UserDoubleClickRow(HWND list, int row);
 // A scroll bar or a trackbar moved (SB_ or TB_ code).
 void UserScroll(HWND scrollBar, int code, int pos);
 // A click on the up or the down arrow of an up-down control.

@@ -7,6 +7,7 @@
 #include "platform/win/common_dialogs.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/win/keyboard_hook.h"
+#include "platform/win/list_box.h"
 
 namespace platform {
 namespace {
@@ -33,6 +34,12 @@ bool WindowBackend::ChooseFiles(const OpenFileRequest& request, std::vector<std:
 void WindowBackend::UserTypeText(HWND edit, const std::string& cp932) { TypeIntoEdit(edit, cp932); }
 void WindowBackend::UserClick(HWND button) { ClickButton(button); }
 void WindowBackend::UserSelect(HWND list, int index) { SelectItem(list, index); }
+void WindowBackend::UserClickRow(HWND list, int row, bool shift, bool ctrl, bool twice) {
+    if (twice)
+        DoubleClickListRow(list, row);
+    else
+        ClickListRow(list, row, shift, ctrl);
+}
 void WindowBackend::UserScroll(HWND bar, int code, int pos) { ScrollBy(bar, code, pos); }
 void WindowBackend::UserSpin(HWND updown, bool up) { SpinUpDown(updown, up); }
 void WindowBackend::UserImeCommit(HWND edit, const std::string& cp932) { CommitImeText(edit, cp932); }

@@ -37,6 +37,8 @@ public:
     virtual RECT Screen() const;
     // Pixels per 4 dialog units across and 8 down, from the dialog font.
     virtual SIZE DialogBaseUnits() const { return SIZE{6, 13}; }
+    // The height of one row of a list box, in pixels.
+    virtual int ListRowHeight(HWND) const { return 13; }
     virtual RECT WorkArea() const;
 
     // Common file dialogs; false when cancelled. The chosen files are full
@@ -60,6 +62,9 @@ public:
     virtual void UserTypeText(HWND edit, const std::string& cp932);
     virtual void UserClick(HWND button);
     virtual void UserSelect(HWND list, int index);
+    // A click on a list box's row with Shift and Ctrl as given; a double
+    // click when twice is set.
+    virtual void UserClickRow(HWND list, int row, bool shift, bool ctrl, bool twice);
     virtual void UserScroll(HWND bar, int code, int pos);
     virtual void UserSpin(HWND updown, bool up);
     virtual void UserImeCommit(HWND edit, const std::string& cp932);

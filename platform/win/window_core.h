@@ -33,6 +33,14 @@ struct ControlState {
     int topIndex = 0;
     int check = 0;
     bool redraw = true;
+    // A change made while redraw was off, shown when it comes back on.
+    bool changePending = false;
+    // List boxes with several selected rows: a flag per row, the caret
+    // (focus) row and the anchor row of Shift-extended ranges.
+    std::vector<char> selected;
+    int caret = -1;
+    int anchor = -1;
+    int itemHeight = 0;  // 0: the back end's row height
     int lineSize = 1;  // trackbar
 };
 

@@ -466,12 +466,8 @@ public:
             SyncItems(c.items, [&] { return combo->count(); }, [&](int i) { return combo->itemText(i); },
                       [&] { combo->clear(); }, [&](const QString& t) { combo->addItem(t); });
             combo->setCurrentIndex(c.curSel);
-        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
-            SyncItems(c.items, [&] { return list->count(); }, [&](int i) { return list->item(i)->text(); },
-                      [&] { list->clear(); }, [&](const QString& t) { list->addItem(t); });
-            list->setCurrentRow(c.curSel);
-            if (c.topIndex >= 0 && c.topIndex < list->count())
-                list->scrollToItem(list->item(c.topIndex), QAbstractItemView::PositionAtTop);
+        } else if (qobject_cast<QListWidget*>(w)) {
+            SyncListBox(hwnd, w);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             if (button->isCheckable()) button->setChecked(c.check != 0);
         } else if (KindOf(hwnd) == ControlKind::Trackbar) {
@@ -528,6 +524,15 @@ public:
         QFontMetrics fm(QApplication::font());
         int across = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
         return SIZE{std::max(1, (across + 26) / 52), std::max(1, fm.height())};
+    }
+
+    int ListRowHeight(HWND hwnd) const override {
+        int h = ListBoxRowHeight(hwnd);
+        return h > 0 ? h : WindowBackend::ListRowHeight(hwnd);
+    }
+
+    void UserClickRow(HWND list, int row, bool shift, bool ctrl, bool twice) override {
+        if (!ClickListRowInWidget(list, row, shift, ctrl, twice)) WindowBackend::UserClickRow(list, row, shift, ctrl, twice);
     }
 
     bool ChooseFiles(const OpenFileRequest& request, std::vector<std::string>* files) override {
@@ -794,16 +799,8 @@ private:
                 });
                 return combo;
             }
-            case ControlKind::ListBox: {
-                auto* list = new QListWidget(parent);
-                QObject::connect(list, &QListWidget::currentRowChanged, [hwnd](int row) {
-                    if (!g_syncing && IsWindow(hwnd)) SelectItem(hwnd, row);
-                });
-                QObject::connect(list, &QListWidget::itemDoubleClicked, [hwnd] {
-                    if (!g_syncing && IsWindow(hwnd) && (hwnd->style & LBS_NOTIFY)) NotifyParent(hwnd, LBN_DBLCLK);
-                });
-                return list;
-            }
+            case ControlKind::ListBox:
+                return MakeListBox(hwnd, parent);
             case ControlKind::ScrollBar: {
                 auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
                 QObject::connect(bar, &QAbstractSlider::actionTriggered, [hwnd, bar](int action) {

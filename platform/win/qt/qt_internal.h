@@ -72,4 +72,11 @@ bool TriggerMenuBarCommand(HWND hwnd, QWidget* widget, UINT command);
 bool ChooseFolderQt(const FolderRequest& request, std::string* folder);
 void ShowCursorShape(int id);
 
+// List boxes: the widget, the window state pushed into it, the height of a
+// row, and a click on a row with Shift and Ctrl through the widget.
+QWidget* MakeListBox(HWND hwnd, QWidget* parent);
+void SyncListBox(HWND hwnd, QWidget* widget);
+int ListBoxRowHeight(HWND hwnd);
+bool ClickListRowInWidget(HWND hwnd, int row, bool shift, bool ctrl, bool twice);
+
 }  // namespace platform::qt
