@@ -64,7 +64,6 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND own
 // The system menu of a window: made on first call with the usual item
 // (SC_CLOSE); revert puts it back to that and returns null. Its commands
 // reach the window as WM_SYSCOMMAND.
-constexpr UINT SC_CLOSE = 0xF060;
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 
 // Cursors.
