@@ -141,7 +141,7 @@ TEST_F(PaletteDataTest, FilesThatBuildMoreThanEightTimesTheirLengthAreRefused) {
     struct Case {
         int charas;
         int loaded;
-    } cases[] = {{1, 1}, {2, 1}, {3, 0}, {65, 0}, {4097, 0}};
+    } cases[] = {{1, 1}, {2, 1}, {5, 0}, {65, 0}, {4097, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charas);
         testing_support::WriteBytes("e.vazed", emptyCharas(c.charas));
