@@ -92,6 +92,30 @@ TEST_P(BlitTest, NegativeSourceSizesMirror) {
     for (int y = 0; y < 3; ++y) EXPECT_EQ(At(1, y), Colour(4, 2 - y)) << y;
 }
 
+// Counts by source, kept while the test runs.
+struct CountingTally : engine::BlitTally {
+    void Count(const DDSURFACEDATA* from) override { ++(from == watched ? hits : others); }
+    const DDSURFACEDATA* watched = nullptr;
+    int hits = 0, others = 0;
+};
+
+TEST_P(BlitTest, TheTallyCountsBlitsThatReachTheTarget) {
+    CountingTally tally;
+    tally.watched = &src;
+    engine::SetBlitTally(&tally);
+    DDBlt(&dst, 0, 0, 3, 2, &src, 0, 0, 1);             // drawn
+    DDBlt(&dst, -2, 0, 4, 2, &src, 0, 0, 0);            // clipped, partly drawn
+    DDBlt(&dst, 6, 0, 3, 2, &src, 0, 0, 1);             // right of the target
+    DDBlt(&dst, 0, -4, 3, 2, &src, 0, 0, 1);            // above it
+    DDStretchBlt(&dst, 0, 0, 6, 4, &src, 2, 0, 3, 2, 0);  // drawn, stretched
+    DDStretchBlt(&dst, 0, 5, 6, 4, &src, 2, 0, 3, 2, 0);  // below it
+    DDBlt(&src, 0, 0, 2, 2, &dst, 0, 0, 0);             // the other way round
+    engine::SetBlitTally(nullptr);
+    DDBlt(&dst, 0, 0, 3, 2, &src, 0, 0, 1);             // no longer counted
+    EXPECT_EQ(tally.hits, 3);
+    EXPECT_EQ(tally.others, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(, BlitTest,
                          ::testing::Values(Setup{"GpuPath", 1, DTMEMORYTYPE_VIDEO_RT},
                                            Setup{"SoftwarePath", 1, DTMEMORYTYPE_SYSTEM},
