@@ -185,9 +185,9 @@ struct HeavyFrame {
         for (int i = 0; i < shots; ++i) {
             record.m_nGraphic = static_cast<std::int16_t>(i % 30);
             ShotSpawnParams spawn;
-            // Across the characters standing on the ground (rows 17 and 18).
+            // Across the characters, standing on the ground or on each other.
             spawn.nX = 16 + (i * 37) % span;
-            spawn.nY = 520 + (i * 53) % 48;
+            spawn.nY = 32 + (i * 53) % 544;
             spawn.dVelX = i % 2 ? 0.25 : -0.25;
             cShot shot;
             shot.Setup(++scene->m_Shots.m_nNextKey, nullptr, kShotObjectKind, record, spawn);
