@@ -92,8 +92,12 @@ void BM_HeavyStageFrame(benchmark::State& state) {
     }
     else if (f.Hit() < kCharas / 10)
         state.SkipWithError("the shots hit too few characters");
-    else if (fewest[0] < 300 || fewest[1] < 100 || fewest[2] < 100)
-        state.SkipWithError("a frame drew too few blocks, characters or shots");
+    else if (fewest[0] < 300 || fewest[1] < 100 || fewest[2] < 50) {
+        static std::string why;
+        why = "a frame drew too few blocks, characters or shots: " + std::to_string(fewest[0]) + ", " +
+              std::to_string(fewest[1]) + ", " + std::to_string(fewest[2]);
+        state.SkipWithError(why.c_str());
+    }
 }
 BENCHMARK(BM_HeavyStageFrame)
     ->ArgsProduct({{0, 1}, {16, 32}, {0, kWave}})

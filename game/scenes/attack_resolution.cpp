@@ -1,10 +1,6 @@
 #include "game/scenes/attack_resolution.h"
 
-#include <array>
 #include <cstddef>
-#include <iterator>
-#include <limits>
-#include <vector>
 
 #include "game/records/ed_item.h"
 #include "game/state/game_objects.h"
@@ -83,42 +79,9 @@ int GiveShotItem(cStageScene& scene, const cShot& k) {
     return scene.ApplyItem(item, *player);
 }
 
-// The shot hit areas of one force's characters side by side, those that take
-// no part in the phase left out (an area nothing touches). Nothing but a hit
-// changes them during the phase: after one they are taken again.
-class TargetAreas {
-public:
-    template <class Group>
-    void Take(const Group& group, bool onScreenOnly) {
-        m_vArea.resize(group.size());
-        std::size_t t = 0;
-        for (const cCharaBase* target : group) {
-            const cCharaBase& l = *target;
-            double* a = m_vArea[t++].data();
-            if (!InPlay(l, onScreenOnly) || !l.m_bActive || l.m_bDying || l.m_Chara.m_cInvincible == 2) {
-                a[0] = a[1] = std::numeric_limits<double>::infinity();
-                a[2] = a[3] = -std::numeric_limits<double>::infinity();
-            } else {
-                AreaRect(l.m_HitArea2, a);
-            }
-        }
-    }
-    bool Touches(std::size_t t, const double shot[4]) const {
-        return t < m_vArea.size() && RectsTouch(m_vArea[t].data(), shot);
-    }
-
-private:
-    std::vector<std::array<double, 4>> m_vArea;
-};
-
 // Phase 1: shots and swords of force i against the characters of force j.
 int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) {
     std::vector<cShot*>& shots = scene.m_Shots.m_aForce[i];
-    if (shots.empty()) return 0;
-    const auto& group = scene.m_vGroupIndex[static_cast<std::size_t>(j)];
-    TargetAreas areas;
-    areas.Take(group, onScreenOnly);
-    bool stale = false;
     for (std::size_t k = 0; k < shots.size();) {
         cShot* shot = shots[k];
         if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
@@ -128,17 +91,12 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         bool ends = false;
         double shotRect[4];
         ShotRect(*shot, shotRect);
-        std::size_t t = 0;
-        for (auto it = group.begin(); it != group.end(); ++it, ++t) {
-            if (stale) {
-                // The flows of a hit may have changed the group too.
-                areas.Take(group, onScreenOnly);
-                t = static_cast<std::size_t>(std::distance(group.begin(), it));
-                stale = false;
-            }
-            if (!areas.Touches(t, shotRect)) continue;
-            cCharaBase& l = **it;
-            if (shot->HasHit(l)) continue;
+        for (cCharaBase* target : scene.m_vGroupIndex[static_cast<std::size_t>(j)]) {
+            cCharaBase& l = *target;
+            if (!InPlay(l, onScreenOnly) || !l.m_bActive || l.m_bDying || l.m_Chara.m_cInvincible == 2) continue;
+            double rect[4];
+            AreaRect(l.m_HitArea2, rect);
+            if (!RectsTouch(rect, shotRect) || shot->HasHit(l)) continue;
             const bool effect = ShotHasEffect(*shot);
             bool hit = true;
             if (effect) {
@@ -146,7 +104,6 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
             } else {
                 hit = !SystemData.m_bCompat759b;
             }
-            stale = true;
             l.TriggerFlows(kTrigHitByShot, shot->m_pShooter, 0);
             if (shot->m_pShooter && shot->m_bAttack)
                 shot->m_pShooter->TriggerFlows(kTrigAttackHit, &l, shot->m_cValidFlowId);
