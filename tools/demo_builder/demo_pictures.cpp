@@ -1,5 +1,7 @@
 #include "tools/demo_builder/demo_pictures.h"
 
+#include "tools/demo_builder/scene_pictures.h"
+
 namespace demo {
 
 namespace {
@@ -162,31 +164,12 @@ Picture LoadingPicture() {
 // are placed by its width: it is screen-sized and opaque throughout.
 Picture WindowPicture() { return Picture(640, 480, kDarkBlue); }
 
-Picture StatusWindowPicture() {
-    Picture p(640, 64);
-    p.Fill(0, 0, 640, 32, kDarkBlue);
-    p.Fill(0, 31, 640, 1, kWhite);
-    return p;
-}
-
-// Digits and capital letters in 8 x 16 cells, and the menu cursor at
-// (64, 0).
+// The fonts draw the letters a to z from this picture: letter k's cell of the
+// 16-dot font at (16 k, 0). They are drawn as small capitals.
 Picture SymbolPicture() {
-    Picture p(256, 128);
-    const std::string digits = "0123456789";
-    for (std::size_t i = 0; i < digits.size(); ++i) p.Text(static_cast<int>(i) * 8 + 1 + 96, 19, digits.substr(i, 1), kWhite, 2);
-    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (std::size_t i = 0; i < letters.size(); ++i)
-        p.Text(static_cast<int>(i % 16) * 16 + 2, 48 + static_cast<int>(i / 16) * 16, letters.substr(i, 1), kYellow, 2);
-    p.Pattern(64, 0, {"##......", "####....", "######..", "########", "######..", "####....", "##......"}, "#",
-              {kYellow}, 2);
-    return p;
-}
-
-Picture WordPicture() {
-    Picture p(512, 256);
-    const char* words[] = {"READY", "CLEAR!", "GAME OVER", "TIME UP", "PAUSE"};
-    for (int i = 0; i < 5; ++i) p.Text(8, 8 + i * 48, words[i], i == 1 ? kYellow : kWhite, 6);
+    Picture p(26 * 16, 16);
+    for (int k = 0; k < 26; ++k)
+        CentredText(p, k * 16, 0, 16, 16, std::string(1, static_cast<char>('A' + k)), kWhite, 2);
     return p;
 }
 
@@ -215,35 +198,6 @@ Picture WorldEventPicture() {
             p.Disc(x + 16, y + 16, 7, kWhite);
             p.Text(x + 14, y + 13, std::to_string(g), kBlack, 1);
         }
-    }
-    return p;
-}
-
-// Menu marks: the 32-dot cursor at (0, 0), the 16-dot cursor at (64, 0),
-// the edit mark at (80, 0), the clear mark at (96, 0), the lives icon at
-// (0, 48), and the world-map marker walking in four directions, two steps
-// each, from (0, 64).
-Picture AccessoryPicture() {
-    Picture p(128, 128);
-    const std::vector<std::string> arrow = {"#.......", "##......", "###.....", "####....",
-                                            "####....", "###.....", "##......", "#......."};
-    p.Pattern(4, 0, arrow, "#", {kYellow}, 4);
-    p.Pattern(64, 0, arrow, "#", {kYellow}, 2);
-    p.Pattern(80, 0, {"...##...", "..####..", ".######.", "########", ".######.", "..####..", "...##..."}, "#",
-              {kCyan}, 2);
-    p.Disc(112, 16, 13, kYellow);
-    p.Text(106, 12, "OK", kBlack, 1);
-    p.Pattern(0, 48, {"..##..", ".####.", "######", "######", ".####.", "..##.."}, "#", {kYellow}, 2);
-    DrawFigure(p, 2, kBlue, kRed, false);
-    DrawFigure(p, 3, kBlue, kRed, false);
-    return p;
-}
-
-Picture MarkPicture() {
-    Picture p(512, 64);
-    for (int n = 0; n < 8; ++n) {
-        p.Disc(n * 16 + 8, 8, 6, static_cast<std::uint8_t>(kRed + n));
-        p.Text(n * 16 + 7, 6, std::to_string(n), kWhite, 1);
     }
     return p;
 }
@@ -286,7 +240,7 @@ std::vector<NamedPicture> DemoPictures() {
     list.push_back({"bmp/Window.bmp", WindowPicture()});
     list.push_back({"bmp/StatusWindow.bmp", StatusWindowPicture()});
     list.push_back({"bmp/Title.bmp", TitlePicture()});
-    list.push_back({"bmp/GameMode.bmp", WordPicture()});
+    list.push_back({"bmp/GameMode.bmp", GameModePicture()});
     list.push_back({"bmp/Accessory.bmp", AccessoryPicture()});
     list.push_back({"bmp/Symbol.bmp", SymbolPicture()});
     list.push_back({"bmp/Word.bmp", WordPicture()});

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "editor/model/common_var_names.h"
+#include "editor/model/prj_option.h"
 #include "engine/core/data_file.h"
 #include "game/records/database.h"
 #include "game/records/palette_data.h"
@@ -14,6 +17,7 @@
 #include "platform/sys/text.h"
 #include "tools/demo_builder/demo_pictures.h"
 #include "tools/demo_builder/demo_stages.h"
+#include "tools/demo_builder/editor_pictures.h"
 #include "tools/demo_builder/sound_synth.h"
 
 namespace demo {
@@ -40,20 +44,40 @@ bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     return static_cast<bool>(out);
 }
 
-// The ten tables of a database into the files of the data (offset 0) or
-// default (offset 1) entries.
-bool WriteDatabase(cDatabase& db, const fs::path& root, int offset) {
+// A project path's place: where entry n of the path table is written.
+using EntryPath = std::function<std::string(int)>;
+
+// The ten tables of a database; offset 0 for the data entries, 1 for the
+// default ones.
+bool WriteDatabase(cDatabase& db, const EntryPath& entry, int offset) {
     bool ok = true;
-    ok &= WriteTableFile(db.m_vAnimeSet, At(root, kPathAnimeSet + offset).c_str());
-    ok &= WriteTableFile(db.m_vAnime, At(root, kPathAnime + offset).c_str());
-    ok &= WriteTableFile(db.m_vCharaExcBmp, At(root, kPathBmpCharaExc + offset).c_str());
-    ok &= WriteTableFile(db.m_vSwordType, At(root, kPathSwordType + offset).c_str());
-    ok &= WriteTableFile(db.m_vEffect, At(root, kPathEffect + offset).c_str());
-    ok &= WriteTableFile(db.m_vCharaEffect, At(root, kPathCharaEffect + offset).c_str());
-    ok &= WriteTableFile(db.m_vScrEffect, At(root, kPathScrEffect + offset).c_str());
-    ok &= WriteTableFile(db.m_vPicture, At(root, kPathPicture + offset).c_str());
-    ok &= WriteTableFile(db.m_vSound, At(root, kPathSound + offset).c_str());
-    ok &= WriteTableFile(db.m_vBgm, At(root, kPathBgm + offset).c_str());
+    ok &= WriteTableFile(db.m_vAnimeSet, entry(kPathAnimeSet + offset).c_str());
+    ok &= WriteTableFile(db.m_vAnime, entry(kPathAnime + offset).c_str());
+    ok &= WriteTableFile(db.m_vCharaExcBmp, entry(kPathBmpCharaExc + offset).c_str());
+    ok &= WriteTableFile(db.m_vSwordType, entry(kPathSwordType + offset).c_str());
+    ok &= WriteTableFile(db.m_vEffect, entry(kPathEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vCharaEffect, entry(kPathCharaEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vScrEffect, entry(kPathScrEffect + offset).c_str());
+    ok &= WriteTableFile(db.m_vPicture, entry(kPathPicture + offset).c_str());
+    ok &= WriteTableFile(db.m_vSound, entry(kPathSound + offset).c_str());
+    ok &= WriteTableFile(db.m_vBgm, entry(kPathBgm + offset).c_str());
+    return ok;
+}
+
+// The files only the editor reads: the names of the common variables, the
+// project options and the default stage, "Default.brek_" and the version.
+bool WriteEditorData(const EntryPath& entry, int offset) {
+    bool ok = true;
+    std::vector<cEdValInfo> names(kCommonVarNames);
+    ok &= SaveGValInfo(names, entry(kPathGValInfo + offset).c_str());
+    cPrjOption options;
+    options.SetDefaults();
+    ok &= options.Save(entry(kPathPrjOption + offset).c_str()) != 0;
+    cStageData stage;
+    stage.SetDefaults();
+    std::string stagePath = entry(kPathDefaultStage + offset);
+    stagePath.replace(stagePath.size() - 3, 3, std::to_string(kCurrentDataVersion));
+    ok &= stage.Save(stagePath.c_str()) != 0;
     return ok;
 }
 
@@ -119,6 +143,11 @@ void FillSystemData(cSystemData& system) {
     system.m_strTitle = "Tessaly Demo";
     // The title menu is drawn as text, not from GameMode.bmp.
     system.m_bTitlePicture = 0;
+    // Space pauses play (and leaves a replay through the pause menu).
+    system.m_bSpacePause = 1;
+    // The challenge list offers the demo's worlds, each with its stage.
+    system.m_nChallengeWorlds = static_cast<std::int32_t>(DemoStagePaths().size());
+    system.m_bChallengeAllWorlds = 1;
     const auto& effects = DemoEffects();
     for (std::size_t i = 0; i < system.m_vSysSounds.size(); ++i)
         system.m_vSysSounds[i] = SoundPath(effects[i % effects.size()]);
@@ -143,6 +172,23 @@ void FillDatabase(cDatabase& db) {
     wipe.m_nKind = 10;
     const std::int32_t params[kEffectParamCount] = {10, 640, 0, 8, 0};
     std::copy(std::begin(params), std::end(params), wipe.m_nParam);
+    // The hero bursts apart over 0.8 s when beaten, and blinks for the
+    // second of invincibility after a hit.
+    db.m_vCharaEffect.resize(3);
+    struct CharaEffect {
+        int entry;
+        const char* name;
+        std::int32_t kind;
+        std::int32_t params[kEffectParamCount];
+    };
+    const CharaEffect charaEffects[] = {{kCharaEffectHeroDown, "hero down", 1, {8, 0, 48, 0, 0}},
+                                        {kCharaEffectHitBlink, "hit blink", 6, {kHitInvincibleFrames / 6, 4, 0, 0, 0}}};
+    for (const CharaEffect& e : charaEffects) {
+        cEdCharaEffect& effect = db.m_vCharaEffect.at(static_cast<std::size_t>(e.entry));
+        effect.m_strName = e.name;
+        effect.m_nKind = e.kind;
+        std::copy(std::begin(e.params), std::end(e.params), effect.m_nParam);
+    }
 }
 
 }  // namespace
@@ -150,6 +196,12 @@ void FillDatabase(cDatabase& db) {
 const std::vector<std::string>& DemoStagePaths() {
     static const std::vector<std::string> paths = {"data\\brek\\world1-1.brek_921", "data\\brek\\world2-1.brek_921",
                                                    "data\\brek\\world3-1.brek_921"};
+    return paths;
+}
+
+const std::vector<std::string>& ChallengeStagePaths() {
+    static const std::vector<std::string> paths = {"data\\brek\\c01-1.brek_921", "data\\brek\\c02-1.brek_921",
+                                                   "data\\brek\\c03-1.brek_921"};
     return paths;
 }
 
@@ -167,27 +219,14 @@ bool WriteDefaultData(const fs::path& folder) {
     ok &= system.Save(path(kPathSystem + 1).c_str()) != 0;
     cDatabase db;
     db.SetDefaults();
-    ok &= WriteTableFile(db.m_vAnimeSet, path(kPathAnimeSet + 1).c_str());
-    ok &= WriteTableFile(db.m_vAnime, path(kPathAnime + 1).c_str());
-    ok &= WriteTableFile(db.m_vCharaExcBmp, path(kPathBmpCharaExc + 1).c_str());
-    ok &= WriteTableFile(db.m_vSwordType, path(kPathSwordType + 1).c_str());
-    ok &= WriteTableFile(db.m_vEffect, path(kPathEffect + 1).c_str());
-    ok &= WriteTableFile(db.m_vCharaEffect, path(kPathCharaEffect + 1).c_str());
-    ok &= WriteTableFile(db.m_vScrEffect, path(kPathScrEffect + 1).c_str());
-    ok &= WriteTableFile(db.m_vPicture, path(kPathPicture + 1).c_str());
-    ok &= WriteTableFile(db.m_vSound, path(kPathSound + 1).c_str());
-    ok &= WriteTableFile(db.m_vBgm, path(kPathBgm + 1).c_str());
+    ok &= WriteDatabase(db, path, 1);
     cWorldMapData map;
     map.SetDefaults();
     ok &= map.Save(path(kPathWorldMap + 1).c_str()) != 0;
     cPaletteData palette;
     palette.SetDefaults();
     ok &= palette.Save(path(kPathCommonPalette + 1).c_str()) != 0;
-    cStageData stage;
-    stage.SetDefaults();
-    std::string stagePath = path(kPathDefaultStage + 1);
-    stagePath.replace(stagePath.size() - 3, 3, std::to_string(kCurrentDataVersion));
-    ok &= stage.Save(stagePath.c_str()) != 0;
+    ok &= WriteEditorData(path, 1);
     return ok;
 }
 
@@ -197,6 +236,7 @@ bool WriteDemoProject(const fs::path& root) {
     bool ok = WriteDefaultData(root / "default");
 
     for (const NamedPicture& p : DemoPictures()) ok &= WriteBytes(root / p.path, p.picture.BmpBytes());
+    for (const NamedPicture& p : EditorPictures()) ok &= WriteBytes(root / p.path, p.picture.BmpBytes());
     for (const EffectSound& e : DemoEffects())
         ok &= WriteBytes(root / "wave" / e.file, WaveBytes(SynthesiseEffect(e)));
     ok &= WriteBytes(root / "bgm/Title.mid", MidiBytes(TitleTune()));
@@ -206,17 +246,22 @@ bool WriteDemoProject(const fs::path& root) {
     cSystemData system;
     FillSystemData(system);
     ok &= system.Save(At(root, kPathSystem).c_str()) != 0;
-    cDatabase db;
-    FillDatabase(db);
-    ok &= WriteDatabase(db, root, 0);
+    // The palette's references to database entries are checked against the
+    // database in use while it is made and written: the demo's, for now.
+    const cDatabase outer = Database;
+    FillDatabase(Database);
+    ok &= WriteDatabase(Database, [&](int entry) { return At(root, entry); }, 0);
     cWorldMapData map = DemoWorldMap();
     ok &= map.Save(At(root, kPathWorldMap).c_str()) != 0;
     cPaletteData palette = DemoCommonPalette();
     ok &= palette.Save(At(root, kPathCommonPalette).c_str()) != 0;
+    ok &= WriteEditorData([&](int entry) { return At(root, entry); }, 0);
     for (std::size_t i = 0; i < DemoStagePaths().size(); ++i) {
         cStageData stage = DemoStage(static_cast<int>(i), palette);
         ok &= stage.Save((root / Unix(DemoStagePaths()[i].c_str())).string().c_str()) != 0;
+        ok &= stage.Save((root / Unix(ChallengeStagePaths()[i].c_str())).string().c_str()) != 0;
     }
+    Database = outer;
     // Windowed Direct3D at the desktop's depth, no frame counter.
     std::ofstream ini(root / "System.ini", std::ios::binary | std::ios::trunc);
     ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";

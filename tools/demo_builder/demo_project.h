@@ -10,16 +10,20 @@ namespace demo {
 
 // The stage files of the demo, one world each, as the world map names them.
 const std::vector<std::string>& DemoStagePaths();
+// The challenge mode's stages of the same worlds, "c" and the world number.
+const std::vector<std::string>& ChallengeStagePaths();
 
 // Writes the data of a new project into folder (created when missing):
-// System.dat, the database tables, WorldMap.dat, CommonPalette.vazed and the
-// default stage. False when a file could not be written.
+// System.dat, the database tables, WorldMap.dat, CommonPalette.vazed, the
+// editor's GValInfo.dat and PrjOption.dat, and the default stage. False when
+// a file could not be written.
 bool WriteDefaultData(const std::filesystem::path& folder);
 
 // Writes the demo project into root: System.ini, data\ (system data,
-// database, world map, common palette, three stages), default\, the
-// pictures under bmp\, the sounds under wave\ and the title music under
-// bgm\. False when a file could not be written.
+// database, world map, common palette, three stages, the editor's files),
+// default\, the pictures under bmp\, the editor's tool-bar pictures under
+// e_bmp\, the sounds under wave\ and the title music under bgm\. False when
+// a file could not be written.
 bool WriteDemoProject(const std::filesystem::path& root);
 
 }  // namespace demo

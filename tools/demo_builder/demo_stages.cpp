@@ -19,11 +19,13 @@ enum CmdKind {
     kCmdShot = 11,
     kCmdStageClear = 17,
     kCmdMessage = 19,
+    kCmdCharaEffect = 30,
     kCmdScreenEffect = 31,
 };
 constexpr int kItemKindOffsetFromChara = 15;
 // Flow timings.
 constexpr int kAlways = 0;
+constexpr int kDamaged = 2;
 constexpr int kTouchedChara = 6;
 
 cEdCmd Command(int kind, int time, bool item = false) {
@@ -190,6 +192,11 @@ cPaletteData DemoCommonPalette() {
     // The arrow keys walk, Z jumps.
     hero.m_vFlow = {WhileHeld(kKeyRight, {Walk(kDirRightCode)}), WhileHeld(kKeyLeft, {Walk(kDirLeftCode)}),
                     WhileHeld(kKeyZ, {HeldJump()})};
+    // Blinks while invincible after a hit; bursts when beaten.
+    cEdCmd blink = Command(kCmdCharaEffect, 0);
+    blink.m_vnParam = {kCharaEffectHitBlink, 0, 0};
+    hero.m_vFlow.push_back(Flow(kDamaged, {blink}));
+    hero.m_nDeathEffect = kCharaEffectHeroDown;
     palette.m_vChara[kCharaHero] = hero;
 
     // Walks and turns back at edges and walls.
@@ -260,6 +267,8 @@ cStageData DemoStage(int n, const cPaletteData& palette) {
     const int height = static_cast<int>(rows.size());
     stage.SetSize(width, height, 0, 0);
     stage.m_strName = "World " + std::to_string(n + 1);
+    // After a hit the player cannot be hurt again for a second.
+    stage.m_nPlayerRepeat = kHitInvincibleFrames;
     auto cell = [&](int x, int y) { return static_cast<std::size_t>((y << stage.m_nPitchShift) + x); };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {

@@ -11,6 +11,10 @@ namespace demo {
 enum PaletteBlock { kBlockGround = 1, kBlockBrick = 2, kBlockQuestion = 3, kBlockSpikes = 4, kBlockFlag = 5 };
 enum PaletteChara { kCharaHero = 1, kCharaWalker = 2, kCharaHopper = 3, kCharaShooter = 4, kCharaSign = 5 };
 enum PaletteItem { kItemEntryCoin = 1, kItemEntryHeart = 2, kItemEntryGoal = 3 };
+// Entries of the database's character effects.
+enum CharaEffectEntry { kCharaEffectHeroDown = 1, kCharaEffectHitBlink = 2 };
+// Frames the player stays invincible after a hit.
+constexpr int kHitInvincibleFrames = 60;
 
 cPaletteData DemoCommonPalette();
 
@@ -18,7 +22,8 @@ cPaletteData DemoCommonPalette();
 // walk, jump and shoot, items, a sign that shows a message and the goal at
 // the right. Rows of the map: '#' ground, 'B' brick, '?' item block, '^'
 // spikes, 'F' flag; 'P' player, 'w' walker, 'j' hopper, 's' shooter, 'i'
-// sign; 'c' coin, 'h' heart, 'G' goal.
+// sign; 'c' coin, 'h' heart, 'G' goal. The player is invincible for a second
+// after a hit.
 cStageData DemoStage(int n, const cPaletteData& palette);
 
 }  // namespace demo

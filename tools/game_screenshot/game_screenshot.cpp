@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <thread>
@@ -25,18 +26,20 @@
 #include "platform/win/frame_view.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_core.h"
+#include "tools/demo_builder/demo_pictures.h"
 
 namespace {
 
 std::atomic<int> g_frames{0};
 
-// Colour bars of the project palette with the frame number in the game font.
+// Colour bars of the project palette with the frame number in the game font
+// on black (palette 240).
 class BarsScene : public cScene {
 public:
     void Frame() override {
         const int frame = ++g_frames;
         for (int i = 0; i < 16; ++i) DDFillRect(&BackBuffer, i * 40, 0, 40, 400, static_cast<DWORD>(i * 16 + 8));
-        DDFillRect(&BackBuffer, 0, 400, 640, 80, 0);
+        DDFillRect(&BackBuffer, 0, 400, 640, 80, 240);
         if (Fonts[1].m_nHeight) Fonts[1].DrawF(&BackBuffer, 16, 432, "Tessaly_Game frame %d", frame);
     }
 };
@@ -52,6 +55,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(argv[1]);
     std::filesystem::current_path(argv[1]);
     if (!std::filesystem::exists("data")) game_test::WriteGameProject();
+    // The demo's palette and the letters the fonts draw from, so the caption
+    // reads as in the demo.
+    for (const demo::NamedPicture& p : demo::DemoPictures())
+        if (p.path == "bmp/plt/Palette.bmp" || p.path == "bmp/Symbol.bmp") {
+            const std::vector<std::uint8_t> bytes = p.picture.BmpBytes();
+            std::ofstream(p.path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        }
     if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
         std::fprintf(stderr, "no display\n");
         return 1;

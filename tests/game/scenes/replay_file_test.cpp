@@ -46,6 +46,7 @@ std::vector<unsigned char> SmallLogBytes() {
 std::vector<unsigned char> WrittenBytes(cSaveRecord& record) {
     DataFile* file = CreateDataFile("bytes.dat");
     EXPECT_NE(file, nullptr);
+    if (!file) return {};
     record.Write(file);
     EXPECT_TRUE(CloseDataFile(file));
     std::vector<unsigned char> bytes = ReadBytes("bytes.dat");

@@ -13,7 +13,10 @@ protected:
         StopFlag = 0;
         CurrentStageScene = &scene;
     }
-    void TearDown() override { CurrentStageScene = nullptr; }
+    void TearDown() override {
+        CurrentStageScene = nullptr;
+        StopFlag = 0;  // a test that stops the program must not stop the next one's writes
+    }
 
     // Characters of the given forces in a fresh character list.
     std::vector<cChara*> Fill(std::initializer_list<int> forces) {

@@ -20,6 +20,10 @@
 #include "game/app/game_startup.h"
 #include "game/app/main_window.h"
 #include "game/records/project_paths.h"
+#include "game/records/stage_data.h"
+#include "game/scenes/stage_scene.h"
+#include "game/scenes/stage_select_scene.h"
+#include "game/scenes/title_scene.h"
 #include "game/state/game_objects.h"
 #include "game/state/ini_data.h"
 #include "game/state/request_services.h"
@@ -32,6 +36,7 @@
 #include "platform/win/message_box.h"
 #include "support/temp_dir.h"
 #include "tools/demo_builder/demo_project.h"
+#include "tools/demo_builder/demo_stages.h"
 #include "tools/demo_play/unattended_boxes.h"
 #include "tools/demo_play/walkthrough.h"
 
@@ -251,6 +256,151 @@ TEST_F(DemoPlayTest, AReplaySavedWithF1PlaysBackFrameForFrame) {
     EXPECT_EQ(replayed.Play(), first);
     EXPECT_GT(first.back().x, first.front().x + 400);
     ExpectCleanRun(true);
+}
+
+// "チャレンジ" lists the demo's three worlds; world 1 starts its own stage
+// file and is played to its goal, back to the list.
+TEST_F(DemoPlayTest, ChallengeListsTheDemosWorldsAndPlaysTheFirstToItsGoal) {
+    WriteIni("");
+    int frame = 0, titleSince = -1, listed = -1, cleared = -1;
+    bool playing = false, backOnList = false;
+    std::string stageName, stagePath;
+    demo::Autopilot pilot;
+    auto perFrame = [&] {
+        demo::Keys keys;
+        const int f = frame++;
+        switch (SceneManager.current) {
+            case kSceneTitle: {
+                if (titleSince < 0) titleSince = f;
+                const auto* title = dynamic_cast<const cTitleScene*>(SceneManager.Scene(kSceneTitle));
+                const CursorState* cursor = MenuCursor.Current();
+                if (f < titleSince + 120 || !title || !cursor) break;
+                const auto& items = title->ShownItems();
+                const int row = static_cast<int>(std::find(items.begin(), items.end(), 2) - items.begin());
+                if (cursor->row < row) keys.down = f % 8 == 0;
+                else if (cursor->row > row) keys.up = f % 8 == 0;
+                else keys.z = f % 16 == 0;
+                break;
+            }
+            case kSceneStageSelect: {
+                const auto* list = dynamic_cast<const cStageSelectScene*>(SceneManager.Scene(kSceneStageSelect));
+                if (list && listed < 0) listed = list->m_nWorldCount;
+                if (cleared >= 0) backOnList = true;
+                else keys.z = f % 30 == 0;
+                break;
+            }
+            case kSceneStage: {
+                const cStageScene* scene = CurrentStageScene;
+                if (!scene) break;
+                if (scene->m_nState == cStageScene::kStateClear || cleared >= 0) {
+                    if (cleared < 0) cleared = f;
+                    keys.z = f % 30 == 0;
+                } else if (scene->m_nState == cStageScene::kStatePlay) {
+                    playing = true;
+                    stageName = CurrentStage.m_strName;
+                    stagePath = CurrentStage.m_strPath;
+                    keys = pilot.Next(*scene, CurrentStage);
+                }
+                break;
+            }
+            default: break;
+        }
+        demo::PressKeys(keys);
+        return !backOnList && frame < 60 * 60 * 3;
+    };
+    platform::SetManualClock(true, 1000);
+    platform::ScriptMessageBoxAnswers({IDYES});
+    EXPECT_EQ(demo::RunGamePlayer(perFrame), 0);
+    platform::SetManualClock(false);
+    EXPECT_EQ(listed, 3);
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(stageName, "World 1");
+    EXPECT_GE(cleared, 0);
+    EXPECT_TRUE(backOnList);
+    EXPECT_NE(stagePath.find("c01-1.brek_921"), std::string::npos) << stagePath;
+    // The one box: the question on closing.
+    std::vector<std::string> boxes;
+    for (const auto& box : platform::ShownMessageBoxes()) boxes.push_back(box.caption);
+    EXPECT_EQ(boxes, std::vector<std::string>{"終了確認"});
+    const std::string report = ReadFile("Report_Game.txt");
+    EXPECT_EQ(report.find("読み込めません"), std::string::npos) << report;
+    EXPECT_EQ(report.find("失敗"), std::string::npos) << report;
+}
+
+// A walker set beside the hero, who stands still: each hit takes one HP and
+// leaves the hero invincible for a second; the last one leaves the hero
+// bursting apart for a while before the stage ends.
+TEST_F(DemoPlayTest, HeroIsInvincibleForASecondAfterEachHitAndBurstsWhenBeaten) {
+    cPaletteData palette = demo::DemoCommonPalette();
+    cStageData stage = demo::DemoStage(0, palette);
+    cEdChara walker = palette.m_vChara[demo::kCharaWalker];
+    walker.m_nCellX = 3;
+    walker.m_nCellY = 12;
+    stage.PlaceChara((12LL << stage.m_nPitchShift) + 3, walker);
+    ASSERT_EQ(stage.Save("data/brek/hit-1.brek_921"), 1);
+    WriteIni("data\\brek\\hit-1.brek_921");
+
+    struct Sample {
+        int frame, hp, dying, effect;
+    };
+    std::vector<Sample> samples;
+    int frame = 0;
+    auto perFrame = [&] {
+        const int f = frame++;
+        const cStageScene* scene = CurrentStageScene;
+        if (SceneManager.current == kSceneStage && scene && scene->m_nState == cStageScene::kStatePlay)
+            if (const cPlayer* p = scene->PlayerObj()) samples.push_back({f, p->m_nHp, p->m_bDying, p->m_CharaEffect.m_nNumber});
+        const bool over = !samples.empty() && samples.back().hp == 0 &&
+                          (SceneManager.current != kSceneStage || !scene || scene->m_nState != cStageScene::kStatePlay);
+        return !over && f < 60 * 40;
+    };
+    platform::SetManualClock(true, 1000);
+    platform::ScriptMessageBoxAnswers({IDYES, IDYES});
+    EXPECT_EQ(demo::RunGamePlayer(perFrame), 0);
+    platform::SetManualClock(false);
+
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front().hp, 3);
+    std::vector<int> hitFrames, hpAfter;
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (samples[i].hp < samples[i - 1].hp) {
+            hitFrames.push_back(samples[i].frame);
+            hpAfter.push_back(samples[i].hp);
+        }
+    // One HP a hit, three hits, each at least a second after the one before.
+    EXPECT_EQ(hpAfter, (std::vector<int>{2, 1, 0}));
+    for (std::size_t i = 1; i < hitFrames.size(); ++i) EXPECT_GE(hitFrames[i] - hitFrames[i - 1], 60) << i;
+    // Beaten: the burst runs for frames while the stage goes on drawing.
+    int bursting = 0;
+    for (const Sample& s : samples) bursting += s.dying && s.effect == demo::kCharaEffectHeroDown;
+    EXPECT_GE(bursting, 10);
+}
+
+// Space pauses play, and X goes back to it.
+TEST_F(DemoPlayTest, SpacePausesPlayAndXResumesIt) {
+    constexpr int kVkSpace = 0x20;
+    WriteIni("data\\brek\\world1-1.brek_921");
+    int played = 0, pausedAt = -1, resumedAt = -1, frame = 0;
+    auto perFrame = [&] {
+        const int f = frame++;
+        const cStageScene* scene = CurrentStageScene;
+        const int state = SceneManager.current == kSceneStage && scene ? scene->m_nState : -1;
+        if (state == cStageScene::kStatePlay) {
+            ++played;
+            if (pausedAt >= 0 && resumedAt < 0) resumedAt = f;
+        }
+        if (state == cStageScene::kStatePause && pausedAt < 0) pausedAt = f;
+        platform::SetKeyDown(kVkSpace, played == 30 && pausedAt < 0);
+        // Cancel once the pause menu has been up a while.
+        platform::SetKeyDown('X', pausedAt >= 0 && f >= pausedAt + 20 && f < pausedAt + 24);
+        return resumedAt < 0 && f < 60 * 20;
+    };
+    platform::SetManualClock(true, 1000);
+    EXPECT_EQ(demo::RunGamePlayer(perFrame), 0);
+    platform::SetManualClock(false);
+    EXPECT_GE(pausedAt, 0);
+    EXPECT_GE(resumedAt, pausedAt + 20);
+    ExpectCleanRun();
 }
 
 }  // namespace

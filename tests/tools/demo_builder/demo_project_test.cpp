@@ -250,6 +250,55 @@ TEST_F(DemoProjectTest, DefaultFolderIsTheDataOfANewProject) {
     EXPECT_EQ(ReadFile("demo/Report_Test.txt"), "");
 }
 
+TEST_F(DemoProjectTest, SystemDataPausesListsTheDemosWorldsAndShowsStatusIcons) {
+    cSystemData system;
+    ASSERT_EQ(system.Load(ProjectPathTable[kPathSystem]), 1);
+    EXPECT_EQ(system.m_bSpacePause, 1);
+    EXPECT_EQ(system.m_nChallengeWorlds, 3);
+    EXPECT_EQ(system.m_bChallengeAllWorlds, 1);
+    // Each shown status item draws its icon from the accessory sheet.
+    ASSERT_EQ(system.m_vStatusItems.size(), 5u);
+    for (const cSysStatusItem& item : system.m_vStatusItems) {
+        EXPECT_EQ(item.m_bShow, 1);
+        EXPECT_EQ(item.m_bSymbol, 1);
+    }
+    // The challenge list opens "data\brek\c%02d-1" of each world.
+    const char* challenge[] = {"data/brek/c01-1.brek_921", "data/brek/c02-1.brek_921", "data/brek/c03-1.brek_921"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(challenge[i]);
+        cStageData stage;
+        ASSERT_EQ(stage.Load(challenge[i]), 1);
+        EXPECT_EQ(stage.m_strName, "World " + std::to_string(i + 1));
+        EXPECT_EQ(stage.m_nPlayerRepeat, 60);
+    }
+    EXPECT_EQ(ReadFile("Report_Test.txt"), "");
+}
+
+TEST_F(DemoProjectTest, HeroBlinksAfterAHitAndBurstsWhenBeaten) {
+    // The palette's references are checked against the loaded database, as
+    // the game loads them.
+    cDatabase& db = Database;
+    ASSERT_EQ(db.Load(), 1);
+    cPaletteData palette;
+    ASSERT_EQ(palette.Load(ProjectPathTable[kPathCommonPalette]), 1);
+    const cEdChara& hero = palette.m_vChara[demo::kCharaHero];
+    EXPECT_EQ(hero.m_nDeathEffect, 1);
+    // A flow on being damaged (trigger 2) runs character effect 2.
+    bool blinks = false;
+    for (const cEdFlow& flow : hero.m_vFlow)
+        if (flow.m_cTrigger == 2 && flow.m_vCmd.size() == 1 && flow.m_vCmd[0].m_cCmdKind == 30)
+            blinks = flow.m_vCmd[0].m_vnParam == std::vector<std::int32_t>{2, 0, 0};
+    EXPECT_TRUE(blinks);
+    ASSERT_EQ(db.m_vCharaEffect.size(), 3u);
+    // 1: a burst over 0.8 s to 48 dots; 2: blinking every 4 frames for 1 s.
+    EXPECT_EQ(db.m_vCharaEffect[1].m_nKind, 1);
+    EXPECT_EQ((std::vector<std::int32_t>(db.m_vCharaEffect[1].m_nParam, db.m_vCharaEffect[1].m_nParam + 3)),
+              (std::vector<std::int32_t>{8, 0, 48}));
+    EXPECT_EQ(db.m_vCharaEffect[2].m_nKind, 6);
+    EXPECT_EQ((std::vector<std::int32_t>(db.m_vCharaEffect[2].m_nParam, db.m_vCharaEffect[2].m_nParam + 2)),
+              (std::vector<std::int32_t>{10, 4}));
+}
+
 // A scene that closes the window on its third frame, noting the colours
 // the game loaded for numbers 9 and 16 on its first.
 class ClosingScene : public cScene {

@@ -1,0 +1,131 @@
+// The files only the editor reads, in the default data and in the demo:
+// they read back through the editor's own readers, and the tool-bar images
+// hold their pictures at the places the tool bars cut them from.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "editor/model/common_var_names.h"
+#include "editor/model/prj_option.h"
+#include "engine/core/data_file.h"
+#include "engine/window/mem_dc.h"
+#include "game/records/stage_data.h"
+#include "platform/gfx/bitmap_file.h"
+#include "support/temp_dir.h"
+#include "tools/demo_builder/demo_project.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class EditorFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataVersion = kCurrentDataVersion;
+        ASSERT_TRUE(demo::WriteDefaultData("default"));
+        ASSERT_TRUE(demo::WriteDemoProject("demo"));
+    }
+    testing_support::TempDir dir;
+};
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path, std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    bytes.resize(std::fread(bytes.data(), 1, n, f));
+    std::fclose(f);
+    return bytes;
+}
+
+TEST_F(EditorFilesTest, VariableNamesOptionsAndDefaultStageReadBackInDataAndDefault) {
+    for (const char* folder : {"default", "demo/default", "demo/data"}) {
+        SCOPED_TRACE(folder);
+        const fs::path d = folder;
+        // Version 921, then a count of 1000 names.
+        EXPECT_EQ(FileBytes(d / "GValInfo.dat", 8), (std::vector<std::uint8_t>{0x99, 0x03, 0, 0, 0xE8, 0x03, 0, 0}));
+        std::vector<cEdValInfo> names(3);
+        names[0].m_strName = "left over";
+        ASSERT_TRUE(LoadGValInfo(names, (d / "GValInfo.dat").c_str()));
+        ASSERT_EQ(names.size(), 1000u);
+        EXPECT_EQ(names[0].m_strName, "");
+        EXPECT_EQ(names[999].m_strName, "");
+
+        cPrjOption options;
+        options.m_nOldStage = 0;
+        options.m_nBackupOnStart = 0;
+        options.m_nAutoGamePath = 0;
+        options.m_strGamePath = "elsewhere";
+        options.m_nDefKind[kCtxCommonPlaced][kInheritChara] = 7;
+        ASSERT_EQ(options.Load((d / "PrjOption.dat").c_str()), 1);
+        EXPECT_EQ(options.m_nOldStage, 2);
+        EXPECT_EQ(options.m_nBackupOnStart, 1);
+        EXPECT_EQ(options.m_nAutoGamePath, 1);
+        EXPECT_EQ(options.m_strGamePath, "");
+        EXPECT_EQ(options.m_nDefKind[kCtxCommonPlaced][kInheritChara], 1);
+        EXPECT_EQ(options.m_DefBlock.m_nGraphicNo, 1);
+
+        // The default stage is named by the data version the editor looks for.
+        cStageData stage;
+        ASSERT_EQ(stage.Load((d / "brek/Default.brek_921").c_str()), 1);
+        EXPECT_EQ(stage.m_nWidth, 20);
+        EXPECT_EQ(stage.m_nHeight, 15);
+    }
+}
+
+TEST_F(EditorFilesTest, ConversionColourTableIsTheDemoPalette) {
+    fs::current_path("demo");
+    RGBQUAD table[256] = {};
+    ASSERT_EQ(ReadBmpColourTable(table, "bmp\\plt\\Palette2.bmp"), 1);
+    struct Entry {
+        int index;
+        int r, g, b;
+    };
+    const Entry entries[] = {{0, 255, 0, 255}, {9, 48, 96, 232}, {16, 120, 184, 248}, {238, 192, 192, 192},
+                             {240, 0, 0, 0},   {241, 255, 255, 255}};
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.index);
+        EXPECT_EQ(table[e.index].rgbRed, e.r);
+        EXPECT_EQ(table[e.index].rgbGreen, e.g);
+        EXPECT_EQ(table[e.index].rgbBlue, e.b);
+    }
+    fs::current_path(dir.Path());
+}
+
+TEST_F(EditorFilesTest, ToolBarImagesAreSixteenByFifteenEachWithTheirPictures) {
+    struct Pixel {
+        int x, y;
+        std::uint32_t argb;
+    };
+    constexpr std::uint32_t face = 0xFFC0C0C0, brick = 0xFFF89020, mortar = 0xFF800000, cap = 0xFFE02020,
+                            eye = 0xFF000000, shirt = 0xFF3060E8, coin = 0xFFF8E040, play = 0xFF106020,
+                            sea = 0xFF3060E8, land = 0xFF30A830;
+    struct Case {
+        const char* file;
+        int width;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        {"demo/e_bmp/ToolBar_Palette.bmp",
+         48,
+         {{0, 0, face}, {15, 14, face},                                // image 0: a brick block
+          {1, 2, mortar}, {3, 4, brick}, {3, 7, mortar}, {5, 10, brick},
+          {16, 0, face}, {21, 1, cap}, {22, 4, eye}, {22, 9, shirt},   // image 1: a figure
+          {32, 0, face}, {36, 7, coin}, {39, 7, brick}, {47, 14, face}}},  // image 2: a coin
+        {"demo/e_bmp/ToolBar_TestPlay.bmp",
+         32,
+         {{0, 0, face}, {5, 3, play}, {6, 3, face}, {5, 7, play}, {9, 7, play}, {10, 7, face},  // play
+          {16, 0, face}, {17, 1, sea}, {19, 3, land}, {21, 7, coin}, {25, 7, coin}, {26, 7, land}}},  // on a map
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::gfx::BitmapImage image;
+        ASSERT_TRUE(platform::gfx::LoadBitmapFile(c.file, image));
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.height, 15);
+        for (const Pixel& p : c.pixels) EXPECT_EQ(image.Argb(p.x, p.y), p.argb) << p.x << "," << p.y;
+    }
+}
+
+}  // namespace
