@@ -1,136 +1,108 @@
-// The heavy stage frame, step half: a stage of 100 by 20 blocks with every
-// cell holding a block (the air not solid, the two ground rows solid), 500
-// walking characters whose flows run every sub-step, 1,000 shots and the
-// player, played through the play state at 4 sub-steps a frame. The play
-// state also calls the stage drawing: under each back end the renderer is
-// started so that the frame is whole in builds that draw. Beside it, in the
-// same run, a memcpy of one 640 by 480 frame at 32 bits.
+// The heavy stage frame, whole: the play state's own frame (activation,
+// probes, block collision, shots, attacks, items, 4 sub-steps) followed by
+// the stage's own drawing, on a stage of 40 by 20 cells where every cell
+// holds a block (the air not solid, the two ground rows solid), 500 walking
+// characters, 1,000 shots that pierce them and the player. The pictures are
+// the bench's own sheets of the sizes the game loads. The characters and the
+// player have HP enough to outlast the run, so the population stays steady.
+// Under both back ends at 16 and 32 bits, with and without a full-screen
+// wave. Each run checks what it did: every character and shot alive at the
+// end, characters hit, blits from the block, character and shot sheets in
+// every frame, and the same pixels (hash) from two set-ups played alike.
+// Beside it, in the same run, a memcpy of one 640 by 480 frame at 32 bits
+// (x_memcpy). Target: under 2 ms a frame; the wave adds under 0.5 ms.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <string>
 
-#include "bench_support.h"
-#include "game/records/command.h"
-#include "game/records/stage_data.h"
-#include "game/scenes/stage_scene.h"
-#include "game/state/game_objects.h"
-#include "game/state/input.h"
-#include "game/state/save_data.h"
-#include "game/state/scene_manager.h"
-#include "game/world/command_executors.h"
-#include "game/world/flow_triggers.h"
+#include "bench/heavy_stage.h"
 
 namespace {
 
-constexpr int kWidth = 100;
-constexpr int kHeight = 20;
+using namespace heavy_stage;
+
 constexpr int kCharas = 500;
 constexpr int kShots = 1000;
 constexpr std::size_t kFrameBytes = 640 * 480 * 4;
+constexpr int kWave = 6;
 
-std::size_t CellOf(const cStageData& stage, int x, int y) {
-    return static_cast<std::size_t>((y << stage.m_nPitchShift) + x);
-}
-
-cEdBlock Block(int type) {
-    cEdBlock b;
-    b.SetDefaults();
-    b.m_nGraphicNo = 3;
-    b.m_cBlockType = static_cast<std::int8_t>(type);
-    return b;
-}
-
-cEdChara Chara(int control, int force) {
-    cEdChara c;
-    c.SetDefaults();
-    c.m_nGraphicNo = 1;
-    c.m_cControl = static_cast<std::int8_t>(control);
-    c.m_cForce = static_cast<std::int8_t>(force);
-    c.m_nHP = 5;
-    c.m_nCarriedItem = -1;
-    return c;
-}
-
-// Walks one way at 1 dot a frame for a second, then again.
-cEdFlow Walk(int dir) {
-    cEdCmd cmd;
-    cmd.m_cCmdKind = 2;
-    cmd.m_nTime = 10;
-    cmd.SizeParams();
-    cmd.NewMove();
-    cmd.m_pMove->m_cDir = static_cast<std::int8_t>(dir);
-    cmd.m_pMove->m_nSpeed = 10;
-    cEdFlow flow;
-    flow.m_cTrigger = kTrigAlways;
-    flow.m_vCmd = {cmd};
-    return flow;
-}
-
-void MakeHeavyStage(cStageData& stage) {
-    stage.SetDefaults();
-    stage.SetSize(kWidth, kHeight, 0, 0);
-    stage.ResetBlocks(stage.CellCount());
-    stage.ResetCharas(stage.CellCount());
-    stage.ResetItems(stage.CellCount());
-    stage.m_nCollisionLevel = 4;
-    // The shots stay for good: no out-of-range rule for them.
-    stage.m_Vanish[cStageData::kVanishEnemyShot].m_bOn = {};
-    stage.m_Vanish[cStageData::kVanishPlayerShot].m_bOn = {};
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) stage.m_vBlock.Set(CellOf(stage, x, y), Block(y >= kHeight - 2 ? 1 : 0));
-    stage.m_vChara.Set(CellOf(stage, 2, kHeight - 3), Chara(0, 0));
-    for (int i = 0; i < kCharas; ++i) {
-        cEdChara e = Chara(1, 2);
-        e.m_cActionRange = 3;  // runs wherever it is
-        e.m_vFlow = {Walk(i % 2 ? 2 : 3)};
-        stage.m_vChara.Set(CellOf(stage, (i * 3) % kWidth, 1 + (i * 3) / kWidth), e);
+// FNV-1a over the back buffer.
+std::uint32_t PixelHash() {
+    cSurfaceLock lock;
+    if (!lock.Lock(&BackBuffer)) return 0;
+    std::uint32_t h = 2166136261u;
+    const int bytes = lock.BytesPerPixel();
+    for (int y = 0; y < lock.Height(); ++y) {
+        const auto* row = lock.Bits8() + static_cast<std::ptrdiff_t>(y) * lock.Pitch() * bytes;
+        for (int i = 0; i < lock.Width() * bytes; ++i) h = (h ^ row[i]) * 16777619u;
     }
+    return h;
 }
 
-// A scene set up on the heavy stage with its shots; play state.
-std::unique_ptr<cStageScene> StartHeavyStage() {
-    InitCommandExecutors();
-    InputVec.assign(1, cInput());
-    SceneManager.gameMode = 2;
-    SceneManager.saveMode = 2;
-    MakeHeavyStage(CurrentStage);
-    LoadedStage = CurrentStage;
-    auto scene = std::make_unique<cStageScene>();
-    scene->SetupStage(1, 1);
-    cEdShot record;
-    record.m_cForce = 1;
-    record.m_nPower = 1;
-    for (int i = 0; i < kShots; ++i) {
-        ShotSpawnParams spawn;
-        spawn.nX = 320 + (i * 37) % (kWidth * 32);
-        spawn.nY = 320 + (i % 8) * 8;
-        spawn.dVelX = i % 2 ? 0.5 : -0.5;
-        cShot shot;
-        shot.Setup(++scene->m_Shots.m_nNextKey, nullptr, kShotObjectKind, record, spawn);
-        AddShot(scene->m_Shots, shot);
-    }
-    scene->m_nState = cStageScene::kStatePlay;
-    return scene;
+// The hash after a number of frames from a fresh set-up.
+std::uint32_t HashAfter(int useD3D, int depth, int effectKind, int frames) {
+    HeavyFrame f(useD3D, depth, effectKind);
+    for (int i = 0; i < frames; ++i) f.Frame();
+    return PixelHash();
 }
 
+// range(0): 1 Direct3D, 0 DirectDraw; range(1): depth; range(2): screen effect kind (0 none).
 void BM_HeavyStageFrame(benchmark::State& state) {
-    StartRenderer(static_cast<int>(state.range(0)), 32);
-    auto scene = StartHeavyStage();
-    // The world settles first: the characters fall onto the ground.
-    for (int i = 0; i < 60; ++i) scene->StatePlay();
-    Yardstick yardstick(state, kFrameBytes);
-    for (auto _ : state) {
-        scene->StatePlay();
-        if (scene->m_nState != cStageScene::kStatePlay) {
+    const int useD3D = static_cast<int>(state.range(0));
+    const int depth = static_cast<int>(state.range(1));
+    const int effect = static_cast<int>(state.range(2));
+    const std::uint32_t hash = HashAfter(useD3D, depth, effect, 30);
+    if (hash != HashAfter(useD3D, depth, effect, 30)) {
+        state.SkipWithError("two set-ups played alike drew different pixels");
+        return;
+    }
+    HeavyFrame f(useD3D, depth, effect);
+    // The characters fall onto their places first.
+    for (int i = 0; i < 60; ++i) f.Frame();
+    SheetTally tally;
+    engine::SetBlitTally(&tally);
+    long long fewest[3] = {-1, -1, -1};
+    {
+        const Yardstick yardstick(state, kFrameBytes);
+        for (auto _ : state) {
+            f.Frame();
             state.PauseTiming();
-            scene = StartHeavyStage();
+            const long long counts[3] = {tally.Of(2, 2), tally.Of(4, 19), tally.Of(20, 21)};
+            for (int k = 0; k < 3; ++k)
+                if (fewest[k] < 0 || counts[k] < fewest[k]) fewest[k] = counts[k];
+            tally.Clear();
             state.ResumeTiming();
         }
     }
-    state.counters["charas"] = static_cast<double>(scene->m_lCharas.size());
-    state.counters["shots"] = static_cast<double>(scene->m_Shots.m_lShots.size());
+    engine::SetBlitTally(nullptr);
+    const int alive = f.Alive();
+    state.counters["charas"] = alive;
+    state.counters["charas_hit"] = f.Hit();
+    state.counters["shots"] = static_cast<double>(f.scene->m_Shots.m_lShots.size());
+    state.counters["blits_blocks"] = static_cast<double>(fewest[0]);
+    state.counters["blits_charas"] = static_cast<double>(fewest[1]);
+    state.counters["blits_shots"] = static_cast<double>(fewest[2]);
+    state.counters["hash"] = hash;
+    state.SetLabel(std::string(useD3D ? "Direct3D" : "DirectDraw") + (effect ? " wave" : ""));
+    if (!f.Playing() || alive != kCharas || f.scene->m_Shots.m_lShots.size() != static_cast<std::size_t>(kShots)) {
+        static std::string why;
+        why = "the population did not stay steady: " + std::to_string(alive) + " characters, " +
+              std::to_string(f.scene->m_Shots.m_lShots.size()) + " shots, state " + std::to_string(f.scene->m_nState);
+        state.SkipWithError(why.c_str());
+    }
+    else if (f.Hit() < kCharas / 10)
+        state.SkipWithError("the shots hit too few characters");
+    else if (fewest[0] < 300 || fewest[1] < 100 || fewest[2] < 50) {
+        static std::string why;
+        why = "a frame drew too few blocks, characters or shots: " + std::to_string(fewest[0]) + ", " +
+              std::to_string(fewest[1]) + ", " + std::to_string(fewest[2]);
+        state.SkipWithError(why.c_str());
+    }
 }
-BENCHMARK(BM_HeavyStageFrame)->Arg(0)->Arg(1)->ArgName("d3d")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeavyStageFrame)
+    ->ArgsProduct({{0, 1}, {16, 32}, {0, kWave}})
+    ->ArgNames({"d3d", "bpp", "effect"})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy640x480(benchmark::State& state) { MemcpyBaseline(state, kFrameBytes); }
 BENCHMARK(BM_Memcpy640x480)->Unit(benchmark::kMicrosecond);

@@ -1,12 +1,19 @@
-// Loading a 512 by 512 stage with full layers and 500 placed characters,
-// beside reading the bytes of the same file (the yardstick: each load row
-// reports its time as a multiple of it, "x_raw"), and the memory a load
-// holds at its peak beside the file's size.
+// Loading a stage with full layers and 500 placed characters, beside
+// reading the same file into the same kind of buffer the loader reads into
+// (the yardstick: each load row reports its time as a multiple of it,
+// "x_read"), warm (the file in the page cache) and cold (its pages dropped
+// before each read and each load), and the memory a load holds at its peak
+// beside the file's size.
 //
-// Two stages: every placed block a different definition (worst case: every
-// block is read), and blocks drawn from 50 definitions (a usual stage).
+// Two stages of 512 by 512 cells: every placed block a different definition
+// (worst case: every block is read), and blocks drawn from 50 definitions (a
+// usual stage). The distinct stage is also loaded at 128, 256 and 512 cells
+// a side, for its growth with the cell count (x_read stays flat when the
+// load grows as the file does). Targets: usual under 2 x_read, distinct
+// under 5, and a 4 times larger stage at most 4.5 times the time.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +30,7 @@
 
 #include "engine/core/data_file.h"
 #include "game/records/stage_loader.h"
+#include "platform/sys/file_buffer.h"
 #include "platform/sys/files.h"
 
 namespace {
@@ -40,16 +48,20 @@ struct BenchFolder {
     }
 };
 
-std::string MakeStage(const std::string& folder, bool distinctBlocks) {
-    std::string file = folder + (distinctBlocks ? "/distinct.brek_921" : "/usual.brek_921");
+std::string StageFile(const std::string& folder, bool distinctBlocks, int side) {
+    return folder + (distinctBlocks ? "/distinct" : "/usual") + std::to_string(side) + ".brek_921";
+}
+
+std::string MakeStage(const std::string& folder, bool distinctBlocks, int side) {
+    std::string file = StageFile(folder, distinctBlocks, side);
     SetDataVersion(921, 1);
     cStageData& s = CurrentStage;
     s.Clear();
     s.m_strName = "big";
-    s.m_nWidth = 512;
-    s.m_nPitch = 512;
-    s.m_nPitchShift = 9;
-    s.m_nHeight = 512;
+    s.m_nWidth = side;
+    s.m_nPitch = side;
+    s.m_nPitchShift = side == 128 ? 7 : side == 256 ? 8 : 9;
+    s.m_nHeight = side;
     std::size_t cells = s.CellCount();
     s.m_vBlock.assign(cells, cEdBlock());
     s.m_vChara.assign(cells, cEdChara());
@@ -57,8 +69,8 @@ std::string MakeStage(const std::string& folder, bool distinctBlocks) {
     for (std::size_t i = 0; i < cells; ++i) {
         cEdBlock& b = s.m_vBlock.Edit(i);
         b.m_nGraphicNo = static_cast<std::int16_t>(1 + i % 50);
-        b.m_nCellX = static_cast<std::int16_t>(distinctBlocks ? i % 512 : i % 50 % 16);
-        b.m_nCellY = static_cast<std::int16_t>(distinctBlocks ? i / 512 : i % 50 / 16);
+        b.m_nCellX = static_cast<std::int16_t>(distinctBlocks ? i % static_cast<std::size_t>(side) : i % 50 % 16);
+        b.m_nCellY = static_cast<std::int16_t>(distinctBlocks ? i / static_cast<std::size_t>(side) : i % 50 / 16);
         if (i % 7 == 0) s.m_vItem.Edit(i).m_nGraphicNo = 3;
     }
     for (int k = 0; k < 500; ++k) {
@@ -78,32 +90,47 @@ std::string MakeStage(const std::string& folder, bool distinctBlocks) {
 // The stages are made in a child process, so that the heap of this one is
 // as a program's is before its first load (a heap left fragmented by making a
 // stage slows the yardstick's allocation many times over).
-std::string MakeStageApart(const std::string& folder, bool distinctBlocks) {
+std::string MakeStageApart(const std::string& folder, bool distinctBlocks, int side) {
     pid_t child = fork();
     if (child == 0) {
-        MakeStage(folder, distinctBlocks);
+        MakeStage(folder, distinctBlocks, side);
         _exit(0);
     }
     int status = 0;
     waitpid(child, &status, 0);
-    return folder + (distinctBlocks ? "/distinct.brek_921" : "/usual.brek_921");
+    return StageFile(folder, distinctBlocks, side);
 }
 
-const std::string& StagePath(bool distinctBlocks) {
+const std::string& StagePath(bool distinctBlocks, int side = 512) {
     static BenchFolder dir;
-    static std::string distinct = MakeStageApart(dir.path, true);
-    static std::string usual = MakeStageApart(dir.path, false);
-    return distinctBlocks ? distinct : usual;
+    static std::string distinct = MakeStageApart(dir.path, true, 512);
+    static std::string usual = MakeStageApart(dir.path, false, 512);
+    static std::string distinct128 = MakeStageApart(dir.path, true, 128);
+    static std::string distinct256 = MakeStageApart(dir.path, true, 256);
+    if (!distinctBlocks) return usual;
+    return side == 128 ? distinct128 : side == 256 ? distinct256 : distinct;
 }
 
-// The fastest of a few whole reads of the file, in seconds.
-double RawReadSeconds(const std::string& path) {
+// Drops the file's pages from the page cache, so that the next read comes
+// from the disk.
+void DropCached(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
+// The fastest of a few whole reads of the file into the loader's kind of
+// buffer, in seconds; cold drops the file's pages before each.
+double RawReadSeconds(const std::string& path, bool cold) {
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
+        if (cold) DropCached(path);
         auto t0 = std::chrono::steady_clock::now();
-        std::vector<std::uint8_t> bytes;
-        platform::ReadWholeFile(path, bytes);
-        benchmark::DoNotOptimize(bytes.data());
+        platform::FileBuffer buffer;
+        if (!buffer.Load(path)) return 0;
+        benchmark::DoNotOptimize(buffer.Data());
         best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     return best;
@@ -119,29 +146,48 @@ double StatusKb(const char* key) {
     return 0;
 }
 
+// range(1): 1 cold. The read of the same run is timed the same way.
 template <class Load>
 void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
-    double raw = RawReadSeconds(path);
+    const bool cold = state.range(1) != 0;
+    const double raw = RawReadSeconds(path, cold);
     double total = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            DropCached(path);
+            state.ResumeTiming();
+        }
         auto t0 = std::chrono::steady_clock::now();
         if (!load()) state.SkipWithError("load failed");
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["raw_ms"] = raw * 1e3;
-    state.counters["x_raw"] = total / static_cast<double>(state.iterations()) / raw;
+    if (raw <= 0) {
+        state.SkipWithError("the raw read failed");
+        return;
+    }
+    state.counters["read_ms"] = raw * 1e3;
+    state.counters["x_read"] = total / static_cast<double>(state.iterations()) / raw;
+    state.counters["cells"] = static_cast<double>(CurrentStage.CellCount());
+    state.SetLabel(cold ? "cold" : "warm");
 }
 
 void BM_ReadStageBytes(benchmark::State& state) {
     const std::string& path = StagePath(state.range(0) != 0);
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes;
-        platform::ReadWholeFile(path, bytes);
-        benchmark::DoNotOptimize(bytes.data());
+        if (state.range(1)) {
+            state.PauseTiming();
+            DropCached(path);
+            state.ResumeTiming();
+        }
+        platform::FileBuffer buffer;
+        if (!buffer.Load(path)) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(buffer.Data());
     }
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
-BENCHMARK(BM_ReadStageBytes)->ArgName("distinct")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadStageBytes)->ArgNames({"distinct", "cold"})->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadStageFile(benchmark::State& state) {
     const std::string& path = StagePath(state.range(0) != 0);
@@ -149,14 +195,34 @@ void BM_LoadStageFile(benchmark::State& state) {
     cEdChara player;
     TimeLoads(state, path, [&] { return LoadStageFile(path.c_str(), 0, &settings, &player) == 1; });
 }
-BENCHMARK(BM_LoadStageFile)->ArgName("distinct")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadStageFile)->ArgNames({"distinct", "cold"})->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The same read without the worker thread and the message pump.
 void BM_LoadDirect(benchmark::State& state) {
     const std::string& path = StagePath(state.range(0) != 0);
     TimeLoads(state, path, [&] { return CurrentStage.Load(path.c_str()) == 1; });
 }
-BENCHMARK(BM_LoadDirect)->ArgName("distinct")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDirect)->ArgNames({"distinct", "cold"})->ArgsProduct({{1, 0}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The distinct stage at 128, 256 and 512 cells a side, warm; each row's
+// ms_per_Mcell is its time per million cells (flat when the load is linear).
+void BM_LoadDistinctBySize(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const std::string& path = StagePath(true, side);
+    double total = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (CurrentStage.Load(path.c_str()) != 1) state.SkipWithError("load failed");
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double cells = static_cast<double>(side) * side;
+    if (CurrentStage.CellCount() != static_cast<std::size_t>(cells)) state.SkipWithError("wrong cell count");
+    state.counters["ms_per_Mcell"] = total / static_cast<double>(state.iterations()) * 1e3 / (cells / 1e6);
+    state.counters["x_read"] = total / static_cast<double>(state.iterations()) / RawReadSeconds(path, false);
+}
+BENCHMARK(BM_LoadDistinctBySize)->ArgName("side")->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
 
 // The memory one load holds at its peak (resident set, the file's pages
 // included), beside the file's size.

@@ -1,147 +1,89 @@
-// One frame of world stepping: 500 characters standing and walking on a
-// block floor, each with three running flows (one of them animated), moved
-// through 4 sub-steps: gravity, moves with the stage clamps, the floor test
-// and landing, invincibility, the animation schedule and the flow step; the
-// animation once a frame. Reported per frame and per character.
+// The play state's step alone (activation, probes on four sides, block
+// collision, flows, shots, attacks, items; 4 sub-steps), without the
+// drawing, on the heavy stage at 100, 500 and 2,000 characters with two
+// shots a character. Reported per frame and per character; the spread bench
+// plays the three sizes in turns and gives the largest cost per character
+// over the smallest (x_spread). Each run checks that every character and
+// shot is alive at the end and reports how many characters were hit
+// (charas_hit). Targets: 500
+// under 1 ms a frame; x_spread within 1.5.
 #include <benchmark/benchmark.h>
 
-#include <list>
-#include <vector>
+#include <algorithm>
+#include <string>
 
-#include "engine/core/log.h"
-#include "game/records/anime_records.h"
-#include "game/records/command.h"
-#include "game/records/database.h"
-#include "game/records/ed_block.h"
-#include "game/records/flow.h"
-#include "game/state/game_objects.h"
-#include "game/world/chara.h"
-#include "game/world/flow_run.h"
-#include "game/world/world_stage.h"
+#include "bench/heavy_stage.h"
 
 namespace {
 
-constexpr int kCharas = 500;
-constexpr int kSubSteps = 4;
-constexpr int kCols = 256;  // 8192 dots wide
-constexpr int kRows = 16;
+using namespace heavy_stage;
 
-class FloorStage : public cWorldStage {
-public:
-    FloorStage() {
-        m_nSubSteps = kSubSteps;
-        m_dSubStepFactor = kSubSteps;
-        m_dGravity = 0.5 / (kSubSteps * kSubSteps);
-        m_dMaxSpeed = 60.0 / kSubSteps;
-        m_ScrollX.m_nStageSize = kCols * 32;
-        m_ScrollX.m_nScrollMax = m_ScrollX.m_nLimitMax = kCols * 32;
-        m_ScrollX.m_nRowShift = 8;
-        m_ScrollY.m_nStageSize = kRows * 32;
-        m_ScrollY.m_nScrollMax = m_ScrollY.m_nLimitMax = kRows * 32;
-        // Row 12 is solid.
-        blocks.resize(static_cast<std::size_t>(kRows) << 8);
-        for (int c = 0; c < kCols; ++c) blocks[(12u << 8) + static_cast<unsigned>(c)].m_nGraphicNo = 1;
-        m_pBlocks = &blocks;
+// The stage after the characters have fallen onto the ground.
+struct SteppedStage : HeavyFrame {
+    explicit SteppedStage(int count) : HeavyFrame(-1, 32, 0, count) {
+        for (int i = 0; i < 60; ++i) Step();
     }
-    int TestSolid(const cEdBlock& block, int) const override { return block.m_nGraphicNo != 0; }
-
-    std::vector<cEdBlock> blocks;
+    void Step() { scene->PlayStep(); }
+    // Empty when the run did its work, else what went wrong.
+    std::string Fault() const {
+        const std::string counts = ": " + std::to_string(Alive()) + " characters, " + std::to_string(Hit()) + " hit, " +
+                                   std::to_string(scene->m_Shots.m_lShots.size()) + " shots";
+        if (!Playing() || Alive() != charas || scene->m_Shots.m_lShots.size() != static_cast<std::size_t>(shots))
+            return "the population did not stay steady" + counts;
+        return {};
+    }
 };
 
-cEdCmd Command(int tenths, int anime, int parallel) {
-    cEdCmd c;
-    c.m_cCmdKind = 1;
-    c.m_nTime = static_cast<std::int16_t>(tenths);
-    c.m_nAnime = static_cast<std::int16_t>(anime);
-    c.m_cParallel = static_cast<std::int8_t>(parallel);
-    return c;
-}
-
-cEdFlow Flow(std::vector<cEdCmd> cmds) {
-    cEdFlow f;
-    f.m_cTrigger = 0;
-    f.m_vCmd = std::move(cmds);
-    return f;
-}
-
-// The sub-step of one character.
-void StepChara(cCharaBase& c, const cWorldStage& stage) {
-    c.SavePosition();
-    c.ApplyGravity();
-    c.m_dSpeedX = c.m_dOwnSpeedX;
-    c.ApplyMoveX(2);
-    if (c.m_dX <= 0 || c.m_dRight >= stage.m_ScrollX.m_nStageSize - 1) c.m_dOwnSpeedX = -c.m_dOwnSpeedX;
-    c.ApplyMoveY(2);
-    const cEdBlock* below = stage.BlockAt(static_cast<int>(c.m_dX + 16) >> 5, static_cast<int>(c.m_dBottom) >> 5);
-    if (below && stage.TestSolid(*below, 0) && c.m_dSpeedY >= 0) {
-        c.m_pGroundBlock = below;
-        c.LandOnBlock();
-    }
-    c.TickInvincibility();
-    c.DecayImpactX();
-    c.RunAnimeQueue();
-    FlowContext.object = &c;
-    for (cFlowRun& run : c.m_aFlowRun) {
-        if (!run.m_bRunning) {
-            run.Start();
-            continue;
-        }
-        if (run.m_bPaused) continue;
-        if (run.Step()) run.Finish(c);
-    }
-    FlowContext = cFlowContext();
-}
-
-void WorldStep(benchmark::State& state) {
-    StopFlag = 0;
-    FloorStage stage;
-    cWorldStage* before = SetWorldStage(&stage);
-    const std::vector<cEdAnime> savedAnimes = Database.m_vAnime;
-    cEdAnime walk;
-    walk.m_vPattern.resize(4);
-    for (int i = 0; i < 4; ++i) {
-        walk.m_vPattern[static_cast<std::size_t>(i)].m_nCell = i;
-        walk.m_vPattern[static_cast<std::size_t>(i)].m_nExecCmd = i == 3 ? 1 : 0;
-    }
-    Database.m_vAnime = {cEdAnime(), walk};
-    Database.BuildAnimeSequences(AnimeFrameTable);
-
-    std::list<cChara> charas;
-    cEdChara entry;
-    entry.m_vFlow = {Flow({Command(5, 0, 0), Command(3, 1, 0), Command(4, 0, 0)}),
-                     Flow({Command(2, 0, 1), Command(6, 0, 0)}), Flow({Command(20, 0, 0)})};
-    for (int i = 0; i < kCharas; ++i) {
-        charas.emplace_back();
-        cChara& c = charas.back();
-        c.Setup(i, 1, 0, 0, 1, nullptr, 0, 0, 0, 32, 32, 32, 32, i % 2, 0, 0);
-        c.SetupFromEntry(&entry, 0, 0, 0);
-        c.SetupFlows(c.m_Chara.m_vFlow, 0, 0);
-        c.m_dX = (i * 16) % (kCols * 32 - 64) + 16;
-        c.m_dY = 300 + (i % 7) * 8;
-        c.m_dOwnSpeedX = (i % 3 - 1) * 0.25;
-        c.ClampX(2);
-        c.ClampY(2);
-    }
-
-    for (auto _ : state) {
-        for (int s = 0; s < kSubSteps; ++s)
-            for (cChara& c : charas) StepChara(c, stage);
-        for (cChara& c : charas) benchmark::DoNotOptimize(c.UpdateAnimation(0));
-    }
+void BM_Step(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SteppedStage stage(count);
+    for (auto _ : state) stage.Step();
+    state.counters["charas"] = stage.Alive();
+    state.counters["charas_hit"] = stage.Hit();
+    state.counters["shots"] = static_cast<double>(stage.scene->m_Shots.m_lShots.size());
     // Seconds per frame and per character (shown with SI prefixes).
     state.counters["per_frame"] =
         benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["per_chara"] =
-        benchmark::Counter(kCharas, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-
-    charas.clear();
-    Database.m_vAnime = savedAnimes;
-    Database.BuildAnimeSequences(AnimeFrameTable);
-    SetWorldStage(before);
+        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    static std::string fault;
+    fault = stage.Fault();
+    if (!fault.empty()) state.SkipWithError(fault.c_str());
 }
+BENCHMARK(BM_Step)->Arg(100)->Arg(500)->Arg(2000)->ArgName("charas")->Unit(benchmark::kMicrosecond);
+
+// The three sizes in turns, a block of frames each, so that all see the same
+// load; per size the median CPU time per character over the rounds.
+void BM_StepSpread(benchmark::State& state) {
+    const int sizes[3] = {100, 500, 2000};
+    const int rounds = 5, frames = 20;
+    std::vector<double> perChara[3];
+    static std::string fault;
+    fault.clear();
+    for (auto _ : state) {
+        for (int r = 0; r < rounds; ++r)
+            for (int k = 0; k < 3; ++k) {
+                SteppedStage stage(sizes[k]);
+                const double start = ThreadSeconds();
+                for (int i = 0; i < frames; ++i) stage.Step();
+                perChara[k].push_back((ThreadSeconds() - start) / frames / sizes[k]);
+                if (fault.empty()) fault = stage.Fault();
+            }
+    }
+    double median[3];
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double>& v = perChara[k];
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        median[k] = v[v.size() / 2];
+    }
+    state.counters["us_per_chara_100"] = median[0] * 1e6;
+    state.counters["us_per_chara_500"] = median[1] * 1e6;
+    state.counters["us_per_chara_2000"] = median[2] * 1e6;
+    state.counters["x_spread"] = *std::max_element(median, median + 3) / *std::min_element(median, median + 3);
+    if (!fault.empty()) state.SkipWithError(fault.c_str());
+}
+BENCHMARK(BM_StepSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK(WorldStep)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

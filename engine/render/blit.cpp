@@ -141,6 +141,12 @@ constexpr std::size_t kMaxRunQuads = 16384;
 
 std::list<DrawBatch> g_batches;
 DrawBatch* g_current = nullptr;
+engine::BlitTally* g_tally = nullptr;
+
+// Counts a blit whose target rectangle meets the target.
+void Tally(const DDSURFACEDATA* src, const DDSURFACEDATA* dst, int x, int y, int w, int h) {
+    if (g_tally && x < dst->nWidth && y < dst->nHeight && x + w > 0 && y + h > 0) g_tally->Count(src);
+}
 
 void Quad(QuadVertex* v, const DDSURFACEDATA* src, int x, int y, int w, int h, int sx, int sy, int sw, int sh,
           D3DCOLOR diffuse) {
@@ -399,6 +405,8 @@ namespace engine {
 
 int OpenBatchCount() { return static_cast<int>(g_batches.size()); }
 
+void SetBlitTally(BlitTally* tally) { g_tally = tally; }
+
 void ClearBatches() {
     g_batches.clear();
     g_current = nullptr;
@@ -541,10 +549,12 @@ void DDMirrorOffset(DDSURFACEDATA* src, int& sx, int& sy, int& sw, int& sh) {
 int DDStretchBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, int sx, int sy, int sw, int sh,
                  int flag) {
     if (StopFlag.load()) return 0;
+    const DDSURFACEDATA* named = src;
     DDMirrorOffset(src, sx, sy, sw, sh);
     if (!lpDTCon) {
         if (!dst || !src || !dst->lpDD || !src->lpDD || !dst->lpDD->lpSurface || !src->lpDD->lpSurface) return 0;
         if (!DDBltClip(dst, x, y, w, h, src, sx, sy, sw, sh)) return 0;
+        Tally(named, dst, x, y, w, h);
         RECT dr{x, y, x + w, y + h}, sr{sx, sy, sx + sw, sy + sh};
         return dst->lpDD->lpSurface->Blt(&dr, src->lpDD->lpSurface, &sr,
                                          flag == 1 ? DDBLT_WAIT | DDBLT_KEYSRC : DDBLT_WAIT, nullptr);
@@ -562,6 +572,7 @@ int DDStretchBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* 
     if (!dst->lpDT || !src->lpDT) return 0;
     if (dst->lpDT->bRenderTarget && src->lpDT->nMemoryKind != DTMEMORYTYPE_SYSTEM) {
         if (!DDBltClip(dst, x, y, w, h, src, sx, sy, sw, sh)) return 0;
+        Tally(named, dst, x, y, w, h);
         if (g_current && g_current->bCollecting) {
             AddEntry(*g_current, dst, src, x, y, w, h, sx, sy, sw, sh, flag);
             return 0;
@@ -572,6 +583,7 @@ int DDStretchBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* 
     if (w <= 0 || h <= 0 || sw == 0 || sh == 0) return 0;
     cSurfaceLock dl, sl;
     if (!dl.Lock(dst, false) || !sl.Lock(src, false)) return 0;
+    Tally(named, dst, x, y, w, h);
     const bool fullscreenBack = DDIsFullscreenBack(dst);
     if (DDSet.nBpp == 16)
         SoftwareCopy<std::uint16_t>(dl, sl, fullscreenBack, x, y, w, h, sx, sy, sw, sh, flag);
@@ -588,6 +600,7 @@ int DDBlt(DDSURFACEDATA* dst, int x, int y, int w, int h, DDSURFACEDATA* src, in
     if (!dst || !src || !dst->lpDD || !src->lpDD || !dst->lpDD->lpSurface || !src->lpDD->lpSurface) return 0;
     int sw = w, sh = h;
     if (!DDBltClip(dst, x, y, w, h, src, sx, sy, sw, sh)) return 0;
+    Tally(src, dst, x, y, w, h);
     RECT sr{sx, sy, sx + sw, sy + sh};
     return dst->lpDD->lpSurface->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), src->lpDD->lpSurface, &sr,
                                          (flag == 1 ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY) | DDBLTFAST_WAIT);

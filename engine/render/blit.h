@@ -53,6 +53,13 @@ platform::gfx::QuadVertex* LockQuadBuffers(std::size_t n, IDirect3DVertexBuffer9
 void ReleaseQuadBuffers();
 // Number of open batches (tests).
 int OpenBatchCount();
+// Counts the blits that reach a target after clipping, by the source surface
+// the caller named (benchmarks, tests); null stops counting.
+struct BlitTally {
+    virtual ~BlitTally() = default;
+    virtual void Count(const DDSURFACEDATA* src) = 0;
+};
+void SetBlitTally(BlitTally* tally);
 // Destroys every open batch (program exit, tests).
 void ClearBatches();
 }  // namespace engine

@@ -335,17 +335,17 @@ int TestAppearance(std::vector<cCond>& conds, int logic, int once, std::int8_t& 
 
 }  // namespace
 
-int cStageScene::StatePlay() {
+bool cStageScene::PlayStep() {
     if (StageQuitFlag.load()) {
         PostMessage(MainWindow.load(), WM_CLOSE, 0, 0);
-        return 0;
+        return false;
     }
     if (CheckPauseKey()) {
         m_nSubState = 0;
         m_nState = kStatePause;
-        return 0;
+        return false;
     }
-    if (CheckReplayKeys() == 1) return 0;
+    if (CheckReplayKeys() == 1) return false;
     ++m_nFrameCount;
 
     cInput& input = InputVec.at(0);
@@ -357,7 +357,7 @@ int cStageScene::StatePlay() {
             SaveData.RestoreStageStart(1);
             SetupStage(1, 1);
             m_nState = kStateStartBanner;
-            return 0;
+            return false;
         }
         input.m_nDirection = cInput::GetNumpadDirection(input.m_nDirections);
         input.RecordHistory();
@@ -374,7 +374,7 @@ int cStageScene::StatePlay() {
     PlayFrame frame(*this);
     if (TickTimeLimit(-1) && player && !player->m_bDying) {
         frame.Miss(false);
-        return 0;
+        return false;
     }
 
     if (player) {
@@ -388,8 +388,12 @@ int cStageScene::StatePlay() {
 
     const int subSteps = SubSteps();
     for (int e = 1; e <= subSteps; ++e)
-        if (frame.SubStep(e) == Step::kEndFrame) return 0;
-    Draw(1, 0, 1, 1);
+        if (frame.SubStep(e) == Step::kEndFrame) return false;
+    return true;
+}
+
+int cStageScene::StatePlay() {
+    if (PlayStep()) Draw(1, 0, 1, 1);
     return 0;
 }
 

@@ -138,6 +138,9 @@ public:
     // States.
     int StateStartBanner();
     int StatePlay();
+    // The play state's frame without its drawing; false when the frame ends
+    // early and is not drawn.
+    bool PlayStep();
     int StatePause();
     int StateClear();
     int StateMissMenu();

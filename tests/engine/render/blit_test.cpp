@@ -92,6 +92,43 @@ TEST_P(BlitTest, NegativeSourceSizesMirror) {
     for (int y = 0; y < 3; ++y) EXPECT_EQ(At(1, y), Colour(4, 2 - y)) << y;
 }
 
+// Counts by source, kept while the test runs.
+struct CountingTally : engine::BlitTally {
+    void Count(const DDSURFACEDATA* from) override { ++(from == watched ? hits : others); }
+    const DDSURFACEDATA* watched = nullptr;
+    int hits = 0, others = 0;
+};
+
+TEST_P(BlitTest, TheTallyCountsBlitsThatReachTheTarget) {
+    struct Case {
+        const char* what;
+        int x, y, w, h, sw, sh;  // sw 0: a plain blit
+        int counted;
+    };
+    const Case cases[] = {{"drawn", 0, 0, 3, 2, 0, 0, 1},          {"clipped, partly drawn", -2, 0, 4, 2, 0, 0, 1},
+                          {"right of the target", 20, 0, 3, 2, 0, 0, 0}, {"above it", 0, -4, 3, 2, 0, 0, 0},
+                          {"stretched", 0, 0, 6, 4, 3, 2, 1},      {"stretched, below it", 0, 20, 6, 4, 3, 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingTally tally;
+        tally.watched = &src;
+        engine::SetBlitTally(&tally);
+        if (c.sw) DDStretchBlt(&dst, c.x, c.y, c.w, c.h, &src, 2, 0, c.sw, c.sh, 0);
+        else DDBlt(&dst, c.x, c.y, c.w, c.h, &src, 0, 0, 1);
+        engine::SetBlitTally(nullptr);
+        EXPECT_EQ(tally.hits, c.counted);
+        EXPECT_EQ(tally.others, 0);
+    }
+    CountingTally tally;
+    tally.watched = &src;
+    engine::SetBlitTally(&tally);
+    DDBlt(&src, 0, 0, 2, 2, &dst, 0, 0, 0);  // from another source
+    engine::SetBlitTally(nullptr);
+    DDBlt(&dst, 0, 0, 3, 2, &src, 0, 0, 1);  // no longer counted
+    EXPECT_EQ(tally.hits, 0);
+    EXPECT_EQ(tally.others, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(, BlitTest,
                          ::testing::Values(Setup{"GpuPath", 1, DTMEMORYTYPE_VIDEO_RT},
                                            Setup{"SoftwarePath", 1, DTMEMORYTYPE_SYSTEM},

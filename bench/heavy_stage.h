@@ -1,0 +1,228 @@
+// A heavy stage in play, shared by the frame and step benchmarks: a stage
+// 20 cells high where every cell holds a block (the air not solid, the two
+// ground rows solid), characters walking to and fro, two shots a character across
+// them that pierce them, and the player, with the bench's own pictures
+// of the sizes the game loads. The characters and the player have HP enough
+// to outlast a run, so the population stays steady.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "bench_support.h"
+#include "engine/render/blit.h"
+#include "engine/render/pixel_access.h"
+#include "game/records/command.h"
+#include "game/records/database.h"
+#include "game/records/stage_data.h"
+#include "game/scenes/stage_scene.h"
+#include "game/state/game_objects.h"
+#include "game/state/input.h"
+#include "game/state/save_data.h"
+#include "game/state/scene_manager.h"
+#include "game/world/chara_draw.h"
+#include "game/world/command_executors.h"
+#include "game/world/flow_triggers.h"
+
+namespace heavy_stage {
+
+
+constexpr int kHeight = 20;
+constexpr std::int32_t kHp = 1000000;
+
+// The characters start 13 a column on rows 1 to 13 and fall to the ground;
+// the stage is at least the 40 columns that fill the screen twice over.
+inline int CharaColumns(int charas) { return (charas + 12) / 13; }
+inline int StageWidth(int charas) { return std::max(40, CharaColumns(charas) + 6); }
+
+inline std::size_t CellOf(const cStageData& stage, int x, int y) {
+    return static_cast<std::size_t>((y << stage.m_nPitchShift) + x);
+}
+
+inline cEdBlock Block(int type) {
+    cEdBlock b;
+    b.SetDefaults();
+    b.m_nGraphicNo = 3;
+    b.m_cBlockType = static_cast<std::int8_t>(type);
+    return b;
+}
+
+inline cEdChara Chara(int control, int force) {
+    cEdChara c;
+    c.SetDefaults();
+    c.m_nGraphicNo = 1;
+    c.m_cControl = static_cast<std::int8_t>(control);
+    c.m_cForce = static_cast<std::int8_t>(force);
+    c.m_nHP = kHp;
+    c.m_nCarriedItem = -1;
+    return c;
+}
+
+// Walks one way at 1 dot a frame for a second, then back, then again.
+inline cEdFlow Walk(int dir) {
+    cEdFlow flow;
+    flow.m_cTrigger = kTrigAlways;
+    for (int d : {dir, 5 - dir}) {
+        cEdCmd cmd;
+        cmd.m_cCmdKind = 2;
+        cmd.m_nTime = 10;
+        cmd.SizeParams();
+        cmd.NewMove();
+        cmd.m_pMove->m_cDir = static_cast<std::int8_t>(d);
+        cmd.m_pMove->m_nSpeed = 10;
+        flow.m_vCmd.push_back(cmd);
+    }
+    return flow;
+}
+
+inline void MakeHeavyStage(cStageData& stage, int charas) {
+    const int width = StageWidth(charas);
+    stage.SetDefaults();
+    stage.SetSize(width, kHeight, 0, 0);
+    stage.ResetBlocks(stage.CellCount());
+    stage.ResetCharas(stage.CellCount());
+    stage.ResetItems(stage.CellCount());
+    stage.m_nCollisionLevel = 4;
+    // The shots stay for good: no out-of-range rule for them.
+    stage.m_Vanish[cStageData::kVanishEnemyShot].m_bOn = {};
+    stage.m_Vanish[cStageData::kVanishPlayerShot].m_bOn = {};
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < width; ++x) stage.m_vBlock.Set(CellOf(stage, x, y), Block(y >= kHeight - 2 ? 1 : 0));
+    stage.m_vChara.Set(CellOf(stage, 2, kHeight - 3), Chara(0, 0));
+    const int columns = CharaColumns(charas);
+    for (int i = 0; i < charas; ++i) {
+        cEdChara e = Chara(1, 2);
+        e.m_cActionRange = 3;  // runs wherever it is
+        e.m_vFlow = {Walk(i % 2 ? 2 : 3)};
+        stage.m_vChara.Set(CellOf(stage, 3 + i % columns, 1 + i / columns), e);
+    }
+}
+
+// A sheet of the given size with a pattern that differs from cell to cell.
+inline void Sheet(int number, int w, int h) {
+    DDSURFACEDATA& sd = UserSurfaces[number];
+    DDCreateSurface(&sd, w, h, 1, 0, 0, nullptr, 0);
+    cSurfaceLock lock;
+    if (!lock.Lock(&sd)) return;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto v = static_cast<std::uint32_t>((x * 37 + y * 11 + number * 101) << 4 | 1);
+            if (lock.Bpp() == 16) lock.Bits16()[y * lock.Pitch() + x] = static_cast<std::uint16_t>(v | 0x0841);
+            else lock.Bits32()[y * lock.Pitch() + x] = 0xFF000000u | v;
+        }
+}
+
+// The pictures stage play draws from, at the sizes the game loads them.
+inline void MakeSheets() {
+    Sheet(2, 480, 480);                                 // blocks
+    for (int n = 4; n < 20; ++n) Sheet(n, 512, 480);    // characters, both facings
+    for (int n : {20, 21}) Sheet(n, 128, 480);          // shots, both facings
+    Sheet(40, 480, 480);                                // items
+    Sheet(43, 480, 480);                                // marks
+    Sheet(47, 640, 20);
+    Sheet(50, 128, 192);                                // gauges
+    Sheet(52, 320, 192);
+    for (int n = 56; n < 64; ++n) Sheet(n, 200, 150);  // backgrounds
+    for (int n : {68, 69}) DDCreateSurface(&UserSurfaces[n], 640, 480, 1, 0, 0, nullptr, 0);
+    DDCreateSurface(&UserSurfaces[70], 1024, 1024, 1, 0, 0, nullptr, 0);
+    DDCreateSurface(&UserSurfaces[71], 1024, 1024, 1, 1, 1, nullptr, 0);
+}
+
+inline void ReleaseSheets() {
+    for (DDSURFACEDATA& sd : UserSurfaces) DDReleaseSurface(&sd);
+}
+
+// Blits that reached a target, by the picture they came from.
+class SheetTally : public engine::BlitTally {
+public:
+    void Count(const DDSURFACEDATA* src) override {
+        const auto at = reinterpret_cast<std::uintptr_t>(src), first = reinterpret_cast<std::uintptr_t>(UserSurfaces);
+        if (at < first) return;
+        const std::uintptr_t k = (at - first) / sizeof(DDSURFACEDATA);
+        if (k < static_cast<std::uintptr_t>(kPictureCount)) ++m_Counts[k];
+    }
+    long long Of(int first, int last) const {
+        long long n = 0;
+        for (int k = first; k <= last; ++k) n += m_Counts[static_cast<std::size_t>(k)];
+        return n;
+    }
+    void Clear() { m_Counts.fill(0); }
+
+private:
+    std::array<long long, kPictureCount> m_Counts{};
+};
+
+// The heavy stage set up and in play under a started renderer.
+struct HeavyFrame {
+    std::unique_ptr<cStageScene> scene;
+
+    const int charas, shots;
+
+    // Two shots a character; useD3D -1 starts no renderer.
+    HeavyFrame(int useD3D, int depth, int effectKind, int charaCount = 500) : charas(charaCount), shots(2 * charaCount) {
+        const int span = (CharaColumns(charas) + 4) * 32;
+        if (useD3D >= 0) {
+            StartRenderer(useD3D, depth);
+            MakeSheets();
+        }
+        InitCommandExecutors();
+        InputVec.assign(1, cInput());
+        SceneManager.gameMode = 2;
+        SceneManager.saveMode = 2;
+        MakeHeavyStage(CurrentStage, charas);
+        CurrentStage.m_bDepth = 1;
+        LoadedStage = CurrentStage;
+        scene = std::make_unique<cStageScene>();
+        scene->SetupStage(1, 1);
+        UpdateDrawTargets();
+        cEdShot record;
+        record.m_cForce = 1;
+        record.m_nPower = 1;
+        record.m_cPassChara = 1;
+        record.m_cPassBlock = 1;
+        for (int i = 0; i < shots; ++i) {
+            record.m_nGraphic = static_cast<std::int16_t>(i % 30);
+            ShotSpawnParams spawn;
+            // Across the characters, standing on the ground or on each other.
+            spawn.nX = 16 + (i * 37) % span;
+            spawn.nY = 32 + (i * 53) % 544;
+            spawn.dVelX = i % 2 ? 0.25 : -0.25;
+            cShot shot;
+            shot.Setup(++scene->m_Shots.m_nNextKey, nullptr, kShotObjectKind, record, spawn);
+            AddShot(scene->m_Shots, shot);
+        }
+        if (effectKind) {
+            Database.m_vScrEffect.assign(2, cEdScrEffect());
+            Database.m_vScrEffect[1].m_nKind = effectKind;
+            // Widths 0 to 40, 4 waves in strips of 8.
+            const std::int32_t wave[5] = {100, 0, 40, 4, 8};
+            for (int k = 0; k < 5; ++k) Database.m_vScrEffect[1].m_nParam[k] = wave[k];
+            scene->m_ScrEffect.Init(1, 0);
+            scene->m_ScrEffect.m_nLoop = 1;
+        }
+        scene->m_nState = cStageScene::kStatePlay;
+    }
+    ~HeavyFrame() {
+        scene.reset();
+        ReleaseSheets();
+        Database.m_vScrEffect.clear();
+        engine::ResetRendererForTest();
+    }
+
+    bool Playing() const { return scene->m_nState == cStageScene::kStatePlay; }
+    void Frame() { scene->StatePlay(); }
+    int Alive() const {
+        int n = 0;
+        for (const cChara& c : scene->m_lCharas) n += c.m_bDying ? 0 : 1;
+        return n;
+    }
+    int Hit() const {
+        int n = 0;
+        for (const cChara& c : scene->m_lCharas) n += c.m_nHp < kHp ? 1 : 0;
+        return n;
+    }
+};
+
+}  // namespace heavy_stage
