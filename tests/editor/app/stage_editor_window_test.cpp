@@ -797,7 +797,7 @@ TEST_F(StageWindowTest, HandledMessagesRepaintTheView) {
     image.Fill(RGB(1, 2, 3));
     SendMessage(Wnd(), WM_KEYDOWN, 'X', 0);
     EXPECT_EQ(image.ColourAt(304, 10), 0xFF4020u);  // the screen-centre guide
-    EXPECT_EQ(image.ColourAt(32, 10), 0xFFFFFFu);   // a grid line
+    EXPECT_EQ(image.ColourAt(64, 10), 0xFFFFFFu);   // a grid line, clear of the cursor on cell (0, 0)
     EXPECT_EQ(image.ColourAt(40, 10), 0u);
     // A message the window leaves alone draws nothing.
     image.Fill(RGB(1, 2, 3));

@@ -480,6 +480,8 @@ TEST_F(StageFileTest, DemoStagesRoundTripByteForByte) {
     ASSERT_FALSE(demo.empty()) << "the build writes the demo project";
     fs::remove_all("data");
     fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // Saving checks palette references against the database, as the editor has it loaded.
+    ASSERT_EQ(Database.Load(), 1);
     ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
     std::map<std::string, std::vector<std::uint8_t>> before;
     for (const auto& e : fs::recursive_directory_iterator("data"))

@@ -175,7 +175,9 @@ TEST_F(StageLoaderTest, CollisionLevelsNoStageCanHaveAreRefused) {
             EXPECT_EQ(Boxes(), std::vector<std::string>{"ステージファイル data/brek/level.brek_921 の読み込みに失敗しました！"});
             EXPECT_TRUE(CurrentStage.m_vChara.empty());
             const std::string report = testing_support::ReadText("report.txt");
-            EXPECT_EQ(report, std::string("damaged data file data/brek/level.brek_921: ") + c.logged + "\n");
+            // What was wrong, then the refusal the player is shown.
+            EXPECT_EQ(report, std::string("damaged data file data/brek/level.brek_921: ") + c.logged +
+                                  "\nステージファイル data/brek/level.brek_921 の読み込みに失敗しました！\n");
         }
         EXPECT_EQ(StopFlag.load(), 0);
     }
