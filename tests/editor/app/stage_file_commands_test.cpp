@@ -481,6 +481,10 @@ TEST_F(StageFileTest, DemoStagesRoundTripByteForByte) {
     fs::remove_all("data");
     fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // Saving checks palette references against the database, as the editor has it loaded.
+    struct KeepDatabase {
+        cDatabase saved = Database;
+        ~KeepDatabase() { Database = saved; }
+    } keepDatabase;
     ASSERT_EQ(Database.Load(), 1);
     ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
     std::map<std::string, std::vector<std::uint8_t>> before;
