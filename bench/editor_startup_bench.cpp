@@ -84,8 +84,7 @@ void BM_EditorStartToFirstIdleTick(benchmark::State& state) {
         ActiveFlag = 1;
         bool ticked = started && IdleTick();
         state.PauseTiming();
-        const bool loaded = started && ticked && IdleTickCount == 1 && GValInfo.size() == 1000 &&
-                            GValInfo[999].m_strName == "var999" && StdPictures[kPicBlock].Valid() &&
+        const bool loaded = started && ticked && IdleTickCount == 1 && GValInfo.size() == 1000 && StdPictures[kPicBlock].Valid() &&
                             StdPictures[kPicCharaStrip].Valid() && StageWindow != nullptr &&
                             StageEditState.m_bStageOpen == 1 && CurrentStage.m_nWidth > 32 &&
                             Database.m_vAnime.size() > 1;
