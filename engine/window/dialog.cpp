@@ -5,6 +5,7 @@
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
 #include "platform/win/dialog.h"
+#include "platform/win/window_core.h"
 
 namespace {
 
@@ -54,6 +55,9 @@ cDialog::cDialog() { kind = 1; }
 
 cDialog::~cDialog() {
     if (Group()) Group()->windows.remove(this);
+    // A window that outlives its object no longer reaches it.
+    for (HWND w : platform::AllWindows())
+        if (GetPropA(w, kDialogProp) == this) RemovePropA(w, kDialogProp);
     controls.clear();
     delete picture;
     picture = nullptr;
