@@ -73,7 +73,8 @@ protected:
 };
 
 TEST_F(DemoProjectTest, StartUpFilesLoadThroughTheGamesReadersWithoutAReportLine) {
-    cDatabase db;
+    // Palette references are checked against the loaded database, as the game loads them.
+    cDatabase& db = Database;
     EXPECT_EQ(db.Load(), 1);
     cSystemData system;
     EXPECT_EQ(system.Load(ProjectPathTable[kPathSystem]), 1);
