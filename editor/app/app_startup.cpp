@@ -7,7 +7,7 @@
 
 #include "editor/app/backup.h"
 #include "editor/app/editor_app_window.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/project_load.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_edit_state.h"

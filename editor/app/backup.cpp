@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/folder_tools.h"
 #include "editor/dialogs/input_dialogs.h"
 #include "game/records/project_paths.h"

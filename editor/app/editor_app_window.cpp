@@ -1,6 +1,6 @@
 #include "editor/app/editor_app_window.h"
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "game/records/stage_loader.h"

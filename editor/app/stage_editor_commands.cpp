@@ -2,7 +2,7 @@
 // accelerators that do the same share one action.
 #include <algorithm>
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"

@@ -2,7 +2,7 @@
 // the stage and palettes are made consistent again, the editor's windows come
 // back and the window group is enabled.
 #include "editor/app/editor_app_window.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/model/palette_inherit.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "editor/app/editor_app_window.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_view_draw.h"

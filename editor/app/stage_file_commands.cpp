@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/dialogs/input_dialogs.h"
 #include "platform/win/message_box.h"

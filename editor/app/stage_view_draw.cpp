@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "editor/app/graphic_cell.h"
+#include "editor/dialogs/graphic_cell.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/dialogs/editor_utils.h"
 #include "game/records/stage_data.h"

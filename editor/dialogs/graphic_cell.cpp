@@ -1,6 +1,6 @@
-#include "editor/app/graphic_cell.h"
+#include "editor/dialogs/graphic_cell.h"
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "game/records/database.h"
 #include "game/records/ed_block.h"
 #include "game/records/ed_chara.h"

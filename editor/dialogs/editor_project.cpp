@@ -1,4 +1,4 @@
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 
 cMemDC StdPictures[kStdPictureCount];
 BitmapLoadParams StdPictureTable[kStdPictureCount];
