@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_view_draw.h"
 #include "game/records/database.h"

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "editor/app/app_startup.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "engine/window/window_system.h"

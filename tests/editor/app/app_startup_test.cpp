@@ -8,7 +8,7 @@
 
 #include "editor/app/app_startup.h"
 #include "editor/app/editor_app_window.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/model/common_var_names.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "editor/app/backup.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "engine/core/log.h"
 #include "support/temp_dir.h"
 

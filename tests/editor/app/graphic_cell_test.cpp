@@ -1,4 +1,4 @@
-#include "editor/app/graphic_cell.h"
+#include "editor/dialogs/graphic_cell.h"
 
 #include "game/records/ed_block.h"
 #include "game/records/ed_chara.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "engine/core/log.h"
 #include "game/records/database.h"
 

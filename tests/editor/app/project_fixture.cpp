@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/model/common_var_names.h"
 #include "editor/model/prj_option.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/project_load.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/model/common_var_names.h"

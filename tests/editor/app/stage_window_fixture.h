@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "editor/app/editor_app_window.h"
-#include "editor/app/editor_project.h"
+#include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/dialogs/input_dialogs.h"
