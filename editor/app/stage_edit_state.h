@@ -90,6 +90,7 @@ public:
     // Free physical memory in bytes, asked by AllocUndo (tests set their own).
     using FreeMemoryQuery = std::uint64_t (*)();
     void SetFreeMemoryQuery(FreeMemoryQuery query);
+    std::uint64_t FreeMemory() const { return freeMemory_(); }
 
     // File.
     std::string m_strPath;

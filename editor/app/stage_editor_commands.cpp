@@ -6,6 +6,7 @@
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"
+#include "editor/app/stage_options.h"
 #include "game/records/project_paths.h"
 #include "platform/win/menu_bar.h"
 #include "platform/win/message_box.h"
@@ -119,9 +120,13 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         // The windows of the stage settings, stage and edit options, world
         // map, system settings, project options and the bitmap tool answer
         // here once they exist; until then their commands beep.
-        case kCmdStageSettings:
         case kCmdStageOptions:
+            RunStageOptions(this, Group());
+            break;
         case kCmdEditOptions:
+            RunEditOptions(this, Group());
+            break;
+        case kCmdStageSettings:
         case kCmdWorldMap:
         case kCmdSystemSettings:
         case kCmdProjectOptions:
