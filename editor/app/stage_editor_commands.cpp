@@ -6,6 +6,7 @@
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"
+#include "editor/app/bitmap_convert_tool.h"
 #include "editor/app/stage_options.h"
 #include "game/records/project_paths.h"
 #include "platform/win/menu_bar.h"
@@ -126,11 +127,13 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdEditOptions:
             RunEditOptions(this, Group());
             break;
+        case kCmdBitmapTool:
+            RunBitmapConvertTool(this, Group());
+            break;
         case kCmdStageSettings:
         case kCmdWorldMap:
         case kCmdSystemSettings:
         case kCmdProjectOptions:
-        case kCmdBitmapTool:
             MessageBeep(MB_OK);
             break;
         default:

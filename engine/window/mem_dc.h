@@ -12,10 +12,6 @@
 #include "platform/gfx/gfx_types.h"
 #include "platform/win/gdi.h"
 
-using COLORREF = DWORD;
-inline constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
-    return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) | (static_cast<COLORREF>(b) << 16);
-}
 
 constexpr int PS_SOLID = 0;
 constexpr int PS_DOT = 2;

@@ -3,15 +3,17 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace {
 
-enum class Kind { Dc, Bitmap, Font, Pen, Brush };
+enum class Kind { Dc, Bitmap, Font, Pen, Brush, Palette };
 
 struct GdiObject {
     Kind kind;
     bool stock = false;
     std::map<Kind, GdiObject*> selected;  // contexts only
+    std::vector<PALETTEENTRY> colours;    // palettes only
 };
 
 std::mutex g_mutex;
@@ -31,12 +33,13 @@ GdiObject* Stock(Kind kind) {
                                  {Kind::Bitmap, true, {}},
                                  {Kind::Font, true, {}},
                                  {Kind::Pen, true, {}},
-                                 {Kind::Brush, true, {}}};
+                                 {Kind::Brush, true, {}},
+                                 {Kind::Palette, true, {}}};
     return &stocks[static_cast<int>(kind)];
 }
 
 HGDIOBJ Make(Kind kind) {
-    auto* o = new GdiObject{kind, false, {}};
+    auto* o = new GdiObject{kind, false, {}, {}};
     if (kind == Kind::Dc)
         for (Kind k : {Kind::Bitmap, Kind::Font, Kind::Pen, Kind::Brush}) o->selected[k] = Stock(k);
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -71,6 +74,32 @@ HFONT CreateFontA(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DW
 }
 HPEN CreatePen(int, int, DWORD) { return Make(Kind::Pen); }
 HBRUSH CreateSolidBrush(DWORD) { return Make(Kind::Brush); }
+
+HPALETTE CreatePalette(const LOGPALETTE* palette) {
+    if (!palette || palette->palNumEntries == 0 || palette->palNumEntries > 256) return nullptr;
+    HGDIOBJ h = Make(Kind::Palette);
+    reinterpret_cast<GdiObject*>(h)->colours.assign(palette->palPalEntry, palette->palPalEntry + palette->palNumEntries);
+    return h;
+}
+
+UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    GdiObject* p = Live(palette);
+    if (!p || p->kind != Kind::Palette || p->colours.empty()) return CLR_INVALID;
+    const int r = GetRValue(colour), g = GetGValue(colour), b = GetBValue(colour);
+    UINT best = 0;
+    int bestDistance = -1;
+    for (std::size_t i = 0; i < p->colours.size(); ++i) {
+        const PALETTEENTRY& e = p->colours[i];
+        const int dr = e.peRed - r, dg = e.peGreen - g, db = e.peBlue - b;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<UINT>(i);
+        }
+    }
+    return best;
+}
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -227,6 +227,10 @@ LRESULT ListBoxMessage(HWND list, UINT msg, WPARAM w, LPARAM l, bool* handled) {
             return 0;
         case WM_KEYDOWN:
             return OnKey(list, static_cast<int>(w));
+        case WM_DROPFILES:
+            // Files dropped on a list go on to the dialog that holds it.
+            if (list->parent) return SendMessage(list->parent, msg, w, l);
+            break;
         default:
             break;
     }

@@ -29,6 +29,8 @@ public:
     virtual void FocusChanged(HWND) {}
     virtual void Activated(HWND) {}
     virtual void Invalidated(HWND) {}
+    // The window began or stopped accepting dropped files.
+    virtual void DropTargetChanged(HWND) {}
     // A dialog has made all its controls (before WM_INITDIALOG). The back
     // end may place the controls whose template left their places open
     // (through SetWindowPos, so the window state follows).

@@ -37,6 +37,7 @@
 #include "platform/win/builtin_controls.h"
 #include "platform/win/common_dialogs.h"
 #include "platform/win/dialog.h"
+#include "platform/win/drop_files.h"
 #include "platform/win/frame_view.h"
 #include "platform/win/ime.h"
 #include "platform/win/folder_picker.h"
@@ -339,6 +340,7 @@ public:
         TextChanged(hwnd);
         ControlChanged(hwnd);
         StyleChanged(hwnd);
+        if (AcceptsDroppedFiles(hwnd)) SetDropTarget(hwnd, true);
     }
 
     // Controls left open by the template are laid out once by Qt, in tab
@@ -504,6 +506,10 @@ public:
 
     void Invalidated(HWND hwnd) override {
         if (QWidget* w = WidgetOf(hwnd)) w->update();
+    }
+
+    void DropTargetChanged(HWND hwnd) override {
+        if (OnGuiThread()) SetDropTarget(hwnd, AcceptsDroppedFiles(hwnd));
     }
 
     RECT Screen() const override {

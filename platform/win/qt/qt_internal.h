@@ -78,5 +78,7 @@ QWidget* MakeListBox(HWND hwnd, QWidget* parent);
 void SyncListBox(HWND hwnd, QWidget* widget);
 int ListBoxRowHeight(HWND hwnd);
 bool ClickListRowInWidget(HWND hwnd, int row, bool shift, bool ctrl, bool twice);
+// The widget takes drops of local files for the window, or stops taking them.
+void SetDropTarget(HWND hwnd, bool accept);
 
 }  // namespace platform::qt
