@@ -1,5 +1,6 @@
 #include "editor/app/app_startup.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -58,7 +59,10 @@ void StartMusic() {
 bool SheetScaleReusable(bool loaded, const LOGFONTA& font) {
     int major = 0, minor = 0;
     GetOSName(nullptr, &major, &minor);
-    return loaded && SheetSize.m_nWinMajor == major && SheetSize.m_nWinMinor == minor &&
+    // Rates a damaged file could hold are measured again.
+    auto usable = [](double rate) { return std::isfinite(rate) && rate >= 0.25 && rate <= 4.0; };
+    return loaded && usable(SheetSize.m_dRateX) && usable(SheetSize.m_dRateY) && SheetSize.m_nWinMajor == major &&
+           SheetSize.m_nWinMinor == minor &&
            SheetSize.m_strFontFace == font.lfFaceName && SheetSize.m_nFontWidth == font.lfWidth &&
            SheetSize.m_nFontHeight == font.lfHeight && FileVersion > static_cast<std::uint32_t>(kOldestSheetSize);
 }

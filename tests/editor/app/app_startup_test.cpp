@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,7 +14,9 @@
 #include "editor/app/stage_editor_window.h"
 #include "editor/model/common_var_names.h"
 #include "engine/core/data_file.h"
+#include "engine/core/env_report.h"
 #include "engine/core/log.h"
+#include "engine/window/sheet.h"
 #include "platform/sys/instance_lock.h"
 #include "platform/thread/thread.h"
 #include "platform/win/menus.h"
@@ -381,6 +384,56 @@ TEST_F(AppStartupTest, IdleTicksRefreshTheWindowsUnlessTheDesktopIsGameSized) {
         AppShutdown();
         DestroyEditorWindows();
         UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A stored sheet scale is reused when it was measured on this system with
+// this font; rates a damaged file could hold are measured again.
+TEST_F(AppStartupTest, StoredSheetRatesAreReusedOnlyWhenUsable) {
+    struct Case {
+        double rateX, rateY;
+        double expectX, expectY;
+    } cases[] = {
+        {0.5, 2.0, 0.5, 2.0},
+        {std::nan(""), 1.0, 1.0, 1.0},
+        {1.0, INFINITY, 1.0, 1.0},
+        {0.1, 1.0, 1.0, 1.0},
+        {1.0, 4.5, 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rateX) + " " + std::to_string(c.rateY));
+        TempDir dir;
+        ResetEditorState();
+        fixture::WriteProject();
+        fs::create_directories("e_data");
+        cSheetSize stored;
+        int major = 0, minor = 0;
+        GetOSName(nullptr, &major, &minor);
+        LOGFONTA font;
+        SystemParametersInfoA(SPI_GETICONTITLELOGFONT, sizeof font, &font, 0);
+        stored.m_dRateX = c.rateX;
+        stored.m_dRateY = c.rateY;
+        stored.m_nWinMajor = major;
+        stored.m_nWinMinor = minor;
+        stored.m_strFontFace = font.lfFaceName;
+        stored.m_nFontWidth = font.lfWidth;
+        stored.m_nFontHeight = font.lfHeight;
+        ASSERT_TRUE(stored.Save("e_data/SheetSize.dat"));
+        ASSERT_TRUE(cEditorAppWindow::RegisterWindowClass(nullptr));
+        ASSERT_TRUE(AppStartup());
+        EXPECT_EQ(DialogSheetScaleX, c.expectX);
+        EXPECT_EQ(DialogSheetScaleY, c.expectY);
+        cSheetSize after;
+        ASSERT_TRUE(after.Load("e_data/SheetSize.dat"));
+        EXPECT_EQ(after.m_dRateX, c.expectX);
+        EXPECT_EQ(after.m_dRateY, c.expectY);
+        DestroyEditorWindows();
+        UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
+        DialogSheetScaleX = DialogSheetScaleY = 1.0;
     }
 }
 
