@@ -77,6 +77,7 @@ void cWorldExprBinding::BindMember(int member, int object, cExprToken& t) {
         s.target = CharaStatusField(obj, kMemberStatus[member - kExprCid], 0);
     }
     t.value = s.target.Get();
+    if (!s.target.HasValue()) t.slot = -1;  // "=" has nowhere to store
 }
 
 void cWorldExprBinding::BindSysMember(int member, cExprToken& t) {
