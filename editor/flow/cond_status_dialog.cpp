@@ -235,7 +235,7 @@ void cCondStatusDialog::LeftItemRule() {
     percent.Enable(entry.switch1 ? 1 : 0);
     if (!entry.switch1) percent.SetCheck(0);
     if (ready && item != previousLeftItem)
-        for (auto& e : edits) e.ctrl.SetValue(e.ctrl.Parse());
+        for (auto& e : edits) e.ctrl.OnChange();
     previousLeftItem = item;
 }
 

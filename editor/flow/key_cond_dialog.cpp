@@ -95,7 +95,7 @@ void cKeyCondDialog::TimeRangeRule() {
     cCtrlEditVal<short>& longest = edits[1].ctrl;
     short from = Clamp<short>(shortest.Parse(), shortest.minimum, shortest.maximum);
     longest.SetRange(from, kTimeLimit);
-    longest.SetValue(longest.Parse());
+    longest.OnChange();
     int open = checks[1].ctrl.GetCheck() ? 0 : 1;
     shortest.Enable(open);
     longest.Enable(open);
