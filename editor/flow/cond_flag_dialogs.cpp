@@ -19,17 +19,17 @@ platform::DialogTemplate FlagTemplate(WORD id, const char* caption, short cx, sh
     t.cy = cy;
     t.items = {
         {"STATIC", "", kIdCondPicture, SS_ICON, 7, 7, 20, 20},
-        {"COMBOBOX", "", kIdCondSubjectCombo, kList, 34, 10, 70, 100},
+        {"COMBOBOX", "", kIdCondSubjectCombo, kList, 34, 10, 70, 14},
         {"STATIC", itemLabel, kIdStaticLabel, 0, 108, 12, 10, 10},
-        {"COMBOBOX", "", kIdCondFlagCombo, kList, 120, 10, static_cast<short>(values ? 88 : 148), 100},
+        {"COMBOBOX", "", kIdCondFlagCombo, kList, 120, 10, static_cast<short>(values ? 88 : 148), 14},
     };
     short y = 28;
     if (values) {
         t.items.push_back({"STATIC", "が", kIdStaticLabel, 0, 34, 30, 10, 10});
-        t.items.push_back({"COMBOBOX", "", kIdCondFlagValueCombo, kList, 46, 28, 162, 120});
+        t.items.push_back({"COMBOBOX", "", kIdCondFlagValueCombo, kList, 46, 28, 162, 14});
         y = 46;
     }
-    t.items.push_back({"COMBOBOX", "", kIdCondTruthCombo, kList, 46, y, 100, 120});
+    t.items.push_back({"COMBOBOX", "", kIdCondTruthCombo, kList, 46, y, 100, 14});
     t.items.push_back({"BUTTON", "OK", kIdEdOk, WS_TABSTOP | BS_DEFPUSHBUTTON, static_cast<short>(cx - 118),
                        static_cast<short>(cy - 21), 50, 14});
     t.items.push_back({"BUTTON", "ｷｬﾝｾﾙ", kIdEdCancel, WS_TABSTOP | BS_PUSHBUTTON, static_cast<short>(cx - 62),

@@ -19,11 +19,11 @@ platform::DialogTemplate VarTemplate(WORD id, const char* caption, WORD combo, c
     t.items = {
         {"STATIC", "", kIdCondPicture, SS_ICON, 7, 7, 20, 20},
         {"STATIC", label, kIdStaticLabel, 0, 32, 16, 40, 10},
-        {"COMBOBOX", "", combo, list, 74, 14, 100, 120},
+        {"COMBOBOX", "", combo, list, 74, 14, 100, 14},
         {"STATIC", "が", kIdStaticLabel, 0, 196, 16, 10, 10},
         {"EDIT", "", kIdCondValueEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 208, 14, 40, 14},
         {UPDOWN_CLASSA, "", kIdCondValueSpin, UDS_SETBUDDYINT, 248, 14, 10, 14},
-        {"COMBOBOX", "", kIdCondCompareCombo, list, 74, 32, 100, 120},
+        {"COMBOBOX", "", kIdCondCompareCombo, list, 74, 32, 100, 14},
         {"BUTTON", "OK", kIdEdOk, WS_TABSTOP | BS_DEFPUSHBUTTON, static_cast<short>(t.cx - 118), 50, 50, 14},
         {"BUTTON", "ｷｬﾝｾﾙ", kIdEdCancel, WS_TABSTOP | BS_PUSHBUTTON, static_cast<short>(t.cx - 62), 50, 50, 14},
     };

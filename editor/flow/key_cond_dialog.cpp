@@ -30,27 +30,30 @@ void RegisterKeyCondTemplate() {
         {"STATIC", "", kIdCondPicture, SS_ICON, 7, 7, 20, 20},
         {"BUTTON", "キー", kIdStaticLabel, BS_GROUPBOX, 7, 30, 257, 140},
     };
-    // Direction keys on the left, action keys on the right.
+    // Direction keys on the left, action keys on the right; the long label
+    // of the action neutral key takes two lines.
     for (int k = 0; k < kKeyCount; ++k) {
         bool action = k >= 10;
-        int row = action ? k - 10 : (k == 9 ? 9 : k);
-        short x = action ? 140 : 14;
+        int row = action ? (k == 10 ? 0 : k - 9) : k;
+        short x = action ? 154 : 14;
+        short labelWidth = action ? 76 : 96;
         short y = static_cast<short>(42 + row * 12);
-        t.items.push_back({"STATIC", KeyNames[k], kIdStaticLabel, 0, x, static_cast<short>(y + 2), 76, 10});
-        t.items.push_back({"COMBOBOX", "", kKeyCombos[k], list, static_cast<short>(x + 78), y, 36, 60});
+        short labelHeight = k == 10 ? 20 : 10;
+        t.items.push_back({"STATIC", KeyNames[k], kIdStaticLabel, 0, x, static_cast<short>(y + 2), labelWidth, labelHeight});
+        t.items.push_back({"COMBOBOX", "", kKeyCombos[k], list, static_cast<short>(x + labelWidth + 2), y, 32, 14});
     }
     const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
     t.items.push_back({"BUTTON", "「→」を「前」、「←」を「後ろ」に置き換える", kFrontBack, WS_TABSTOP | BS_AUTOCHECKBOX, 14,
                        176, 220, 10});
-    t.items.push_back({"STATIC", "「押」の入力時間(1/60s)", kIdStaticLabel, 0, 14, 194, 90, 10});
-    t.items.push_back({"EDIT", "", kTimeMin, edit, 106, 192, 30, 14});
-    t.items.push_back({UPDOWN_CLASSA, "", kTimeMinSpin, UDS_SETBUDDYINT, 136, 192, 10, 14});
-    t.items.push_back({"STATIC", "～", kIdStaticLabel, 0, 150, 194, 10, 10});
-    t.items.push_back({"EDIT", "", kTimeMax, edit, 162, 192, 30, 14});
-    t.items.push_back({UPDOWN_CLASSA, "", kTimeMaxSpin, UDS_SETBUDDYINT, 192, 192, 10, 14});
-    t.items.push_back({"BUTTON", "1～∞", kAnyTime, WS_TABSTOP | BS_AUTOCHECKBOX, 208, 194, 40, 10});
+    t.items.push_back({"STATIC", "「押」の入力時間(1/60s)", kIdStaticLabel, 0, 14, 194, 104, 10});
+    t.items.push_back({"EDIT", "", kTimeMin, edit, 120, 192, 28, 14});
+    t.items.push_back({UPDOWN_CLASSA, "", kTimeMinSpin, UDS_SETBUDDYINT, 148, 192, 10, 14});
+    t.items.push_back({"STATIC", "～", kIdStaticLabel, 0, 161, 194, 10, 10});
+    t.items.push_back({"EDIT", "", kTimeMax, edit, 172, 192, 28, 14});
+    t.items.push_back({UPDOWN_CLASSA, "", kTimeMaxSpin, UDS_SETBUDDYINT, 200, 192, 10, 14});
+    t.items.push_back({"BUTTON", "1～∞", kAnyTime, WS_TABSTOP | BS_AUTOCHECKBOX, 216, 194, 44, 10});
     t.items.push_back({"STATIC", "判定タイプ", kIdStaticLabel, 0, 14, 214, 50, 10});
-    t.items.push_back({"COMBOBOX", "", kLogic, list, 66, 212, 130, 60});
+    t.items.push_back({"COMBOBOX", "", kLogic, list, 66, 212, 130, 14});
     t.items.push_back({"STATIC", "※「離」は「1～∞」で固定される", kIdStaticLabel, 0, 14, 232, 150, 10});
     platform::RegisterDialogTemplate(t);
 }
