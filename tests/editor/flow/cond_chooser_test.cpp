@@ -82,8 +82,13 @@ TEST_F(CondChooserTest, OkWithoutChangesAndCancelAfterChangesLeaveTheBytes) {
 TEST_F(CondChooserTest, AnExistingConditionOpensItsKindWithoutTheChooser) {
     cCond cond = Sample(4);
     std::vector<std::string> captions;
+    bool chooserShown = true;
     Then([&](HWND dlg) {
         captions.push_back(Caption(dlg));
+        // The chooser's window is the kind dialog's parent, never shown.
+        HWND chooser = GetParent(dlg);
+        EXPECT_NE(chooser, nullptr);
+        chooserShown = IsWindowVisible(chooser) != FALSE;
         Cancel(dlg);
     });
     Then([&](HWND dlg) {
@@ -93,6 +98,7 @@ TEST_F(CondChooserTest, AnExistingConditionOpensItsKindWithoutTheChooser) {
     EXPECT_EQ(RunChooser(cond, 0), 0);
     // One dialog ran; the second script is still waiting for a dialog.
     EXPECT_EQ(captions, std::vector<std::string>{J("ステータス条件")});
+    EXPECT_FALSE(chooserShown);
     platform::ClearDialogScripts();
 }
 
@@ -105,11 +111,14 @@ TEST_F(CondChooserTest, ANewConditionShowsTheKindsAndOpensTheChosenOne) {
         for (int kind = 1; kind <= 7; ++kind) buttons.push_back(Text(dlg, CondChooserButton(kind)));
         Click(dlg, CondChooserButton(5));
     });
+    bool chooserShown = false;
     Then([&](HWND dlg) {
         kindCaption = Caption(dlg);
+        chooserShown = IsWindowVisible(GetParent(dlg)) != FALSE;
         Ok(dlg);
     });
     EXPECT_EQ(RunChooser(cond, 1), 1);
+    EXPECT_TRUE(chooserShown);
     std::vector<std::string> expected;
     for (int kind = 1; kind <= 7; ++kind) expected.push_back(J(kCaptions[kind]));
     EXPECT_EQ(buttons, expected);
