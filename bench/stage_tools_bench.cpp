@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "bench/bench_support.h"
+#include "bench/full_stage.h"
 #include "editor/app/editor_app_window.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/stage_view_tools.h"
@@ -73,42 +74,35 @@ private:
 };
 
 void FullStage(int depth) {
-    cStageData& s = CurrentStage;
-    s.SetDefaults();
-    s.SetSize(512, 512, 0, 0);
-    s.m_nUndoDepth = depth;
-    cEdBlock block;
-    cEdChara chara;
-    chara.m_nGraphicNo = 4;
-    cEdItem item;
-    item.m_nGraphicNo = 2;
-    s.m_vChara.assign(s.CellCount(), chara);
-    s.m_vItem.assign(s.CellCount(), item);
-    for (std::size_t i = 0; i < s.CellCount(); ++i) {
-        block.m_nGraphicNo = static_cast<std::int16_t>(1 + i % 50);
-        s.m_vBlock.Set(i, block);
-    }
-    StageEditState.AllocUndo(depth, s.m_nPitch, s.m_nHeight);
+    FillFullStage(CurrentStage);
+    CurrentStage.m_nUndoDepth = depth;
+    StageEditState.AllocUndo(depth, CurrentStage.m_nPitch, CurrentStage.m_nHeight);
 }
 
 std::size_t Cell(int x, int y) { return (static_cast<std::size_t>(y) << CurrentStage.m_nPitchShift) + static_cast<std::size_t>(x); }
+
+// The block layer current with the pen and a pattern of width x height
+// blocks numbered from first; the undo ring of depth 9 made full.
+void ArmPen(cStageEditorWindow& window, int pen, int width, int height, int first) {
+    StageEditState.SetLayer(kLayerBlock);
+    StageEditState.SetPenMode(pen);
+    StageEditState.m_nPatternWidth = width;
+    StageEditState.m_nPatternHeight = height;
+    StageEditState.m_vPatternBlock.clear();
+    for (int k = 0; k < width * height; ++k) {
+        cEdBlock b;
+        b.m_nGraphicNo = static_cast<std::int16_t>(first + k);
+        StageEditState.m_vPatternBlock.push_back(b);
+    }
+    for (int k = 0; k < 9; ++k) window.RecordUndo(kMaskAll);
+}
 
 void BM_PenPress(benchmark::State& state) {
     ToolsBench bench;
     FullStage(9);
     cStageEditorWindow& window = bench.Window();
     cStageViewTools& tools = StageViewToolsInstance();
-    StageEditState.SetLayer(kLayerBlock);
-    StageEditState.SetPenMode(0);
-    StageEditState.m_nPatternWidth = 3;
-    StageEditState.m_nPatternHeight = 3;
-    StageEditState.m_vPatternBlock.clear();
-    for (int k = 0; k < 9; ++k) {
-        cEdBlock b;
-        b.m_nGraphicNo = static_cast<std::int16_t>(200 + k);
-        StageEditState.m_vPatternBlock.push_back(b);
-    }
-    for (int k = 0; k < 9; ++k) window.RecordUndo(kMaskAll);  // a full ring
+    ArmPen(window, 0, 3, 3, 200);
     int run = 0;
     std::int16_t before = 0;
     {
@@ -136,15 +130,7 @@ void BM_Fill(benchmark::State& state) {
     FullStage(9);
     cStageEditorWindow& window = bench.Window();
     cStageViewTools& tools = StageViewToolsInstance();
-    StageEditState.SetLayer(kLayerBlock);
-    StageEditState.SetPenMode(3);
-    StageEditState.m_nPatternWidth = 2;
-    StageEditState.m_nPatternHeight = 1;
-    cEdBlock a, b;
-    a.m_nGraphicNo = 7;
-    b.m_nGraphicNo = 8;
-    StageEditState.m_vPatternBlock = {a, b};
-    for (int k = 0; k < 9; ++k) window.RecordUndo(kMaskAll);
+    ArmPen(window, 3, 2, 1, 7);
     tools.cursorX = 256;
     tools.cursorY = 256;
     cEdBlock ground;
