@@ -465,28 +465,10 @@ TEST_F(StageFileTest, TitleShowsTheProductAndThePath) {
 namespace stage_window_test {
 namespace {
 
-// The demo project written by the build, beside the test programs.
-fs::path DemoFolder() {
-    fs::path exe = fs::read_symlink("/proc/self/exe");
-    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (fs::exists(p / "demo" / "data" / "brek")) return p / "demo";
-    return {};
-}
-
 // Every stage of the demo: opened, saved with Ctrl+S after a change mark,
 // closed; "data" is unchanged to the byte. Save-as writes the same bytes.
 TEST_F(StageFileTest, DemoStagesRoundTripByteForByte) {
-    const fs::path demo = DemoFolder();
-    ASSERT_FALSE(demo.empty()) << "the build writes the demo project";
-    fs::remove_all("data");
-    fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // Saving checks palette references against the database, as the editor has it loaded.
-    struct KeepDatabase {
-        cDatabase saved = Database;
-        ~KeepDatabase() { Database = saved; }
-    } keepDatabase;
-    ASSERT_EQ(Database.Load(), 1);
-    ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
+    ASSERT_NO_FATAL_FAILURE(UseDemoProject());
     std::map<std::string, std::vector<std::uint8_t>> before;
     for (const auto& e : fs::recursive_directory_iterator("data"))
         if (e.is_regular_file()) before[e.path().generic_string()] = Bytes(e.path());
