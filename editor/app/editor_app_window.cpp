@@ -1,16 +1,17 @@
 #include "editor/app/editor_app_window.h"
 
+#include <cstring>
+
 #include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/test_play.h"
 #include "engine/core/app_flags.h"
 #include "engine/core/log.h"
+#include "engine/window/file_dialogs.h"
 #include "game/records/stage_loader.h"
 #include "platform/win/gdi.h"
 #include "platform/win/menus.h"
-
-#include <cstring>
 
 cEditorAppWindow AppWindow;
 
@@ -96,6 +97,9 @@ void cEditorAppWindow::OnCopyData(const COPYDATASTRUCT& data) {
     if (data.dwData != 0) return;
     if (!StageEditState.m_strPath.empty()) RebuildUndoHistory();
     if (stageWindow && stageWindow->hWnd) SetActiveWindow(stageWindow->hWnd);
+    // The player's window was no window of ours: the editor may still hold
+    // the active window, so activating it told nobody. It idles again.
+    if (!ActiveFlag) SendMessage(hWnd, WM_ACTIVATEAPP, 1, 0);
     TestPlayFlag = 0;
 }
 
@@ -153,6 +157,7 @@ LRESULT cEditorAppWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             if (wParam == 1) RebuildStageWindow();
             return 0;
         case WM_CLOSE:
+            if (!ConfirmQuit(hwnd, 0)) return 0;
             // The stage window asks about unsaved work and ends the editor.
             if (stageWindow && stageWindow->hWnd && IsWindow(stageWindow->hWnd))
                 SendMessage(stageWindow->hWnd, WM_CLOSE, 0, 0);

@@ -359,6 +359,7 @@ TEST_F(TestPlayTest, NoticesSentInsideTheEditorEndTheTestPlay) {
         StageEditState.FreeUndo();
         SetActiveWindow(appHwnd_);
         TestPlayFlag = 1;
+        ActiveFlag = 0;
         const std::int32_t value = 1;
         COPYDATASTRUCT data;
         data.dwData = c.dwData;
@@ -368,7 +369,17 @@ TEST_F(TestPlayTest, NoticesSentInsideTheEditorEndTheTestPlay) {
         EXPECT_EQ(TestPlayFlag, c.runningAfter);
         EXPECT_EQ(UndoSlots(), c.undoSlots);
         EXPECT_EQ(GetActiveWindow(), c.runningAfter ? appHwnd_ : Wnd());
+        // The editor idles again once the player is gone.
+        EXPECT_EQ(ActiveFlag, c.runningAfter ? 0 : 1);
     }
+    // Ended while the stage window stayed the active window.
+    SetActiveWindow(Wnd());
+    ActiveFlag = 0;
+    TestPlayFlag = 1;
+    COPYDATASTRUCT data;
+    SendMessage(appHwnd_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    EXPECT_EQ(ActiveFlag, 1);
+    EXPECT_EQ(TestPlayFlag, 0);
 }
 
 TEST_F(TestPlayTest, TheEditorMinimisesAndComesBackAsAWhole) {
@@ -424,8 +435,27 @@ TEST_F(TestPlayTest, TheEditorMinimisesAndComesBackAsAWhole) {
     // Escape on the application window asks it to close, by a posted message.
     SendMessage(appHwnd_, WM_KEYDOWN, VK_ESCAPE, 0);
     MSG m;
-    ASSERT_TRUE(PeekMessage(&m, appHwnd_, WM_CLOSE, WM_CLOSE, PM_REMOVE));
-    EXPECT_EQ(m.message, WM_CLOSE);
+    ASSERT_TRUE(PeekMessage(&m, appHwnd_, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
+    // It asks first; No keeps the editor.
+    platform::ClearShownMessageBoxes();
+    platform::ScriptMessageBoxAnswers({IDNO});
+    Pump();
+    EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{"終了確認"}));
+    EXPECT_TRUE(IsWindow(appHwnd_));
+    EXPECT_TRUE(IsWindow(Wnd()));
+    // Yes closes through the stage window, which asks about unsaved work.
+    StageEditState.m_bStageModified = 1;
+    StageEditState.m_bPaletteModified = 0;
+    platform::ScriptMessageBoxAnswers({IDYES, IDCANCEL});
+    SendMessage(appHwnd_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{"終了確認", "終了確認", "保存確認"}));
+    EXPECT_TRUE(IsWindow(appHwnd_));
+    StageEditState.m_bStageModified = 0;
+    const HWND stage = Wnd();
+    platform::ScriptMessageBoxAnswers({IDYES});
+    SendMessage(appHwnd_, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(stage));
+    EXPECT_FALSE(IsWindow(appHwnd_));
 }
 
 // The game player itself, headless on a demo stage.
