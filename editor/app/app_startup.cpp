@@ -15,6 +15,7 @@
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/stage_view_tools.h"
+#include "editor/app/test_play.h"
 #include "editor/model/common_var_names.h"
 #include "editor/model/startup_tables.h"
 #include "editor/model/stage_files.h"
@@ -294,19 +295,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
     } classGuard{instance};
     if (!AppStartup()) return kExitStartupFailed;
 
-    std::unique_ptr<platform::CopyDataListener> listener;
-    if (first) {
-        listener = std::make_unique<platform::CopyDataListener>();
-        const HWND app = AppWindowHandle;
-        listener->Start(cEditorAppWindow::kClassName, [app](const platform::CopyDataNotice& notice) {
-            COPYDATASTRUCT data;
-            data.dwData = notice.dwData;
-            data.cbData = static_cast<DWORD>(notice.bytes.size());
-            data.lpData = notice.bytes.data();
-            if (IsWindow(app)) SendMessage(app, WM_COPYDATA, notice.from, reinterpret_cast<LPARAM>(&data));
-        });
-    }
+    // The game player's notices come in only where this editor listens; a
+    // second editor relies on watching the players it started.
+    if (first && !TestPlayLink.Listen(AppWindowHandle)) Report("TestPlay : the editor's address is taken");
     const int code = RunMessageLoop();
-    if (listener) listener->Stop();
+    TestPlayLink.Stop();
     return code;
 }

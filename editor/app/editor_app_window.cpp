@@ -1,8 +1,14 @@
 #include "editor/app/editor_app_window.h"
 
+#include <cstring>
+
 #include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
+#include "editor/app/test_play.h"
+#include "engine/core/app_flags.h"
+#include "engine/core/log.h"
+#include "engine/window/file_dialogs.h"
 #include "game/records/stage_loader.h"
 #include "platform/win/gdi.h"
 #include "platform/win/menus.h"
@@ -78,14 +84,71 @@ void cEditorAppWindow::RebuildStageWindow() {
     StageEditState.m_bStageOpen = open;
     StageEditState.m_bStageModified = stageModified;
     StageEditState.m_bPaletteModified = paletteModified;
+    // The views start again from one cleared cursor.
+    EditorCursor = cMenuCursor();
+    EditorCursor.Push(0);
     CreateStageWindow();
 }
 
+void cEditorAppWindow::OnCopyData(const COPYDATASTRUCT& data) {
+    std::int32_t value = 0;
+    if (data.cbData >= sizeof value && data.lpData) std::memcpy(&value, data.lpData, sizeof value);
+    Report("TestPlay : notice %lu (%d)", static_cast<unsigned long>(data.dwData), static_cast<int>(value));
+    if (data.dwData != 0) return;
+    if (!StageEditState.m_strPath.empty()) RebuildUndoHistory();
+    if (stageWindow && stageWindow->hWnd) SetActiveWindow(stageWindow->hWnd);
+    // The player's window was no window of ours: the editor may still hold
+    // the active window, so activating it told nobody. It idles again.
+    if (!ActiveFlag) SendMessage(hWnd, WM_ACTIVATEAPP, 1, 0);
+    TestPlayFlag = 0;
+}
+
+void cEditorAppWindow::OnActivateApp(WPARAM active, LPARAM otherThread) {
+    ActiveFlag = active ? 1 : 0;
+    if (!stageWindow || !stageWindow->hWnd || otherThread == 0) return;
+    if (active) {
+        RestoreEditor();
+        return;
+    }
+    // Switching away from a minimised editor keeps it hidden as a whole.
+    if (editMode == 0 && stageWindow->ready && stageWindow->minimized) {
+        stageWindow->HideEditorWindows();
+        ShowWindow(hWnd, SW_MINIMIZE);
+    }
+}
+
 LRESULT cEditorAppWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    DefProc(hwnd, msg, wParam, lParam);
+    const bool handled = DefProc(hwnd, msg, wParam, lParam) != 0;
+    firstMessage = 1;
     switch (msg) {
         case WM_ACTIVATEAPP:
-            ActiveFlag = wParam ? 1 : 0;
+            OnActivateApp(wParam, lParam);
+            return 0;
+        case WM_WINDOWPOSCHANGING:
+            // Marks the editor active without restoring anything.
+            SendMessage(hwnd, WM_ACTIVATEAPP, 1, 0);
+            return 0;
+        case WM_COPYDATA:
+            // lParam 0: notices of the game player wait in the link.
+            if (lParam) {
+                OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+            } else {
+                for (const TestPlayNotice& notice : TestPlayLink.TakeNotices()) {
+                    COPYDATASTRUCT data;
+                    data.dwData = notice.ended ? 0 : notice.dwData;
+                    data.cbData = static_cast<DWORD>(notice.bytes.size());
+                    data.lpData = notice.bytes.empty() ? nullptr : notice.bytes.data();
+                    OnCopyData(data);
+                }
+            }
+            return 0;
+        case WM_MOVE:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_ESCAPE) PostMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_RESTORE && stageWindow) RestoreEditor();
@@ -94,6 +157,7 @@ LRESULT cEditorAppWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             if (wParam == 1) RebuildStageWindow();
             return 0;
         case WM_CLOSE:
+            if (!ConfirmQuit(hwnd, 0)) return 0;
             // The stage window asks about unsaved work and ends the editor.
             if (stageWindow && stageWindow->hWnd && IsWindow(stageWindow->hWnd))
                 SendMessage(stageWindow->hWnd, WM_CLOSE, 0, 0);
@@ -106,6 +170,6 @@ LRESULT cEditorAppWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
             PostQuitMessage(0);
             return 0;
         default:
-            return DefWindowProc(hwnd, msg, wParam, lParam);
+            return handled ? 0 : DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/window/window.h"
+#include "platform/win/copy_data.h"
 
 class cStageEditorWindow;
 class cWindowGroup;
@@ -26,14 +27,21 @@ public:
     void RestoreEditor();
     // Destroys the stage editor window and deletes its object.
     void DestroyStageWindow();
+    // A notice of the game player: dwData 0 ends the test play (the undo
+    // history is built again and the stage window comes back), others are
+    // ignored.
+    void OnCopyData(const COPYDATASTRUCT& data);
 
     LRESULT MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 
     cStageEditorWindow* stageWindow = nullptr;
     // 0 stage editing, 1 world-map editing.
     int editMode = 0;
+    // Set by the first message the window sees.
+    int firstMessage = 0;
 
 private:
+    void OnActivateApp(WPARAM active, LPARAM otherThread);
     // Destroys the stage window and makes it again, keeping the open stage's
     // path and flags.
     void RebuildStageWindow();

@@ -11,6 +11,7 @@
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/bitmap_convert_tool.h"
 #include "editor/app/stage_options.h"
+#include "editor/app/test_play.h"
 #include "game/records/project_paths.h"
 #include "platform/win/menu_bar.h"
 #include "platform/win/message_box.h"
@@ -264,6 +265,4 @@ void cStageEditorWindow::LoadStagePaletteCommand() {
     EnableGroup(1);
 }
 
-// Test play starts from the application window once it offers it; until
-// then the commands beep.
-void cStageEditorWindow::LaunchTestPlay(int) { MessageBeep(MB_OK); }
+void cStageEditorWindow::LaunchTestPlay(int wholeGame) { ::LaunchTestPlay(wholeGame); }

@@ -117,6 +117,8 @@ public:
     int ConfirmSave();
     int CheckStagePath();
     void UpdateTitle();
+    // Writes the common palette; false, told, when it could not be written.
+    bool SaveCommonPalette();
 
     // The view.
     int ScrollColumn() const { return scrollX; }
@@ -155,8 +157,6 @@ private:
     void LoadStagePaletteCommand();
     void OpenDatabase();
     void LaunchTestPlay(int wholeGame);
-    // Writes the common palette; false, told, when it could not be written.
-    bool SaveCommonPalette();
     // Asks to save a modified stage before it is replaced; false on Cancel or
     // a failed save.
     bool ConfirmStageSave();

@@ -2,6 +2,7 @@
 
 #include "editor/app/record_sheet_seam.h"
 #include "platform/win/status_bar.h"
+#include "editor/app/test_play.h"
 #include "stage_window_fixture.h"
 
 namespace stage_window_test {
@@ -389,13 +390,16 @@ TEST_F(StageWindowTest, SpaceCyclesTheLayersAndRangeKeysNeedARange) {
 TEST_F(StageWindowTest, F5AndF7AskForTestPlay) {
     OpenStage(20, 15);
     MakeWindow();
-    // Test play itself comes with the application window; the request
-    // reaches the window as its command, which beeps meanwhile.
+    // The request reaches test play, which looks for the player in a folder
+    // without one.
+    TestPlayLink.programFolder = root_.string();
     for (int key : {VK_F5, VK_F7}) {
-        const int beeps = platform::MessageBeepCount();
+        platform::ClearShownMessageBoxes();
         Key(key);
-        EXPECT_EQ(platform::MessageBeepCount(), beeps + 1) << key;
+        EXPECT_EQ(BoxCaptions(), (std::vector<std::string>{"エラー"})) << key;
+        EXPECT_EQ(LastBoxText(), "ゲームプログラムが見つかりません！") << key;
     }
+    TestPlayLink.programFolder.clear();
 }
 
 TEST_F(StageWindowTest, WheelScrollsByDirectionAndCtrl) {
