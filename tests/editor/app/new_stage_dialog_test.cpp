@@ -123,7 +123,9 @@ TEST_F(NewStageTest, PaletteSourcesAndFilesThatCannotBeRead) {
             EXPECT_EQ(AppRequests(), (std::vector<WPARAM>{1}));
         } else {
             EXPECT_EQ(boxes.size(), c.box.empty() ? 1u : 2u);
-            if (!c.box.empty()) EXPECT_EQ(boxes.back().text, c.box);
+            if (!c.box.empty()) {
+                EXPECT_EQ(boxes.back().text, c.box);
+            }
             // Nothing changed: the stage, its palette and its history.
             EXPECT_EQ(BlockAt(1, 1), 5);
             EXPECT_EQ(PaletteBlocks(), (std::vector<int>{0, 70, 71}));

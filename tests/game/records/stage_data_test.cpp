@@ -344,4 +344,31 @@ TEST_F(StageDataTest, CellsWithTheSameBytesShareOneRecordUntilOneIsChanged) {
     StopFlag = 0;
 }
 
+TEST_F(StageDataTest, AddedRecordsAreSharedWithoutCopiesAndUnusedOnesDropped) {
+    StageLayer<cEdBlock> layer;
+    layer.assign(6, cEdBlock{});
+    cEdBlock wall;
+    wall.m_nGraphicNo = 7;
+    const std::uint32_t d = layer.AddRecord(wall);
+    EXPECT_EQ(layer.DistinctRecords(), 2u);
+    for (std::size_t i : {1u, 2u, 4u}) layer.Share(i, d);
+    std::vector<int> graphics;
+    for (std::size_t i = 0; i < layer.size(); ++i) graphics.push_back(layer[i].m_nGraphicNo);
+    EXPECT_EQ(graphics, (std::vector<int>{0, 7, 7, 0, 7, 0}));
+    // Editing a shared cell still copies first.
+    layer.Edit(2).m_nGraphicNo = 8;
+    EXPECT_EQ(layer[1].m_nGraphicNo, 7);
+    EXPECT_EQ(layer.DistinctRecords(), 3u);
+    // Every cell taken off the first record leaves it unused: dropped.
+    for (std::size_t i : {0u, 3u, 5u}) layer.Share(i, d);
+    layer.Compact();
+    EXPECT_EQ(layer.DistinctRecords(), 2u);
+    graphics.clear();
+    for (std::size_t i = 0; i < layer.size(); ++i) graphics.push_back(layer[i].m_nGraphicNo);
+    EXPECT_EQ(graphics, (std::vector<int>{7, 7, 8, 7, 7, 7}));
+    // A record index that does not exist changes nothing.
+    layer.Share(0, 99);
+    EXPECT_EQ(layer[0].m_nGraphicNo, 7);
+}
+
 }  // namespace
