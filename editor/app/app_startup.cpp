@@ -8,6 +8,7 @@
 #include "editor/app/backup.h"
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/flow/cond_install.h"
 #include "editor/app/project_load.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_edit_state.h"
@@ -141,6 +142,7 @@ bool AppStartup() {
     StripCROnRead = 0;
     FileTooNew = 0;
     InitEditorTables();
+    InstallCondEditors();
     StartFolder = platform::CurrentFolder();
 
     if (!CreateEditorDefaultData(AppWindowHandle)) {

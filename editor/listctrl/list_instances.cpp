@@ -224,9 +224,9 @@ ListTextFn<cEdWorldChip> ListRowText<cEdWorldChip>(int number) {
 template <>
 ListTextFn<cCond> ListRowText<cCond>(int number) {
     if (!Is(number, {16, 17, 18, 20, 23})) return Nothing<cCond>();
-    return [](std::string& text, int, const cCond& c) {
+    return [number](std::string& text, int, const cCond& c) {
         text.clear();
-        if (g_describeCond) g_describeCond(text, c);
+        if (g_describeCond) g_describeCond(text, c, number);
     };
 }
 template <>

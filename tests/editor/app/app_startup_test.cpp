@@ -9,12 +9,16 @@
 #include "editor/app/app_startup.h"
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/flow/cond_chooser.h"
+#include "editor/flow/key_cond_dialog.h"
+#include "editor/listctrl/list_instances.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/model/common_var_names.h"
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
 #include "platform/sys/instance_lock.h"
+#include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/menus.h"
 #include "platform/win/message_box.h"
@@ -180,6 +184,20 @@ TEST_F(AppStartupTest, StartUpFailuresShowTheirMessageAndEndWithTheirCode) {
         UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
         engine::ResetLogsForTest();
     }
+}
+
+TEST_F(AppStartupTest, TheConditionEditorsServeTheConditionLists) {
+    TempDir dir;
+    fixture::WriteProject();
+    ASSERT_EQ(RunEditor(), 5);
+    EXPECT_NE(FindListDialog(kIdCondChooser), nullptr);
+    EXPECT_NE(FindListDialog(kIdKeyCondDialog), nullptr);
+    cCond cond;
+    cond.m_cKind = kCondDistance;
+    cond.m_nValue = 12;
+    std::string row;
+    ListRowText<cCond>(18)(row, 0, cond);
+    EXPECT_EQ(platform::Cp932ToUtf8(row), "距離条件 ： 主人公 が 横 12 以内");
 }
 
 // A second editor asks first; No leaves at once, Yes runs without taking the

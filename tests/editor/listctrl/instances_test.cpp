@@ -170,11 +170,16 @@ TEST_F(ListTest, EveryListOfTheEditorWithItsSettings) {
 
     // Conditions, key conditions and commands take their text from the
     // describers other parts register.
-    SetCondDescriber([](std::string& text, const cCond& c) { text = "cond " + std::to_string(c.m_cKind); });
+    SetCondDescriber([](std::string& text, const cCond& c, int list) {
+        text = "cond " + std::to_string(c.m_cKind) + " in " + std::to_string(list);
+    });
     std::vector<cCond> conds(2);
     conds[1].m_cKind = 3;
-    for (int n : {16, 17, 18, 23}) CheckInstance<cCond>(n, conds, {"cond 0", "cond 3", dashes}, kCondCmds);
-    CheckInstance<cCond>(20, conds, {"cond 0", "cond 3", dashes},
+    for (int n : {16, 17, 18, 23}) {
+        std::string in = " in " + std::to_string(n);
+        CheckInstance<cCond>(n, conds, {"cond 0" + in, "cond 3" + in, dashes}, kCondCmds);
+    }
+    CheckInstance<cCond>(20, conds, {"cond 0 in 20", "cond 3 in 20", dashes},
                          {{40019, 40012, 40017, 0, 0, 0, 40035}, {40103, 40104, 40105, 0, 0, 0, 40107}, 110, 116});
     SetCondDescriber(nullptr);
     CheckInstance<cCond>(16, conds, {"", "", dashes}, kCondCmds);
