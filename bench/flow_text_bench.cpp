@@ -1,7 +1,8 @@
-// The command editor's costs an author meets while editing flows: the lines
-// of 1,000 commands (every kind in turn, with database tables, palettes and
-// variable lists of 1,000 entries), as a command list rebuilds its rows;
-// and the jump dialog opened on a command and confirmed, headless. Each
+// The flow editor's costs an author meets while editing flows: the lines of
+// 1,000 commands (every kind in turn, with database tables, palettes and
+// variable lists of 1,000 entries) and of the 99 conditions of a full
+// condition list, as a list rebuilds its rows; and the jump dialog opened on
+// a command and confirmed, headless. Each
 // bench checks that it built the lines it names or that the dialog wrote
 // the command.
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include "editor/flow/command_openers.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 #include "editor/model/command_text.h"
+#include "editor/model/cond_text.h"
 #include "editor/model/startup_tables.h"
 #include "platform/win/dialog.h"
 #include "platform/win/keyboard_hook.h"
@@ -124,7 +126,42 @@ void BM_JumpDialogOpenAndOk(benchmark::State& state) {
     UnhookKeyboard();
 }
 
+// 99 conditions, the kinds 1 to 7 in turn, over variables across the lists.
+void BM_ConditionLines99(benchmark::State& state) {
+    Project project;
+    std::vector<cCond> conds(99);
+    for (int k = 0; k < 99; ++k) {
+        cCond& c = conds[static_cast<std::size_t>(k)];
+        c.m_cKind = static_cast<std::int8_t>(k % 7 + 1);
+        c.m_cLeftType = static_cast<std::int8_t>(k % 2);
+        c.m_cLeftWho = static_cast<std::int8_t>(k % 6);
+        c.m_cLeftItem = static_cast<std::int8_t>(k % 5);
+        c.m_nLeftVarNo = static_cast<std::int16_t>(k * 10 % kEntries);
+        c.m_cRightType = static_cast<std::int8_t>(k % 4);
+        c.m_nRightVarNo = static_cast<std::int16_t>((k * 7 + 1) % kEntries);
+        c.m_nValue = k;
+        c.m_cCompare = static_cast<std::int8_t>(k % 8);
+    }
+    CondTextSource source{&project.vars, &project.stage->m_vValInfo, CondSubjects::kSelf};
+    std::string line;
+    std::size_t bytes = 0;
+    bool empty = false;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const cCond& c : conds) {
+            CondText(line, 0, c, source);
+            empty = empty || line.empty();
+            bytes += line.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+    if (empty || bytes == 0) state.SkipWithError("a condition line was not built");
+    state.counters["lines"] = 99;
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 BENCHMARK(BM_CommandLines1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConditionLines99)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JumpDialogOpenAndOk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,12 +1,6 @@
 #include "editor/flow/command_dialog.h"
 
-#include <map>
-#include <string>
-#include <vector>
-
 #include "editor/dialogs/editor_project.h"
-#include "editor/model/command_kinds.h"
-#include "platform/sys/text.h"
 
 cCommandDialog::cCommandDialog(WORD dialogId, cDialog* parent, int dialogKind, const CmdEditContext& ctx,
                                cWindowGroup* group, cCtrl* ownerCtrl, int centerFlag)
@@ -82,19 +76,4 @@ LRESULT cCommandDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     }
     OnPaint();
     return 1;
-}
-
-const char* const* Cp932Table(const char* const* utf8List) {
-    struct Converted {
-        std::vector<std::string> texts;
-        std::vector<const char*> list;
-    };
-    static std::map<const char* const*, Converted> tables;
-    auto it = tables.find(utf8List);
-    if (it != tables.end()) return it->second.list.data();
-    Converted& c = tables[utf8List];
-    for (int i = 0; utf8List[i] && *utf8List[i]; ++i) c.texts.push_back(platform::Utf8ToCp932(utf8List[i]));
-    for (const auto& t : c.texts) c.list.push_back(t.c_str());
-    c.list.push_back("");
-    return c.list.data();
 }

@@ -53,7 +53,3 @@ private:
     cEdCmd* cmd = nullptr;
     void CommitParts();
 };
-
-// Static texts of the dialogs are UTF-8 in code; combo lists are code page
-// 932 like the records.
-const char* const* Cp932Table(const char* const* utf8List);

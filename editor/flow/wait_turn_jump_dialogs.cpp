@@ -4,6 +4,7 @@
 
 #include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/numbered_names.h"
+#include "editor/model/cond_text.h"
 #include "game/records/action_tables.h"
 #include "platform/sys/text.h"
 #include "platform/win/common_controls.h"
@@ -169,7 +170,7 @@ cCmdChangeDirectionDialog::cCmdChangeDirectionDialog(WORD dialogId, cDialog* par
     }
     BindTime();
     SizeCtrls(combos32, 1);
-    combos32[0].SetParam(kIdCmdFacing, ParamAt(0), Cp932Table(FacingChoiceNames), 0);
+    combos32[0].SetParam(kIdCmdFacing, ParamAt(0), &Cp932Table(FacingChoiceNames), 0);
     BindAnimeAndSound();
 }
 
@@ -207,7 +208,7 @@ cCmdJumpDialog::cCmdJumpDialog(WORD dialogId, cDialog* parent, int dialogKind, c
         *ParamAt(4) = 4;
     }
     SizeCtrls(combos32, 1);
-    combos32[0].SetParam(kIdJumpType, ParamAt(0), Cp932Table(JumpHeightNames), 0);
+    combos32[0].SetParam(kIdJumpType, ParamAt(0), &Cp932Table(JumpHeightNames), 0);
     SizeCtrls(edits32, 4);
     edits32[0].SetParam(kIdJumpMaxSpeed, ParamAt(1), 0, 200, kIdJumpMaxSpeedSpin, 1);
     edits32[1].SetParam(kIdJumpMaxHeight, ParamAt(2), 1, 20, kIdJumpMaxHeightSpin, 1);

@@ -7,35 +7,31 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "editor/model/cond_text.h"
 #include "game/records/cond.h"
 #include "game/records/param_binding.h"
 #include "game/records/shot_tables.h"
-#include "platform/sys/text.h"
 
 namespace {
 
-// Code page 932 forms of the UTF-8 vocabulary, made once per text.
+// The words of the lines are literals: their converted forms are found by
+// address, without hashing the text on every line.
 const std::string& Cp(const char* utf8) {
-    static std::unordered_map<const char*, std::string> byAddress;
+    static std::unordered_map<const char*, const std::string*> byAddress;
     auto it = byAddress.find(utf8);
-    if (it != byAddress.end()) return it->second;
-    return byAddress.emplace(utf8, platform::Utf8ToCp932(utf8)).first->second;
+    if (it != byAddress.end()) return *it->second;
+    const std::string& converted = Cp932Text(utf8);
+    byAddress.emplace(utf8, &converted);
+    return converted;
 }
-const std::string& Cp(const std::string& utf8) {
-    static std::unordered_map<std::string, std::string> byText;
-    auto it = byText.find(utf8);
-    if (it != byText.end()) return it->second;
-    return byText.emplace(utf8, platform::Utf8ToCp932(utf8)).first->second;
-}
+const std::string& Cp(const std::string& utf8) { return Cp932Text(utf8); }
 
 const std::string kEmpty;
 
 // Entry i of a name list ended by an empty string; empty outside it.
 const std::string& Name(const char* const* list, long long i) {
-    if (i < 0) return kEmpty;
-    for (long long k = 0; list[k] && *list[k]; ++k)
-        if (k == i) return Cp(list[k]);
-    return kEmpty;
+    const std::vector<std::string>& names = Cp932Table(list);
+    return i >= 0 && i < static_cast<long long>(names.size()) ? names[static_cast<std::size_t>(i)] : kEmpty;
 }
 
 template <class R>
@@ -180,7 +176,7 @@ void DirectionPart(std::string& out, const cEdCmd& cmd, bool alwaysBothTargets) 
 
 // " 「%s %s」" of a number and a name.
 void Entry(std::string& out, long long number, const std::string& name) {
-    Append(out, " %s%s %s%s", Cp("「").c_str(), CommandNumberText(ToInt(number)).c_str(), name.c_str(),
+    Append(out, " %s%s %s%s", Cp("「").c_str(), VarNumberText(ToInt(number)).c_str(), name.c_str(),
            Cp("」").c_str());
 }
 
@@ -657,14 +653,4 @@ double EstimateMoveTime(int speed, int distance, int unit) {
 double EstimateCircleTime(int endAngle, int startAngle, int speed) {
     if (speed == 0) return 0.0;
     return static_cast<double>(endAngle - startAngle) / speed * 10.0 / 6.0;
-}
-
-std::string CommandNumberText(int value) {
-    char buffer[24];
-    long long v = value;
-    if (v < 0)
-        std::snprintf(buffer, sizeof buffer, "-%03lld", -v);
-    else
-        std::snprintf(buffer, sizeof buffer, "%03lld", v);
-    return buffer;
 }

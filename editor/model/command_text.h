@@ -55,7 +55,3 @@ void DescribeSeparator(std::string& out);
 double EstimateMoveTime(int speed, int distance, int unit);
 // The time of a circle move in tenths of a second; 0 at speed 0.
 double EstimateCircleTime(int endAngle, int startAngle, int speed);
-
-// A number with at least three digits, zero-padded; "-" before the digits
-// of a negative number.
-std::string CommandNumberText(int value);

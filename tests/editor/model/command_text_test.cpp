@@ -300,18 +300,13 @@ TEST_F(CommandText, BareCommandsOfEveryKind) {
     }
 }
 
-TEST(CommandTextParts, EstimatesAndNumbers) {
+TEST(CommandTextParts, Estimates) {
     EXPECT_DOUBLE_EQ(EstimateMoveTime(20, 5, 0), 80.0 / 2.0 / 6.0);
     EXPECT_DOUBLE_EQ(EstimateMoveTime(10, 6, 1), 1.0);
     EXPECT_DOUBLE_EQ(EstimateMoveTime(0, 60, 1), 0.0);
     EXPECT_DOUBLE_EQ(EstimateCircleTime(360, 0, 10), 60.0);
     EXPECT_DOUBLE_EQ(EstimateCircleTime(0, 90, -5), 30.0);
     EXPECT_DOUBLE_EQ(EstimateCircleTime(360, 0, 0), 0.0);
-    EXPECT_EQ(CommandNumberText(0), "000");
-    EXPECT_EQ(CommandNumberText(7), "007");
-    EXPECT_EQ(CommandNumberText(1000), "1000");
-    EXPECT_EQ(CommandNumberText(-5), "-005");
-    EXPECT_EQ(CommandNumberText(INT32_MIN), "-2147483648");
 }
 
 }  // namespace
