@@ -21,20 +21,22 @@ constexpr WORD kChangeFlowDialog = 217;
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 
-// Buttons in columns of 15 rows under the decoration strip.
-platform::DialogTemplate PickerTemplate(WORD id, short cx, short cy, const short (&columnX)[3],
-                                        const short (&columnWidth)[3]) {
+// Buttons top to bottom in columns of rows buttons, the decoration in the
+// corner.
+platform::DialogTemplate PickerTemplate(WORD id, short cx, short cy, int rows, short top, short step,
+                                        const short (&columnX)[3], const short (&columnWidth)[3]) {
     platform::DialogTemplate t;
     t.id = id;
     t.caption = "コマンド";
     t.style = kDialogStyle;
     t.cx = cx;
     t.cy = cy;
-    t.items.push_back({"STATIC", "", kIdPickerPicture, SS_ICON, 7, 7, static_cast<short>(cx - 14), 14});
+    t.items.push_back({"STATIC", "", kIdPickerPicture, SS_ICON, static_cast<short>(cx - 12),
+                       static_cast<short>(cy - 12), 8, 8});
     for (int position = 1; position < kPickerEntries; ++position) {
-        int column = (position - 1) / 15, row = (position - 1) % 15;
+        int column = (position - 1) / rows, row = (position - 1) % rows;
         t.items.push_back({"BUTTON", "", PickerButtonId(position), WS_TABSTOP | BS_PUSHBUTTON, columnX[column],
-                           static_cast<short>(28 + row * 17), columnWidth[column], 14});
+                           static_cast<short>(top + row * step), columnWidth[column], static_cast<short>(step - 1)});
     }
     return t;
 }
@@ -62,8 +64,10 @@ WORD CommandDialogId(int itemFlag, int kind) {
 void RegisterCommandPickerTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::RegisterDialogTemplate(PickerTemplate(kIdCommandPicker, 250, 289, {7, 88, 169}, {74, 74, 74}));
-        platform::RegisterDialogTemplate(PickerTemplate(kIdItemCommandPicker, 175, 291, {7, 86, 165}, {75, 75, 8}));
+        platform::RegisterDialogTemplate(
+            PickerTemplate(kIdCommandPicker, 250, 289, 23, 7, 12, {7, 127, 247}, {116, 116, 1}));
+        platform::RegisterDialogTemplate(
+            PickerTemplate(kIdItemCommandPicker, 175, 291, 15, 7, 18, {7, 88, 169}, {80, 80, 4}));
     });
 }
 

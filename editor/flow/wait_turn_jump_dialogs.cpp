@@ -29,7 +29,7 @@ void Number(Items& items, WORD edit, WORD spin, short x, short y) {
 }
 void Combo(Items& items, const char* label, WORD id, short x, short y, short labelWidth, short cx) {
     Label(items, label, x, static_cast<short>(y + 2), labelWidth);
-    items.push_back({"COMBOBOX", "", id, kComboStyle, static_cast<short>(x + labelWidth), y, cx, 120});
+    items.push_back({"COMBOBOX", "", id, kComboStyle, static_cast<short>(x + labelWidth), y, cx, 14});
 }
 // Decoration, parallel flag, time and clone factor from the top.
 void TimeBlock(Items& items) {
@@ -78,28 +78,28 @@ void RegisterWaitTurnJumpTemplates() {
         platform::DialogTemplate jump = Template(kIdCmdJumpDialog, "ジャンプ", 290, 195);
         Items& j = jump.items;
         j.push_back({"STATIC", "", kIdCmdPicture, SS_ICON, 7, 7, 20, 20});
-        Combo(j, "ジャンプタイプ", kIdJumpType, 34, 8, 56, 190);
-        Label(j, "最大ジャンプ　→　慣性移動速度が", 7, 32, 118);
-        Number(j, kIdJumpMaxSpeed, kIdJumpMaxSpeedSpin, 126, 30);
-        Label(j, "以上なら、高さ", 176, 32, 52);
-        Number(j, kIdJumpMaxHeight, kIdJumpMaxHeightSpin, 228, 30);
-        Label(j, "(hbl)のジャンプ", 7, 46, 60);
-        Label(j, "最小ジャンプ　→　慣性移動速度が", 7, 62, 118);
-        Number(j, kIdJumpMinSpeed, kIdJumpMinSpeedSpin, 126, 60);
-        Label(j, "以下なら、高さ", 176, 62, 52);
-        Number(j, kIdJumpMinHeight, kIdJumpMinHeightSpin, 228, 60);
-        Label(j, "(hbl)のジャンプ", 7, 76, 60);
-        Combo(j, "アニメ", kIdCmdAnime, 7, 92, 30, 150);
-        Combo(j, "効果音", kIdCmdSound, 7, 110, 30, 150);
-        j.push_back({"BUTTON", "使用者が画面外なら再生しない", kIdCmdSoundOnScreen, WS_TABSTOP | BS_AUTOCHECKBOX, 192,
-                     111, 92, 10});
+        Combo(j, "ジャンプタイプ", kIdJumpType, 34, 8, 60, 190);
+        Label(j, "最大ジャンプ　→　慣性移動速度が", 7, 32, 148);
+        Number(j, kIdJumpMaxSpeed, kIdJumpMaxSpeedSpin, 158, 30);
+        Label(j, "以上なら、高さ", 208, 32, 76);
+        Number(j, kIdJumpMaxHeight, kIdJumpMaxHeightSpin, 158, 46);
+        Label(j, "(hbl)のジャンプ", 208, 48, 76);
+        Label(j, "最小ジャンプ　→　慣性移動速度が", 7, 66, 148);
+        Number(j, kIdJumpMinSpeed, kIdJumpMinSpeedSpin, 158, 64);
+        Label(j, "以下なら、高さ", 208, 66, 76);
+        Number(j, kIdJumpMinHeight, kIdJumpMinHeightSpin, 158, 80);
+        Label(j, "(hbl)のジャンプ", 208, 82, 76);
+        Combo(j, "アニメ", kIdCmdAnime, 7, 100, 30, 120);
+        Combo(j, "効果音", kIdCmdSound, 7, 116, 30, 120);
+        j.push_back({"BUTTON", "使用者が画面外なら再生しない", kIdCmdSoundOnScreen, WS_TABSTOP | BS_AUTOCHECKBOX, 164,
+                     118, 120, 10});
         j.push_back({"STATIC",
                      "※「高さがキーで調節できる」または「慣性移動速度に応じて高さを決定」タイプのジャンプは、"
                      "ジャンプ実行から高さが「最大ジャンプ」に達するまでジャンプキーの入力を受け付けます。"
                      "もし、高さが「最大ジャンプ」に達する前にフローが終わってしまうと（コマンドリストにおける"
                      "最後のコマンドが終わってしまうと）それ以降はジャンプキーで高さが調節できません。",
-                     kStatic, 0, 7, 128, 276, 40});
-        OkCancel(j, jump.cx, 174);
+                     kStatic, 0, 7, 134, 276, 40});
+        OkCancel(j, jump.cx, 177);
         platform::RegisterDialogTemplate(jump);
     });
 }
