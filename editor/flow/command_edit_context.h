@@ -4,6 +4,7 @@
 // list), so that no dialog reads another window's state.
 #pragma once
 
+#include "editor/model/cond_text.h"
 #include "game/records/command.h"
 
 class cCtrl;
@@ -13,12 +14,11 @@ struct CmdEditContext {
     cEdCmd* command = nullptr;
     // 1 when the list inserted a new default row for this command.
     int isNew = 0;
-    // The kind of record whose flow holds the command: 0 block, 1 character,
-    // 2 item.
-    int recordKind = 1;
-    // 1 while a command of a flow of the item command "フローの変更" is
+    // The data sheet whose flow holds the command (CondSheet).
+    int sheet = kCondSheetChara;
+    // Item sheet: a command of a flow of the item command "フローの変更" is
     // edited.
-    int itemFlowChange = 0;
+    int itemFlowEdit = 0;
     // The record sheet's edit mode: 0 the placed object, 1 a stage-palette
     // entry, 2 a common-palette entry, 3 a default record.
     int editMode = 0;

@@ -131,7 +131,19 @@ void cCmdTimedDialog::BindAnimeAndSound() {
     combos16[1].SetParam(kIdCmdSound, &cmd.m_nSound, &soundNames, 0);
 }
 
-void cCmdTimedDialog::PreviewOnSoundChange(WPARAM wParam) {
+void cCmdTimedDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
+    cCommandDialog::OnInitDialog(wParam, lParam);
+    AddCtrls(checks);
+    AddCtrls(edits16);
+    AddCtrls(edits32);
+    AddCtrls(combos32);
+    AddCtrls(combos16);
+    FinishInit();
+    ready = 1;
+}
+
+void cCmdTimedDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+    cCommandDialog::OnCommand(wParam, lParam);
     if (ready && LOWORD(wParam) == kIdCmdSound && HIWORD(wParam) == CBN_SELCHANGE) PreviewSound(hWnd, combos16, kIdCmdSound);
 }
 
@@ -148,13 +160,6 @@ cCmdWaitDialog::cCmdWaitDialog(WORD dialogId, cDialog* parent, int dialogKind, c
 
 cCmdWaitDialog::~cCmdWaitDialog() { DialogClass<cCmdWaitDialog>::Detach(this); }
 
-void cCmdWaitDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    cCommandDialog::OnInitDialog(wParam, lParam);
-    AddCtrls(checks);
-    AddCtrls(edits16);
-    FinishInit();
-    ready = 1;
-}
 
 // "向き変更".
 
@@ -176,20 +181,7 @@ cCmdChangeDirectionDialog::cCmdChangeDirectionDialog(WORD dialogId, cDialog* par
 
 cCmdChangeDirectionDialog::~cCmdChangeDirectionDialog() { DialogClass<cCmdChangeDirectionDialog>::Detach(this); }
 
-void cCmdChangeDirectionDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    cCommandDialog::OnInitDialog(wParam, lParam);
-    AddCtrls(checks);
-    AddCtrls(edits16);
-    AddCtrls(combos32);
-    AddCtrls(combos16);
-    FinishInit();
-    ready = 1;
-}
 
-void cCmdChangeDirectionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    cCommandDialog::OnCommand(wParam, lParam);
-    PreviewOnSoundChange(wParam);
-}
 
 // "ジャンプ".
 
@@ -221,20 +213,7 @@ cCmdJumpDialog::cCmdJumpDialog(WORD dialogId, cDialog* parent, int dialogKind, c
 
 cCmdJumpDialog::~cCmdJumpDialog() { DialogClass<cCmdJumpDialog>::Detach(this); }
 
-void cCmdJumpDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
-    cCommandDialog::OnInitDialog(wParam, lParam);
-    AddCtrls(combos32);
-    AddCtrls(edits32);
-    AddCtrls(combos16);
-    AddCtrls(checks);
-    FinishInit();
-    ready = 1;
-}
 
-void cCmdJumpDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
-    cCommandDialog::OnCommand(wParam, lParam);
-    PreviewOnSoundChange(wParam);
-}
 
 void cCmdJumpDialog::OnValueChanged() {
     cCtrlCombo<int>* type = FindCtrl(combos32, kIdJumpType);

@@ -45,14 +45,17 @@ void RegisterWaitTurnJumpTemplates();
 class cCmdTimedDialog : public cCommandDialog {
 public:
     using cCommandDialog::cCommandDialog;
+    // Registers the control vectors in member order, loads them and
+    // refreshes once.
+    void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
+    // The base handling, and a new choice of the sound plays it.
+    void OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 protected:
     // Parallel flag, time and its clone factor.
     void BindTime();
     // Animation and sound lists from the database.
     void BindAnimeAndSound();
-    // A new choice of the sound plays it.
-    void PreviewOnSoundChange(WPARAM wParam);
     // Parameter k of the command (a scratch value past its parameters).
     int* ParamAt(std::size_t k);
 
@@ -73,7 +76,6 @@ public:
     cCmdWaitDialog(WORD dialogId, cDialog* parent, int dialogKind, const CmdEditContext& context, cWindowGroup* group,
                    cCtrl* ownerCtrl, int centerFlag);
     ~cCmdWaitDialog() override;
-    void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
 };
 
 class cCmdChangeDirectionDialog : public cCmdTimedDialog {
@@ -81,8 +83,6 @@ public:
     cCmdChangeDirectionDialog(WORD dialogId, cDialog* parent, int dialogKind, const CmdEditContext& context,
                               cWindowGroup* group, cCtrl* ownerCtrl, int centerFlag);
     ~cCmdChangeDirectionDialog() override;
-    void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
-    void OnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 class cCmdJumpDialog : public cCmdTimedDialog {
@@ -90,8 +90,6 @@ public:
     cCmdJumpDialog(WORD dialogId, cDialog* parent, int dialogKind, const CmdEditContext& context, cWindowGroup* group,
                    cCtrl* ownerCtrl, int centerFlag);
     ~cCmdJumpDialog() override;
-    void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
-    void OnCommand(WPARAM wParam, LPARAM lParam) override;
     // The speed thresholds and the minimum height only for jump type 2.
     void OnValueChanged() override;
 };

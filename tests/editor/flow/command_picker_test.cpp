@@ -28,10 +28,9 @@ protected:
         cCommandPicker picker(kIdCommandPicker, &page_, 1, &ctx, &group_, &list_, isNew ? 0 : 1);
         return static_cast<int>(picker.DoModal(0));
     }
+    static void PressOk(HWND h) { Click(h, kIdEdOk); }
     cFlowPageStandIn page_;
 };
-
-void PressOk(HWND h) { Click(h, kIdEdOk); }
 
 // An existing command goes straight to the dialog of its kind, by the
 // table of kinds and dialogs.

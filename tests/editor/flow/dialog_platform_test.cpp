@@ -205,7 +205,7 @@ TEST_P(DialogPlatform, ProgramChangesWhileOpenNotifyNothing) {
         SendMessage(box, CB_SETCURSEL, 0, 0);
         EXPECT_EQ(dlg.notes, 0);
         // The user's choice does notify.
-        Select(h, kRawCombo, 4);
+        Pick(h, kRawCombo, 4);
         Click(h, kRawCheck);
         EXPECT_EQ(dlg.notes, 2);
         Click(h, kIdEdOk);

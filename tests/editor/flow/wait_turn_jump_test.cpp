@@ -10,7 +10,11 @@ namespace {
 
 using namespace flow_test;
 
-class WaitTurnJump : public CommandTest {};
+class WaitTurnJump : public CommandTest {
+protected:
+    // Changes every control the dialog has.
+    static void ChangeEverything(HWND h);
+};
 
 cEdCmd Command(int kind, std::initializer_list<int> params) {
     cEdCmd cmd;
@@ -23,13 +27,12 @@ cEdCmd Command(int kind, std::initializer_list<int> params) {
     return cmd;
 }
 
-// Changes every control the dialog has.
-void ChangeEverything(HWND h) {
+void WaitTurnJump::ChangeEverything(HWND h) {
     for (int id : {kIdCmdTime, kIdCmdTimeClone, kIdJumpMaxSpeed, kIdJumpMaxHeight, kIdJumpMinSpeed, kIdJumpMinHeight})
         if (GetDlgItem(h, id)) Type(h, id, "3");
     for (int id : {kIdCmdFacing, kIdCmdAnime, kIdJumpType})
-        if (GetDlgItem(h, id)) Select(h, id, 0);
-    if (GetDlgItem(h, kIdCmdSound)) Select(h, kIdCmdSound, 0);
+        if (GetDlgItem(h, id)) Pick(h, id, 0);
+    if (GetDlgItem(h, kIdCmdSound)) Pick(h, kIdCmdSound, 0);
     for (int id : {kIdCmdParallel, kIdCmdSoundOnScreen})
         if (GetDlgItem(h, id)) Click(h, id);
 }
@@ -50,24 +53,24 @@ TEST_F(WaitTurnJump, UnchangedOkAndCancelledChangesKeepTheBytes) {
     cases[2].cmd.m_cSoundOnScreen = 0;
     for (Case& c : cases) {
         SCOPED_TRACE(c.dialog);
-        const std::vector<unsigned char> before = Bytes(c.cmd);
+        const std::vector<unsigned char> before = ct::RecordBytes(c.cmd);
         ASSERT_FALSE(before.empty());
         EXPECT_EQ(Run(c.dialog, c.cmd, 0, [](HWND h) { Click(h, kIdEdOk); }), 1);
-        EXPECT_EQ(Bytes(c.cmd), before);
+        EXPECT_EQ(ct::RecordBytes(c.cmd), before);
         EXPECT_EQ(Run(c.dialog, c.cmd, 0,
                       [](HWND h) {
                           ChangeEverything(h);
                           Click(h, kIdEdCancel);
                       }),
                   0);
-        EXPECT_EQ(Bytes(c.cmd), before);
+        EXPECT_EQ(ct::RecordBytes(c.cmd), before);
         EXPECT_EQ(Run(c.dialog, c.cmd, 0,
                       [](HWND h) {
                           ChangeEverything(h);
                           SendMessage(h, WM_CLOSE, 0, 0);
                       }),
                   0);
-        EXPECT_EQ(Bytes(c.cmd), before);
+        EXPECT_EQ(ct::RecordBytes(c.cmd), before);
     }
     // No sound was chosen with a file to play ("なし" plays nothing).
     EXPECT_TRUE(PlayedFiles().empty());
@@ -99,9 +102,9 @@ TEST_F(WaitTurnJump, EditsLandOnOk) {
                       EXPECT_EQ(std::string(row), J("02 跳ぶ"));
                       SendDlgItemMessageA(h, kIdCmdSound, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(row));
                       EXPECT_EQ(std::string(row), J("なし"));
-                      Select(h, kIdCmdFacing, 3);
-                      Select(h, kIdCmdAnime, 2);
-                      Select(h, kIdCmdSound, 0);
+                      Pick(h, kIdCmdFacing, 3);
+                      Pick(h, kIdCmdAnime, 2);
+                      Pick(h, kIdCmdSound, 0);
                       Click(h, kIdEdOk);
                   }),
               1);
@@ -117,7 +120,7 @@ TEST_F(WaitTurnJump, EditsLandOnOk) {
                       for (int id : {kIdJumpMaxSpeed, kIdJumpMinSpeed, kIdJumpMinHeight})
                           EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, id))) << id;
                       EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, kIdJumpMaxHeight)));
-                      Select(h, kIdJumpType, 2);
+                      Pick(h, kIdJumpType, 2);
                       for (int id : {kIdJumpMaxSpeed, kIdJumpMinSpeed, kIdJumpMinHeight, kIdJumpMaxHeight})
                           EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, id))) << id;
                       Type(h, kIdJumpMaxSpeed, "150");
@@ -125,7 +128,7 @@ TEST_F(WaitTurnJump, EditsLandOnOk) {
                       Type(h, kIdJumpMinSpeed, "20");
                       Type(h, kIdJumpMinHeight, "3");
                       Click(h, kIdCmdSoundOnScreen);
-                      Select(h, kIdJumpType, 1);
+                      Pick(h, kIdJumpType, 1);
                       EXPECT_FALSE(IsWindowEnabled(GetDlgItem(h, kIdJumpMinHeight)));
                       Click(h, kIdEdOk);
                   }),
@@ -198,9 +201,9 @@ TEST_F(WaitTurnJump, ChoosingASoundPreviewsIt) {
         cmd.m_nSound = 0;
         EXPECT_EQ(Run(dialog, cmd, 0,
                       [](HWND h) {
-                          Select(h, kIdCmdSound, 1);
-                          Select(h, kIdCmdSound, 0);
-                          Select(h, kIdCmdSound, 2);
+                          Pick(h, kIdCmdSound, 1);
+                          Pick(h, kIdCmdSound, 0);
+                          Pick(h, kIdCmdSound, 2);
                           Click(h, kIdEdCancel);
                       }),
                   0);
