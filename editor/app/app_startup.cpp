@@ -9,6 +9,7 @@
 #include "editor/app/backup.h"
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/flow/command_picker.h"
 #include "editor/flow/cond_install.h"
 #include "editor/app/project_load.h"
 #include "editor/app/record_sheet_seam.h"
@@ -149,6 +150,7 @@ bool AppStartup() {
     FileTooNew = 0;
     InitEditorTables();
     InstallCondEditors();
+    InstallCommandEditor();
     StartFolder = platform::CurrentFolder();
 
     if (!CreateEditorDefaultData(AppWindowHandle)) {

@@ -10,6 +10,7 @@
 #include "editor/app/app_startup.h"
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/flow/command_picker.h"
 #include "editor/flow/cond_chooser.h"
 #include "editor/flow/key_cond_dialog.h"
 #include "editor/listctrl/list_instances.h"
@@ -201,6 +202,25 @@ TEST_F(AppStartupTest, TheConditionEditorsServeTheConditionLists) {
     std::string row;
     ListRowText<cCond>(18)(row, 0, cond);
     EXPECT_EQ(platform::Cp932ToUtf8(row), "距離条件 ： 主人公 が 横 12 以内");
+}
+
+TEST_F(AppStartupTest, TheCommandEditorServesTheCommandLists) {
+    TempDir dir;
+    fixture::WriteProject();
+    ASSERT_EQ(RunEditor(), 5);
+    EXPECT_NE(FindListDialog(kIdCommandPicker), nullptr);
+    EXPECT_NE(FindListDialog(kIdItemCommandPicker), nullptr);
+    cEdCmd wait;
+    wait.m_cCmdKind = 1;
+    wait.m_nTime = 60;
+    std::string row;
+    ListRowText<cEdCmd>(22)(row, 0, wait);
+    EXPECT_EQ(platform::Cp932ToUtf8(row), "60 ◆ ウエイト ◆");
+    cEdCmd change;
+    change.m_cItemCmd = 1;
+    change.m_cCmdKind = 1;
+    ListRowText<cEdCmd>(24)(row, 0, change);
+    EXPECT_EQ(platform::Cp932ToUtf8(row), "0 ◆ フローの変更 ◆");
 }
 
 // A second editor asks first; No leaves at once, Yes runs without taking the

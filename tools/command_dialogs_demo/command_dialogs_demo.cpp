@@ -1,0 +1,114 @@
+// Shows the command pickers and the wait, change-direction and jump dialogs
+// on the real window system and saves a screenshot of each:
+// <out>_picker.png, <out>_item_picker.png, <out>_wait.png, <out>_turn.png
+// and <out>_jump.png. Meant to run under Xvfb
+// (tools/command_dialogs_screenshot.sh).
+#include <cstdio>
+#include <string>
+
+#include "editor/dialogs/editor_project.h"
+#include "editor/flow/command_picker.h"
+#include "editor/flow/wait_turn_jump_dialogs.h"
+#include "editor/model/startup_tables.h"
+#include "engine/window/window_system.h"
+#include "platform/sys/text.h"
+#include "platform/thread/thread.h"
+#include "platform/win/dialog.h"
+#include "platform/win/keyboard_hook.h"
+#include "platform/win/qt/qt_window_system.h"
+#include "platform/win/user_input.h"
+
+namespace {
+
+void Settle() {
+    for (int i = 0; i < 30; ++i) {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+        MsgWaitForMessage(10);
+    }
+}
+
+template <class R>
+void Names(std::vector<R>& records, std::initializer_list<const char*> names) {
+    records.assign(1, R());
+    for (const char* n : names) {
+        records.emplace_back();
+        records.back().m_strName = platform::Utf8ToCp932(n);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = argc > 1 ? argv[1] : "command_dialogs";
+    if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
+        std::fprintf(stderr, "no display\n");
+        return 1;
+    }
+    InitEditorTables();
+    Names(Database.m_vAnime, {"歩く", "走る", "跳ぶ"});
+    Names(Database.m_vSound, {"ジャンプ", "着地"});
+
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = "CommandDemoMain";
+    RegisterClassExA(&wc);
+    HWND main = CreateWindowExA(0, "CommandDemoMain", "flow", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 700, 600,
+                                nullptr, nullptr, nullptr, nullptr);
+    cCtrlButton list;
+    list.hWnd = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 400, 500, main, nullptr,
+                                nullptr, nullptr);
+
+    int saved = 0, wanted = 0;
+    auto shot = [&](HWND h, const std::string& name) {
+        Settle();
+        ++wanted;
+        if (platform::qt::SaveScreenshot(h, out + "_" + name + ".png")) ++saved;
+    };
+    // Each run: the picker of a new command, then the chosen kind's dialog.
+    struct Run {
+        int itemFlag;
+        WORD button;
+        const char* picker;
+        const char* dialog;
+    } runs[] = {
+        {0, 1267, "picker", "wait"},
+        {0, 1275, nullptr, "turn"},
+        {0, 1276, nullptr, "jump"},
+        {1, 0, "item_picker", nullptr},
+    };
+    cDialog owner;
+    for (const Run& r : runs) {
+        cEdCmd cmd;
+        CmdEditContext ctx;
+        ctx.command = &cmd;
+        ctx.isNew = 1;
+        ctx.ownerList = &list;
+        platform::AddDialogScript([&, r](HWND h) {
+            if (r.picker) shot(h, r.picker);
+            if (r.button)
+                platform::UserClick(GetDlgItem(h, r.button));
+            else
+                SendMessage(h, WM_CLOSE, 0, 0);
+        });
+        if (r.dialog)
+            platform::AddDialogScript([&, r](HWND h) {
+                if (GetDlgItem(h, kIdJumpType)) platform::UserSelect(GetDlgItem(h, kIdJumpType), 2);
+                shot(h, r.dialog);
+                platform::UserClick(GetDlgItem(h, kIdEdCancel));
+            });
+        if (r.itemFlag) {
+            cItemCommandPicker picker(kIdItemCommandPicker, &owner, 1, &ctx, nullptr, &list, 1);
+            picker.DoModal(0);
+        } else {
+            cCommandPicker picker(kIdCommandPicker, &owner, 1, &ctx, nullptr, &list, 0);
+            picker.DoModal(0);
+        }
+    }
+
+    std::printf("screenshots saved: %d of %d\n", saved, wanted);
+    DestroyWindow(main);
+    UnhookKeyboard();
+    engine::StopWindowSystem();
+    return saved == wanted ? 0 : 1;
+}
