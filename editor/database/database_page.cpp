@@ -3,23 +3,6 @@
 #include "editor/dialogs/input_dialogs.h"
 #include "platform/input/keyboard_state.h"
 
-platform::DialogTemplate DatabasePageTemplate(WORD dialogId, const char* caption, WORD listId) {
-    platform::DialogTemplate t;
-    t.id = dialogId;
-    t.caption = caption;
-    t.style = WS_CHILD | WS_CAPTION | DS_SETFONT;
-    t.cx = 321;
-    t.cy = 251;
-    t.items = {
-        {"STATIC", "", kIdPageFrame, SS_BITMAP, 0, 0, 10, 10},
-        {"LISTBOX", "", listId, WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL, 7, 7, 110, 212},
-        {"BUTTON", "新規", kIdPageNew, WS_TABSTOP | BS_PUSHBUTTON, 7, 226, 34, 14},
-        {"BUTTON", "クリア", kIdPageClear, WS_TABSTOP | BS_PUSHBUTTON, 45, 226, 34, 14},
-        {"BUTTON", "データ数", kIdPageCount, WS_TABSTOP | BS_PUSHBUTTON, 83, 226, 34, 14},
-    };
-    return t;
-}
-
 cDatabasePage::cDatabasePage(WORD dialogId, cWindow* parent, cWindowGroup* group)
     : cListDialog(dialogId, parent, 2, group) {
     storeOnChange = 1;
@@ -30,13 +13,13 @@ cDatabasePage::~cDatabasePage() = default;
 void cDatabasePage::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     ready = 0;
     cListDialog::OnInitDialog(wParam, lParam);
-    if (HWND frame = GetDlgItem(hWnd, kIdPageFrame)) ShowWindow(frame, SW_HIDE);
+    if (HWND frame = GetDlgItem(hWnd, kFrame)) ShowWindow(frame, SW_HIDE);
     cCtrlListBase& list = Entries();
     AddEntryList();
     SetupInstanceCommands(list, instance_);
     editList = &list;
     cCtrlButton::Param count;
-    cCtrlButton::SetParam(count, kIdPageCount);
+    cCtrlButton::SetParam(count, kCount);
     AddCtrl(countButton_, count);
     AttachControls();
     OnSetActive();
@@ -51,11 +34,11 @@ void cDatabasePage::OnOwnerCommand(WPARAM wParam, LPARAM lParam) {
     WORD item = LOWORD(wParam);
     bool clicked = HIWORD(wParam) == BN_CLICKED;
     cCtrlListBase& list = Entries();
-    if (clicked && item == kIdPageNew) {
+    if (clicked && item == kNew) {
         if (AppendEntry()) RefreshOtherControls(&list);
-    } else if (clicked && item == kIdPageClear) {
+    } else if (clicked && item == kClear) {
         if (ClearEntries()) RefreshOtherControls(&list);
-    } else if (clicked && item == kIdPageCount) {
+    } else if (clicked && item == kCount) {
         int count = VisibleCount();
         if (ValueInputDialog(this, Group(), &count, spec_->minCount, spec_->maxCount, "データ数", &countButton_, 0) &&
             SetEntryCount(count))
@@ -79,7 +62,7 @@ bool cDatabasePage::IsEntryOperation(WPARAM wParam) {
     cCtrlListBase& list = Entries();
     WORD item = LOWORD(wParam), code = HIWORD(wParam);
     if (item == list.id) return code == LBN_SELCHANGE;
-    if (code == BN_CLICKED && (item == kIdPageNew || item == kIdPageClear || item == kIdPageCount)) return true;
+    if (code == BN_CLICKED && (item == kNew || item == kClear || item == kCount)) return true;
     if (!list.HasCommands() || code > 1) return false;
     for (WORD id : list.accelIds)
         if (id && id == item) return true;

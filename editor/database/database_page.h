@@ -22,25 +22,17 @@
 #include "platform/win/dialog.h"
 #include "platform/win/property_sheet.h"
 
-// Items every page has.
-constexpr WORD kIdPageFrame = 1006;   // hidden placeholder picture
-constexpr WORD kIdPageNew = 1066;     // "新規"
-constexpr WORD kIdPageClear = 1056;   // "クリア"
-constexpr WORD kIdPageCount = 11071;  // "データ数"
-// The entry lists' accelerator table and popup menu (list mode 0, group 1);
-// nested lists use table 108 and menu 115 (mode 1, group 1).
-constexpr int kEntryAccelTable = 105;
-constexpr int kEntryMenu = 112;
-constexpr int kNestedAccelTable = 108;
-constexpr int kNestedMenu = 115;
-
-// A page template (321 x 251 dialog units) holding the items every page has:
-// the hidden frame picture, the entry list and the three buttons under it.
-// Pages append their own items.
-platform::DialogTemplate DatabasePageTemplate(WORD dialogId, const char* caption, WORD listId);
 
 class cDatabasePage : public cListDialog {
 public:
+    // Items every page has (page_items::PageTemplate lays them out).
+    enum : WORD {
+        kFrame = 1006,   // hidden placeholder picture
+        kNew = 1066,     // "新規"
+        kClear = 1056,   // "クリア"
+        kCount = 11071,  // "データ数"
+    };
+
     // Window kind 2 (a sheet page) with the window manager.
     cDatabasePage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cDatabasePage() override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/database/database_page.h"
+#include "editor/database/page_items.h"
 #include "engine/window/sheet.h"
 #include "game/records/media_records.h"
 #include "platform/input/keyboard_state.h"
@@ -94,7 +95,7 @@ class PageProtocol : public ::testing::Test {
 protected:
     void SetUp() override {
         for (WORD id : {kTestPage, kTestPage2}) {
-            platform::DialogTemplate t = DatabasePageTemplate(id, id == kTestPage ? "one" : "two",
+            platform::DialogTemplate t = page_items::PageTemplate(id, id == kTestPage ? "one" : "two",
                                                               id == kTestPage ? kList : WORD{1486});
             t.items.push_back({"EDIT", "", kName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 150, 20, 80, 12});
             platform::RegisterDialogTemplate(t);
@@ -199,20 +200,20 @@ TEST_F(PageProtocol, SelectionLoadsTheEntryAndStillReportsAChange) {
 // selected entries, "データ数" sets the visible count within its limits.
 TEST_F(PageProtocol, NewClearAndCount) {
     Open();
-    Click(First(), kIdPageNew);
+    Click(First(), cDatabasePage::kNew);
     EXPECT_EQ(Names(First().work), (Strings{"hidden", "a", "b", "c", ""}));
     EXPECT_EQ(Rows(FirstList())[3], "4 ");
-    Click(First(), kIdPageNew);
+    Click(First(), cDatabasePage::kNew);
     EXPECT_EQ(First().work.size(), 6u);
     EXPECT_EQ(Beeps(), 0);
     First().entries.SetCount(9999);
-    Click(First(), kIdPageNew);  // 9999 visible pictures is the maximum
+    Click(First(), cDatabasePage::kNew);  // 9999 visible pictures is the maximum
     EXPECT_EQ(First().work.size(), 10000u);
     EXPECT_EQ(Beeps(), 1);
     First().entries.SetCount(5);
 
     platform::UserClickRow(FirstList(), 1);
-    Click(First(), kIdPageClear);
+    Click(First(), cDatabasePage::kClear);
     EXPECT_EQ(Names(First().work), (Strings{"hidden", "a", "", "c", "", ""}));
 
     struct Case {
@@ -233,13 +234,13 @@ TEST_F(PageProtocol, NewClearAndCount) {
             SetWindowTextA(edit, typed.c_str());
             platform::UserClick(GetDlgItem(d, 1000));
         });
-        Click(First(), kIdPageCount);
+        Click(First(), cDatabasePage::kCount);
         EXPECT_EQ(shown, c.initial) << c.typed;
         EXPECT_EQ(Names(First().work), c.names) << c.typed;
     }
     // Cancelled: nothing changes.
     platform::AddDialogScript([](HWND d) { platform::UserClick(GetDlgItem(d, 1001)); });
-    Click(First(), kIdPageCount);
+    Click(First(), cDatabasePage::kCount);
     EXPECT_EQ(Names(First().work), (Strings{"hidden", "a"}));
 }
 
