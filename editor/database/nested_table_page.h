@@ -8,6 +8,7 @@
 // changed its vector stores the edit buffer into the selected entry.
 #pragma once
 
+#include <new>
 #include <vector>
 
 #include "editor/database/database_page.h"
@@ -99,6 +100,36 @@ protected:
     // accelerator and menu commands), whether or not it changed anything.
     virtual void BeforeEntryOperation() {}
     virtual void AfterEntryOperation() {}
+
+    // The element at a nested list's current row edited in its dialog,
+    // which is given the element itself; 1 on OK.
+    template <class Dlg, class E>
+    int EditNested(cCtrlList<E>& list, WORD dialogId) {
+        const int row = list.GetSelDataIndex();
+        if (!list.work || row < 0 || row >= static_cast<int>(list.work->size())) return 0;
+        E* record = &(*list.work)[static_cast<std::size_t>(row)];
+        ListDialogRequest request{dialogId, this, nullptr, this->Group(), &list, 1};
+        return list.EditWithDialog(
+            [record](const ListDialogRequest& r) -> cDialog* {
+                return new (std::nothrow) Dlg(r.dialogId, r.parent, 1, r.group, r.anchor, r.center, record);
+            },
+            request, 0);
+    }
+    // The insert, edit and delete buttons of a nested list and its double
+    // click; each change that went through goes into the selected entry.
+    template <class Dlg, class E>
+    void NestedListButtons(WPARAM wParam, cCtrlList<E>& list, WORD insertId, WORD editId, WORD deleteId,
+                           WORD dialogId) {
+        const WORD item = LOWORD(wParam), code = HIWORD(wParam);
+        int changed = 0;
+        if ((item == editId && code == BN_CLICKED) || (item == list.id && code == LBN_DBLCLK))
+            changed = EditNested<Dlg>(list, dialogId);
+        else if (item == insertId && code == BN_CLICKED)
+            changed = list.InsertThenEdit([&] { return EditNested<Dlg>(list, dialogId); });
+        else if (item == deleteId && code == BN_CLICKED)
+            changed = list.Delete(-1, 0);
+        if (changed) this->entries.StoreEditBuffer();
+    }
 
 private:
     bool IsEntryOperation(WPARAM wParam) const {
