@@ -16,40 +16,23 @@
 
 #include "editor/dialogs/ctrl_element.h"
 #include "editor/listctrl/ctrl_list.h"
+#include "editor/listctrl/list_instances.h"
 #include "editor/listctrl/list_owner.h"
 #include "engine/core/checked_access.h"
 #include "platform/win/dialog.h"
 #include "platform/win/property_sheet.h"
 
-// Items every page has.
-constexpr WORD kIdPageFrame = 1006;   // hidden placeholder picture
-constexpr WORD kIdPageNew = 1066;     // "新規"
-constexpr WORD kIdPageClear = 1056;   // "クリア"
-constexpr WORD kIdPageCount = 11071;  // "データ数"
-// The entry lists' accelerator table and popup menu (list mode 0, group 1);
-// nested lists use table 108 and menu 115 (mode 1, group 1).
-constexpr int kEntryAccelTable = 105;
-constexpr int kEntryMenu = 112;
-constexpr int kNestedAccelTable = 108;
-constexpr int kNestedMenu = 115;
-
-// The entry list of a page: its list box, the entries before the first
-// visible one (never shown), and the count limits, which are also the
-// limits of "データ数".
-struct DatabaseListSpec {
-    WORD listId = 0;
-    int firstIndex = 1;
-    int minCount = 1;
-    int maxCount = 999;
-};
-
-// A page template (321 x 251 dialog units) holding the items every page has:
-// the hidden frame picture, the entry list and the three buttons under it.
-// Pages append their own items.
-platform::DialogTemplate DatabasePageTemplate(WORD dialogId, const char* caption, WORD listId);
 
 class cDatabasePage : public cListDialog {
 public:
+    // Items every page has (page_items::PageTemplate lays them out).
+    enum : WORD {
+        kFrame = 1006,   // hidden placeholder picture
+        kNew = 1066,     // "新規"
+        kClear = 1056,   // "クリア"
+        kCount = 11071,  // "データ数"
+    };
+
     // Window kind 2 (a sheet page) with the window manager.
     cDatabasePage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cDatabasePage() override;
@@ -68,6 +51,8 @@ public:
     virtual void UpdateControls() {}
 
     int Initialised() const { return ready; }
+    // The lists bound to vectors of the edit buffer.
+    std::vector<cCtrlListBase*> nested;
     // Set by the database window on its first page: PSN_APPLY runs onApply
     // (false keeps the sheet open); WM_DESTROY runs onDestroy.
     std::function<bool()> onApply;
@@ -76,6 +61,19 @@ public:
 protected:
     // The page's bound controls and nested lists, attached and registered.
     virtual void AttachControls() {}
+    // Attaches a list bound to a vector of the edit buffer, with the list
+    // instance's commands; it is refilled, never reloaded from a source.
+    template <class List>
+    void AddNested(List& list, int listInstance) {
+        AttachCtrl(list);
+        SetupInstanceCommands(list, listInstance);
+        nested.push_back(&list);
+    }
+    // The nested lists show the edit buffer's vectors again from row 0.
+    void RefillNested();
+    // After a command of the entry list or its buttons that may have loaded
+    // another entry into the edit buffer.
+    virtual void AfterEntryOperation() { RefillNested(); }
     // The page's own buttons and notifications (after the protocol's).
     virtual void OnPageButton(WPARAM, LPARAM) {}
     // Work after the edit buffer was stored (or the command ran), once the
@@ -95,11 +93,15 @@ protected:
     virtual int AppendEntry() = 0;
     virtual int ClearEntries() = 0;
 
-    DatabaseListSpec spec_;
+    // The entry list's instance: list box, first visible index and the
+    // count limits, which are also those of "データ数".
+    int instance_ = 0;
+    const ListInstance* spec_ = nullptr;
     // "データ数" is a registered button: its click counts as a change.
     cCtrlButton countButton_;
 
 private:
+    bool IsEntryOperation(WPARAM wParam);
     bool endEarly_ = false;
 };
 
@@ -109,15 +111,14 @@ public:
     // Enlarges the table to the first visible index plus one entry, then
     // takes the working copy.
     cDatabaseTablePage(WORD dialogId, cWindow* parent, cWindowGroup* group, std::vector<T>* table,
-                       const DatabaseListSpec& spec)
+                       int listInstance)
         : cDatabasePage(dialogId, parent, group), table_(table) {
-        spec_ = spec;
-        auto need = static_cast<std::size_t>(spec.firstIndex + 1);
+        instance_ = listInstance;
+        spec_ = FindListInstance(listInstance);
+        auto need = static_cast<std::size_t>(spec_->firstIndex + 1);
         if (table_->size() < need) table_->resize(need);
         work = *table_;
-        entries.desc.Set(spec.listId, table_, &work, &edit, 1,
-                         [this](std::string& text, int index, const T& e) { ItemText(text, index, e); }, 1,
-                         spec.minCount, spec.maxCount, spec.firstIndex, 1, 0);
+        SetInstanceDesc(entries, listInstance, table_, &work, &edit);
     }
 
     void Commit() override {
@@ -125,11 +126,8 @@ public:
     }
     void OnSetActive() override {
         int d = entries.hWnd ? entries.GetSelDataIndex() : -1;
-        edit = VectorAt(work, d >= 0 ? d : spec_.firstIndex);
+        edit = VectorAt(work, d >= 0 ? d : spec_->firstIndex);
     }
-
-    // The entry's row text after its number: its name.
-    virtual void ItemText(std::string& text, int, const T& e) { text = e.m_strName; }
 
     std::vector<T>* table_;
     std::vector<T> work;
@@ -139,7 +137,7 @@ public:
 protected:
     cCtrlListBase& Entries() override { return entries; }
     void AddEntryList() override { AddList(entries); }
-    int VisibleCount() const override { return static_cast<int>(work.size()) - spec_.firstIndex; }
+    int VisibleCount() const override { return static_cast<int>(work.size()) - spec_->firstIndex; }
     int SetEntryCount(int count) override { return entries.SetCount(count); }
     int AppendEntry() override { return entries.AppendNew(); }
     int ClearEntries() override { return entries.Clear(); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/database/database_page.h"
+#include "editor/database/page_items.h"
 #include "engine/window/sheet.h"
 #include "game/records/media_records.h"
 #include "platform/input/keyboard_state.h"
@@ -20,19 +21,20 @@ constexpr WORD kTestPage2 = 7502;
 constexpr WORD kList = 1232;
 constexpr WORD kName = 1002;
 
-// A page over pictures with only the name edit, as the real pages bind it.
-template <WORD Id>
-class NamePage : public cDatabaseTablePage<cEdPicture> {
+// A page with only the name edit, as the real pages bind it.
+template <WORD Id, class T, int Instance>
+class NamePage : public cDatabaseTablePage<T> {
 public:
-    NamePage(cWindowGroup* group, std::vector<cEdPicture>* table, DatabaseListSpec spec)
-        : cDatabaseTablePage(Id, nullptr, group, table, spec) {
+    using cDatabaseTablePage<T>::edit;
+    NamePage(cWindowGroup* group, std::vector<T>* table)
+        : cDatabaseTablePage<T>(Id, nullptr, group, table, Instance) {
         DialogClass<NamePage>::Attach(this);
     }
     ~NamePage() override { DialogClass<NamePage>::Detach(this); }
     void AttachControls() override {
         SizeCtrls(names, 1);
         names[0].SetParam(kName, &edit.m_strName, 12, 0);
-        AddCtrls(names);
+        this->AddCtrls(names);
     }
     void UpdateControls() override { ++updates; }
     void AfterCommand(WPARAM) override { ++afterCommands; }
@@ -43,15 +45,15 @@ public:
 
 class TwoPageSheet : public cSheet {
 public:
-    TwoPageSheet(cWindowGroup* group, TwoPageSheet** slot, std::vector<cEdPicture>* a, std::vector<cEdPicture>* b)
-        : cSheet(2, nullptr, group), first(group, a, {kList, 1, 1, 5}), second(group, b, {kList, 0, 1, 3}) {
+    TwoPageSheet(cWindowGroup* group, TwoPageSheet** slot, std::vector<cEdPicture>* a, std::vector<cEdWorldChip>* b)
+        : cSheet(2, nullptr, group), first(group, a), second(group, b) {
         identity = this;
         group->AddSheet(this, slot);
         AddPage(&first);
         AddPage(&second);
     }
-    NamePage<kTestPage> first;
-    NamePage<kTestPage2> second;
+    NamePage<kTestPage, cEdPicture, 10> first;     // pictures: entry 0 hidden
+    NamePage<kTestPage2, cEdWorldChip, 15> second;  // world chips: from entry 0
 };
 
 std::vector<cEdPicture> Pictures(std::initializer_list<const char*> names) {
@@ -93,7 +95,8 @@ class PageProtocol : public ::testing::Test {
 protected:
     void SetUp() override {
         for (WORD id : {kTestPage, kTestPage2}) {
-            platform::DialogTemplate t = DatabasePageTemplate(id, id == kTestPage ? "one" : "two", kList);
+            platform::DialogTemplate t = page_items::PageTemplate(id, id == kTestPage ? "one" : "two",
+                                                              id == kTestPage ? kList : WORD{1486});
             t.items.push_back({"EDIT", "", kName, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 150, 20, 80, 12});
             platform::RegisterDialogTemplate(t);
         }
@@ -117,7 +120,7 @@ protected:
         ASSERT_EQ(sheet_->Create(), 1);
         apply_ = GetDlgItem(sheet_->hSheet, ID_APPLY_NOW);
     }
-    NamePage<kTestPage>& First() { return sheet_->first; }
+    NamePage<kTestPage, cEdPicture, 10>& First() { return sheet_->first; }
     HWND FirstList() { return GetDlgItem(First().hWnd, kList); }
     static void Click(cDialog& page, WORD id) { platform::UserClick(GetDlgItem(page.hWnd, id)); }
     void TypeName(cDialog& page, const char* text) {
@@ -131,7 +134,7 @@ protected:
     cWindowGroup group_;
     TwoPageSheet* sheet_ = nullptr;
     std::vector<cEdPicture> a_ = Pictures({"hidden", "a", "b", "c"});
-    std::vector<cEdPicture> b_;
+    std::vector<cEdWorldChip> b_;
     HWND apply_ = nullptr;
     int beeps_ = 0;
 };
@@ -197,18 +200,20 @@ TEST_F(PageProtocol, SelectionLoadsTheEntryAndStillReportsAChange) {
 // selected entries, "データ数" sets the visible count within its limits.
 TEST_F(PageProtocol, NewClearAndCount) {
     Open();
-    Click(First(), kIdPageNew);
+    Click(First(), cDatabasePage::kNew);
     EXPECT_EQ(Names(First().work), (Strings{"hidden", "a", "b", "c", ""}));
     EXPECT_EQ(Rows(FirstList())[3], "4 ");
-    Click(First(), kIdPageNew);
+    Click(First(), cDatabasePage::kNew);
     EXPECT_EQ(First().work.size(), 6u);
     EXPECT_EQ(Beeps(), 0);
-    Click(First(), kIdPageNew);  // five visible entries is the maximum
-    EXPECT_EQ(First().work.size(), 6u);
+    First().entries.SetCount(9999);
+    Click(First(), cDatabasePage::kNew);  // 9999 visible pictures is the maximum
+    EXPECT_EQ(First().work.size(), 10000u);
     EXPECT_EQ(Beeps(), 1);
+    First().entries.SetCount(5);
 
     platform::UserClickRow(FirstList(), 1);
-    Click(First(), kIdPageClear);
+    Click(First(), cDatabasePage::kClear);
     EXPECT_EQ(Names(First().work), (Strings{"hidden", "a", "", "c", "", ""}));
 
     struct Case {
@@ -217,7 +222,7 @@ TEST_F(PageProtocol, NewClearAndCount) {
         int initial;
     } cases[] = {
         {"2", {"hidden", "a", ""}, 5},
-        {"9", {"hidden", "a", "", "", "", ""}, 2},  // kept to the maximum
+        {"5", {"hidden", "a", "", "", "", ""}, 2},
         {"1", {"hidden", "a"}, 5},
     };
     for (const Case& c : cases) {
@@ -229,13 +234,13 @@ TEST_F(PageProtocol, NewClearAndCount) {
             SetWindowTextA(edit, typed.c_str());
             platform::UserClick(GetDlgItem(d, 1000));
         });
-        Click(First(), kIdPageCount);
+        Click(First(), cDatabasePage::kCount);
         EXPECT_EQ(shown, c.initial) << c.typed;
         EXPECT_EQ(Names(First().work), c.names) << c.typed;
     }
     // Cancelled: nothing changes.
     platform::AddDialogScript([](HWND d) { platform::UserClick(GetDlgItem(d, 1001)); });
-    Click(First(), kIdPageCount);
+    Click(First(), cDatabasePage::kCount);
     EXPECT_EQ(Names(First().work), (Strings{"hidden", "a"}));
 }
 
