@@ -18,7 +18,7 @@ void RegisterAnimeTemplate() {
         using namespace page_items;
         using P = cAnimePage;
         using S = cAnimeSampleControls;
-        platform::DialogTemplate t = DatabasePageTemplate(kIdAnimePage, "アニメ", P::kList);
+        platform::DialogTemplate t = page_items::PageTemplate(kIdAnimePage, "アニメ", P::kList);
         t.items.push_back(Label("名称", kFieldX, 9, 36));
         t.items.push_back(Edit(P::kName, 160, 7, 100));
         t.items.push_back(Button("パターンの編集", P::kPatterns, kFieldX, 26, 80));
@@ -35,7 +35,7 @@ void RegisterAnimeTemplate() {
 }
 
 cAnimePage::cAnimePage(WORD dialogId, cWindow* parent, cWindowGroup* group)
-    : cNestedTablePage(dialogId, parent, group, &Database.m_vAnime, {kList, 1, 1, 999}) {
+    : cNestedTablePage(dialogId, parent, group, &Database.m_vAnime, 1) {
     RegisterAnimeTemplate();
     DialogClass<cAnimePage>::Attach(this);
     SizeCtrls(texts, 1);

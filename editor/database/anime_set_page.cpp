@@ -45,7 +45,7 @@ void RegisterAnimeSetTemplate() {
         using namespace page_items;
         using P = cAnimeSetPage;
         using S = cAnimeSampleControls;
-        platform::DialogTemplate t = DatabasePageTemplate(kIdAnimeSetPage, "基本アニメセット", P::kList);
+        platform::DialogTemplate t = page_items::PageTemplate(kIdAnimeSetPage, "基本アニメセット", P::kList);
         t.items.push_back(Label("名称", kFieldX, 9, 36));
         t.items.push_back(Edit(P::kName, 160, 7, 100));
         AddNumber(t, "飛行時のコマのズレ", P::kFly, P::kFlySpin, kFieldX, 25, 96);
@@ -67,7 +67,7 @@ void RegisterAnimeSetTemplate() {
 }
 
 cAnimeSetPage::cAnimeSetPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
-    : cNestedTablePage(dialogId, parent, group, &Database.m_vAnimeSet, {kList, 0, 1, 999}) {
+    : cNestedTablePage(dialogId, parent, group, &Database.m_vAnimeSet, 2) {
     RegisterAnimeSetTemplate();
     DialogClass<cAnimeSetPage>::Attach(this);
     SizeCtrls(texts, 1);

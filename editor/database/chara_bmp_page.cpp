@@ -30,7 +30,7 @@ void RegisterCharaBmpTemplate() {
     std::call_once(once, [] {
         using namespace page_items;
         using P = cCharaBmpPage;
-        platform::DialogTemplate t = DatabasePageTemplate(kIdCharaBmpPage, "キャラの専用bmp", P::kList);
+        platform::DialogTemplate t = page_items::PageTemplate(kIdCharaBmpPage, "キャラの専用bmp", P::kList);
         t.items.push_back(Label("名称", kFieldX, 9, 36));
         t.items.push_back(Edit(P::kName, 160, 7, 100));
         t.items.push_back(Check("ファイル名と同じ", P::kSameAsFile, 160, 22, 100));
@@ -44,7 +44,7 @@ void RegisterCharaBmpTemplate() {
 }
 
 cCharaBmpPage::cCharaBmpPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
-    : cNestedTablePage(dialogId, parent, group, &Database.m_vCharaExcBmp, {kList, 1, 1, 999}) {
+    : cNestedTablePage(dialogId, parent, group, &Database.m_vCharaExcBmp, 6) {
     RegisterCharaBmpTemplate();
     DialogClass<cCharaBmpPage>::Attach(this);
     SizeCtrls(texts, 2);

@@ -12,7 +12,7 @@ void RegisterCharaEffectTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         platform::DialogTemplate t =
-            DatabasePageTemplate(kIdCharaEffectPage, "キャラエフェクト", cCharaEffectPage::kList);
+            page_items::PageTemplate(kIdCharaEffectPage, "キャラエフェクト", cCharaEffectPage::kList);
         AddEffectKindItems(t);
         t.items.push_back(page_items::Picture(cCharaEffectPage::kSwatch, 286, 47, 22, 20));
         platform::RegisterDialogTemplate(t);
@@ -20,7 +20,7 @@ void RegisterCharaEffectTemplate() {
 }
 
 cCharaEffectPage::cCharaEffectPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
-    : cEffectKindPage(dialogId, parent, group, &Database.m_vCharaEffect, kList, kCharaEffectKinds) {
+    : cEffectKindPage(dialogId, parent, group, &Database.m_vCharaEffect, 9, kCharaEffectKinds) {
     RegisterCharaEffectTemplate();
     DialogClass<cCharaEffectPage>::Attach(this);
     cCtrlPicture::SetParam(swatchParam, kSwatch, 32, 32, -1, -1);

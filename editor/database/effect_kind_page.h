@@ -15,9 +15,9 @@ class cEffectKindPage : public cNestedTablePage<T> {
 public:
     enum : WORD { kName = 1002 };
 
-    cEffectKindPage(WORD dialogId, cWindow* parent, cWindowGroup* group, std::vector<T>* table, WORD listId,
+    cEffectKindPage(WORD dialogId, cWindow* parent, cWindowGroup* group, std::vector<T>* table, int listInstance,
                     const EffectKindVocabulary& vocabulary)
-        : cNestedTablePage<T>(dialogId, parent, group, table, {listId, 1, 1, 999}), params(vocabulary) {
+        : cNestedTablePage<T>(dialogId, parent, group, table, listInstance), params(vocabulary) {
         SizeCtrls(texts, 1);
         texts[0].SetParam(kName, &this->edit.m_strName, 12, 1);
         params.Bind(this->edit, cEffectKindParams::kWideMin, cEffectKindParams::kWideMax);
@@ -41,6 +41,7 @@ protected:
     }
     void BeforeEntryOperation() override { params.Widen(); }
     void AfterEntryOperation() override {
+        cNestedTablePage<T>::AfterEntryOperation();
         if (this->ready) ApplyKind(true, false);
     }
     virtual void ApplyKind(bool ranges, bool defaults) { params.Apply(*this, ranges, defaults); }

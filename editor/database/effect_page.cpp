@@ -19,7 +19,7 @@ void RegisterEffectTemplate() {
     std::call_once(once, [] {
         using namespace page_items;
         using P = cEffectPage;
-        platform::DialogTemplate t = DatabasePageTemplate(kIdEffectPage, "エフェクト", P::kList);
+        platform::DialogTemplate t = page_items::PageTemplate(kIdEffectPage, "エフェクト", P::kList);
         t.items.push_back(Label("名称", kFieldX, 9, 36));
         t.items.push_back(Edit(P::kName, 160, 7, 100));
         t.items.push_back(Check("ファイル名と同じ", P::kSameAsFile, 160, 22, 100));
@@ -43,7 +43,7 @@ void RegisterEffectTemplate() {
 }
 
 cEffectPage::cEffectPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
-    : cNestedTablePage(dialogId, parent, group, &Database.m_vEffect, {kList, 1, 1, 999}) {
+    : cNestedTablePage(dialogId, parent, group, &Database.m_vEffect, 7) {
     RegisterEffectTemplate();
     RegisterAnimeFrameTemplate();
     DialogClass<cEffectPage>::Attach(this);

@@ -54,8 +54,11 @@ inline DialogItem Picture(WORD id, short x, short y, short cx, short cy) {
 // The hidden place of the framework's drawing area.
 inline DialogItem DrawArea(short cx, short cy) { return {"STATIC", "", 1006, SS_BITMAP, 0, 0, cx, cy}; }
 
-// Where a page's own fields start, right of the entry list.
-constexpr short kFieldX = 122;
+// The database pages' frame: their size, and the entry list with "新規",
+// "クリア" and "データ数" under it, first in tab order.
+constexpr short kPageWidth = 321, kPageHeight = 251;
+constexpr short kFieldX = 122;  // where a page's own fields start
+platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId);
 // An int edit with its spin button and a label before it.
 void AddNumber(platform::DialogTemplate& t, const char* label, WORD edit, WORD spin, short x, short y,
                short labelWidth, short editWidth = 36);

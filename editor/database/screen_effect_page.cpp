@@ -26,14 +26,14 @@ void RegisterScreenEffectTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         platform::DialogTemplate t =
-            DatabasePageTemplate(kIdScreenEffectPage, "画面エフェクト", cScreenEffectPage::kList);
+            page_items::PageTemplate(kIdScreenEffectPage, "画面エフェクト", cScreenEffectPage::kList);
         AddEffectKindItems(t);
         platform::RegisterDialogTemplate(t);
     });
 }
 
 cScreenEffectPage::cScreenEffectPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
-    : cEffectKindPage(dialogId, parent, group, &Database.m_vScrEffect, kList, kScreenEffectKinds) {
+    : cEffectKindPage(dialogId, parent, group, &Database.m_vScrEffect, 11, kScreenEffectKinds) {
     RegisterScreenEffectTemplate();
     DialogClass<cScreenEffectPage>::Attach(this);
 }

@@ -19,7 +19,7 @@ void RegisterSwordTypeTemplate() {
     std::call_once(once, [] {
         using namespace page_items;
         using P = cSwordTypePage;
-        platform::DialogTemplate t = DatabasePageTemplate(kIdSwordTypePage, "ソードタイプ", P::kList);
+        platform::DialogTemplate t = page_items::PageTemplate(kIdSwordTypePage, "ソードタイプ", P::kList);
         t.items.push_back(Label("名称", kFieldX, 9, 36));
         t.items.push_back(Edit(P::kName, 160, 7, 100));
         t.items.push_back(Check("ファイル名と同じ", P::kSameAsFile, 160, 22, 100));
@@ -39,7 +39,7 @@ void RegisterSwordTypeTemplate() {
 }
 
 cSwordTypePage::cSwordTypePage(WORD dialogId, cWindow* parent, cWindowGroup* group)
-    : cNestedTablePage(dialogId, parent, group, &Database.m_vSwordType, {kList, 0, 1, 128}) {
+    : cNestedTablePage(dialogId, parent, group, &Database.m_vSwordType, 13) {
     RegisterSwordTypeTemplate();
     RegisterSwordPositionTemplate();
     DialogClass<cSwordTypePage>::Attach(this);
