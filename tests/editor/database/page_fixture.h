@@ -70,6 +70,7 @@ protected:
     void TypeInto(int id, const std::string& cp932) { Type(page->hWnd, id, cp932); }
     void ClickOn(int id) { Click(page->hWnd, id); }
     int Beeps() const { return platform::MessageBeepCount() - beeps_; }
+    void ResetBeeps() { beeps_ = platform::MessageBeepCount(); }
 
     cWindowGroup group_;
     PageHost host;
