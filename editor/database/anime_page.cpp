@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kAnimeListInstance = 1;
 constexpr int kPreviewX = 255, kPreviewY = 62;
 
 }  // namespace
@@ -19,7 +18,7 @@ void RegisterAnimeTemplate() {
         using namespace page_items;
         using P = cAnimePage;
         using S = cAnimeSampleControls;
-        platform::DialogTemplate t = PageTemplate(kIdAnimePage, "アニメ", P::kList);
+        platform::DialogTemplate t = page_items::PageTemplate(kIdAnimePage, "アニメ", P::kList);
         t.items.push_back(Label("名称", kFieldX, 9, 36));
         t.items.push_back(Edit(P::kName, 160, 7, 100));
         t.items.push_back(Button("パターンの編集", P::kPatterns, kFieldX, 26, 80));
@@ -35,8 +34,8 @@ void RegisterAnimeTemplate() {
     });
 }
 
-cAnimePage::cAnimePage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group)
-    : cTablePage(identifier, parent, dialogKind, group, &Database.m_vAnime, kAnimeListInstance, 2) {
+cAnimePage::cAnimePage(WORD dialogId, cWindow* parent, cWindowGroup* group)
+    : cNestedTablePage(dialogId, parent, group, &Database.m_vAnime, 1) {
     RegisterAnimeTemplate();
     DialogClass<cAnimePage>::Attach(this);
     SizeCtrls(texts, 1);
@@ -51,7 +50,7 @@ cAnimePage::~cAnimePage() {
     SafeDelete(patternDialog);
 }
 
-void cAnimePage::AttachPageControls() {
+void cAnimePage::AttachControls() {
     AddCtrls(texts);
     AddCtrls(buttons);
     sample.Attach(*this);
@@ -73,12 +72,12 @@ void cAnimePage::Refresh() {
     sample.Refresh({a.m_cSampleKind, a.m_nSampleNo, a.m_nSampleCell});
 }
 
-void cAnimePage::PageCommand(WPARAM wParam, LPARAM) {
+void cAnimePage::OnPageButton(WPARAM wParam, LPARAM) {
     if (LOWORD(wParam) != kPatterns || HIWORD(wParam) != BN_CLICKED || SelectedIndex() < 0) return;
     RunAnimePatternDialog(this, Group(), &buttons[0].ctrl, {&edit, 0, -1, 0}, &patternDialog);
 }
 
-void cAnimePage::AfterStore() { BuildPreviewSequence(edit, AnimeSeq); }
+void cAnimePage::AfterCommand(WPARAM) { BuildPreviewSequence(edit, AnimeSeq); }
 
 void cAnimePage::DrawPreview(int step) {
     if (ready) sample.Draw(AnimeSeq, 0, step);

@@ -4,16 +4,16 @@
 
 #include "editor/database/anime_pattern_dialog.h"
 #include "editor/database/anime_sample_controls.h"
-#include "editor/database/table_page.h"
+#include "editor/database/nested_table_page.h"
 #include "game/records/anime_records.h"
 
 constexpr WORD kIdAnimePage = 226;
 
-class cAnimePage : public cTablePage<cEdAnime> {
+class cAnimePage : public cNestedTablePage<cEdAnime> {
 public:
     enum : WORD { kList = 1160, kName = 1002, kPatterns = 1226 };
 
-    cAnimePage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group);
+    cAnimePage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cAnimePage() override;
 
     void Refresh() override;
@@ -26,10 +26,10 @@ public:
     cAnimePatternDialog* patternDialog = nullptr;
 
 protected:
-    void AttachPageControls() override;
+    void AttachControls() override;
     void UpdateControls() override;
-    void PageCommand(WPARAM wParam, LPARAM lParam) override;
-    void AfterStore() override;
+    void OnPageButton(WPARAM wParam, LPARAM lParam) override;
+    void AfterCommand(WPARAM wParam) override;
 };
 
 void RegisterAnimeTemplate();

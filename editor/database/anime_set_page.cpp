@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kSetListInstance = 2;
 constexpr int kAnimeListInstance = 3;
 constexpr int kPreviewX = 255, kPreviewY = 177;
 
@@ -46,7 +45,7 @@ void RegisterAnimeSetTemplate() {
         using namespace page_items;
         using P = cAnimeSetPage;
         using S = cAnimeSampleControls;
-        platform::DialogTemplate t = PageTemplate(kIdAnimeSetPage, "基本アニメセット", P::kList);
+        platform::DialogTemplate t = page_items::PageTemplate(kIdAnimeSetPage, "基本アニメセット", P::kList);
         t.items.push_back(Label("名称", kFieldX, 9, 36));
         t.items.push_back(Edit(P::kName, 160, 7, 100));
         AddNumber(t, "飛行時のコマのズレ", P::kFly, P::kFlySpin, kFieldX, 25, 96);
@@ -67,8 +66,8 @@ void RegisterAnimeSetTemplate() {
     });
 }
 
-cAnimeSetPage::cAnimeSetPage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group)
-    : cTablePage(identifier, parent, dialogKind, group, &Database.m_vAnimeSet, kSetListInstance, 1) {
+cAnimeSetPage::cAnimeSetPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
+    : cNestedTablePage(dialogId, parent, group, &Database.m_vAnimeSet, 2) {
     RegisterAnimeSetTemplate();
     DialogClass<cAnimeSetPage>::Attach(this);
     SizeCtrls(texts, 1);
@@ -92,7 +91,7 @@ cAnimeSetPage::~cAnimeSetPage() {
     delete syncOut_;
 }
 
-void cAnimeSetPage::AttachPageControls() {
+void cAnimeSetPage::AttachControls() {
     AddCtrls(texts);
     AddCtrls(ints);
     AddCtrls(buttons);
@@ -129,7 +128,7 @@ void cAnimeSetPage::Refresh() {
     if (ready && StoredSample(&stored)) sample.Refresh(stored);
 }
 
-void cAnimeSetPage::PageCommand(WPARAM wParam, LPARAM) {
+void cAnimeSetPage::OnPageButton(WPARAM wParam, LPARAM) {
     const WORD item = LOWORD(wParam), code = HIWORD(wParam);
     if ((item == kEdit && code == BN_CLICKED) || (item == kAnimeList && code == LBN_DBLCLK)) EditAnimation();
 }
@@ -152,7 +151,7 @@ void cAnimeSetPage::EditAnimation() {
     if (ok) entries.StoreEditBuffer();
 }
 
-void cAnimeSetPage::AfterStore() {
+void cAnimeSetPage::AfterCommand(WPARAM) {
     const int row = AnimeRow();
     if (row >= 0)
         BuildPreviewSequence(edit.m_vAnime[static_cast<std::size_t>(row)], AnimeSeq);
@@ -168,13 +167,7 @@ void cAnimeSetPage::DrawPreview(int step) {
 }
 
 LRESULT cAnimeSetPage::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = cTablePage::MsgProc(hwnd, msg, wParam, lParam);
-    if (msg == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == kPageNoticeApply && onApply)
-        onApply();
-    if (msg == WM_DESTROY) {
-        if (onDestroy) onDestroy();
-        return result;
-    }
-    DrawPreview(0);
+    LRESULT result = cNestedTablePage::MsgProc(hwnd, msg, wParam, lParam);
+    if (msg != WM_DESTROY) DrawPreview(0);
     return result;
 }

@@ -3,24 +3,23 @@
 // moving preview of the selected animation.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "editor/database/anime_pattern_dialog.h"
 #include "editor/database/anime_sample_controls.h"
-#include "editor/database/table_page.h"
+#include "editor/database/nested_table_page.h"
 #include "game/records/anime_records.h"
 
 constexpr WORD kIdAnimeSetPage = 212;
 
-class cAnimeSetPage : public cTablePage<cEdAnimeSet> {
+class cAnimeSetPage : public cNestedTablePage<cEdAnimeSet> {
 public:
     enum : WORD {
         kList = 1159, kName = 1002, kFly = 1201, kFlySpin = 1202, kInvincible = 1199, kInvincibleSpin = 1200,
         kBlock = 1263, kBlockSpin = 1264, kAnimeList = 1160, kEdit = 1067
     };
 
-    cAnimeSetPage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group);
+    cAnimeSetPage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cAnimeSetPage() override;
 
     void Refresh() override;
@@ -45,15 +44,12 @@ public:
         std::int16_t frame = 0;
     } sampleFields;
     cAnimePatternDialog* patternDialog = nullptr;
-    // Run on PSN_APPLY and on WM_DESTROY by the window that owns the page.
-    std::function<void()> onApply;
-    std::function<void()> onDestroy;
 
 protected:
-    void AttachPageControls() override;
+    void AttachControls() override;
     void UpdateControls() override;
-    void PageCommand(WPARAM wParam, LPARAM lParam) override;
-    void AfterStore() override;
+    void OnPageButton(WPARAM wParam, LPARAM lParam) override;
+    void AfterCommand(WPARAM wParam) override;
 
 private:
     class SampleSync;

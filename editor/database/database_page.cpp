@@ -75,6 +75,7 @@ void cDatabasePage::OnCommand(WPARAM wParam, LPARAM lParam) {
     endEarly_ = false;
     cDialog::OnCommand(wParam, lParam);
     bool entryOperation = IsEntryOperation(wParam);
+    if (entryOperation) BeforeEntryOperation();
     OnPageCommand(wParam, lParam);
     if (entryOperation && !endEarly_) AfterEntryOperation();
     for (cCtrlListBase* list : nested) {

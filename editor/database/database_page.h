@@ -71,8 +71,9 @@ protected:
     }
     // The nested lists show the edit buffer's vectors again from row 0.
     void RefillNested();
-    // After a command of the entry list or its buttons that may have loaded
-    // another entry into the edit buffer.
+    // Before and after a command of the entry list or its buttons that may
+    // load another entry into the edit buffer (whether or not it does).
+    virtual void BeforeEntryOperation() {}
     virtual void AfterEntryOperation() { RefillNested(); }
     // The page's own buttons and notifications (after the protocol's).
     virtual void OnPageButton(WPARAM, LPARAM) {}

@@ -5,6 +5,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/sjis_text.h"
 #include "engine/window/file_dialogs.h"
+#include "platform/win/dialog.h"
 #include "platform/sys/text.h"
 
 bool NameFromFile(const std::string& path, std::string* name) {
@@ -40,4 +41,23 @@ FileChoice ChooseProjectFile(HWND owner, const FileChoiceRequest& request, std::
     std::replace(chosen.begin(), chosen.end(), '/', '\\');
     if (path) *path = chosen;
     return kFileChosen;
+}
+
+FileChoice BrowseInto(HWND owner, const FileChoiceRequest& request, cCtrlText& edit) {
+    std::string path;
+    FileChoice choice = ChooseProjectFile(owner, request, &path);
+    if (choice == kFileChosen) edit.SetString(path);
+    return choice;
+}
+
+void ApplyNameFromFile(HWND page, WORD checkId, WORD pathId, cCtrlText& name) {
+    if (IsDlgButtonChecked(page, checkId) != BST_CHECKED) {
+        name.Enable(1);
+        return;
+    }
+    name.Enable(0);
+    char path[kPathBuffer + 1] = {};
+    GetDlgItemTextA(page, pathId, path, sizeof path);
+    std::string derived;
+    if (NameFromFile(path, &derived)) name.SetString(derived);
 }

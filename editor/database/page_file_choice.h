@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/window/ctrl.h"
 #include "platform/win/window_core.h"
 
 // The file-name part of the path (after its last '\' or '/', double-byte
@@ -27,3 +28,12 @@ struct FileChoiceRequest {
 // current folder, with backslashes. A file that cannot be reached by a
 // relative path gives kFileNotRelative and leaves path untouched.
 FileChoice ChooseProjectFile(HWND owner, const FileChoiceRequest& request, std::string* path);
+
+// Asks for a file and, when one is chosen, shows its relative path in the
+// edit as the program's own change; the outcome.
+FileChoice BrowseInto(HWND owner, const FileChoiceRequest& request, cCtrlText& edit);
+
+// "ファイル名と同じ": while the check box is checked the name edit is disabled
+// and shows the file name of the path edit without its extension (when it
+// has one); otherwise the name edit is enabled.
+void ApplyNameFromFile(HWND page, WORD checkId, WORD pathId, cCtrlText& name);

@@ -27,10 +27,10 @@ platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId)
     t.cy = kPageHeight;
     t.items = {
         DrawArea(1, 1),
-        List(listId, 7, 7, 106, 212, true),
+        List(listId, 7, 7, 110, 212, true),
         Button("新規", 1066, 7, 226, 34),
-        Button("クリア", 1056, 43, 226, 34),
-        Button("データ数", 11071, 79, 226, 34),
+        Button("クリア", 1056, 45, 226, 34),
+        Button("データ数", 11071, 83, 226, 34),
     };
     return t;
 }

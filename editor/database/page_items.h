@@ -57,7 +57,7 @@ inline DialogItem DrawArea(short cx, short cy) { return {"STATIC", "", 1006, SS_
 // The database pages' frame: their size, and the entry list with "新規",
 // "クリア" and "データ数" under it, first in tab order.
 constexpr short kPageWidth = 321, kPageHeight = 251;
-constexpr short kFieldX = 120;  // where a page's own fields start
+constexpr short kFieldX = 122;  // where a page's own fields start
 platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId);
 // An int edit with its spin button and a label before it.
 void AddNumber(platform::DialogTemplate& t, const char* label, WORD edit, WORD spin, short x, short y,

@@ -9,6 +9,7 @@
 #include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/graphic_cell.h"
 #include "platform/input/keyboard_state.h"
+#include "platform/win/property_sheet.h"
 
 namespace dbt {
 
@@ -33,7 +34,7 @@ public:
         DialogClass<PageHost>::Detach(this);
     }
     LRESULT MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_USER + 104) ++changes;
+        if (msg == PSM_CHANGED) ++changes;
         return DefProc(hwnd, msg, wParam, lParam);
     }
     int changes = 0;
@@ -56,7 +57,7 @@ protected:
     }
     Page& Open(WORD id) {
         host.CreateModeless(0, 1);
-        page = std::make_unique<Page>(id, &host, 2, &group_);
+        page = std::make_unique<Page>(id, &host, &group_);
         page->CreateModeless(0, 1);
         EXPECT_TRUE(IsWindow(page->hWnd));
         for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << box.text;
@@ -69,6 +70,7 @@ protected:
     void TypeInto(int id, const std::string& cp932) { Type(page->hWnd, id, cp932); }
     void ClickOn(int id) { Click(page->hWnd, id); }
     int Beeps() const { return platform::MessageBeepCount() - beeps_; }
+    void ResetBeeps() { beeps_ = platform::MessageBeepCount(); }
 
     cWindowGroup group_;
     PageHost host;
