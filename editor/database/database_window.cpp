@@ -4,6 +4,11 @@
 
 #include "editor/database/anime_page.h"
 #include "editor/database/anime_set_page.h"
+#include "editor/database/chara_bmp_page.h"
+#include "editor/database/chara_effect_page.h"
+#include "editor/database/effect_page.h"
+#include "editor/database/screen_effect_page.h"
+#include "editor/database/sword_type_page.h"
 #include "editor/database/file_pages.h"
 #include "editor/database/world_chip_page.h"
 #include "editor/dialogs/editor_project.h"
@@ -40,7 +45,7 @@ cDatabaseWindow::~cDatabaseWindow() {
 
 template <class Page>
 Page* cDatabaseWindow::MakePage(WORD dialogId) {
-    auto* page = new (std::nothrow) Page(dialogId, parentDialog, 2, windowManager);
+    auto* page = new (std::nothrow) Page(dialogId, parentDialog, windowManager);
     if (!page) return nullptr;
     slots_.push_back(PageSlot{page, [page] { page->Commit(); }});
     AddPage(page);
@@ -50,11 +55,16 @@ Page* cDatabaseWindow::MakePage(WORD dialogId) {
 bool cDatabaseWindow::CreatePages() {
     animeSetPage = MakePage<cAnimeSetPage>(kIdAnimeSetPage);
     animePage = MakePage<cAnimePage>(kIdAnimePage);
+    charaBmpPage = MakePage<cCharaBmpPage>(kIdCharaBmpPage);
+    swordTypePage = MakePage<cSwordTypePage>(kIdSwordTypePage);
+    effectPage = MakePage<cEffectPage>(kIdEffectPage);
+    charaEffectPage = MakePage<cCharaEffectPage>(kIdCharaEffectPage);
+    screenEffectPage = MakePage<cScreenEffectPage>(kIdScreenEffectPage);
     picturePage = MakePage<cPicturePage>(cPicturePage::kDialog);
     soundPage = MakePage<cSoundPage>(cSoundPage::kDialog);
     bgmPage = MakePage<cBgmPage>(cBgmPage::kDialog);
     worldChipPage = MakePage<cWorldChipPage>(cWorldChipPage::kDialog);
-    if (!animeSetPage || !animePage || !picturePage || !soundPage || !bgmPage || !worldChipPage) {
+    if (slots_.size() != kPageCount) {
         MemoryErrorQuit();
         return false;
     }

@@ -13,6 +13,11 @@
 
 class cAnimeSetPage;
 class cAnimePage;
+class cCharaBmpPage;
+class cSwordTypePage;
+class cEffectPage;
+class cCharaEffectPage;
+class cScreenEffectPage;
 class cPicturePage;
 class cSoundPage;
 class cBgmPage;
@@ -45,6 +50,11 @@ public:
 
     cAnimeSetPage* animeSetPage = nullptr;
     cAnimePage* animePage = nullptr;
+    cCharaBmpPage* charaBmpPage = nullptr;
+    cSwordTypePage* swordTypePage = nullptr;
+    cEffectPage* effectPage = nullptr;
+    cCharaEffectPage* charaEffectPage = nullptr;
+    cScreenEffectPage* screenEffectPage = nullptr;
     cPicturePage* picturePage = nullptr;
     cSoundPage* soundPage = nullptr;
     cBgmPage* bgmPage = nullptr;

@@ -10,10 +10,10 @@ namespace {
 
 // The BGM chooser lists both kinds of music; an open dialog never appends
 // its default extension to a name.
-const FilePageKind kPictureKind{237, "ピクチャー", 10,
+const FilePageKind kPictureKind{10,
                                 {"bmp\\picture\\", "ビットマップの選択", "BitmapFile ( *.bmp )", "*.bmp", "bmp"}};
-const FilePageKind kSoundKind{199, "効果音", 12, {"wave", "効果音の選択", "WaveFile ( *.wav )", "*.wav", "wav"}};
-const FilePageKind kBgmKind{220, "BGM", 5,
+const FilePageKind kSoundKind{12, {"wave", "効果音の選択", "WaveFile ( *.wav )", "*.wav", "wav"}};
+const FilePageKind kBgmKind{5,
                             {"bgm\\", "BGMの選択", "BgmFile ( *.mid;*.ogg )", "*.mid;*.ogg", "mid;ogg"}};
 
 std::string ItemText(HWND dialog, WORD item) {
@@ -109,17 +109,15 @@ template class cFilePage<cEdPicture>;
 template class cFilePage<cEdSound>;
 template class cFilePage<cEdBgm>;
 
-cPicturePage::cPicturePage(WORD identifier, cWindow* parent, int, cWindowGroup* group)
-    : cFilePage(kPictureKind, parent, group, &Database.m_vPicture) {
-    (void)identifier;
+cPicturePage::cPicturePage(WORD dialogId, cWindow* parent, cWindowGroup* group)
+    : cFilePage(kPictureKind, dialogId, parent, group, &Database.m_vPicture) {
     RegisterFilePageTemplates();
     DialogClass<cPicturePage>::Attach(this);
 }
 cPicturePage::~cPicturePage() { DialogClass<cPicturePage>::Detach(this); }
 
-cSoundPage::cSoundPage(WORD identifier, cWindow* parent, int, cWindowGroup* group)
-    : cFilePage(kSoundKind, parent, group, &Database.m_vSound) {
-    (void)identifier;
+cSoundPage::cSoundPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
+    : cFilePage(kSoundKind, dialogId, parent, group, &Database.m_vSound) {
     RegisterFilePageTemplates();
     DialogClass<cSoundPage>::Attach(this);
 }
@@ -131,9 +129,8 @@ void cSoundPage::OnPageButton(WPARAM wParam, LPARAM lParam) {
     if (!PlaySoundFile(hWnd, &SoundPreview, 0, edit.m_strFile.c_str(), 0)) ErrBox("読み込み失敗！");
 }
 
-cBgmPage::cBgmPage(WORD identifier, cWindow* parent, int, cWindowGroup* group)
-    : cFilePage(kBgmKind, parent, group, &Database.m_vBgm) {
-    (void)identifier;
+cBgmPage::cBgmPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
+    : cFilePage(kBgmKind, dialogId, parent, group, &Database.m_vBgm) {
     RegisterFilePageTemplates();
     DialogClass<cBgmPage>::Attach(this);
 }

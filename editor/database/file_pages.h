@@ -12,8 +12,6 @@
 
 // What tells the three pages apart.
 struct FilePageKind {
-    WORD dialogId;
-    const char* caption;  // UTF-8
     int listInstance;
     FileChoiceRequest chooser;
 };
@@ -23,8 +21,8 @@ class cFilePage : public cDatabaseTablePage<T> {
 public:
     enum : WORD { kName = 1002, kPath = 1003, kBrowse = 1055, kFollowFile = 14390 };
 
-    cFilePage(const FilePageKind& kind, cWindow* parent, cWindowGroup* group, std::vector<T>* table)
-        : cDatabaseTablePage<T>(kind.dialogId, parent, group, table, kind.listInstance), kind_(kind) {}
+    cFilePage(const FilePageKind& kind, WORD dialogId, cWindow* parent, cWindowGroup* group, std::vector<T>* table)
+        : cDatabaseTablePage<T>(dialogId, parent, group, table, kind.listInstance), kind_(kind) {}
 
     // Name follows file: with the check set the name edit is greyed and takes
     // the path's file title (a file name without extension changes nothing).
@@ -44,7 +42,7 @@ protected:
 class cPicturePage : public cFilePage<cEdPicture> {
 public:
     static constexpr WORD kDialog = 237;
-    cPicturePage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group);
+    cPicturePage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cPicturePage() override;
 };
 
@@ -52,7 +50,7 @@ class cSoundPage : public cFilePage<cEdSound> {
 public:
     static constexpr WORD kDialog = 199;
     enum : WORD { kPlay = 1309 };
-    cSoundPage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group);
+    cSoundPage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cSoundPage() override;
 
 protected:
@@ -63,7 +61,7 @@ class cBgmPage : public cFilePage<cEdBgm> {
 public:
     static constexpr WORD kDialog = 220;
     enum : WORD { kPlay = 1309, kVolume = 1491, kVolumeText = 1490 };
-    cBgmPage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group);
+    cBgmPage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cBgmPage() override;
 
     CtrlVector<cCtrlSlider> sliders;

@@ -20,8 +20,8 @@ void RegisterWorldChipTemplate() {
     });
 }
 
-cWorldChipPage::cWorldChipPage(WORD, cWindow* parent, int, cWindowGroup* group)
-    : cDatabaseTablePage(kDialog, parent, group, &WorldMap.m_vChips, 15) {
+cWorldChipPage::cWorldChipPage(WORD dialogId, cWindow* parent, cWindowGroup* group)
+    : cDatabaseTablePage(dialogId, parent, group, &WorldMap.m_vChips, 15) {
     RegisterWorldChipTemplate();
     DialogClass<cWorldChipPage>::Attach(this);
 }

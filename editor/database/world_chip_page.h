@@ -17,7 +17,7 @@ public:
     // Chip pictures 0..74: 5 cells a row of 32 x 32 dots.
     static constexpr int kLastGraphic = 74;
 
-    cWorldChipPage(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group);
+    cWorldChipPage(WORD dialogId, cWindow* parent, cWindowGroup* group);
     ~cWorldChipPage() override;
 
     // The chip whose number edit 1488 shows, on colour 0.

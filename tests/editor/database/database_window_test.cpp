@@ -91,7 +91,8 @@ TEST_F(DatabaseWindowTest, OpensWithItsPagesInTabOrderAndOnlyTheFirstMade) {
     GetWindowTextA(Sheet(), caption, sizeof caption);
     EXPECT_EQ(std::string(caption), Sjis("データベース"));
     auto tab = reinterpret_cast<HWND>(SendMessage(Sheet(), PSM_GETTABCONTROL, 0, 0));
-    const char* expected[] = {"基本アニメセット", "アニメ", "ピクチャー", "効果音", "BGM", "ワールドチップ"};
+    const char* expected[] = {"基本アニメセット", "アニメ", "キャラの専用bmp", "ソードタイプ", "エフェクト", "キャラエフェクト",
+                              "画面エフェクト", "ピクチャー", "効果音", "BGM", "ワールドチップ"};
     ASSERT_EQ(tab->control.items.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) EXPECT_EQ(tab->control.items[i], Sjis(expected[i])) << i;
     EXPECT_EQ(window_->GetCurPage(), 0);
