@@ -152,5 +152,6 @@ void cCtrlCombo<T>::SetMin(T minimum) {
 }
 
 template class cCtrlCombo<char>;
+template class cCtrlCombo<unsigned char>;
 template class cCtrlCombo<short>;
 template class cCtrlCombo<int>;

@@ -51,5 +51,6 @@ private:
 };
 
 extern template class cCtrlCombo<char>;
+extern template class cCtrlCombo<unsigned char>;
 extern template class cCtrlCombo<short>;
 extern template class cCtrlCombo<int>;

@@ -43,6 +43,9 @@ bool LoadCharaBitmaps(cCharaBitmaps& pictures, const std::vector<cEdCharaExcBmp>
             cMemDC* picture = pictures.At(2 * i + static_cast<std::size_t>(mirrored));
             if (!local || !picture->Load(entry.m_strFile.c_str(), 8, 1, mirrored ? cell : 0, 0, size, cell, cell)) {
                 ErrBoxF("%s の読み込みに失敗！", platform::Cp932ToUtf8(entry.m_strFile).c_str());
+                // Half of an entry is never drawn.
+                pictures.At(2 * i)->Release();
+                pictures.At(2 * i + 1)->Release();
                 return false;
             }
         }

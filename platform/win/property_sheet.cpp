@@ -30,6 +30,7 @@ constexpr int kTabId = 0x3020;
 struct Sheet {
     std::vector<HPROPSHEETPAGE> pages;
     std::vector<HWND> windows;
+    std::vector<bool> changed;  // pages that reported a change since the last apply
     HWND tab = nullptr;
     int current = -1;
     bool closed = false;
@@ -69,7 +70,29 @@ HWND MakePage(HWND sheet, Sheet& s, int index) {
     return w;
 }
 
-// Shows page index, creating it when it is first shown.
+// Sends a sheet notice to a page window; the page's answer.
+LRESULT Notify(HWND sheet, HWND page, UINT code, LPARAM lParam) {
+    if (!IsWindow(page)) return 0;
+    PSHNOTIFY n;
+    n.hdr.hwndFrom = sheet;
+    n.hdr.idFrom = 0;
+    n.hdr.code = code;
+    n.lParam = lParam;
+    return SendMessage(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+}
+
+HWND CurrentPage(const Sheet& s) {
+    return s.current >= 0 && s.current < static_cast<int>(s.windows.size()) ? s.windows[s.current] : nullptr;
+}
+
+// PSN_KILLACTIVE to the current page; false when the page keeps the focus.
+bool LeaveCurrent(HWND sheet, const Sheet& s) {
+    HWND page = CurrentPage(s);
+    return !IsWindow(page) || Notify(sheet, page, PSN_KILLACTIVE, 0) == 0;
+}
+
+// Shows page index, creating it when it is first shown, and tells it with
+// PSN_SETACTIVE. The page left has been asked already.
 bool ShowPage(HWND sheet, int index) {
     auto s = SheetOf(sheet);
     if (!s || s->closed || index < 0 || index >= static_cast<int>(s->pages.size())) return false;
@@ -78,13 +101,37 @@ bool ShowPage(HWND sheet, int index) {
         if (!w) return false;
         s->windows[index] = w;
     }
-    if (s->current >= 0 && s->current != index && IsWindow(s->windows[s->current]))
+    bool switched = s->current != index;
+    if (s->current >= 0 && switched && IsWindow(s->windows[s->current]))
         ShowWindow(s->windows[s->current], SW_HIDE);
     s->current = index;
     ShowWindow(s->windows[index], SW_SHOW);
     if (static_cast<int>(SendMessage(s->tab, TCM_GETCURSEL, 0, 0)) != index)
         SendMessage(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    if (switched) Notify(sheet, s->windows[index], PSN_SETACTIVE, 0);
     return true;
+}
+
+// A page chosen by the program: the current page is asked to let go first.
+bool SelectPage(HWND sheet, int index) {
+    auto s = SheetOf(sheet);
+    if (!s || s->closed || index < 0 || index >= static_cast<int>(s->pages.size())) return false;
+    if (index != s->current && !LeaveCurrent(sheet, *s)) return false;
+    return ShowPage(sheet, index);
+}
+
+void UpdateApplyButton(HWND sheet, const Sheet& s) {
+    bool any = std::find(s.changed.begin(), s.changed.end(), true) != s.changed.end();
+    HWND button = GetDlgItem(sheet, ID_APPLY_NOW);
+    if (IsWindow(button)) EnableWindow(button, any ? TRUE : FALSE);
+}
+
+void MarkChanged(HWND sheet, HWND page, bool changed) {
+    auto s = SheetOf(sheet);
+    if (!s || s->closed) return;
+    for (std::size_t i = 0; i < s->windows.size(); ++i)
+        if (s->windows[i] == page && page) s->changed[i] = changed;
+    UpdateApplyButton(sheet, *s);
 }
 
 void CloseSheet(HWND sheet) {
@@ -94,6 +141,35 @@ void CloseSheet(HWND sheet) {
     ShowWindow(sheet, SW_HIDE);
     // The program learns of it at the next message it takes.
     PostMessage(sheet, WM_NULL, 0, 0);
+}
+
+// OK (ok true) or apply: the current page lets go, then every created page
+// applies in page order. False when a page kept the sheet open.
+bool ApplyPages(HWND sheet, bool ok) {
+    auto s = SheetOf(sheet);
+    if (!s || s->closed || !LeaveCurrent(sheet, *s)) return false;
+    for (std::size_t i = 0; i < s->windows.size(); ++i) {
+        if (!IsWindow(s->windows[i])) continue;
+        LRESULT answer = Notify(sheet, s->windows[i], PSN_APPLY, ok ? TRUE : FALSE);
+        if (answer == PSNRET_INVALID || answer == PSNRET_INVALID_NOCHANGEPAGE) {
+            if (answer == PSNRET_INVALID && !s->closed) ShowPage(sheet, static_cast<int>(i));
+            return false;
+        }
+        if (s->closed) return false;
+    }
+    std::fill(s->changed.begin(), s->changed.end(), false);
+    UpdateApplyButton(sheet, *s);
+    return true;
+}
+
+// Cancel, the close box and Escape: every created page resets, then the
+// sheet closes.
+void CancelSheet(HWND sheet) {
+    auto s = SheetOf(sheet);
+    if (!s || s->closed) return;
+    for (HWND page : s->windows)
+        if (IsWindow(page)) Notify(sheet, page, PSN_RESET, 0);
+    CloseSheet(sheet);
 }
 
 bool SheetKey(HWND sheet, Sheet& s, const MSG& m) {
@@ -108,7 +184,7 @@ bool SheetKey(HWND sheet, Sheet& s, const MSG& m) {
         return true;
     }
     if (vk == VK_ESCAPE) {
-        CloseSheet(sheet);
+        CancelSheet(sheet);
         return true;
     }
     if (vk == VK_TAB && s.current >= 0 && IsWindow(s.windows[s.current]))
@@ -121,7 +197,11 @@ bool SheetKey(HWND sheet, Sheet& s, const MSG& m) {
 LRESULT PropertySheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case PSM_SETCURSEL:
-            return ShowPage(hwnd, static_cast<int>(wParam)) ? TRUE : FALSE;
+            return SelectPage(hwnd, static_cast<int>(wParam)) ? TRUE : FALSE;
+        case PSM_CHANGED:
+        case PSM_UNCHANGED:
+            MarkChanged(hwnd, reinterpret_cast<HWND>(wParam), msg == PSM_CHANGED);
+            return 0;
         case PSM_GETCURRENTPAGEHWND: {
             auto s = SheetOf(hwnd);
             if (!s || s->closed || s->current < 0) return 0;
@@ -142,15 +222,29 @@ LRESULT PropertySheetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: {
             auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
             auto s = SheetOf(hwnd);
-            if (hdr && s && hdr->hwndFrom == s->tab && hdr->code == TCN_SELCHANGE)
-                ShowPage(hwnd, static_cast<int>(SendMessage(s->tab, TCM_GETCURSEL, 0, 0)));
+            if (!hdr || !s || s->closed || hdr->hwndFrom != s->tab) return 0;
+            // The page left may refuse the change of tab.
+            if (hdr->code == TCN_SELCHANGING) return LeaveCurrent(hwnd, *s) ? FALSE : TRUE;
+            if (hdr->code == TCN_SELCHANGE) ShowPage(hwnd, static_cast<int>(SendMessage(s->tab, TCM_GETCURSEL, 0, 0)));
             return 0;
         }
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) CloseSheet(hwnd);
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    if (ApplyPages(hwnd, true)) CloseSheet(hwnd);
+                    break;
+                case ID_APPLY_NOW:
+                    ApplyPages(hwnd, false);
+                    break;
+                case IDCANCEL:
+                    CancelSheet(hwnd);
+                    break;
+                default:
+                    break;
+            }
             return 0;
         case WM_CLOSE:
-            CloseSheet(hwnd);
+            CancelSheet(hwnd);
             return 0;
         case WM_DESTROY: {
             std::shared_ptr<Sheet> s;
@@ -256,7 +350,7 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
     }
     int tabW = pageW + 2 * kTabInset;
     int tabH = pageH + kTabHeader + kTabInset;
-    int clientW = tabW + 2 * kMargin;
+    int clientW = std::max(tabW + 2 * kMargin, 3 * (kButtonWidth + kMargin) + kMargin);
     int clientH = kMargin + tabH + kMargin + kButtonHeight + kMargin;
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     RECT frame = FrameInsets(style, false, true);
@@ -275,6 +369,7 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
     auto s = std::make_shared<Sheet>();
     s->pages = pages;
     s->windows.assign(pages.size(), nullptr);
+    s->changed.assign(pages.size(), false);
     s->pageRect = RECT{kMargin + kTabInset, kMargin + kTabHeader, kMargin + kTabInset + pageW,
                        kMargin + kTabHeader + pageH};
     s->tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, kMargin, kMargin, tabW, tabH,
@@ -296,11 +391,14 @@ INT_PTR PropertySheetA(const PROPSHEETHEADERA* header) {
         int id;
         const char* text;
         int x;
-    } buttons[] = {{IDOK, "OK", clientW - 2 * (kButtonWidth + kMargin)}, {IDCANCEL, "キャンセル", clientW - kButtonWidth - kMargin}};
+    } buttons[] = {{IDOK, "OK", clientW - 3 * (kButtonWidth + kMargin)},
+                   {IDCANCEL, "キャンセル", clientW - 2 * (kButtonWidth + kMargin)},
+                   {ID_APPLY_NOW, "適用", clientW - kButtonWidth - kMargin}};
     for (const auto& b : buttons) {
         std::string text = Utf8ToCp932(b.text);
+        DWORD state = b.id == ID_APPLY_NOW ? WS_DISABLED : 0;  // until a page reports a change
         CreateWindowExA(0, "BUTTON", text.c_str(),
-                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | (b.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), b.x,
+                        WS_CHILD | WS_VISIBLE | WS_TABSTOP | state | (b.id == IDOK ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), b.x,
                         buttonY, kButtonWidth, kButtonHeight, sheet,
                         reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(b.id)), header->hInstance, nullptr);
     }

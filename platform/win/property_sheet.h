@@ -1,7 +1,15 @@
 // Property sheets: a frame with a tab control over pages made from dialog
-// templates, and OK and cancel buttons. Only modeless sheets are made; a
-// sheet that the user closed reports no current page until the program
+// templates, and OK, cancel and apply buttons. Only modeless sheets are made;
+// a sheet that the user closed reports no current page until the program
 // destroys it. Pages are created the first time they are shown.
+//
+// Notices to the pages (WM_NOTIFY with a PSHNOTIFY): PSN_SETACTIVE when a
+// page is shown, PSN_KILLACTIVE when it is left (a non-zero answer keeps it);
+// on OK or apply PSN_KILLACTIVE to the current page, then PSN_APPLY to every
+// created page in page order (lParam TRUE for OK; an answer of PSNRET_INVALID
+// or PSNRET_INVALID_NOCHANGEPAGE keeps the sheet open); on cancel, the close
+// box and Escape PSN_RESET to every created page in page order. PSM_CHANGED
+// from a page enables the apply button; a successful apply disables it.
 #pragma once
 
 #include "platform/win/dialog.h"
@@ -36,10 +44,28 @@ constexpr DWORD PSH_MODELESS = 0x0400;
 constexpr UINT PSCB_INITIALIZED = 1;
 
 constexpr UINT PSM_SETCURSEL = WM_USER + 101;
+constexpr UINT PSM_CHANGED = WM_USER + 104;
+constexpr UINT PSM_UNCHANGED = WM_USER + 109;
 constexpr UINT PSM_SETTITLEA = WM_USER + 111;
 constexpr UINT PSM_GETTABCONTROL = WM_USER + 116;
 constexpr UINT PSM_ISDIALOGMESSAGE = WM_USER + 117;
 constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
+
+constexpr UINT PSN_FIRST = static_cast<UINT>(-200);
+constexpr UINT PSN_SETACTIVE = PSN_FIRST - 0;
+constexpr UINT PSN_KILLACTIVE = PSN_FIRST - 1;
+constexpr UINT PSN_APPLY = PSN_FIRST - 2;
+constexpr UINT PSN_RESET = PSN_FIRST - 3;
+constexpr LONG_PTR PSNRET_NOERROR = 0;
+constexpr LONG_PTR PSNRET_INVALID = 1;
+constexpr LONG_PTR PSNRET_INVALID_NOCHANGEPAGE = 2;
+// The sheet's apply button.
+constexpr int ID_APPLY_NOW = 0x3021;
+
+struct PSHNOTIFY {
+    NMHDR hdr;
+    LPARAM lParam = 0;
+};
 
 struct PropSheetPageTag;
 using HPROPSHEETPAGE = PropSheetPageTag*;

@@ -237,6 +237,11 @@ bool WidgetShown(HWND hwnd) {
     return w && w->isVisible();
 }
 
+bool WidgetEnabled(HWND hwnd) {
+    QWidget* w = WidgetOf(hwnd);
+    return w && w->isEnabled();
+}
+
 void ShowCursorShape(int id) {
     static bool waiting = false;
     if (id == 32514 && !waiting) {

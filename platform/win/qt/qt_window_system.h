@@ -34,6 +34,8 @@ std::string ToolButtonTip(HWND toolbar, int index);
 void ShowToolButtonTip(HWND toolbar, int index);
 // Whether a window's widget is shown on the screen, for tests.
 bool WidgetShown(HWND hwnd);
+// Whether a window's widget takes input, for tests.
+bool WidgetEnabled(HWND hwnd);
 // The height of a window's menu bar on the screen, 0 without one; and where
 // a child's widget lies in its window's widget (top-left), for tests.
 int MenuBarHeightOf(HWND hwnd);

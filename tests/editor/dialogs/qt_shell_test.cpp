@@ -88,6 +88,14 @@ TEST(QtShell, ToolbarSheetAndValueDialog) {
     EXPECT_EQ(sheet->GetCurPage(), 1);
     EXPECT_TRUE(platform::qt::WidgetShown(sheet->b.hWnd));
     EXPECT_FALSE(platform::qt::WidgetShown(sheet->a.hWnd));
+    // Apply ("適用") comes alive with the first change a page reports.
+    HWND apply = GetDlgItem(sheet->hSheet, ID_APPLY_NOW);
+    EXPECT_FALSE(platform::qt::WidgetEnabled(apply));
+    SendMessage(sheet->hSheet, PSM_CHANGED, reinterpret_cast<WPARAM>(sheet->b.hWnd), 0);
+    EXPECT_TRUE(platform::qt::WidgetEnabled(apply));
+    platform::UserClick(apply);
+    EXPECT_FALSE(platform::qt::WidgetEnabled(apply));
+    EXPECT_EQ(sheet->GetCurPage(), 1);
     platform::UserClick(GetDlgItem(sheet->hSheet, IDOK));
     MSG m;
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
