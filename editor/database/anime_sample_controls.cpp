@@ -21,6 +21,19 @@ std::string WindowText(HWND hwnd) {
 
 }  // namespace
 
+void AddSampleItems(platform::DialogTemplate& t, short y) {
+    using namespace page_items;
+    using S = cAnimeSampleControls;
+    const short labelY = static_cast<short>(y + 2);
+    t.items.push_back(Label("サンプル", kFieldX, labelY, 36));
+    t.items.push_back(Combo(S::kSource, 158, y, 56));
+    t.items.push_back(Label("の", 217, labelY, 10));
+    t.items.push_back(Edit(S::kNumber, 228, y, 32));
+    t.items.push_back(Spin(S::kNumberSpin, 260, y));
+    t.items.push_back(Button("一覧", S::kChooser, 274, static_cast<short>(y - 1), 40));
+    AddNumber(t, "コマ（開始位置）", S::kFrame, S::kFrameSpin, kFieldX, static_cast<short>(y + 18), 72, 32);
+}
+
 int ShownEditValue(const cCtrl& edit, int minimum, int maximum) {
     long v = std::strtol(WindowText(edit.hWnd).c_str(), nullptr, 10);
     return static_cast<int>(std::clamp<long>(v, minimum, maximum));

@@ -11,6 +11,7 @@
 #include "editor/dialogs/ctrl_edit_val.h"
 #include "editor/dialogs/ctrl_element.h"
 #include "engine/window/ctrl_picture.h"
+#include "platform/win/dialog.h"
 
 class cAnimeSeq;
 
@@ -81,6 +82,9 @@ private:
     void SetRange(cCtrlKeptEdit<short>& edit, int minimum, int maximum);
 };
 
+// The sample's items of a page template from y down (the preview is placed
+// by its own parameters).
+void AddSampleItems(platform::DialogTemplate& t, short y);
 // The items of the source combo, by position.
 extern const char* const kGraphicSourceNames[];
 // The value an edit shows (its text read as a number), held to its range.
