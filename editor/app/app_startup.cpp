@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editor/app/backup.h"
+#include "editor/app/database_opener.h"
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/app/project_load.h"
@@ -141,6 +142,7 @@ bool AppStartup() {
     StripCROnRead = 0;
     FileTooNew = 0;
     InitEditorTables();
+    InstallDatabaseOpener();
     StartFolder = platform::CurrentFolder();
 
     if (!CreateEditorDefaultData(AppWindowHandle)) {
@@ -187,9 +189,27 @@ bool AppStartup() {
     return true;
 }
 
+// The idle wait: while a shown page animates, the next 60 Hz tick is the
+// deadline of the wait for messages (a message before it is handled first);
+// otherwise the wait lasts until a message comes.
+bool WaitForIdleTick() {
+    static double next = 0.0;
+    RecordSheetOpener* opener = InstalledRecordSheetOpener();
+    if (!opener || !opener->Animating()) {
+        WaitMessage();
+        next = 0.0;
+        return true;
+    }
+    const double now = timeGetTime();
+    if (next == 0.0 || now - next > 100.0) next = now;
+    if (now < next && MsgWaitForMessage(static_cast<DWORD>(next - now + 0.999))) return false;
+    next += 1000.0 / 60.0;
+    return true;
+}
+
 bool IdleTick() {
     if (!StageWindow) return true;
-    WaitMessage();
+    if (!WaitForIdleTick()) return true;
     RECT desktop;
     GetClientRect(GetDesktopWindow(), &desktop);
     if (ActiveFlag && desktop.right == 640 && desktop.bottom == 480) {

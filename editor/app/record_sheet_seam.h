@@ -24,6 +24,8 @@ public:
     virtual bool Open(RecordSheet sheet, cStageEditorWindow& owner, cWindowGroup& group) = 0;
     // The open database window's tick (animation pages); nothing without one.
     virtual void Tick() {}
+    // True while a shown page moves at 60 ticks a second.
+    virtual bool Animating() { return false; }
     // Deletes whatever sheets are still open (the stage window is going).
     virtual void CloseAll() {}
 };

@@ -41,10 +41,12 @@ bool LoadTable(std::vector<T>& table, int pathIndex, void (*report)(const char*)
 }
 
 template <class T>
-bool SaveTable(std::vector<T>& table, int pathIndex, bool onlyOutdated) {
+bool SaveTable(std::vector<T>& table, int pathIndex, bool onlyOutdated, void (*report)(const char*)) {
     const char* path = ProjectPathTable[pathIndex];
     if (onlyOutdated && !IsFileOlder(path, kCurrentDataVersion)) return true;
-    return WriteTableFile(table, path);
+    if (WriteTableFile(table, path)) return true;
+    if (report) report(path);
+    return false;
 }
 
 }  // namespace
@@ -57,19 +59,19 @@ bool IsFileOlder(const char* path, std::uint32_t version) {
     return stored < version;
 }
 
-int cDatabase::Save(bool onlyOutdated) {
+int cDatabase::Save(bool onlyOutdated, void (*report)(const char*)) {
     AfterLoad();
     bool ok = true;
-    ok &= SaveTable(m_vAnimeSet, kPathAnimeSet, onlyOutdated);
-    ok &= SaveTable(m_vAnime, kPathAnime, onlyOutdated);
-    ok &= SaveTable(m_vCharaExcBmp, kPathBmpCharaExc, onlyOutdated);
-    ok &= SaveTable(m_vSwordType, kPathSwordType, onlyOutdated);
-    ok &= SaveTable(m_vEffect, kPathEffect, onlyOutdated);
-    ok &= SaveTable(m_vCharaEffect, kPathCharaEffect, onlyOutdated);
-    ok &= SaveTable(m_vScrEffect, kPathScrEffect, onlyOutdated);
-    ok &= SaveTable(m_vPicture, kPathPicture, onlyOutdated);
-    ok &= SaveTable(m_vSound, kPathSound, onlyOutdated);
-    ok &= SaveTable(m_vBgm, kPathBgm, onlyOutdated);
+    ok &= SaveTable(m_vAnimeSet, kPathAnimeSet, onlyOutdated, report);
+    ok &= SaveTable(m_vAnime, kPathAnime, onlyOutdated, report);
+    ok &= SaveTable(m_vCharaExcBmp, kPathBmpCharaExc, onlyOutdated, report);
+    ok &= SaveTable(m_vSwordType, kPathSwordType, onlyOutdated, report);
+    ok &= SaveTable(m_vEffect, kPathEffect, onlyOutdated, report);
+    ok &= SaveTable(m_vCharaEffect, kPathCharaEffect, onlyOutdated, report);
+    ok &= SaveTable(m_vScrEffect, kPathScrEffect, onlyOutdated, report);
+    ok &= SaveTable(m_vPicture, kPathPicture, onlyOutdated, report);
+    ok &= SaveTable(m_vSound, kPathSound, onlyOutdated, report);
+    ok &= SaveTable(m_vBgm, kPathBgm, onlyOutdated, report);
     return ok ? 1 : 0;
 }
 

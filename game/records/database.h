@@ -48,8 +48,9 @@ public:
     // Writes the ten table files, entry 0 of both effect tables first made
     // no effect; with onlyOutdated, only files that open with a data version
     // older than the current one. 1 when every file meant to be written was
-    // written (a file that failed keeps its old contents).
-    int Save(bool onlyOutdated);
+    // written (a file that failed keeps its old contents); each file that
+    // failed goes to report.
+    int Save(bool onlyOutdated, void (*report)(const char* path) = nullptr);
     // Entry 0 of both effect tables stands for no effect.
     void AfterLoad();
     // Makes the reverse tables element-by-element copies of their tables.
