@@ -52,6 +52,17 @@ void cCtrlKeptEdit<T>::CtrlToData() {
     cCtrlEditVal<T>::CtrlToData();
 }
 
+template <class T>
+void cCtrlKeptEdit<T>::ApplyRange(T lo, T hi) {
+    if (this->minimum == lo && this->maximum == hi) return;
+    const bool untouched = WindowText(this->hWnd) == shownAtLoad_;
+    this->SetRange(lo, hi);
+    if (untouched)
+        DataToCtrl();
+    else
+        this->SetValue(static_cast<T>(ShownEditValue(*this, lo, hi)));
+}
+
 template class cCtrlKeptEdit<short>;
 
 void cAnimeSampleControls::Bind(std::uint8_t* source, std::int16_t* number, std::int16_t* frame, int previewX,
@@ -84,10 +95,7 @@ int cAnimeSampleControls::ShownFrame() const {
 }
 
 void cAnimeSampleControls::SetRange(cCtrlKeptEdit<short>& edit, int minimum, int maximum) {
-    maximum = std::max(minimum, maximum);
-    if (edit.minimum == minimum && edit.maximum == maximum) return;
-    edit.SetRange(static_cast<short>(minimum), static_cast<short>(maximum));
-    edit.SetValue(static_cast<short>(ShownEditValue(edit, minimum, maximum)));
+    edit.ApplyRange(static_cast<short>(minimum), static_cast<short>(std::max(minimum, maximum)));
 }
 
 void cAnimeSampleControls::ApplySource() {

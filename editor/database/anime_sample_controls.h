@@ -23,6 +23,9 @@ class cCtrlKeptEdit : public cCtrlEditVal<T> {
 public:
     void DataToCtrl() override;
     void CtrlToData() override;
+    // A new range: a value the user has not changed is shown again from
+    // the bound field under it, any other is held to it.
+    void ApplyRange(T minimum, T maximum);
 
 private:
     std::string shownAtLoad_;

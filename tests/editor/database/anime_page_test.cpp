@@ -80,3 +80,21 @@ TEST_F(AnimePageTest, IdlePassesLeaveAnOutOfRangeSampleAsStored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimePageTest, ASpecialBitmapSampleIsLoadedUnderItsOwnRanges) {
+    Database.m_vCharaExcBmp.resize(300);
+    Database.m_vAnime[1].m_cSampleKind = kSourceCharaBitmap;
+    Database.m_vAnime[1].m_nSampleNo = 250;   // above the characters' 119
+    Database.m_vAnime[1].m_nSampleCell = 200;  // above the characters' 19
+    Open(kIdAnimePage);
+    EXPECT_EQ(Shown(S::kNumber), "250");
+    EXPECT_EQ(Shown(S::kFrame), "200");
+    TypeInto(P::kName, "x");  // stored before any idle pass
+    page->Commit();
+    EXPECT_EQ(Database.m_vAnime[1].m_nSampleNo, 250);
+    EXPECT_EQ(Database.m_vAnime[1].m_nSampleCell, 200);
+}
+
+}  // namespace
