@@ -285,7 +285,18 @@ LRESULT ScrollBarProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
     }
 }
 
-LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) { return DefWindowProc(hwnd, msg, w, l); }
+// A static without SS_NOTIFY is transparent to the mouse: what happens over
+// it reaches its parent, at the point in the parent's client area.
+LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+    bool mouse = msg == WM_MOUSEMOVE || (msg >= WM_LBUTTONDOWN && msg <= WM_RBUTTONDBLCLK);
+    if (mouse && !(hwnd->style & SS_NOTIFY) && (hwnd->style & WS_CHILD) && IsWindow(hwnd->parent)) {
+        POINT p{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+        ClientToScreen(hwnd, &p);
+        ScreenToClient(hwnd->parent, &p);
+        return SendMessage(hwnd->parent, msg, w, MAKELPARAM(p.x, p.y));
+    }
+    return DefWindowProc(hwnd, msg, w, l);
+}
 
 struct Builtin {
     const char* name;
