@@ -66,6 +66,7 @@ void cAnimePage::Refresh() {
 }
 
 void cAnimePage::OnPageButton(WPARAM wParam, LPARAM) {
+    if (LOWORD(wParam) == cAnimeSampleControls::kChooser && HIWORD(wParam) == BN_CLICKED) sample.Choose(*this);
     if (LOWORD(wParam) != kPatterns || HIWORD(wParam) != BN_CLICKED || SelectedIndex() < 0) return;
     RunAnimePatternDialog(this, Group(), &buttons[0].ctrl, {&edit, 0, -1, 0}, &patternDialog);
 }

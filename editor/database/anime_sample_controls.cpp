@@ -7,6 +7,7 @@
 #include "editor/database/page_items.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/graphic_cell.h"
+#include "editor/dialogs/graphic_chooser.h"
 #include "engine/window/dialog.h"
 
 const char* const kGraphicSourceNames[] = {"ブロック", "キャラ", "アイテム", "ショット", "専用bmp", ""};
@@ -129,6 +130,11 @@ void cAnimeSampleControls::Refresh(const AnimeSample& stored) {
     const int f = std::clamp(stored.frame, static_cast<int>(frame.minimum), static_cast<int>(frame.maximum));
     if (n != ShownNumber()) number.SetValue(static_cast<short>(n));
     if (f != ShownFrame()) frame.SetValue(static_cast<short>(f));
+}
+
+void cAnimeSampleControls::Choose(cDialog& page) {
+    std::int16_t cell = static_cast<std::int16_t>(ShownNumber());
+    if (ChooseGraphicOfSource(&cell, ShownSource(), &page, &chooser[0].ctrl)) edits[0].ctrl.SetValue(cell);
 }
 
 void cAnimeSampleControls::Draw(cAnimeSeq& player, int extraFrame, int step) {

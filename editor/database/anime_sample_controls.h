@@ -73,6 +73,9 @@ public:
     // Fills the preview with colour 0 and paints the sample shown at its
     // frame plus extraFrame plus the player's frame (stepped when step != 0).
     void Draw(cAnimeSeq& player, int extraFrame, int step);
+    // "一覧": the graphic chooser for the source shown, over the button; a
+    // chosen cell becomes the number shown (stored by the click's store).
+    void Choose(cDialog& page);
 
     CtrlVector<cCtrlCombo<std::uint8_t>> combo;
     CtrlVector<cCtrlKeptEdit<short>> edits;  // number, frame

@@ -124,6 +124,7 @@ void cAnimeSetPage::Refresh() {
 void cAnimeSetPage::OnPageButton(WPARAM wParam, LPARAM) {
     const WORD item = LOWORD(wParam), code = HIWORD(wParam);
     if ((item == kEdit && code == BN_CLICKED) || (item == kAnimeList && code == LBN_DBLCLK)) EditAnimation();
+    if (item == cAnimeSampleControls::kChooser && code == BN_CLICKED) sample.Choose(*this);
 }
 
 void cAnimeSetPage::EditAnimation() {
