@@ -50,6 +50,9 @@ using EntryPath = std::function<std::string(int)>;
 // The ten tables of a database; offset 0 for the data entries, 1 for the
 // default ones.
 bool WriteDatabase(cDatabase& db, const EntryPath& entry, int offset) {
+    // As every save of the programs writes them: entry 0 of both effect
+    // tables stands for no effect.
+    db.AfterLoad();
     bool ok = true;
     ok &= WriteTableFile(db.m_vAnimeSet, entry(kPathAnimeSet + offset).c_str());
     ok &= WriteTableFile(db.m_vAnime, entry(kPathAnime + offset).c_str());

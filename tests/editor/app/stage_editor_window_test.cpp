@@ -637,6 +637,7 @@ TEST_F(StageWindowTest, ReopensAtTheStoredPlacement) {
 
 // The record sheets open through the installed opener.
 TEST_F(StageWindowTest, DatabaseOpensThroughTheSeamOrBeeps) {
+    InstallRecordSheetOpener(nullptr);  // the editor's start-up may have installed its own
     OpenStage(20, 15);
     MakeWindow();
     int beeps = platform::MessageBeepCount();
