@@ -19,16 +19,9 @@ void RegisterAnimeTemplate() {
         using P = cAnimePage;
         using S = cAnimeSampleControls;
         platform::DialogTemplate t = page_items::PageTemplate(kIdAnimePage, "アニメ", P::kList);
-        t.items.push_back(Label("名称", kFieldX, 9, 36));
-        t.items.push_back(Edit(P::kName, 160, 7, 100));
+        AddNameItems(t);
         t.items.push_back(Button("パターンの編集", P::kPatterns, kFieldX, 26, 80));
-        t.items.push_back(Label("サンプル", kFieldX, 48, 36));
-        t.items.push_back(Combo(S::kSource, 158, 46, 56));
-        t.items.push_back(Label("の", 217, 48, 10));
-        t.items.push_back(Edit(S::kNumber, 228, 46, 32));
-        t.items.push_back(Spin(S::kNumberSpin, 260, 46));
-        t.items.push_back(Button("一覧", S::kChooser, 274, 45, 40));
-        AddNumber(t, "コマ（開始位置）", S::kFrame, S::kFrameSpin, kFieldX, 66, 72, 32);
+        AddSampleItems(t, 46);
         t.items.push_back(Picture(S::kPreview, kPreviewX, kPreviewY, 22, 20));
         platform::RegisterDialogTemplate(t);
     });
@@ -73,6 +66,7 @@ void cAnimePage::Refresh() {
 }
 
 void cAnimePage::OnPageButton(WPARAM wParam, LPARAM) {
+    if (LOWORD(wParam) == cAnimeSampleControls::kChooser && HIWORD(wParam) == BN_CLICKED) sample.Choose(*this);
     if (LOWORD(wParam) != kPatterns || HIWORD(wParam) != BN_CLICKED || SelectedIndex() < 0) return;
     RunAnimePatternDialog(this, Group(), &buttons[0].ctrl, {&edit, 0, -1, 0}, &patternDialog);
 }

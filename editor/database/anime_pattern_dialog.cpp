@@ -17,15 +17,9 @@ void RegisterAnimePatternTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using namespace page_items;
-        platform::DialogTemplate t;
-        t.id = kIdAnimePatternDialog;
-        t.caption = "アニメパターン";
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        t.cx = 182;
-        t.cy = 141;
+        platform::DialogTemplate t = ModalTemplate(kIdAnimePatternDialog, "アニメパターン", 182, 141);
         using D = cAnimePatternDialog;
-        t.items = {
-            DrawArea(1, 1),
+        t.items.insert(t.items.end(), {
             List(D::kList, 7, 7, 80, 104, true),
             Button("挿入", D::kInsert, 7, 115, 38),
             Button("削除", D::kDelete, 49, 115, 38),
@@ -39,7 +33,7 @@ void RegisterAnimePatternTemplate() {
             Picture(D::kPreview, 95, 80, 22, 20),
             DefButton("OK", kIdEdOk, 75, 120, 50),
             Button("ｷｬﾝｾﾙ", kIdEdCancel, 127, 120, 50),
-        };
+        });
         platform::RegisterDialogTemplate(t);
     });
 }

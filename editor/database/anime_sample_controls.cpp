@@ -7,6 +7,7 @@
 #include "editor/database/page_items.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/graphic_cell.h"
+#include "editor/dialogs/graphic_chooser.h"
 #include "engine/window/dialog.h"
 
 const char* const kGraphicSourceNames[] = {"ブロック", "キャラ", "アイテム", "ショット", "専用bmp", ""};
@@ -20,6 +21,19 @@ std::string WindowText(HWND hwnd) {
 }
 
 }  // namespace
+
+void AddSampleItems(platform::DialogTemplate& t, short y) {
+    using namespace page_items;
+    using S = cAnimeSampleControls;
+    const short labelY = static_cast<short>(y + 2);
+    t.items.push_back(Label("サンプル", kFieldX, labelY, 36));
+    t.items.push_back(Combo(S::kSource, 158, y, 56));
+    t.items.push_back(Label("の", 217, labelY, 10));
+    t.items.push_back(Edit(S::kNumber, 228, y, 32));
+    t.items.push_back(Spin(S::kNumberSpin, 260, y));
+    t.items.push_back(Button("一覧", S::kChooser, 274, static_cast<short>(y - 1), 40));
+    AddNumber(t, "コマ（開始位置）", S::kFrame, S::kFrameSpin, kFieldX, static_cast<short>(y + 18), 72, 32);
+}
 
 int ShownEditValue(const cCtrl& edit, int minimum, int maximum) {
     long v = std::strtol(WindowText(edit.hWnd).c_str(), nullptr, 10);
@@ -37,6 +51,17 @@ void cCtrlKeptEdit<T>::CtrlToData() {
     const bool outside = this->value && (*this->value < this->minimum || *this->value > this->maximum);
     if (outside && WindowText(this->hWnd) == shownAtLoad_) return;
     cCtrlEditVal<T>::CtrlToData();
+}
+
+template <class T>
+void cCtrlKeptEdit<T>::ApplyRange(T lo, T hi) {
+    if (this->minimum == lo && this->maximum == hi) return;
+    const bool untouched = WindowText(this->hWnd) == shownAtLoad_;
+    this->SetRange(lo, hi);
+    if (untouched)
+        DataToCtrl();
+    else
+        this->SetValue(static_cast<T>(ShownEditValue(*this, lo, hi)));
 }
 
 template class cCtrlKeptEdit<short>;
@@ -71,10 +96,7 @@ int cAnimeSampleControls::ShownFrame() const {
 }
 
 void cAnimeSampleControls::SetRange(cCtrlKeptEdit<short>& edit, int minimum, int maximum) {
-    maximum = std::max(minimum, maximum);
-    if (edit.minimum == minimum && edit.maximum == maximum) return;
-    edit.SetRange(static_cast<short>(minimum), static_cast<short>(maximum));
-    edit.SetValue(static_cast<short>(ShownEditValue(edit, minimum, maximum)));
+    edit.ApplyRange(static_cast<short>(minimum), static_cast<short>(std::max(minimum, maximum)));
 }
 
 void cAnimeSampleControls::ApplySource() {
@@ -108,6 +130,11 @@ void cAnimeSampleControls::Refresh(const AnimeSample& stored) {
     const int f = std::clamp(stored.frame, static_cast<int>(frame.minimum), static_cast<int>(frame.maximum));
     if (n != ShownNumber()) number.SetValue(static_cast<short>(n));
     if (f != ShownFrame()) frame.SetValue(static_cast<short>(f));
+}
+
+void cAnimeSampleControls::Choose(cDialog& page) {
+    std::int16_t cell = static_cast<std::int16_t>(ShownNumber());
+    if (ChooseGraphicOfSource(&cell, ShownSource(), &page, &chooser[0].ctrl)) edits[0].ctrl.SetValue(cell);
 }
 
 void cAnimeSampleControls::Draw(cAnimeSeq& player, int extraFrame, int step) {

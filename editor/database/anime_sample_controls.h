@@ -11,6 +11,7 @@
 #include "editor/dialogs/ctrl_edit_val.h"
 #include "editor/dialogs/ctrl_element.h"
 #include "engine/window/ctrl_picture.h"
+#include "platform/win/dialog.h"
 
 class cAnimeSeq;
 
@@ -22,6 +23,9 @@ class cCtrlKeptEdit : public cCtrlEditVal<T> {
 public:
     void DataToCtrl() override;
     void CtrlToData() override;
+    // A new range: a value the user has not changed is shown again from
+    // the bound field under it, any other is held to it.
+    void ApplyRange(T minimum, T maximum);
 
 private:
     std::string shownAtLoad_;
@@ -69,6 +73,9 @@ public:
     // Fills the preview with colour 0 and paints the sample shown at its
     // frame plus extraFrame plus the player's frame (stepped when step != 0).
     void Draw(cAnimeSeq& player, int extraFrame, int step);
+    // "一覧": the graphic chooser for the source shown, over the button; a
+    // chosen cell becomes the number shown (stored by the click's store).
+    void Choose(cDialog& page);
 
     CtrlVector<cCtrlCombo<std::uint8_t>> combo;
     CtrlVector<cCtrlKeptEdit<short>> edits;  // number, frame
@@ -81,6 +88,9 @@ private:
     void SetRange(cCtrlKeptEdit<short>& edit, int minimum, int maximum);
 };
 
+// The sample's items of a page template from y down (the preview is placed
+// by its own parameters).
+void AddSampleItems(platform::DialogTemplate& t, short y);
 // The items of the source combo, by position.
 extern const char* const kGraphicSourceNames[];
 // The value an edit shows (its text read as a number), held to its range.

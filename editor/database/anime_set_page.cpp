@@ -46,21 +46,14 @@ void RegisterAnimeSetTemplate() {
         using P = cAnimeSetPage;
         using S = cAnimeSampleControls;
         platform::DialogTemplate t = page_items::PageTemplate(kIdAnimeSetPage, "基本アニメセット", P::kList);
-        t.items.push_back(Label("名称", kFieldX, 9, 36));
-        t.items.push_back(Edit(P::kName, 160, 7, 100));
+        AddNameItems(t);
         AddNumber(t, "飛行時のコマのズレ", P::kFly, P::kFlySpin, kFieldX, 25, 96);
         AddNumber(t, "無敵時のコマのズレ", P::kInvincible, P::kInvincibleSpin, kFieldX, 41, 96);
         AddNumber(t, "ブロック時のコマのズレ", P::kBlock, P::kBlockSpin, kFieldX, 57, 96);
         t.items.push_back(Group("アニメパターン", kFieldX, 75, 194, 76));
         t.items.push_back(List(P::kAnimeList, 128, 87, 124, 58, false));
         t.items.push_back(Button("編集", P::kEdit, 258, 87, 40));
-        t.items.push_back(Label("サンプル", kFieldX, 160, 36));
-        t.items.push_back(Combo(S::kSource, 158, 158, 56));
-        t.items.push_back(Label("の", 217, 160, 10));
-        t.items.push_back(Edit(S::kNumber, 228, 158, 32));
-        t.items.push_back(Spin(S::kNumberSpin, 260, 158));
-        t.items.push_back(Button("一覧", S::kChooser, 274, 157, 40));
-        AddNumber(t, "コマ（開始位置）", S::kFrame, S::kFrameSpin, kFieldX, 176, 72, 32);
+        AddSampleItems(t, 158);
         t.items.push_back(Picture(S::kPreview, kPreviewX, kPreviewY, 22, 20));
         platform::RegisterDialogTemplate(t);
     });
@@ -131,6 +124,7 @@ void cAnimeSetPage::Refresh() {
 void cAnimeSetPage::OnPageButton(WPARAM wParam, LPARAM) {
     const WORD item = LOWORD(wParam), code = HIWORD(wParam);
     if ((item == kEdit && code == BN_CLICKED) || (item == kAnimeList && code == LBN_DBLCLK)) EditAnimation();
+    if (item == cAnimeSampleControls::kChooser && code == BN_CLICKED) sample.Choose(*this);
 }
 
 void cAnimeSetPage::EditAnimation() {

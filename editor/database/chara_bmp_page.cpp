@@ -31,12 +31,7 @@ void RegisterCharaBmpTemplate() {
         using namespace page_items;
         using P = cCharaBmpPage;
         platform::DialogTemplate t = page_items::PageTemplate(kIdCharaBmpPage, "キャラの専用bmp", P::kList);
-        t.items.push_back(Label("名称", kFieldX, 9, 36));
-        t.items.push_back(Edit(P::kName, 160, 7, 100));
-        t.items.push_back(Check("ファイル名と同じ", P::kSameAsFile, 160, 22, 100));
-        t.items.push_back(Label("パス", kFieldX, 40, 36));
-        t.items.push_back(Edit(P::kPath, 160, 38, 110));
-        t.items.push_back(Button("参照", P::kBrowse, 274, 37, 40));
+        AddNamedFileItems(t, P::kPath, P::kBrowse);
         t.items.push_back(Check("巨大キャラ", P::kGiant, kFieldX, 60, 60));
         t.items.push_back(Combo(P::kGiantSize, 186, 58, 50));
         platform::RegisterDialogTemplate(t);

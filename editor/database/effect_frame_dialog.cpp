@@ -9,14 +9,8 @@ void RegisterAnimeFrameTemplate() {
     std::call_once(once, [] {
         using namespace page_items;
         using D = cAnimeFrameDialog;
-        platform::DialogTemplate t;
-        t.id = kIdAnimeFrameDialog;
-        t.caption = "アニメ";
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        t.cx = 131;
-        t.cy = 91;
-        t.items = {
-            DrawArea(1, 1),
+        platform::DialogTemplate t = ModalTemplate(kIdAnimeFrameDialog, "アニメ", 131, 91);
+        t.items.insert(t.items.end(), {
             Label("コマ", 7, 12, 60),
             Edit(D::kFrame, 70, 10, 40),
             Spin(D::kFrameSpin, 110, 10),
@@ -25,7 +19,7 @@ void RegisterAnimeFrameTemplate() {
             Spin(D::kTimeSpin, 110, 32),
             DefButton("OK", kIdEdOk, 10, 68, 50),
             Button("ｷｬﾝｾﾙ", kIdEdCancel, 70, 68, 50),
-        };
+        });
         platform::RegisterDialogTemplate(t);
     });
 }

@@ -20,12 +20,7 @@ void RegisterEffectTemplate() {
         using namespace page_items;
         using P = cEffectPage;
         platform::DialogTemplate t = page_items::PageTemplate(kIdEffectPage, "エフェクト", P::kList);
-        t.items.push_back(Label("名称", kFieldX, 9, 36));
-        t.items.push_back(Edit(P::kName, 160, 7, 100));
-        t.items.push_back(Check("ファイル名と同じ", P::kSameAsFile, 160, 22, 100));
-        t.items.push_back(Label("パス", kFieldX, 40, 36));
-        t.items.push_back(Edit(P::kPath, 160, 38, 110));
-        t.items.push_back(Button("参照", P::kBrowse, 274, 37, 40));
+        AddNamedFileItems(t, P::kPath, P::kBrowse);
         t.items.push_back(Label("横幅", kFieldX, 60, 24, 8, 902));
         t.items.push_back(Edit(P::kWidth, 148, 58, 36));
         t.items.push_back(Spin(P::kWidthSpin, 184, 58));

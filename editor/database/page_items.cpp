@@ -35,6 +35,30 @@ platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId)
     return t;
 }
 
+platform::DialogTemplate ModalTemplate(WORD id, const char* caption, short cx, short cy) {
+    platform::DialogTemplate t;
+    t.id = id;
+    t.caption = caption;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+    t.cx = cx;
+    t.cy = cy;
+    t.items = {DrawArea(1, 1)};
+    return t;
+}
+
+void AddNameItems(platform::DialogTemplate& t) {
+    t.items.push_back(Label("名称", kFieldX, 9, 36));
+    t.items.push_back(Edit(1002, 160, 7, 100));
+}
+
+void AddNamedFileItems(platform::DialogTemplate& t, WORD pathId, WORD browseId) {
+    AddNameItems(t);
+    t.items.push_back(Check("ファイル名と同じ", 14390, 160, 22, 100));
+    t.items.push_back(Label("パス", kFieldX, 40, 36));
+    t.items.push_back(Edit(pathId, 160, 38, 110));
+    t.items.push_back(Button("参照", browseId, 274, 37, 40));
+}
+
 void AddNumber(platform::DialogTemplate& t, const char* label, WORD edit, WORD spin, short x, short y,
                short labelWidth, short editWidth) {
     t.items.push_back(Label(label, x, static_cast<short>(y + 2), labelWidth));

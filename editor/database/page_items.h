@@ -59,6 +59,13 @@ inline DialogItem DrawArea(short cx, short cy) { return {"STATIC", "", 1006, SS_
 constexpr short kPageWidth = 321, kPageHeight = 251;
 constexpr short kFieldX = 122;  // where a page's own fields start
 platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId);
+// A modal dialog's template of the given size, its items to come.
+platform::DialogTemplate ModalTemplate(WORD id, const char* caption, short cx, short cy);
+// "名称" and its edit (1002) at the top of a page's fields.
+void AddNameItems(platform::DialogTemplate& t);
+// The same with "ファイル名と同じ" (14390) under it, then "パス", the path
+// edit and "参照".
+void AddNamedFileItems(platform::DialogTemplate& t, WORD pathId, WORD browseId);
 // An int edit with its spin button and a label before it.
 void AddNumber(platform::DialogTemplate& t, const char* label, WORD edit, WORD spin, short x, short y,
                short labelWidth, short editWidth = 36);

@@ -8,8 +8,7 @@
 void AddEffectKindItems(platform::DialogTemplate& t) {
     using namespace page_items;
     using K = cEffectKindParams;
-    t.items.push_back(Label("名称", kFieldX, 9, 36));
-    t.items.push_back(Edit(1002, 160, 7, 100));
+    AddNameItems(t);
     t.items.push_back(Label("効果", kFieldX, 27, 36));
     t.items.push_back(Combo(K::kKind, 160, 25, 100, 160));
     for (int p = 0; p < kEffectParamCount; ++p) {

@@ -9,14 +9,8 @@ void RegisterSwordPositionTemplate() {
     std::call_once(once, [] {
         using namespace page_items;
         using D = cSwordPositionDialog;
-        platform::DialogTemplate t;
-        t.id = kIdSwordPositionDialog;
-        t.caption = "ソードの位置";
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        t.cx = 190;
-        t.cy = 231;
-        t.items = {
-            DrawArea(1, 1),
+        platform::DialogTemplate t = ModalTemplate(kIdSwordPositionDialog, "ソードの位置", 190, 231);
+        t.items.insert(t.items.end(), {
             Group("攻撃方向", 7, 4, 176, 30),
             Label("方向", 14, 17, 30),
             Combo(D::kDir, 50, 15, 60),
@@ -47,7 +41,7 @@ void RegisterSwordPositionTemplate() {
             Spin(D::kTimeSpin, 130, 172),
             DefButton("OK", kIdEdOk, 70, 208, 50),
             Button("ｷｬﾝｾﾙ", kIdEdCancel, 126, 208, 50),
-        };
+        });
         platform::RegisterDialogTemplate(t);
     });
 }

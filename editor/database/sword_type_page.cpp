@@ -20,8 +20,7 @@ void RegisterSwordTypeTemplate() {
         using namespace page_items;
         using P = cSwordTypePage;
         platform::DialogTemplate t = page_items::PageTemplate(kIdSwordTypePage, "ソードタイプ", P::kList);
-        t.items.push_back(Label("名称", kFieldX, 9, 36));
-        t.items.push_back(Edit(P::kName, 160, 7, 100));
+        AddNameItems(t);
         t.items.push_back(Check("ファイル名と同じ", P::kSameAsFile, 160, 22, 100));
         t.items.push_back(Label("ビットマップ（左向き用）", kFieldX, 38, 120));
         t.items.push_back(Edit(P::kLeft, kFieldX, 48, 150));

@@ -145,3 +145,28 @@ TEST_F(AnimeSetPageTest, ASetWithFewerAnimationsIsNeverReadPastItsEnd) {
     EXPECT_EQ(Database.m_vAnimeSet[0].m_vAnime.size(), 1u);
     EXPECT_EQ(Database.m_vAnimeSet[0].m_nShiftFly, 2);
 }
+
+namespace {
+
+TEST_F(AnimeSetPageTest, TheChooserPicksTheSampleNumberAndSpecialBitmapsOpenNone) {
+    Database.m_vAnimeSet.assign(1, SampleSet(5, 2));
+    Database.m_vCharaExcBmp.resize(40);
+    Open(kIdAnimeSetPage);
+    int opened = 0;
+    platform::AddDialogScript([&](HWND h) {
+        ++opened;
+        SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 70));
+    });
+    ClickOn(S::kChooser);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Shown(S::kNumber), "17");
+    page->Commit();
+    EXPECT_EQ(Database.m_vAnimeSet[0].m_vAnime[0].m_nSampleNo, 17);
+    // Source 4: the button is off, and a click that still comes opens nothing.
+    platform::UserSelect(Item(S::kSource), kSourceCharaBitmap);
+    Command(S::kChooser, BN_CLICKED);
+    EXPECT_EQ(opened, 1);
+    platform::ClearDialogScripts();
+}
+
+}  // namespace
