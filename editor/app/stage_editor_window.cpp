@@ -5,6 +5,7 @@
 
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/app/palette_window_resources.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_view_draw.h"
@@ -388,9 +389,27 @@ void cStageEditorWindow::ShowLayer(int layer) {
     }
 }
 
-// The palette windows press their own tool buttons once they exist.
-void cStageEditorWindow::PressPenButton(int, int) {}
-void cStageEditorWindow::PressRightClickButton(int, int) {}
+void cStageEditorWindow::PressPaletteButtons(int layer, const WORD* buttons, int count, int mode) {
+    static const int kCommonSlot[3] = {kCommonBlockPalette, kCommonCharaPalette, kCommonItemPalette};
+    static const int kStageSlot[3] = {kStageBlockPalette, kStageCharaPalette, kStageItemPalette};
+    if (layer < 0 || layer > 2) return;
+    for (int slot : {kCommonSlot[layer], kStageSlot[layer]}) {
+        cDialog* p = Palette(slot);
+        if (!p || !p->hToolBar) continue;
+        for (int i = 0; i < count; ++i) {
+            const BYTE state = i == mode ? (TBSTATE_CHECKED | TBSTATE_ENABLED) : TBSTATE_ENABLED;
+            SendMessage(p->hToolBar, TB_SETSTATE, buttons[i], MAKELPARAM(state, 0));
+        }
+    }
+}
+
+void cStageEditorWindow::PressPenButton(int layer, int penTool) {
+    PressPaletteButtons(layer, palette_window::kPenButtons, 5, penTool);
+}
+
+void cStageEditorWindow::PressRightClickButton(int layer, int mode) {
+    PressPaletteButtons(layer, palette_window::kRightClickButtons, 2, mode);
+}
 
 void cStageEditorWindow::EnableGroup(int flag) {
     if (Group()) Group()->Enable(flag);

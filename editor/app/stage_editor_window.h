@@ -166,6 +166,8 @@ private:
     void ShowSlot(int slot, bool show);
     void EnableGroup(int flag);
     void SetButtonState(WORD command, BYTE state);
+    // Presses the button of mode among the layer's two palette windows' buttons.
+    void PressPaletteButtons(int layer, const WORD* buttons, int count, int mode);
 
     std::array<cDialog*, kPaletteSlots> palettes{};
     int scrollX = 0;
