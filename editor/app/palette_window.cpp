@@ -198,11 +198,7 @@ void cPaletteWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 }
 
 void cPaletteWindow::PressButtons(const WORD* buttons, int count, int mode) {
-    if (!hToolBar) return;
-    for (int i = 0; i < count; ++i) {
-        const BYTE state = i == mode ? (TBSTATE_CHECKED | TBSTATE_ENABLED) : TBSTATE_ENABLED;
-        SendMessage(hToolBar, TB_SETSTATE, buttons[i], MAKELPARAM(state, 0));
-    }
+    PressToolButtons(hToolBar, buttons, count, mode);
 }
 
 void cPaletteWindow::SyncPenButtons(int mode) {

@@ -150,6 +150,14 @@ const std::vector<ToolbarButton>& RightClickButtons() {
     return buttons;
 }
 
+void PressToolButtons(HWND toolBar, const WORD* buttons, int count, int mode) {
+    if (!toolBar) return;
+    for (int i = 0; i < count; ++i) {
+        const BYTE state = i == mode ? (TBSTATE_CHECKED | TBSTATE_ENABLED) : TBSTATE_ENABLED;
+        SendMessage(toolBar, TB_SETSTATE, buttons[i], MAKELPARAM(state, 0));
+    }
+}
+
 void RegisterResources() {
     static std::once_flag once;
     std::call_once(once, [] {

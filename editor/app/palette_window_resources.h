@@ -70,6 +70,10 @@ const std::vector<ToolbarButton>& RightClickButtons();
 extern const char* const kPenButtonBitmap;
 extern const char* const kRightClickButtonBitmap;
 
+// Checks the button of mode among buttons on a tool bar and unchecks the
+// others, all enabled.
+void PressToolButtons(HWND toolBar, const WORD* buttons, int count, int mode);
+
 // Registers the three dialogs and the two menus (once).
 void RegisterResources();
 

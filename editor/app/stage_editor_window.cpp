@@ -394,12 +394,7 @@ void cStageEditorWindow::PressPaletteButtons(int layer, const WORD* buttons, int
     static const int kStageSlot[3] = {kStageBlockPalette, kStageCharaPalette, kStageItemPalette};
     if (layer < 0 || layer > 2) return;
     for (int slot : {kCommonSlot[layer], kStageSlot[layer]}) {
-        cDialog* p = Palette(slot);
-        if (!p || !p->hToolBar) continue;
-        for (int i = 0; i < count; ++i) {
-            const BYTE state = i == mode ? (TBSTATE_CHECKED | TBSTATE_ENABLED) : TBSTATE_ENABLED;
-            SendMessage(p->hToolBar, TB_SETSTATE, buttons[i], MAKELPARAM(state, 0));
-        }
+        if (cDialog* p = Palette(slot)) palette_window::PressToolButtons(p->hToolBar, buttons, count, mode);
     }
 }
 

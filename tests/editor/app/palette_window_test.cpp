@@ -1,5 +1,6 @@
 #include "palette_fixture.h"
 
+#include "editor/app/record_sheet_seam.h"
 #include "editor/model/prj_option.h"
 #include "platform/win/status_bar.h"
 
@@ -375,6 +376,66 @@ TEST_F(PaletteTest, PlacementsAreStoredAndUsedAgain) {
     EXPECT_EQ(at.x, 300);
     EXPECT_EQ(at.y, 200);
     EXPECT_EQ(Pal(0)->view.height, 96);
+}
+
+TEST_F(PaletteTest, EntriesOpenTheirRecordSheetThroughTheSeam) {
+    struct Opener : RecordSheetOpener {
+        std::vector<RecordSheet> opened;
+        bool Open(RecordSheet sheet, cStageEditorWindow&, cWindowGroup&) override {
+            opened.push_back(sheet);
+            return true;
+        }
+    } opener;
+    InstallRecordSheetOpener(&opener);
+    struct Case {
+        int isStage, kind, mode, entry;
+        WORD choice;
+        std::vector<RecordSheet> opened;
+        int sheetMode, stageModified, paletteModified, held;
+    } cases[] = {
+        // Right click in edit mode: the sheet of the entry's kind.
+        {1, 0, 0, 3, 0, {RecordSheet::kBlockData}, 1, 1, 0, 1},
+        {0, 1, 0, 2, 0, {RecordSheet::kCharaData}, 2, 1, 0, 1},
+        {0, 2, 0, 0, 0, {}, 0, 1, 0, 1},  // entry 0 is never edited
+        // "編集" of the entry menu; the copy state goes.
+        {0, 2, 1, 4, kCmdEntryEdit, {RecordSheet::kItemData}, 2, 0, 1, 0},
+        {1, 1, 1, 1, kCmdEntryEdit, {RecordSheet::kCharaData}, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isStage * 100 + c.kind * 10 + c.mode);
+        OpenWithPalettes();
+        opener.opened.clear();
+        StageEditState.SetLayer(c.kind);
+        Cmd(Pal(c.isStage, c.kind), c.mode ? kCmdRightMenu : kCmdRightEdit);
+        StageEditState.m_nSheetEditMode = 0;
+        StageEditState.m_bStageModified = 0;
+        StageEditState.m_bPaletteModified = 0;
+        StageEditState.m_bCopyHeld = 1;
+        RightClick(Pal(c.isStage, c.kind), c.entry, c.choice);
+        EXPECT_EQ(opener.opened, c.opened);
+        EXPECT_EQ(StageEditState.m_nSheetEditMode, c.sheetMode);
+        EXPECT_EQ(StageEditState.m_bStageModified, c.stageModified);
+        EXPECT_EQ(StageEditState.m_bPaletteModified, c.paletteModified);
+        EXPECT_EQ(StageEditState.m_bCopyHeld, c.held);
+        if (!c.opened.empty()) {
+            EXPECT_EQ(StageEditState.m_nSelectedEntry, c.entry);
+            const std::size_t at = static_cast<std::size_t>(c.entry);
+            const PaletteLists lists =
+                c.isStage ? PaletteLists{&CurrentStage.m_vPaletteBlock, &CurrentStage.m_vPaletteChara,
+                                         &CurrentStage.m_vPaletteItem}
+                          : PaletteLists{&CommonPalette.m_vBlock, &CommonPalette.m_vChara, &CommonPalette.m_vItem};
+            const void* edited = c.kind == 0   ? static_cast<const void*>(StageEditState.m_pEditBlock)
+                                 : c.kind == 1 ? static_cast<const void*>(StageEditState.m_pEditChara)
+                                               : static_cast<const void*>(StageEditState.m_pEditItem);
+            const void* entry = c.kind == 0   ? static_cast<const void*>(&(*lists.blocks)[at])
+                                : c.kind == 1 ? static_cast<const void*>(&(*lists.charas)[at])
+                                              : static_cast<const void*>(&(*lists.items)[at]);
+            EXPECT_EQ(edited, entry);
+        }
+        TearDown();
+        SetUp();
+    }
+    InstallRecordSheetOpener(nullptr);
 }
 
 }  // namespace
