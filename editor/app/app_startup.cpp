@@ -13,6 +13,7 @@
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
+#include "editor/app/stage_view_tools.h"
 #include "editor/model/common_var_names.h"
 #include "editor/model/startup_tables.h"
 #include "editor/model/stage_files.h"
@@ -179,6 +180,7 @@ bool AppStartup() {
     InstallPaletteWindows();
     if (!CreateAppWindow()) return StartFailed("the application window could not be made");
     AppWindow.Bind(AppWindowHandle, &WindowManager);
+    InstallStageViewTools(&StageViewToolsInstance());
     if (!AppWindow.CreateStageWindow()) {
         MemoryErrorQuit();
         return StartFailed("the stage window could not be made");

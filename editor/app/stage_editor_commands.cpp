@@ -1,8 +1,11 @@
 // The commands of the stage editor window: menu items, tool bar buttons and
 // accelerators that do the same share one action.
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "editor/dialogs/editor_project.h"
+#include "editor/app/new_stage_dialog.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"
@@ -143,9 +146,18 @@ void cStageEditorWindow::ReopenSequence(bool enable) {
     StageEditState.m_bStageModified = 0;
 }
 
-// The new-stage dialog makes the stage once it exists; until then the
-// command beeps.
-void cStageEditorWindow::NewStage() { MessageBeep(MB_OK); }
+void cStageEditorWindow::NewStage() {
+    EnableGroup(0);
+    std::unique_ptr<cNewStageDialog> dialog(new (std::nothrow) cNewStageDialog(this, Group()));
+    if (!dialog) {
+        MemoryErrorQuit();
+        return;
+    }
+    const int made = dialog->Run();
+    dialog.reset();
+    if (made) ReopenSequence(false);
+    EnableGroup(1);
+}
 
 void cStageEditorWindow::OpenStageCommand() {
     EnableGroup(0);

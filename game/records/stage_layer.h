@@ -91,6 +91,27 @@ public:
         defs_.swap(defs);
         uses_.swap(uses);
     }
+    // A record that no cell holds yet; cells take it with Share.
+    std::uint32_t AddRecord(const T& record) {
+        defs_.push_back(record);
+        uses_.push_back(0);
+        return static_cast<std::uint32_t>(defs_.size() - 1);
+    }
+    // Makes a cell hold the record at index def (from AddRecord or
+    // RecordIndex) without copying it.
+    void Share(std::size_t i, std::uint32_t def) {
+        std::uint32_t& d = VectorAt(cells_, static_cast<long long>(i));
+        if (def >= defs_.size() || d >= defs_.size() || d == def) return;
+        --uses_[d];
+        ++uses_[def];
+        d = def;
+    }
+    // Drops the records no cell holds any longer (indices of the others
+    // may change).
+    void Compact() {
+        if (std::find(uses_.begin(), uses_.end(), 0u) == uses_.end()) return;
+        Remap(cells_.size(), T{}, [](std::size_t i) { return static_cast<long long>(i); });
+    }
     void pop_back() {
         if (cells_.empty()) return;
         revision_ = 0;

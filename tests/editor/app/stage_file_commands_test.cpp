@@ -465,14 +465,6 @@ TEST_F(StageFileTest, TitleShowsTheProductAndThePath) {
 namespace stage_window_test {
 namespace {
 
-// The demo project written by the build, beside the test programs.
-fs::path DemoFolder() {
-    fs::path exe = fs::read_symlink("/proc/self/exe");
-    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (fs::exists(p / "demo" / "data" / "brek")) return p / "demo";
-    return {};
-}
-
 // Every stage of the demo: opened, saved with Ctrl+S after a change mark,
 // closed; "data" is unchanged to the byte. Save-as writes the same bytes.
 TEST_F(StageFileTest, DemoStagesRoundTripByteForByte) {

@@ -77,6 +77,14 @@ inline void WriteBitmap(const fs::path& p, int width, int height) {
     WriteBytes(p, b);
 }
 
+// The demo project written by the build, beside the test programs.
+inline fs::path DemoFolder() {
+    fs::path exe = fs::read_symlink("/proc/self/exe");
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::exists(p / "demo" / "data" / "brek")) return p / "demo";
+    return {};
+}
+
 inline cEdChara Chara(int graphic, int control) {
     cEdChara c;
     c.m_nGraphicNo = static_cast<std::int16_t>(graphic);
