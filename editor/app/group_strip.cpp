@@ -5,6 +5,7 @@
 #include "editor/app/palette_window_resources.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "engine/core/app_flags.h"
 #include "game/records/project_paths.h"
 
 using namespace palette_window;
@@ -80,7 +81,8 @@ LRESULT cCharaGroupInfo::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             place.m_nY = at.y;
             place.m_nWidth = clientRect.right - clientRect.left;
             place.m_nHeight = clientRect.bottom - clientRect.top;
-            EditConfig.Save(ProjectPathTable[kPathEditConfig]);
+            // Nothing is written once the editor stopped on a fault.
+            if (!StopFlag.load()) EditConfig.Save(ProjectPathTable[kPathEditConfig]);
             return 1;
         }
         case WM_CLOSE:

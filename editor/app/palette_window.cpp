@@ -182,12 +182,7 @@ void cPaletteWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     }
     PressButtons(kPenButtons, 5, StageEditState.m_nPenTool);
     PressButtons(kRightClickButtons, 2, StageEditState.m_nRightClickMode);
-    auto* area = new cCtrlPicture;
-    cCtrlPicture::Param p;
-    cCtrlPicture::SetParam(p, kDrawAreaId, kClientWidth, kMaxClientHeight, -1, -1);
-    area->Attach(this, p);
-    delete picture;
-    picture = area;
+    cCtrlPicture::AttachSurface(this, kDrawAreaId, kClientWidth, kMaxClientHeight);
     FitHeight();
     AddAccelerator(hWnd, kAccelId);
     HMENU entries = LoadMenuA(hInstance, MAKEINTRESOURCEA(kEntryMenuId));

@@ -105,12 +105,7 @@ void cStageEditorWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     UpdateLayerButtons();
     UpdateUndoMenu();
     UpdateUndoButtons();
-    auto* area = new cCtrlPicture;
-    cCtrlPicture::Param p;
-    cCtrlPicture::SetParam(p, kDrawAreaId, kMaxViewWidth, kMaxViewHeight, -1, -1);
-    area->Attach(this, p);
-    delete picture;
-    picture = area;
+    cCtrlPicture::AttachSurface(this, kDrawAreaId, kMaxViewWidth, kMaxViewHeight);
     OnSizeView();
     ScrollToPlayer();
     AddAccelerator(hWnd, kAccelId);

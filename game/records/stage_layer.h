@@ -102,6 +102,7 @@ public:
     void Share(std::size_t i, std::uint32_t def) {
         std::uint32_t& d = VectorAt(cells_, static_cast<long long>(i));
         if (def >= defs_.size() || d >= defs_.size() || d == def) return;
+        revision_ = 0;
         --uses_[d];
         ++uses_[def];
         d = def;
