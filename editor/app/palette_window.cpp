@@ -463,7 +463,15 @@ void cPaletteWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdEntryNewAtEnd: InsertNewEntry(kPaletteEnd); break;
         default: break;
     }
-    if (id >= kCmdEntryPaste && id <= kCmdEntryNewAtEnd) AfterEntryCommand(id);
+    switch (id) {
+        case kCmdEntryPaste:
+        case kCmdEntryDelete:
+        case kCmdEntryNew:
+        case kCmdEntryInsertCopy:
+        case kCmdEntryCopyAtEnd:
+        case kCmdEntryNewAtEnd: AfterEntryCommand(id); break;
+        default: break;
+    }
     OnPaint();
 }
 
