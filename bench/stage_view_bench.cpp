@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
+#include "bench/full_stage.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_view_draw.h"
@@ -29,21 +30,7 @@ void Sheet(cMemDC& dc, int width, int height, int colour, bool lowerRightOnly) {
 }
 
 void FullStage() {
-    cStageData& s = CurrentStage;
-    s.SetDefaults();
-    s.SetSize(512, 512, 0, 0);
-    cEdBlock block;
-    cEdChara chara;
-    chara.m_nGraphicNo = 4;
-    chara.m_nAnimeSet = 0;
-    cEdItem item;
-    item.m_nGraphicNo = 2;
-    s.m_vChara.assign(s.CellCount(), chara);
-    s.m_vItem.assign(s.CellCount(), item);
-    for (std::size_t i = 0; i < s.CellCount(); ++i) {
-        block.m_nGraphicNo = static_cast<std::int16_t>(1 + i % 50);
-        s.m_vBlock.Set(i, block);
-    }
+    FillFullStage(CurrentStage);
     Database.m_vAnimeSet.resize(1);
     Sheet(StdPictures[kPicBlock], 256, 480, 10, false);
     for (int k = 0; k < 16; ++k) Sheet(StdPictures[kPicChara1 + k], 320, 480, 40, true);

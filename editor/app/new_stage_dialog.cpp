@@ -67,7 +67,7 @@ void RegisterNewStageDialog() {
             {"EDIT", "", kIdNewStageTemplate, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 7, 35, 240, 14},
             {"BUTTON", "参照", kIdNewStageTemplateBrowse, WS_TABSTOP | BS_PUSHBUTTON, 250, 35, 43, 14},
             {"STATIC", "ステージパレット", kIdLabel, 0, 7, 57, 80, 10},
-            {"COMBOBOX", "", kIdNewStagePaletteSource, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 90, 55, 157, 80},
+            {"COMBOBOX", "", kIdNewStagePaletteSource, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 90, 55, 157, 14},
             {"STATIC", "ステージパレットファイルのパス", kIdLabel, 0, 7, 76, 200, 10},
             {"EDIT", "", kIdNewStagePaletteFile, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 7, 88, 240, 14},
             {"BUTTON", "参照", kIdNewStagePaletteBrowse, WS_TABSTOP | BS_PUSHBUTTON, 250, 88, 43, 14},

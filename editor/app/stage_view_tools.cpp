@@ -401,37 +401,36 @@ void cStageViewTools::CopyRange(cStageEditorWindow&) {
     EndWaitCursor();
 }
 
-void cStageViewTools::ClearRange(cStageEditorWindow&) {
+template <class F>
+void cStageViewTools::ForRangeCells(F f) {
     cStageEditState& state = State();
     if (state.m_nCursorMode != 5) return;
     BeginWaitCursor();
+    // The size the range selection gave the pattern.
     const int left = std::min(state.m_nRangeX, cursorX), top = std::min(state.m_nRangeY, cursorY);
     for (int i = 0; i < state.m_nPatternHeight; ++i)
-        for (int j = 0; j < state.m_nPatternWidth; ++j) {
-            if (!InStage(left + j, top + i)) continue;
-            const std::size_t cell = CellIndex(left + j, top + i);
-            ForEditLayers(IsShiftDown(), [&](auto* type) {
-                using T = std::remove_pointer_t<decltype(type)>;
-                LayerOf<T>().Set(cell, T{});
-            });
-        }
+        for (int j = 0; j < state.m_nPatternWidth; ++j)
+            if (InStage(left + j, top + i)) f(CellIndex(left + j, top + i));
     EndWaitCursor();
 }
 
+void cStageViewTools::ClearRange(cStageEditorWindow&) {
+    ForRangeCells([](std::size_t cell) {
+        ForEditLayers(IsShiftDown(), [&](auto* type) {
+            using T = std::remove_pointer_t<decltype(type)>;
+            LayerOf<T>().Set(cell, T{});
+        });
+    });
+}
+
 void cStageViewTools::FlipRangeCharas(cStageEditorWindow&) {
-    cStageEditState& state = State();
-    if (state.m_nCursorMode != 5) return;
-    BeginWaitCursor();
-    const int left = std::min(state.m_nRangeX, cursorX), top = std::min(state.m_nRangeY, cursorY);
-    for (int i = 0; i < state.m_nPatternHeight; ++i)
-        for (int j = 0; j < state.m_nPatternWidth; ++j) {
-            if (!InStage(left + j, top + i) || !(IsShiftDown() || state.m_nLayer == kLayerChara)) continue;
-            cEdChara& c = Stage().m_vChara.Edit(CellIndex(left + j, top + i));
-            // A facing inherited from the palette is left alone.
-            if (c.m_bbInherit.size() > 5 && c.m_bbInherit[5] != 0) continue;
-            c.m_cFacingRight = c.m_cFacingRight ? 0 : 1;
-        }
-    EndWaitCursor();
+    ForRangeCells([](std::size_t cell) {
+        if (!IsShiftDown() && State().m_nLayer != kLayerChara) return;
+        cEdChara& c = Stage().m_vChara.Edit(cell);
+        // A facing inherited from the palette is left alone.
+        if (c.m_bbInherit.size() > 5 && c.m_bbInherit[5] != 0) return;
+        c.m_cFacingRight = c.m_cFacingRight ? 0 : 1;
+    });
 }
 
 void cStageViewTools::PickCellToPaletteCopy(int column, int row) {

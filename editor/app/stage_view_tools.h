@@ -60,6 +60,10 @@ private:
     bool CursorInView(cStageEditorWindow& window) const;
     // The range rectangle from the range start and the cursor.
     void RangeRect(int& left, int& top, int& width, int& height) const;
+    // Calls f with each cell of the selected range inside the stage, only
+    // while a range is selected.
+    template <class F>
+    void ForRangeCells(F f);
 
     VisitedAllocator allocator_ = nullptr;
     // Buttons at the last drag poll, for press edges.

@@ -1,8 +1,9 @@
 // Runs the editor on the real window system (under Xvfb) on a project in
 // the given folder with one of its stages open, waits until the stage window
 // has drawn the stage, saves a screenshot of that window and closes the
-// editor the way a user does.
-// Usage: editor_screenshot <project folder> <stage file> <png file>
+// editor the way a user does. With a fourth file it also opens the new-stage
+// dialog and saves a screenshot of it.
+// Usage: editor_screenshot <project folder> <stage file> <png file> [<new-stage png>]
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,15 +19,17 @@
 #include "editor/app/stage_editor_window.h"
 #include "engine/window/window_system.h"
 #include "platform/thread/thread.h"
+#include "platform/win/dialog.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_core.h"
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: editor_screenshot <project folder> <stage file> <png file>\n");
+        std::fprintf(stderr, "usage: editor_screenshot <project folder> <stage file> <png file> [<new-stage png>]\n");
         return 2;
     }
     const std::string png = std::filesystem::absolute(argv[3]).string();
+    const std::string newStagePng = argc > 4 ? std::filesystem::absolute(argv[4]).string() : std::string();
     std::filesystem::current_path(argv[1]);
     // The editor reopens the stage it had open last.
     std::filesystem::create_directories("e_data");
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const DWORD windowThread = GetCurrentThreadId();
-    std::atomic<bool> saved{false}, open{false}, done{false};
+    std::atomic<bool> saved{false}, open{false}, done{false}, dialogShown{false}, dialogSaved{false};
     std::thread watcher([&] {
         // Asked on the window thread, which owns the editor's objects.
         auto ready = [&] {
@@ -93,6 +96,23 @@ int main(int argc, char** argv) {
             if (move.hWnd) DestroyWindow(move.hWnd);
             return 0;
         });
+        if (!newStagePng.empty()) {
+            // The dialog runs modally; its script saves it and cancels it.
+            platform::SendToThread(windowThread, [&]() -> LRESULT {
+                platform::AddDialogScript([&](HWND dialog) {
+                    UpdateWindow(dialog);
+                    dialogSaved = platform::qt::SaveScreenshot(dialog, newStagePng);
+                    PostMessageA(dialog, WM_CLOSE, 0, 0);
+                    dialogShown = true;
+                });
+                if (StageWindow && StageWindow->hWnd) PostMessageA(StageWindow->hWnd, WM_COMMAND, 40079, 0);
+                return 0;
+            });
+            const auto asked = std::chrono::steady_clock::now();
+            while (!dialogShown && std::chrono::steady_clock::now() - asked < std::chrono::seconds(10))
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
         platform::SendToThread(windowThread, []() -> LRESULT {
             if (AppWindowHandle) PostMessageA(AppWindowHandle, WM_CLOSE, 0, 0);
             return 0;
@@ -110,5 +130,7 @@ int main(int argc, char** argv) {
     watcher.join();
     engine::StopWindowSystem();
     std::printf("stage %s, screenshot %s: %s\n", open ? "open" : "not open", saved ? "saved" : "failed", png.c_str());
-    return saved && open && code == 0 ? 0 : 1;
+    if (!newStagePng.empty())
+        std::printf("new-stage dialog %s: %s\n", dialogSaved ? "saved" : "failed", newStagePng.c_str());
+    return saved && open && code == 0 && (newStagePng.empty() || dialogSaved) ? 0 : 1;
 }

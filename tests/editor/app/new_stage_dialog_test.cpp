@@ -4,7 +4,6 @@
 
 #include "editor/app/new_stage_dialog.h"
 #include "editor/model/stage_files.h"
-#include "game/records/database.h"
 #include "platform/win/user_input.h"
 #include "stage_window_fixture.h"
 
@@ -214,16 +213,7 @@ TEST_F(NewStageTest, BrowseTakesPathsRelativeToTheProject) {
 // A new stage from a demo stage with its own palettes, saved under a new
 // name, is the template file byte for byte.
 TEST_F(NewStageTest, DemoTemplateSavedAgainIsTheSameFile) {
-    const fs::path demo = DemoFolder();
-    ASSERT_FALSE(demo.empty()) << "the build writes the demo project";
-    fs::remove_all("data");
-    fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    struct KeepDatabase {
-        cDatabase saved = Database;
-        ~KeepDatabase() { Database = saved; }
-    } keepDatabase;
-    ASSERT_EQ(Database.Load(), 1);
-    ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
+    ASSERT_NO_FATAL_FAILURE(UseDemoProject());
     std::string name;
     for (const auto& e : fs::directory_iterator("data/brek"))
         if (e.path().extension() == ".brek_921") name = e.path().filename().string();

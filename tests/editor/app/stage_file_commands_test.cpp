@@ -468,17 +468,7 @@ namespace {
 // Every stage of the demo: opened, saved with Ctrl+S after a change mark,
 // closed; "data" is unchanged to the byte. Save-as writes the same bytes.
 TEST_F(StageFileTest, DemoStagesRoundTripByteForByte) {
-    const fs::path demo = DemoFolder();
-    ASSERT_FALSE(demo.empty()) << "the build writes the demo project";
-    fs::remove_all("data");
-    fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // Saving checks palette references against the database, as the editor has it loaded.
-    struct KeepDatabase {
-        cDatabase saved = Database;
-        ~KeepDatabase() { Database = saved; }
-    } keepDatabase;
-    ASSERT_EQ(Database.Load(), 1);
-    ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
+    ASSERT_NO_FATAL_FAILURE(UseDemoProject());
     std::map<std::string, std::vector<std::uint8_t>> before;
     for (const auto& e : fs::recursive_directory_iterator("data"))
         if (e.is_regular_file()) before[e.path().generic_string()] = Bytes(e.path());

@@ -22,6 +22,7 @@
 #include "engine/core/app_flags.h"
 #include "engine/core/data_file.h"
 #include "engine/core/log.h"
+#include "game/records/database.h"
 #include "game/records/project_paths.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
@@ -148,6 +149,7 @@ public:
     }
 
     void TearDown() override {
+        if (savedDatabase_) Database = *savedDatabase_;
         window_.reset();
         StageWindow = nullptr;
         if (IsWindow(app_)) DestroyWindow(app_);
@@ -174,6 +176,19 @@ public:
         StageEditState.m_bStageOpen = 1;
         StageEditState.m_strPath = path;
         StageEditState.AllocUndo(3, CurrentStage.m_nPitch, CurrentStage.m_nHeight);
+    }
+
+    // The demo project copied into the test folder, with its database and
+    // common palette loaded as the editor has them (saving checks palette
+    // references against the database); the database comes back at the end.
+    void UseDemoProject() {
+        const fs::path demo = DemoFolder();
+        ASSERT_FALSE(demo.empty()) << "the build writes the demo project";
+        fs::remove_all("data");
+        fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        if (!savedDatabase_) savedDatabase_ = std::make_unique<cDatabase>(Database);
+        ASSERT_EQ(Database.Load(), 1);
+        ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
     }
 
     void MakeWindow() {
@@ -230,6 +245,7 @@ public:
     cWindow appObject_;
     std::unique_ptr<cStageEditorWindow> window_;
     std::vector<std::string> leftover_;
+    std::unique_ptr<cDatabase> savedDatabase_;
 };
 
 }  // namespace stage_window_test
