@@ -16,10 +16,7 @@ cCharaGroupInfo::cCharaGroupInfo(cStageEditorWindow& owner, cWindowGroup* group)
     Setup(kGroupStripDialogId, &owner, 1, group);
     SetClientLayout(0, 0, 0, 0, 640, 480, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0);
     const cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kCharaGroups];
-    if (place.m_nStored) {
-        savedX = place.m_nX;
-        savedY = place.m_nY;
-    } else {
+    if (!UseStoredPlacement(place, *this)) {
         RECT r{};
         if (owner.hWnd) GetWindowRect(owner.hWnd, &r);
         savedX = r.left + 8;
@@ -74,13 +71,8 @@ LRESULT cCharaGroupInfo::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     LRESULT handled = DefProc(hwnd, msg, wParam, lParam);
     switch (msg) {
         case WM_DESTROY: {
-            cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kCharaGroups];
-            POINT at = GetPos();
-            place.m_nStored = 1;
-            place.m_nX = at.x;
-            place.m_nY = at.y;
-            place.m_nWidth = clientRect.right - clientRect.left;
-            place.m_nHeight = clientRect.bottom - clientRect.top;
+            StorePlacement(EditConfig.m_Placement[cEditConfig::kCharaGroups], *this, clientRect.right - clientRect.left,
+                           clientRect.bottom - clientRect.top);
             // Nothing is written once the editor stopped on a fault.
             if (!StopFlag.load()) EditConfig.Save(ProjectPathTable[kPathEditConfig]);
             return 1;

@@ -117,10 +117,7 @@ cPaletteWindow::cPaletteWindow(cStageEditorWindow& owner, cWindowGroup* group, P
     height = std::clamp(height, kMinClientHeight, kMaxClientHeight);
     SetClientLayout(width, height, kClientWidth, kMinClientHeight, kClientWidth, kMaxClientHeight,
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 1, 1, 1, 2);
-    if (place.m_nStored) {
-        savedX = place.m_nX;
-        savedY = place.m_nY;
-    } else {
+    if (!UseStoredPlacement(place, *this)) {
         RECT r{};
         if (owner.hWnd) GetWindowRect(owner.hWnd, &r);
         savedX = r.right + 8;
@@ -327,13 +324,7 @@ LRESULT cPaletteWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     bool handled = DefProc(hwnd, msg, wParam, lParam) != 0;
     switch (msg) {
         case WM_DESTROY: {
-            cEditConfigSub& place = EditConfig.m_Placement[kPlacement[isStage_][kind_]];
-            POINT at = GetPos();
-            place.m_nStored = 1;
-            place.m_nX = at.x;
-            place.m_nY = at.y;
-            place.m_nWidth = view.width;
-            place.m_nHeight = view.height;
+            StorePlacement(EditConfig.m_Placement[kPlacement[isStage_][kind_]], *this, view.width, view.height);
             if (HMENU bar = GetMenu(hwnd)) {
                 SetMenu(hwnd, nullptr);
                 DestroyMenu(bar);

@@ -48,6 +48,22 @@ bool StageOpen() { return StageEditState.m_bStageOpen != 0; }
 
 }  // namespace
 
+bool UseStoredPlacement(const cEditConfigSub& place, cWindow& window) {
+    if (!place.m_nStored) return false;
+    window.savedX = place.m_nX;
+    window.savedY = place.m_nY;
+    return true;
+}
+
+void StorePlacement(cEditConfigSub& place, cWindow& window, int width, int height) {
+    const POINT at = window.GetPos();
+    place.m_nStored = 1;
+    place.m_nX = at.x;
+    place.m_nY = at.y;
+    place.m_nWidth = width;
+    place.m_nHeight = height;
+}
+
 void InstallStageViewTools(StageViewTools* tools) { g_tools = tools; }
 void InstallPaletteWindowFactory(PaletteWindowFactory factory) { g_paletteFactory = factory; }
 
@@ -219,13 +235,7 @@ LRESULT cStageEditorWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     bool handled = DefProc(hwnd, msg, wParam, lParam) != 0;
     switch (msg) {
         case WM_DESTROY: {
-            cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kStageWindow];
-            POINT at = GetPos();
-            place.m_nStored = 1;
-            place.m_nX = at.x;
-            place.m_nY = at.y;
-            place.m_nWidth = view.width;
-            place.m_nHeight = view.height;
+            StorePlacement(EditConfig.m_Placement[cEditConfig::kStageWindow], *this, view.width, view.height);
             PrjOption.Save(ProjectPathTable[kPathPrjOption]);
             if (StageWindow == this) StageWindow = nullptr;
             if (HMENU menu = GetMenu(hwnd)) {

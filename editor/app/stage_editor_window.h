@@ -38,6 +38,14 @@ public:
 };
 void InstallStageViewTools(StageViewTools* tools);
 
+class cEditConfigSub;
+
+// A window's placement record: the stored corner becomes where the window
+// opens (false, nothing changed, when the record holds none); and the
+// window's corner with the given size, marked stored.
+bool UseStoredPlacement(const cEditConfigSub& place, cWindow& window);
+void StorePlacement(cEditConfigSub& place, cWindow& window, int width, int height);
+
 // Makes the palette window of a slot (null when it cannot); the palette
 // windows install it. Without it the slots stay empty.
 using PaletteWindowFactory = cDialog* (*)(int slot, cStageEditorWindow& owner);
