@@ -1,7 +1,9 @@
 #!/bin/sh
 # Starts the editor on the real window system under Xvfb on a fresh copy of
 # the demo project with one of its stages open, and saves a screenshot of the
-# stage window; with a fourth file also one of the new-stage dialog.
+# stage window, and beside it (<output>_<name>.png) of the block and character
+# palette windows, the character group strip and the data move dialog; with a
+# fourth file also one of the new-stage dialog.
 # Usage: tools/editor_screenshot.sh [build folder] [output png] [stage file] [new-stage dialog png]
 set -e
 build=${1:-build}

@@ -12,6 +12,7 @@
 #include "editor/dialogs/editor_project.h"
 #include "editor/flow/command_picker.h"
 #include "editor/flow/cond_install.h"
+#include "editor/app/palette_window.h"
 #include "editor/app/project_load.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_edit_state.h"
@@ -187,6 +188,7 @@ bool AppStartup() {
     static const char* const kPreviewSlots[] = {"wave\\free.wav", nullptr};
     if (!SoundPreview.Open("waveaudio", kPreviewSlots)) return StartFailed("the sound preview could not start");
 
+    InstallPaletteWindows();
     if (!CreateAppWindow()) return StartFailed("the application window could not be made");
     AppWindow.Bind(AppWindowHandle, &WindowManager);
     InstallStageViewTools(&StageViewToolsInstance());

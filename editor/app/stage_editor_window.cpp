@@ -5,6 +5,7 @@
 
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/app/palette_window_resources.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_view_draw.h"
@@ -46,6 +47,22 @@ bool SlotVisible(int slot) { return EditConfig.m_Placement[kSlotPlacement[slot]]
 bool StageOpen() { return StageEditState.m_bStageOpen != 0; }
 
 }  // namespace
+
+bool UseStoredPlacement(const cEditConfigSub& place, cWindow& window) {
+    if (!place.m_nStored) return false;
+    window.savedX = place.m_nX;
+    window.savedY = place.m_nY;
+    return true;
+}
+
+void StorePlacement(cEditConfigSub& place, cWindow& window, int width, int height) {
+    const POINT at = window.GetPos();
+    place.m_nStored = 1;
+    place.m_nX = at.x;
+    place.m_nY = at.y;
+    place.m_nWidth = width;
+    place.m_nHeight = height;
+}
 
 void InstallStageViewTools(StageViewTools* tools) { g_tools = tools; }
 void InstallPaletteWindowFactory(PaletteWindowFactory factory) { g_paletteFactory = factory; }
@@ -104,12 +121,7 @@ void cStageEditorWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     UpdateLayerButtons();
     UpdateUndoMenu();
     UpdateUndoButtons();
-    auto* area = new cCtrlPicture;
-    cCtrlPicture::Param p;
-    cCtrlPicture::SetParam(p, kDrawAreaId, kMaxViewWidth, kMaxViewHeight, -1, -1);
-    area->Attach(this, p);
-    delete picture;
-    picture = area;
+    cCtrlPicture::AttachSurface(this, kDrawAreaId, kMaxViewWidth, kMaxViewHeight);
     OnSizeView();
     ScrollToPlayer();
     AddAccelerator(hWnd, kAccelId);
@@ -223,13 +235,7 @@ LRESULT cStageEditorWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     bool handled = DefProc(hwnd, msg, wParam, lParam) != 0;
     switch (msg) {
         case WM_DESTROY: {
-            cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kStageWindow];
-            POINT at = GetPos();
-            place.m_nStored = 1;
-            place.m_nX = at.x;
-            place.m_nY = at.y;
-            place.m_nWidth = view.width;
-            place.m_nHeight = view.height;
+            StorePlacement(EditConfig.m_Placement[cEditConfig::kStageWindow], *this, view.width, view.height);
             PrjOption.Save(ProjectPathTable[kPathPrjOption]);
             if (StageWindow == this) StageWindow = nullptr;
             if (HMENU menu = GetMenu(hwnd)) {
@@ -388,9 +394,22 @@ void cStageEditorWindow::ShowLayer(int layer) {
     }
 }
 
-// The palette windows press their own tool buttons once they exist.
-void cStageEditorWindow::PressPenButton(int, int) {}
-void cStageEditorWindow::PressRightClickButton(int, int) {}
+void cStageEditorWindow::PressPaletteButtons(int layer, const WORD* buttons, int count, int mode) {
+    static const int kCommonSlot[3] = {kCommonBlockPalette, kCommonCharaPalette, kCommonItemPalette};
+    static const int kStageSlot[3] = {kStageBlockPalette, kStageCharaPalette, kStageItemPalette};
+    if (layer < 0 || layer > 2) return;
+    for (int slot : {kCommonSlot[layer], kStageSlot[layer]}) {
+        if (cDialog* p = Palette(slot)) palette_window::PressToolButtons(p->hToolBar, buttons, count, mode);
+    }
+}
+
+void cStageEditorWindow::PressPenButton(int layer, int penTool) {
+    PressPaletteButtons(layer, palette_window::kPenButtons, 5, penTool);
+}
+
+void cStageEditorWindow::PressRightClickButton(int layer, int mode) {
+    PressPaletteButtons(layer, palette_window::kRightClickButtons, 2, mode);
+}
 
 void cStageEditorWindow::EnableGroup(int flag) {
     if (Group()) Group()->Enable(flag);

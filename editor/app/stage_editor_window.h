@@ -38,6 +38,14 @@ public:
 };
 void InstallStageViewTools(StageViewTools* tools);
 
+class cEditConfigSub;
+
+// A window's placement record: the stored corner becomes where the window
+// opens (false, nothing changed, when the record holds none); and the
+// window's corner with the given size, marked stored.
+bool UseStoredPlacement(const cEditConfigSub& place, cWindow& window);
+void StorePlacement(cEditConfigSub& place, cWindow& window, int width, int height);
+
 // Makes the palette window of a slot (null when it cannot); the palette
 // windows install it. Without it the slots stay empty.
 using PaletteWindowFactory = cDialog* (*)(int slot, cStageEditorWindow& owner);
@@ -166,6 +174,8 @@ private:
     void ShowSlot(int slot, bool show);
     void EnableGroup(int flag);
     void SetButtonState(WORD command, BYTE state);
+    // Presses the button of mode among the layer's two palette windows' buttons.
+    void PressPaletteButtons(int layer, const WORD* buttons, int count, int mode);
 
     std::array<cDialog*, kPaletteSlots> palettes{};
     int scrollX = 0;

@@ -19,6 +19,16 @@ void cCtrlPicture::SetParam(Param& p, WORD item, int w, int h, int x, int y) {
     p.y = y;
 }
 
+cCtrlPicture* cCtrlPicture::AttachSurface(cDialog* owner, WORD item, int width, int height) {
+    auto* area = new cCtrlPicture;
+    Param p;
+    SetParam(p, item, width, height, -1, -1);
+    area->Attach(owner, p);
+    delete owner->picture;
+    owner->picture = area;
+    return area;
+}
+
 void cCtrlPicture::Attach(cDialog* owner, const Param& p) {
     Init(owner, p.id);
     if (windowDC) ReleaseDC(hWnd, windowDC);

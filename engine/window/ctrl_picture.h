@@ -19,6 +19,9 @@ public:
     ~cCtrlPicture() override;
     static void SetParam(Param& p, WORD item, int width, int height, int x, int y);
     void Attach(cDialog* owner, const Param& p);
+    // Makes the owner's picture item its drawing surface of width x height
+    // pixels (the owner keeps it as its picture, replacing one it had).
+    static cCtrlPicture* AttachSurface(cDialog* owner, WORD item, int width, int height);
     // Shows the image in the item.
     void Show();
 

@@ -162,7 +162,9 @@ void ResetAutoScroll();
 
 // One live object per dialog class: the constructor of T registers itself
 // with Attach, and the class's dialog procedure passes every message to it.
-template <class T>
+// Objects of one class that run side by side each take their own Instance,
+// which gives each its own procedure.
+template <class T, int Instance = 0>
 class DialogClass {
 public:
     static void Attach(T* object) {

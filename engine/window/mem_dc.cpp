@@ -145,7 +145,24 @@ std::uint32_t cMemDC::MaskColourAt(int x, int y) const {
 
 std::vector<std::uint32_t> cMemDC::ToRgb() const {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) out[static_cast<std::size_t>(y) * width + x] = ColourAt(x, y);
+    if (!imagePresent || width <= 0) return out;
+    // Row by row, as ColourAt gives each pixel.
+    std::uint32_t table[256];
+    if (info.bitCount == 8)
+        for (int i = 0; i < 256; ++i)
+            table[i] = (static_cast<std::uint32_t>(colours_[i].rgbRed) << 16) | (colours_[i].rgbGreen << 8) |
+                       colours_[i].rgbBlue;
+    const int step = info.bitCount / 8;
+    for (int y = 0; y < height; ++y) {
+        const BYTE* p = pixels_.data() + static_cast<std::size_t>(y) * info.stride;
+        std::uint32_t* o = out.data() + static_cast<std::size_t>(y) * width;
+        if (info.bitCount == 8) {
+            for (int x = 0; x < width; ++x) o[x] = table[p[x]];
+        } else {
+            for (int x = 0; x < width; ++x, p += step)
+                o[x] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                       (static_cast<std::uint32_t>(p[2]) << 16);
+        }
+    }
     return out;
 }

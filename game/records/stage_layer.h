@@ -26,6 +26,7 @@ public:
     std::size_t size() const { return cells_.size(); }
     bool empty() const { return cells_.empty(); }
     void clear() {
+        revision_ = 0;
         cells_.clear();
         defs_.clear();
         uses_.clear();
@@ -41,6 +42,7 @@ public:
     // The record of a cell, to change it: shared records are copied first.
     // The reference stays valid while the layer is not cleared.
     T& Edit(std::size_t i) {
+        revision_ = 0;
         std::uint32_t& d = VectorAt(cells_, static_cast<long long>(i));
         if (d >= defs_.size()) return engine::FallbackElement<T>();
         if (uses_[d] > 1) {
@@ -64,6 +66,7 @@ public:
     // from(i) held, or `blank` where from(i) is negative. Records stay shared.
     template <class F>
     void Remap(std::size_t n, const T& blank, F from) {
+        revision_ = 0;
         std::vector<std::uint32_t> cells(n);
         std::deque<T> defs;
         std::vector<std::uint32_t> uses;
@@ -99,6 +102,7 @@ public:
     void Share(std::size_t i, std::uint32_t def) {
         std::uint32_t& d = VectorAt(cells_, static_cast<long long>(i));
         if (def >= defs_.size() || d >= defs_.size() || d == def) return;
+        revision_ = 0;
         --uses_[d];
         ++uses_[def];
         d = def;
@@ -111,6 +115,7 @@ public:
     }
     void pop_back() {
         if (cells_.empty()) return;
+        revision_ = 0;
         --uses_[cells_.back()];
         cells_.pop_back();
     }
@@ -123,8 +128,14 @@ public:
     // by every cell that shares the record.
     template <class F>
     void ForEachRecord(F f) {
+        revision_ = 0;
         for (std::size_t d = 0; d < defs_.size(); ++d)
             if (uses_[d] > 0) f(defs_[d]);
+    }
+    template <class F>
+    void ForEachRecord(F f) const {
+        for (std::size_t d = 0; d < defs_.size(); ++d)
+            if (uses_[d] > 0) f(static_cast<const T&>(defs_[d]));
     }
     // The first cell whose record satisfies pred, or -1.
     template <class P>
@@ -149,7 +160,18 @@ public:
     void Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel, const std::atomic<void (*)()>& pause);
     void Write(DataFile* file);
 
+    // A number for the layer's present cells and records: every change made
+    // through the layer gives it a new one when it is next asked for, and a
+    // copy keeps its source's, so two equal numbers mean the same content
+    // (changes made later through a reference that Edit returned excepted).
+    std::uint64_t Revision() const {
+        static std::atomic<std::uint64_t> counter{0};
+        if (revision_ == 0) revision_ = ++counter;
+        return revision_;
+    }
+
 private:
+    mutable std::uint64_t revision_ = 0;
     std::vector<std::uint32_t> cells_;
     std::deque<T> defs_;
     std::vector<std::uint32_t> uses_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "editor/app/app_startup.h"
+#include "editor/app/data_move.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
@@ -64,6 +65,35 @@ int main(int argc, char** argv) {
             InvalidateRect(StageWindow->hWnd, nullptr, FALSE);
             UpdateWindow(StageWindow->hWnd);
             saved = platform::qt::SaveScreenshot(StageWindow->hWnd, png);
+            return 0;
+        });
+        // The palette windows of the block and the character layer, the group
+        // strip and the data move dialog, each beside the main picture.
+        const std::string stem = png.substr(0, png.size() - (png.size() > 4 ? 4 : 0));
+        auto shot = [&](cDialog* window, const char* name) {
+            if (!window || !window->hWnd) return;
+            InvalidateRect(window->hWnd, nullptr, FALSE);
+            UpdateWindow(window->hWnd);
+            platform::qt::SaveScreenshot(window->hWnd, stem + "_" + name + ".png");
+        };
+        platform::SendToThread(windowThread, [&]() -> LRESULT {
+            if (!StageWindow) return 0;
+            shot(StageWindow->Palette(cStageEditorWindow::kCommonBlockPalette), "common_blocks");
+            shot(StageWindow->Palette(cStageEditorWindow::kStageBlockPalette), "stage_blocks");
+            StageEditState.SetLayer(kLayerChara);
+            return 0;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        platform::SendToThread(windowThread, [&]() -> LRESULT {
+            if (!StageWindow) return 0;
+            shot(StageWindow->Palette(cStageEditorWindow::kCommonCharaPalette), "common_charas");
+            shot(StageWindow->Palette(cStageEditorWindow::kStageCharaPalette), "stage_charas");
+            shot(StageWindow->Palette(cStageEditorWindow::kGroupStrip), "group_strip");
+            cDataMoveDialog move(StageWindow, &WindowManager, &CommonPalette.m_vBlock, &CommonPalette.m_vChara,
+                                 &CommonPalette.m_vItem, 0, 1, 100, 100);
+            move.CreateModeless(0, 1);
+            shot(&move, "data_move");
+            if (move.hWnd) DestroyWindow(move.hWnd);
             return 0;
         });
         if (!newStagePng.empty()) {

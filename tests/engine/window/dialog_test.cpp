@@ -398,3 +398,45 @@ TEST_F(DialogTest, HookThatCannotBeInstalledIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two objects of one class, each registered under its own instance.
+class TwinDialog : public cDialog {
+public:
+    explicit TwinDialog(int instance) : instance_(instance) {
+        if (instance == 0)
+            DialogClass<TwinDialog, 0>::Attach(this);
+        else
+            DialogClass<TwinDialog, 1>::Attach(this);
+    }
+    ~TwinDialog() override {
+        DialogClass<TwinDialog, 0>::Detach(this);
+        DialogClass<TwinDialog, 1>::Detach(this);
+    }
+    void OnCommand(WPARAM wParam, LPARAM) override { commands.push_back(LOWORD(wParam)); }
+    std::vector<int> commands;
+
+private:
+    int instance_;
+};
+
+TEST_F(DialogTest, ObjectsOfOneClassEachGetTheirOwnMessages) {
+    TwinDialog first(0), second(1);
+    first.Setup(fixtures::kDialogId, nullptr, 1, nullptr);
+    second.Setup(fixtures::kDialogId, nullptr, 1, nullptr);
+    first.CreateModeless(0, 1);
+    second.CreateModeless(0, 1);
+    ASSERT_TRUE(IsWindow(first.hWnd));
+    ASSERT_TRUE(IsWindow(second.hWnd));
+    ASSERT_NE(first.hWnd, second.hWnd);
+    SendMessage(first.hWnd, WM_COMMAND, 501, 0);
+    SendMessage(second.hWnd, WM_COMMAND, 502, 0);
+    SendMessage(first.hWnd, WM_COMMAND, 503, 0);
+    EXPECT_EQ(first.commands, (std::vector<int>{501, 503}));
+    EXPECT_EQ(second.commands, (std::vector<int>{502}));
+    DestroyWindow(first.hWnd);
+    DestroyWindow(second.hWnd);
+}
+
+}  // namespace

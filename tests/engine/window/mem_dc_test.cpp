@@ -116,6 +116,8 @@ TEST_F(MemDCTest, TrueColourPicturesOfOddWidthsReadByExactPixels) {
             EXPECT_EQ(dc.ColourAt(i % 3, i / 3), image[i]) << bits << " " << i;
             EXPECT_EQ(dc.MaskColourAt(i % 3, i / 3), mask[i]) << bits << " " << i;
         }
+        // The whole picture as shown on a window, top row first.
+        EXPECT_EQ(dc.ToRgb(), std::vector<std::uint32_t>(std::begin(image), std::end(image))) << bits;
     }
 }
 
@@ -128,6 +130,12 @@ TEST_F(MemDCTest, EightBitPicturesAreIndicesOfTheProjectPalette) {
     EXPECT_EQ(dc.ColourAt(0, 0), 0x000000u);  // entry 0 black
     EXPECT_EQ(dc.ColourAt(1, 1), 0xFFFFFFu);  // entry 255 white
     EXPECT_EQ(dc.ColourAt(2, 1), 0x03F807u);  // entry 7: red 3, green 248, blue 7
+    const std::vector<std::uint32_t> rgb = dc.ToRgb();
+    ASSERT_EQ(rgb.size(), 15u);
+    EXPECT_EQ(rgb[0], 0x000000u);
+    EXPECT_EQ(rgb[6], 0xFFFFFFu);
+    EXPECT_EQ(rgb[7], 0x03F807u);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(rgb[static_cast<std::size_t>(i)], dc.ColourAt(i % 5, i / 5)) << i;
     // Mask: white where index 0, the mask index (15) elsewhere.
     EXPECT_EQ(dc.MaskPixelAt(0, 0), 255u);
     EXPECT_EQ(dc.MaskPixelAt(4, 2), 255u);
