@@ -261,6 +261,7 @@ TEST_F(AppStartupTest, ASecondEditorAsksAndRunsOnlyWhenTold) {
 // The application window cannot be made: the out-of-memory stop, and the
 // start-up goes no further (no stage window, nothing saved).
 TEST_F(AppStartupTest, MemoryErrorStopsTheStartUpThere) {
+    TempDir dir;
     fixture::WriteProject();
     ASSERT_TRUE(ReportInit((fs::current_path() / "Report_Editor.txt").c_str()));
     // The class is not registered: the window cannot be made.
@@ -317,6 +318,7 @@ TEST_F(AppStartupTest, ShutDownSavesTheSettingsUnlessStopped) {
 }
 
 TEST_F(AppStartupTest, AMissingLastStageLeavesAnEmptyStage) {
+    TempDir dir;
     fixture::Options o;
     o.dataStages = {921};
     fixture::WriteProject(o);
@@ -359,6 +361,7 @@ public:
 };
 
 TEST_F(AppStartupTest, TheLoopPreTranslatesAcceleratorsAndReturnsTheQuitCode) {
+    TempDir dir;
     g_seen.clear();
     WNDCLASSEXA wc;
     wc.lpfnWndProc = &LoopProc;
