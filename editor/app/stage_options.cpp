@@ -110,12 +110,7 @@ void cStageOptionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT cStageOptionDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT handled = DefProc(hwnd, msg, wParam, lParam);
-    if (msg == WM_CLOSE) {
-        End(0);
-        return 1;
-    }
-    return handled;
+    return CloseEndsDialog(this, hwnd, msg, wParam, lParam);
 }
 
 // Edit options.
@@ -139,12 +134,7 @@ void cEditOptionDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT cEditOptionDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT handled = DefProc(hwnd, msg, wParam, lParam);
-    if (msg == WM_CLOSE) {
-        End(0);
-        return 1;
-    }
-    return handled;
+    return CloseEndsDialog(this, hwnd, msg, wParam, lParam);
 }
 
 INT_PTR RunStageOptions(cWindow* parent, cWindowGroup* group) {

@@ -59,6 +59,18 @@ public:
     int storeOnChange = 0;
 };
 
+// A dialog's messages: the base handling first; closing the window ends
+// the dialog with 0.
+template <class D>
+LRESULT CloseEndsDialog(D* dialog, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT handled = dialog->DefProc(hwnd, msg, wParam, lParam);
+    if (msg == WM_CLOSE) {
+        dialog->End(0);
+        return 1;
+    }
+    return handled;
+}
+
 // Previous/next stepping over the records of a page, entry 0 never shown:
 // the controls are stored into the edit buffer, the buffer into the current
 // record, the index moves with wrap-around over 1 .. count - 1, the page is

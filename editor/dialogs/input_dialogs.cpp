@@ -14,17 +14,6 @@ cProgressWindow* g_progressHolder = nullptr;
 
 void SetCaption(HWND hwnd, const std::string& utf8) { SetWindowTextA(hwnd, platform::Utf8ToCp932(utf8).c_str()); }
 
-// The input dialogs' messages: the base handling first; closing the window
-// cancels.
-template <class D>
-LRESULT InputMsgProc(D* dialog, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT handled = dialog->DefProc(hwnd, msg, wParam, lParam);
-    if (msg == WM_CLOSE) {
-        dialog->End(0);
-        return 1;
-    }
-    return handled;
-}
 
 template <class D>
 void InputCommand(D* dialog, WPARAM wParam, LPARAM lParam) {
@@ -117,7 +106,7 @@ void cValueInputDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 void cValueInputDialog::OnCommand(WPARAM wParam, LPARAM lParam) { InputCommand(this, wParam, lParam); }
 
 LRESULT cValueInputDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return InputMsgProc(this, hwnd, msg, wParam, lParam);
+    return CloseEndsDialog(this, hwnd, msg, wParam, lParam);
 }
 
 // Text input.
@@ -146,7 +135,7 @@ void cTextInputDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 void cTextInputDialog::OnCommand(WPARAM wParam, LPARAM lParam) { InputCommand(this, wParam, lParam); }
 
 LRESULT cTextInputDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return InputMsgProc(this, hwnd, msg, wParam, lParam);
+    return CloseEndsDialog(this, hwnd, msg, wParam, lParam);
 }
 
 // Wait window.
@@ -173,7 +162,7 @@ void cProgressWindow::OnInitDialog(WPARAM wParam, LPARAM lParam) {
 void cProgressWindow::OnCommand(WPARAM wParam, LPARAM lParam) { InputCommand(this, wParam, lParam); }
 
 LRESULT cProgressWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return InputMsgProc(this, hwnd, msg, wParam, lParam);
+    return CloseEndsDialog(this, hwnd, msg, wParam, lParam);
 }
 
 // Openers.
