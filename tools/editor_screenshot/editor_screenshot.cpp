@@ -113,8 +113,10 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
+        // Closing the editor would ask first; the copy of the demo holds no
+        // edits, so the loop just ends.
         platform::SendToThread(windowThread, []() -> LRESULT {
-            if (AppWindowHandle) PostMessageA(AppWindowHandle, WM_CLOSE, 0, 0);
+            PostQuitMessage(0);
             return 0;
         });
         done = true;
