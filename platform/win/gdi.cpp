@@ -50,8 +50,11 @@ HGDIOBJ Make(Kind kind) {
 GdiObject* Live(HGDIOBJ h) {
     auto* o = reinterpret_cast<GdiObject*>(h);
     if (!o) return nullptr;
-    if (o->stock) return o;
-    return g_live.count(o) ? o : nullptr;
+    if (g_live.count(o)) return o;
+    // A deleted object is never read: only the stock objects are looked at.
+    for (Kind k : {Kind::Dc, Kind::Bitmap, Kind::Font, Kind::Pen, Kind::Brush, Kind::Palette})
+        if (o == Stock(k)) return o;
+    return nullptr;
 }
 
 BOOL Delete(HGDIOBJ h, bool dc) {
