@@ -7,18 +7,14 @@
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/model/cond_text.h"
 #include "engine/core/log.h"
-#include "platform/sys/text.h"
 #include "platform/win/common_controls.h"
 #include "platform/win/dialog.h"
 
 namespace {
 
-const std::vector<std::string>& WheelDirectionNames() {
-    static const std::vector<std::string> names = {platform::Utf8ToCp932("水平方向"),
-                                                   platform::Utf8ToCp932("垂直方向")};
-    return names;
-}
+const char* const kWheelDirections[] = {"水平方向", "垂直方向", ""};
 
 }  // namespace
 
@@ -66,7 +62,7 @@ cStageOptionDialog::cStageOptionDialog(cWindow* parent, cWindowGroup* group)
     SizeCtrls(edits, 1);
     edits[0].SetParam(kIdStageOptionUndoDepth, &CurrentStage.m_nUndoDepth, 0, 9, kIdStageOptionUndoSpin, 1);
     SizeCtrls(combos, 1);
-    combos[0].SetParam(kIdStageOptionWheel, &StageWheelDirection, &WheelDirectionNames(), 0);
+    combos[0].SetParam(kIdStageOptionWheel, &StageWheelDirection, &Cp932Table(kWheelDirections), 0);
 }
 
 cStageOptionDialog::~cStageOptionDialog() { DialogClass<cStageOptionDialog>::Detach(this); }
