@@ -21,6 +21,7 @@
 #include "game/records/command_refs.h"
 #include "platform/win/keyboard_hook.h"
 #include "platform/win/property_sheet.h"
+#include "support/temp_dir.h"
 
 namespace fpt {
 
@@ -60,6 +61,17 @@ inline cEdFlow Flow(int commands, int id, int group) {
     f.m_cFlowId = static_cast<std::int8_t>(id);
     f.m_cGroup = static_cast<std::int8_t>(group);
     return f;
+}
+
+// The bytes a record writes to a data file.
+template <class R>
+std::vector<unsigned char> RecordBytes(R& record) {
+    testing_support::TempDir dir;
+    DataFile* file = CreateDataFile("record.dat");
+    if (!file) return {};
+    record.Write(file);
+    CloseDataFile(file);
+    return testing_support::ReadBytes("record.dat");
 }
 
 class FlowPageTest : public GraphicSheetsTest {
