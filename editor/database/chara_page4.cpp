@@ -75,49 +75,50 @@ void RegisterCharaPage4Template() {
         i.push_back(Button("削除", P::kFlowDelete, 56, 355, 40));
 
         const short x = 145;
+        const short line = 14;  // a drop-down's own height; its list drops below
         i.push_back(Label("ID", x, 22, 12));
-        i.push_back(Combo(P::kId, x + 14, 20, 40, 160));
+        i.push_back(Combo(P::kId, x + 14, 20, 40, line));
         i.push_back(Label("グループ", x + 62, 22, 34));
-        i.push_back(Combo(P::kGroup, x + 98, 20, 40, 160));
+        i.push_back(Combo(P::kGroup, x + 98, 20, 40, line));
         i.push_back(Check("テストプレイ専用", P::kTestOnly, x + 146, 22, 100));
         i.push_back(Label("メモ", x, 40, 20));
         i.push_back(Edit(P::kMemo, x + 24, 38, 226));
         i.push_back(Label("タイミング", x, 56, 40));
-        i.push_back(Combo(P::kTiming, x + 42, 54, 208, 200));
+        i.push_back(Combo(P::kTiming, x + 42, 54, 208, line));
         i.push_back(Label("注釈（仮）", x + 42, 70, 208, 8, P::kNote));
-        i.push_back(Check("タイミングに関わったキャラをターゲットXにする　 X =", P::kTargetFlag, x, 82, 196));
-        i.push_back(Combo(P::kTargetSlot, x + 198, 80, 52, 80));
+        i.push_back(Check("タイミングに関わったキャラをターゲットXにする　 X =", P::kTargetFlag, x, 82, 250));
+        i.push_back(Combo(P::kTargetSlot, x + 176, 94, 74, line));
 
-        i.push_back(Group("基本条件", x, 96, 250, 92));
-        i.push_back(List(P::kConds, x + 5, 108, 190, 56, true));
-        i.push_back(Button("挿入", P::kCondInsert, x + 200, 108, 44));
-        i.push_back(Button("編集", P::kCondEdit, x + 200, 126, 44));
-        i.push_back(Button("削除", P::kCondDelete, x + 200, 144, 44));
-        i.push_back(Label("判定タイプ", x + 5, 170, 40));
-        i.push_back(Combo(P::kCondLogic, x + 46, 168, 96, 60));
-        i.push_back(Check("一度成立すると、以後無条件で成立", P::kCondOnce, x + 146, 162, 100, 20));
+        i.push_back(Group("基本条件", x, 110, 250, 104));
+        i.push_back(List(P::kConds, x + 5, 122, 190, 52, true));
+        i.push_back(Button("挿入", P::kCondInsert, x + 200, 122, 44));
+        i.push_back(Button("編集", P::kCondEdit, x + 200, 140, 44));
+        i.push_back(Button("削除", P::kCondDelete, x + 200, 158, 44));
+        i.push_back(Label("判定タイプ", x + 5, 182, 40));
+        i.push_back(Combo(P::kCondLogic, x + 46, 180, 120, line));
+        i.push_back(Check("一度成立すると、以後無条件で成立", P::kCondOnce, x + 5, 198, 240));
 
-        i.push_back(Group("キー条件", x, 192, 250, 96));
-        i.push_back(List(P::kKeys, x + 5, 204, 190, 44, true));
-        i.push_back(Button("挿入", P::kKeyInsert, x + 200, 204, 44));
-        i.push_back(Button("編集", P::kKeyEdit, x + 200, 220, 44));
-        i.push_back(Button("削除", P::kKeyDelete, x + 200, 236, 44));
-        i.push_back(Label("条件が複数時の入力のしやすさ", x + 5, 254, 116));
-        i.push_back(Edit(P::kKeyEase, x + 122, 252, 26));
-        i.push_back(Spin(P::kKeyEaseSpin, x + 148, 252));
+        i.push_back(Group("キー条件", x, 218, 250, 98));
+        i.push_back(List(P::kKeys, x + 5, 230, 190, 42, true));
+        i.push_back(Button("挿入", P::kKeyInsert, x + 200, 230, 44));
+        i.push_back(Button("編集", P::kKeyEdit, x + 200, 246, 44));
+        i.push_back(Button("削除", P::kKeyDelete, x + 200, 262, 44));
+        i.push_back(Label("条件が複数時の入力のしやすさ", x + 5, 280, 116));
+        i.push_back(Edit(P::kKeyEase, x + 122, 278, 26));
+        i.push_back(Spin(P::kKeyEaseSpin, x + 148, 278));
         i.push_back(Check("押しっ放しによる連続実行を許可\n※最後のキーが「1～∞」の時のみ有効", P::kKeyRepeat, x + 5,
-                          266, 240, 18));
+                          294, 240, 18));
 
-        i.push_back(Group("コマンド", x, 292, 250, 90));
-        i.push_back(List(P::kCmds, x + 5, 304, 190, 74, true));
-        i.push_back(Button("挿入", P::kCmdInsert, x + 200, 304, 44));
-        i.push_back(Button("編集", P::kCmdEdit, x + 200, 322, 44));
-        i.push_back(Button("削除", P::kCmdDelete, x + 200, 340, 44));
+        i.push_back(Group("コマンド", x, 320, 250, 70));
+        i.push_back(List(P::kCmds, x + 5, 332, 190, 54, true));
+        i.push_back(Button("挿入", P::kCmdInsert, x + 200, 332, 44));
+        i.push_back(Button("編集", P::kCmdEdit, x + 200, 350, 44));
+        i.push_back(Button("削除", P::kCmdDelete, x + 200, 368, 44));
 
         i.push_back(Button("←", cRecordPageBase::kPrev, 7, 394, 20));
         i.push_back(Button("→", cRecordPageBase::kNext, 29, 394, 20));
         i.push_back(Label("No.999", 53, 397, 40, 8, cRecordPageBase::kNumber));
-        i.push_back(Picture(P::kPreview, 100, 378, 22, 22));
+        i.push_back(Picture(P::kPreview, 100, 390, 22, 22));
         i.push_back(Button("テスト", P::kTest, 140, 394, 40));
         i.push_back(DefButton("OK", kIdEdOk, 286, 394, 50));
         i.push_back(Button("ｷｬﾝｾﾙ", kIdEdCancel, 342, 394, 50, 14));

@@ -30,9 +30,9 @@ void RegisterChangeFlowTemplate() {
             {"BUTTON", "ｷｬﾝｾﾙ", kIdEdCancel, WS_TABSTOP | BS_PUSHBUTTON, 80, 70, 50, 14},
             {"STATIC", "", D::kPicture, SS_ICON, 7, 7, 20, 20},
             {"STATIC", "操作", kStatic, 0, 34, 10, 34, 10},
-            {"COMBOBOX", "", D::kOperation, kComboStyle, 70, 8, 72, 60},
+            {"COMBOBOX", "", D::kOperation, kComboStyle, 70, 8, 72, 14},
             {"STATIC", "削除ID", kStatic, 0, 34, 28, 34, 10},
-            {"COMBOBOX", "", D::kTarget, kComboStyle, 70, 26, 72, 120},
+            {"COMBOBOX", "", D::kTarget, kComboStyle, 70, 26, 72, 14},
             {"BUTTON", "フローの設定", D::kEditFlows, WS_TABSTOP | BS_PUSHBUTTON, 70, 46, 72, 14},
         };
         platform::RegisterDialogTemplate(t);
