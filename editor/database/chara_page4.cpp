@@ -332,6 +332,8 @@ int cCharaPage4::EditCond(int isNew) {
     ctx.itemFlowEdit = ItemContext() ? 1 : 0;
     ctx.objectKind = ItemContext() ? 2 : 1;
     ctx.ownerList = &conds;
+    // A renamed stage variable marks the stage modified.
+    ctx.stageModified = Sheet() ? Sheet()->Target().stageModifiedFlag : nullptr;
     return conds.EditByRegisteredDialog(kIdCondChooser, &ctx, Group(), 0, 1, &conds);
 }
 
