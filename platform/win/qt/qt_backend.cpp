@@ -198,6 +198,10 @@ public:
         setMouseTracking(true);
         setFocusPolicy(Qt::ClickFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
+        // Every paint covers the whole widget, so a repaint of this window
+        // never repaints its parent beneath it (whose paint could draw into
+        // this window again).
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
