@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "db_test_support.h"
+#include "page_fixture.h"
 #include "editor/app/graphic_sheets_fixture.h"
 #include "editor/database/chara_page4.h"
 #include "editor/database/record_data_sheets.h"
@@ -21,7 +21,7 @@
 #include "game/records/command_refs.h"
 #include "platform/win/keyboard_hook.h"
 #include "platform/win/property_sheet.h"
-#include "support/temp_dir.h"
+#include "support/record_bytes.h"
 
 namespace fpt {
 
@@ -33,27 +33,6 @@ using dbt::Text;
 using dbt::Type;
 using P = cCharaPage4;
 
-constexpr WORD kOwnerTemplate = 490;
-
-// The window that opens the sheet.
-class SheetOwner : public cDialog {
-public:
-    SheetOwner() {
-        platform::DialogTemplate t;
-        t.id = kOwnerTemplate;
-        t.caption = "owner";
-        t.cx = 100;
-        t.cy = 60;
-        platform::RegisterDialogTemplate(t);
-        Setup(kOwnerTemplate, nullptr, 1, nullptr);
-        DialogClass<SheetOwner>::Attach(this);
-    }
-    ~SheetOwner() override {
-        if (hWnd && IsWindow(hWnd)) DestroyWindow(hWnd);
-        DialogClass<SheetOwner>::Detach(this);
-    }
-};
-
 // A flow with the given number of default commands, ID and group.
 inline cEdFlow Flow(int commands, int id, int group) {
     cEdFlow f;
@@ -63,16 +42,7 @@ inline cEdFlow Flow(int commands, int id, int group) {
     return f;
 }
 
-// The bytes a record writes to a data file.
-template <class R>
-std::vector<unsigned char> RecordBytes(R& record) {
-    testing_support::TempDir dir;
-    DataFile* file = CreateDataFile("record.dat");
-    if (!file) return {};
-    record.Write(file);
-    CloseDataFile(file);
-    return testing_support::ReadBytes("record.dat");
-}
+using testing_support::RecordBytes;
 
 class FlowPageTest : public GraphicSheetsTest {
 protected:
@@ -171,7 +141,8 @@ protected:
     }
 
     std::vector<cEdChara> palette;
-    SheetOwner owner_;
+    // The window that opens the sheet.
+    dbt::PageHost owner_;
     cWindowGroup group_;
     cCharaDataSheet* sheet_ = nullptr;
     int afterEdits_ = 0;
