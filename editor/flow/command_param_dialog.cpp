@@ -60,6 +60,12 @@ cCtrl* cCmdParamDialog::Item(WORD item) {
     return FindCtrl(statics, item);
 }
 
+cCtrlPicture* cCmdParamDialog::PictureItem(WORD item) {
+    for (auto& e : pictures)
+        if (static_cast<WORD>(e.ctrl.id) == item) return &e.ctrl;
+    return nullptr;
+}
+
 void cCmdParamDialog::EnableItem(WORD item, int flag) {
     if (cCtrl* c = Item(item)) c->Enable(flag);
 }

@@ -21,6 +21,8 @@ public:
     // checks, combos, sliders, texts, buttons, statics, pictures), the controls
     // loaded, one refresh and the ready flag.
     void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
+    // A preview picture of the dialog; null for an id it does not have.
+    cCtrlPicture* PictureItem(WORD item);
 
 protected:
     // Parameter k of the command (a scratch value past its parameters).
@@ -57,13 +59,19 @@ private:
 };
 
 // Gives the combo box a new list: its value stays when the list holds it,
-// otherwise the first item is selected.
+// otherwise the first item is selected. A combo that showed nothing (a
+// stored value outside its list) goes on showing nothing, so that OK keeps
+// the value.
 template <class T>
 void SetItemsKeepOrFirst(cCtrlCombo<T>& combo, const std::vector<std::string>* list) {
+    bool none = combo.hWnd && SendMessage(combo.hWnd, CB_GETCURSEL, 0, 0) < 0;
     long long before = combo.GetValue();
     combo.SetItems(list);
     long long count = combo.ItemCount();
-    if (before < combo.offset || before >= combo.offset + count) combo.SelectData(static_cast<T>(combo.offset));
+    if (none)
+        SendMessage(combo.hWnd, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    else if (before < combo.offset || before >= combo.offset + count)
+        combo.SelectData(static_cast<T>(combo.offset));
 }
 
 // A table of UTF-8 names as code-page 932 strings.

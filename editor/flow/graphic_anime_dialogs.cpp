@@ -78,7 +78,7 @@ cCmdChangeGraphicDialog::cCmdChangeGraphicDialog(WORD dialogId, cDialog* parent,
     edits[0].SetParam(kNumber, ParamAt(1), 1, 999, kNumberSpin, 1);
     edits[1].SetParam(kOffset, ParamAt(2), -999, 999, kOffsetSpin, 1);
     SizeCtrls(combos, 1);
-    combos[0].SetParam(kSource, ParamAt(0), options::kGraphicSourceA.data(), 0);
+    combos[0].SetParam(kSource, ParamAt(0), Names(options::kGraphicSourceA.data()), 0);
     SizeCtrls(pictures, 1);
     pictures[0].SetParam(kPreview, 32, 32, 155, 12);
     SizeCtrls(buttons, 1);
