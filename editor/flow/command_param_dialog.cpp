@@ -43,6 +43,8 @@ void cCmdParamDialog::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     AfterLoad();
     OnValueChanged();
     ready = 1;
+    // The previews show the loaded values from the start.
+    OnPaint();
 }
 
 cCtrl* cCmdParamDialog::Item(WORD item) {

@@ -19,7 +19,7 @@ public:
     using cCommandDialog::cCommandDialog;
     // The base part, then every vector attached and registered (edits,
     // checks, combos, sliders, texts, buttons, statics, pictures), the controls
-    // loaded, one refresh and the ready flag.
+    // loaded, one refresh, the ready flag and the first paint.
     void OnInitDialog(WPARAM wParam, LPARAM lParam) override;
     // A preview picture of the dialog; null for an id it does not have.
     cCtrlPicture* PictureItem(WORD item);

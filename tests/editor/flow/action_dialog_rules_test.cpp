@@ -3,7 +3,9 @@
 // sound and music players, the code check and the renames.
 #include <filesystem>
 
+#include "../app/graphic_sheets_fixture.h"
 #include "action_dialogs_fixture.h"
+#include "editor/dialogs/graphic_chooser.h"
 #include "editor/dialogs/input_dialogs.h"
 #include "editor/flow/code_arrange_loop_dialogs.h"
 #include "editor/flow/effect_dialogs.h"
@@ -634,6 +636,63 @@ TEST_F(ActionDialogRules, ArrangeListsTheTargetsSettings) {
                   }),
               1);
     EXPECT_EQ(cmd.m_vnParam, (std::vector<std::int32_t>{1, 0, 0, 2, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace flow_test;
+
+class GraphicPreview : public ActionDialogTest {
+protected:
+    void SetUp() override {
+        ActionDialogTest::SetUp();
+        for (int k = 0; k < 16; ++k) MakeSheet(StdPictures[kPicChara1 + k], kPicChara1 + k, 320, 480);
+        MakeSheet(StdPictures[kPicBlock], kPicBlock, 256, 480);
+        MakeSheet(StdPictures[kPicCharaStrip], kPicCharaStrip, 256, 480);
+        Database.m_vAnimeSet[0].m_nShiftFly = 2;
+    }
+    void TearDown() override {
+        ResetEditorProject();
+        ActionDialogTest::TearDown();
+    }
+    static SourcePixel At(WORD item, int x, int y) {
+        auto* dialog = DialogClass<cCmdChangeGraphicDialog>::live;
+        cCtrlPicture* picture = dialog ? dialog->PictureItem(item) : nullptr;
+        if (!picture) return {};
+        return Decode(picture->image.PixelAt(x, y));
+    }
+};
+
+// The preview follows the controls before OK: the source, the typed
+// number and offset, and a cell chosen in "一覧".
+TEST_F(GraphicPreview, FollowsTheControls) {
+    using namespace graphic_ids;
+    cEdCmd cmd = KindCommand(0, 26);
+    platform::AddDialogScript([](HWND h) {
+        // Character 3, offset 0: the sheet's first column, row 3.
+        EXPECT_EQ(At(kPreview, 0, 0), (SourcePixel{kPicChara1, 0, 96}));
+        EXPECT_EQ(At(kPreview, 31, 31), (SourcePixel{kPicChara1, 28, 124}));
+        Type(h, kOffset, "2");
+        EXPECT_EQ(At(kPreview, 0, 0), (SourcePixel{kPicChara1, 64, 96}));
+        Pick(h, kSource, 0);
+        EXPECT_EQ(At(kPreview, 0, 0), (SourcePixel{kPicBlock, 0, 96}));
+        Pick(h, kSource, 1);
+        Type(h, kNumber, "20");
+        EXPECT_EQ(At(kPreview, 0, 0), (SourcePixel{kPicChara1 + 2, 64, 160}));
+        Click(h, kChoose);
+        EXPECT_EQ(Text(h, kNumber), "17");
+        EXPECT_EQ(At(kPreview, 0, 0), (SourcePixel{kPicChara1 + 2, 64, 64}));
+        Ok(h);
+    });
+    // The chooser: a click on cell 17.
+    platform::AddDialogScript([](HWND d) {
+        SendMessage(GetDlgItem(d, kIdDrawArea), WM_LBUTTONDOWN, 0, MAKELPARAM(40, 70));
+    });
+    cmd.m_vnParam = {1, 3, 0};
+    EXPECT_EQ(OpenCommandDialog(nullptr, kIdCmdChangeGraphicDialog, nullptr, Context(cmd, 0), &group_), 1);
+    EXPECT_EQ(cmd.m_vnParam, (std::vector<std::int32_t>{1, 17, 2}));
 }
 
 }  // namespace
