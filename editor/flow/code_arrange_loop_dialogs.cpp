@@ -38,21 +38,21 @@ void RegisterCodeArrangeLoopTemplates() {
               "ステータス(キャラ)：     v1～8 hp sp mhp msp cid x_rel x_abs x_scr y_rel y_abs y_scr z"
               "                                 mark sight power imp def impd stop getsc\n\r"
               "ステータス(システム)：  time scrlx scrly score life",
-              7, 32, 297, 44);
+              7, 30, 297, 52);
         Label(c,
               "変数：       C1～999 S1～999 v1～8\n\r演算子：     = + - * / %\n\r関数：       rand(最小値,最大値)\n\r"
               "その他：    ()\n\r\n\r※計算過程で値が-2147483648～2147483647の範囲を超えると正常な結果が得られません！",
-              7, 80, 297, 56);
+              7, 86, 297, 56);
         Label(c,
               "(例1) hp = hp + 10      …　自分のHPを10回復\n\r"
               "(例2) sys.time = tg1.v3 …　制限時間にターゲット1のキャラ変数3番を代入\n\r"
               "(例3) C5 = rand(0,5)    …　コモン変数5番に0～5の乱数を代入",
-              7, 140, 297, 30);
-        c.push_back({"BUTTON", "変数（参考、リネームに）", kStaticId, BS_GROUPBOX, 7, 174, 297, 56});
-        Combo(c, "コモン変数", kCommonVar, 14, 188, 50, 200);
-        Button(c, "_", kCommonRename, 266, 188, 14);
-        Combo(c, "ステージ変数", kStageVar, 14, 208, 50, 200);
-        Button(c, "_", kStageRename, 266, 208, 14);
+              7, 146, 297, 28);
+        c.push_back({"BUTTON", "変数（参考、リネームに）", kStaticId, BS_GROUPBOX, 7, 176, 297, 58});
+        Combo(c, "コモン変数", kCommonVar, 14, 190, 50, 200);
+        Button(c, "_", kCommonRename, 266, 190, 14);
+        Combo(c, "ステージ変数", kStageVar, 14, 212, 50, 200);
+        Button(c, "_", kStageRename, 266, 212, 14);
         OkCancel(c, code.cx, 240);
         platform::RegisterDialogTemplate(code);
 

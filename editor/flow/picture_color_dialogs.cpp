@@ -18,9 +18,9 @@ void RegisterPictureColorTemplates() {
         Items& p = picture.items;
         Decoration(p);
         Combo(p, "ピクチャー", kPicture, 34, 10, 44, 140);
-        Check(p, "ピクチャーID", kUseId, 34, 30, 56);
-        Number(p, kId, kIdSpin, 92, 28, 30);
-        Label(p, "☆同一IDのピクチャーと入替", 136, 30, 80);
+        Check(p, "ピクチャーID", kUseId, 34, 30, 64);
+        Number(p, kId, kIdSpin, 100, 28, 30);
+        Label(p, "☆同一IDのピクチャーと入替", 144, 26, 72, 20);
         PlacementItems(p, 48);
         Check(p, "画面に追従する（スクロールしても位置が変わらない）", kFollowScreen, 7, 140, 205);
         Check(p, "キャラより手前に表示", kFront, 7, 154, 100);
@@ -50,8 +50,8 @@ void RegisterPictureColorTemplates() {
         }
         c.push_back({"STATIC", "", kSample, SS_BITMAP, 124, 62, 21, 21});
         Check(c, "元の色に戻す", kRestore, 124, 44, 70);
-        Label(c, "変更に要する時間(1/10s)", 7, 140, 90);
-        Number(c, color_ids::kTime, color_ids::kTimeSpin, 100, 138, 36);
+        Label(c, "変更に要する時間(1/10s)", 7, 140, 110);
+        Number(c, color_ids::kTime, color_ids::kTimeSpin, 120, 138, 36);
         Check(c, "瞬間表示", kFlash, 7, 158, 50);
         Label(c, "瞬間表示回数", 60, 158, 50);
         Number(c, kFlashCount, kFlashCountSpin, 112, 156, 30);
