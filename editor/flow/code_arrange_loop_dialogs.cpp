@@ -137,10 +137,8 @@ void cCmdRunCodeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     if ((item == kCommonRename || item == kStageRename) && HIWORD(wParam) == BN_CLICKED) {
         cDialog::OnCommand(wParam, lParam);
         bool common = item == kCommonRename;
-        cCtrlCombo<short>& combo = shortCombos[common ? 0 : 1].ctrl;
-        std::vector<std::string>& list = common ? commonNames : stageNames;
-        if (RenameVariableName(this, common ? 0 : 1, combo.GetValue(), Item(item), list, CommonNamesSave::Now))
-            combo.SetItems(&list);
+        RenameChosenVariable(shortCombos[common ? 0 : 1].ctrl, common ? 0 : 1, true, item,
+                             common ? commonNames : stageNames, CommonNamesSave::Now);
         return;
     }
     cCmdParamDialog::OnCommand(wParam, lParam);
@@ -227,17 +225,10 @@ void cCmdArrangeDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     using namespace arrange_ids;
     if (LOWORD(wParam) == kRename && HIWORD(wParam) == BN_CLICKED) {
         cDialog::OnCommand(wParam, lParam);
-        cCtrlCombo<int>& vars = combos[4].ctrl;
-        int number = vars.GetValue();
-        if (number <= 0) {
-            MessageBeep(MB_OK);
-            return;
-        }
         int kind = ComboValue(kVarKind);
-        if (kind != 0 && kind != 1) return;
-        std::vector<std::string>& list = kind == 0 ? commonNames : stageNames;
         // The common names reach their file when the editor shuts down.
-        if (RenameVariableName(this, kind, number, Item(kRename), list, CommonNamesSave::AtExit)) vars.SetItems(&list);
+        RenameChosenVariable(combos[4].ctrl, kind, kind == 0 || kind == 1, kRename, kind == 1 ? stageNames : commonNames,
+                             CommonNamesSave::AtExit);
         return;
     }
     cCmdParamDialog::OnCommand(wParam, lParam);

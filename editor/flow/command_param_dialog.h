@@ -12,7 +12,9 @@
 #include "editor/dialogs/ctrl_edit_val.h"
 #include "editor/dialogs/ctrl_slider.h"
 #include "editor/flow/command_dialog.h"
+#include "editor/flow/variable_rename.h"
 #include "engine/window/ctrl_picture.h"
+#include "platform/win/message_box.h"
 
 class cCmdParamDialog : public cCommandDialog {
 public:
@@ -38,6 +40,19 @@ protected:
     int ComboValue(WORD item);
     int Checked(WORD item);
     void SetChecked(WORD item, int state);
+    // The "_" of a variable list: with nothing chosen it beeps; otherwise,
+    // when allowed, the variable chosen in the combo of scope 0 (common) or
+    // 1 (stage) is renamed and the combo gets the rebuilt list.
+    template <class T>
+    void RenameChosenVariable(cCtrlCombo<T>& combo, int scope, bool allowed, WORD button,
+                              std::vector<std::string>& list, CommonNamesSave save) {
+        int number = static_cast<int>(combo.GetValue());
+        if (number <= 0) {
+            MessageBeep(MB_OK);
+            return;
+        }
+        if (allowed && RenameVariableName(this, scope, number, Item(button), list, save)) combo.SetItems(&list);
+    }
     // Runs after the controls are loaded, before the first refresh.
     virtual void AfterLoad() {}
 

@@ -2,6 +2,19 @@
 
 #include "editor/dialogs/editor_project.h"
 #include "editor/flow/variable_rename.h"
+#include "editor/model/cond_text.h"
+
+const StatusEntry& StatusEntryOf(int subject, int item) {
+    if (subject == 5) return SystemStatusTable[item >= 0 && item < 5 ? item : 0];
+    return CharaStatusTable[item >= 0 && item < 17 ? item : 0];
+}
+
+std::vector<std::string> StatusNames(bool system) {
+    const StatusEntry* table = system ? SystemStatusTable : CharaStatusTable;
+    std::vector<std::string> names;
+    for (int i = 0; i < (system ? 5 : 17); ++i) names.push_back(Cp932Text(std::string(table[i].name)));
+    return names;
+}
 
 std::vector<cEdValInfo>& VariableNames(int scope) { return scope == 1 ? CurrentStage.m_vValInfo : GValInfo; }
 

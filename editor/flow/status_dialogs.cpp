@@ -17,18 +17,6 @@ namespace {
 constexpr int kSystemOwner = 5;
 constexpr int kValueLimit = 999999;
 
-const StatusEntry& StatusDesc(int owner, int status) {
-    if (owner == kSystemOwner) return SystemStatusTable[status >= 0 && status < 5 ? status : 0];
-    return CharaStatusTable[status >= 0 && status < 17 ? status : 0];
-}
-
-template <class Table>
-std::vector<std::string> NamesOf(const Table& table, int count) {
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(Cp932Text(std::string(table[i].name)));
-    return names;
-}
-
 }  // namespace
 
 void RegisterStatusTemplates() {
@@ -119,8 +107,8 @@ cCmdChangeStatusDialog::cCmdChangeStatusDialog(WORD dialogId, cDialog* parent, i
         *ParamAt(16) = 1;
         *ParamAt(20) = 2;
     }
-    charaStatusNames = NamesOf(CharaStatusTable, 17);
-    systemStatusNames = NamesOf(SystemStatusTable, 5);
+    charaStatusNames = StatusNames(false);
+    systemStatusNames = StatusNames(true);
     MakeNumberedNames(commonNames, VariableNames(0));
     MakeNumberedNames(stageNames, VariableNames(1));
     lastLeftStatus = *ParamAt(4);
@@ -252,7 +240,7 @@ void cCmdChangeStatusDialog::ApplyStatusChoice(WORD item) {
     }
     RefreshLeftVarList();
     int owner = ComboValue(kLeftOwner);
-    const StatusEntry& d = StatusDesc(owner, status);
+    const StatusEntry& d = StatusEntryOf(owner, status);
     int operand = ComboValue(kOperand);
     if (operand == 0) edits[0].ctrl.SetRange(d.operandMin, d.operandMax);
     if (operand == 1) {
@@ -317,16 +305,10 @@ void cCmdChangeStatusDialog::OnValueChanged() {
 }
 
 void cCmdChangeStatusDialog::Rename(WORD combo, WORD kindCombo, int side, int variableSide, WORD button) {
-    auto* vars = static_cast<cCtrlCombo<int>*>(Item(combo));
-    int number = vars->GetValue();
-    if (number <= 0) {
-        MessageBeep(MB_OK);
-        return;
-    }
     int kind = ComboValue(kindCombo);
-    if (side != variableSide || (kind != 0 && kind != 1)) return;
-    std::vector<std::string>& list = kind == 1 ? stageNames : commonNames;
-    if (RenameVariableName(this, kind, number, Item(button), list, CommonNamesSave::AtExit)) vars->SetItems(&list);
+    RenameChosenVariable(*static_cast<cCtrlCombo<int>*>(Item(combo)), kind,
+                         side == variableSide && (kind == 0 || kind == 1), button, kind == 1 ? stageNames : commonNames,
+                         CommonNamesSave::AtExit);
 }
 
 void cCmdChangeStatusDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
