@@ -9,6 +9,7 @@
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_view_draw.h"
+#include "editor/app/world_map_editor.h"
 #include "game/records/project_paths.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
@@ -91,6 +92,7 @@ cStageEditorWindow::cStageEditorWindow(cWindow* appWindow, cWindowGroup* group) 
 }
 
 cStageEditorWindow::~cStageEditorWindow() {
+    DeleteWorldMapEditor();
     if (g_hooked == this) {
         StageEditState.SetHooks(nullptr);
         g_hooked = nullptr;
