@@ -51,6 +51,7 @@ void OpenWorldMapEditor(cStageEditorWindow& stageWindow) {
         MemoryErrorQuit();
         return;
     }
+    AppWindow.editMode = 1;
     g_editor->Create();
 }
 
@@ -374,5 +375,12 @@ bool cWorldMapEditor::ConfirmSave() {
     }
     // Read into a copy: a file that cannot be read leaves the map whole and
     // the window open.
-    return LoadWorldMap(WorldMap, ProjectPathTable[kPathWorldMap]) != 0;
+    const char* path = ProjectPathTable[kPathWorldMap];
+    cWorldMapData loaded = WorldMap;
+    if (!loaded.Load(path)) {
+        ErrBoxF("%s の読み込みに失敗しました！", platform::Cp932ToUtf8(path).c_str());
+        return false;
+    }
+    WorldMap = loaded;
+    return true;
 }
