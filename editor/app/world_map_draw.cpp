@@ -1,7 +1,11 @@
 #include "editor/app/world_map_draw.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "editor/dialogs/editor_project.h"
 
@@ -10,6 +14,45 @@ namespace {
 constexpr int kMarker = 16;
 
 void FillColourNumber(cMemDC& dc, int number) { dc.FillRGB(&ProjectPalette[std::clamp(number, 0, 255)]); }
+
+constexpr int kLabelWidth = 40;
+constexpr int kLabelHeight = 20;
+constexpr int kMaxLabel = 999;
+
+// The world numbers as white text with a mask, each written by the font
+// engine once and then copied: a redraw writes hundreds of them. A label is
+// cut to the part its glyphs reach.
+struct NumberLabel {
+    cMemDC image;
+    int width = 0;
+    int height = 0;
+};
+
+const NumberLabel* NumberLabelOf(int n) {
+    static std::array<std::unique_ptr<NumberLabel>, kMaxLabel + 1> labels;
+    if (n < 1 || n > kMaxLabel) return nullptr;
+    std::unique_ptr<NumberLabel>& label = labels[static_cast<std::size_t>(n)];
+    if (label) return label.get();
+    auto made = std::make_unique<NumberLabel>();
+    cMemDC& image = made->image;
+    if (!image.Create(kLabelWidth, kLabelHeight, 8, 1)) return nullptr;
+    image.Fill(RGB(0, 0, 0));
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", n);
+    image.Text(0, 0, text, RGB(255, 255, 255), TRANSPARENT);
+    // Transparent (a white mask) wherever no glyph was written.
+    for (int y = 0; y < kLabelHeight; ++y)
+        for (int x = 0; x < kLabelWidth; ++x) {
+            const bool ink = image.ColourAt(x, y) == 0xFFFFFF;
+            image.maskBits[static_cast<std::size_t>(y) * image.info.stride + static_cast<std::size_t>(x)] = ink ? 0 : 0xFF;
+            if (ink) {
+                made->width = std::max(made->width, x + 1);
+                made->height = std::max(made->height, y + 1);
+            }
+        }
+    label = std::move(made);
+    return label.get();
+}
 
 }  // namespace
 
@@ -28,7 +71,10 @@ void DrawWorldEventMarker(cMemDC& dc, const cEdWorldEvent& event, int x, int y, 
     const int n = page.m_nWorldNumber;
     const int digits = std::abs(n) >= 100 ? 3 : std::abs(n) >= 10 ? 2 : 1;
     const int textX = digits == 1 ? x + 4 : digits == 2 ? x : x - 8;
-    dc.PrintF(textX, y, "%d", n);
+    if (const NumberLabel* label = NumberLabelOf(n))
+        dc.Draw(textX, y, label->width, label->height, label->image, 0, 0, 0);
+    else
+        dc.PrintF(textX, y, "%d", n);
 }
 
 void DrawWorldMapView(cMemDC& dc, const cWorldMapData& map, const cWorldMapEditState& state, int viewWidth,

@@ -109,6 +109,30 @@ TEST_F(WorldDrawTest, WorldNumbersAreWrittenOverTheMarker) {
     };
     EXPECT_GT(whiteIn(0), 0);
     EXPECT_EQ(whiteIn(32), 0);
+
+    // Each width of number lands where the font engine writes it: one digit
+    // at x + 4, two at x, three at x - 8 of the marker.
+    struct Case {
+        int number, textX;
+    } cases[] = {{7, 15 + 4}, {42, 15}, {987, 15 - 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        WorldMap.m_vEvents.clear();
+        Put(World(c.number), 0, 0);
+        Draw(at, 64, 32);
+        cMemDC written;
+        written.Create(64, 32, 32, 0);
+        written.Fill(RGB(0, 0, 0));
+        written.PrintF(c.textX, 1, "%d", c.number);
+        int ink = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (written.ColourAt(x, y) != kWhite) continue;
+                ++ink;
+                EXPECT_EQ(view.ColourAt(x, y), kWhite) << x << "," << y;
+            }
+        EXPECT_GT(ink, 0);
+    }
 }
 
 TEST_F(WorldDrawTest, ChipPaletteFramesTheChipWhereItWasClicked) {
