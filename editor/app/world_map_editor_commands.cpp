@@ -51,6 +51,10 @@ void cWorldMapEditor::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdEventMode:
             SetModeCommand(1);
             break;
+        case kCmdSpaceKey:
+            WorldMapEditState.ToggleMode();
+            if (hWnd) SetFocus(hWnd);
+            break;
         case kCmdExit:
             if (hWnd) SendMessage(hWnd, WM_CLOSE, 0, 0);
             return;

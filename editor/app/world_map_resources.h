@@ -44,6 +44,8 @@ enum Command : WORD {
     kCmdChipButton = 40071,
     kCmdEventButton = 40072,
     kCmdChipMode = 40073,
+    // Space in accelerator table 105; it stands for the key here.
+    kCmdSpaceKey = 40163,
     kCmdEdit = 50059,
 };
 

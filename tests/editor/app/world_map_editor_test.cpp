@@ -39,6 +39,18 @@ TEST_F(WorldMapTest, CommandOpensTheEditorOverHiddenStageWindowsAndClosingBrings
     EditorCommand(wm::kCmdChipButton);
     EXPECT_EQ(WorldMapEditState.m_nPaletteMode, 0);
     EXPECT_NE(Editor().chipPalette, nullptr);
+    // Through the editor's message loop Space comes as the accelerator's
+    // command, which switches the mode as well.
+    SetActiveWindow(EditorWnd());
+    SetFocus(EditorWnd());
+    MSG space{};
+    space.hwnd = EditorWnd();
+    space.message = WM_KEYDOWN;
+    space.wParam = VK_SPACE;
+    if (!WindowManager.PreTranslate(&space)) DispatchMessage(&space);
+    Pump();
+    EXPECT_EQ(WorldMapEditState.m_nPaletteMode, 1);
+    EditorCommand(wm::kCmdChipMode);
 
     // Unmodified, "終了" closes at once and the stage windows come back
     // (the event palette's selection marked the map modified).
@@ -89,6 +101,24 @@ TEST_F(WorldMapTest, ChipBrushPaintsInsideTheMapOnlyAndARightDragPicksABrushUp) 
     Click(3, 11);
     EXPECT_EQ(WorldMap.m_vGrid, before);
     EXPECT_EQ(platform::Cp932ToUtf8(platform::StatusBarText(Editor().hStatusBar)), "座標 (3,11)");
+}
+
+TEST_F(WorldMapTest, ARangePickReleasedOutsideTheViewEndsAtItsEdge) {
+    Open();
+    for (int x = 0; x < 20; ++x) WorldMap.Cell(x, 3) = x % 12;
+    Mouse(WM_RBUTTONDOWN, 4, 3, MK_RBUTTON);
+    ASSERT_EQ(WorldMapEditState.m_bDragging, 1);
+    // Beyond the right edge with the button held, then released there.
+    MoveCursor(Editor().view.width + 60, 3 * 32 + 8);
+    Editor().Refresh();
+    EXPECT_EQ(Editor().CursorColumn(), 19);
+    EXPECT_EQ(WorldMapEditState.m_bDragging, 1);
+    platform::SetKeyDown(VK_RBUTTON, false);
+    Editor().Refresh();
+    EXPECT_EQ(WorldMapEditState.m_bDragging, 0);
+    EXPECT_EQ(WorldMapEditState.m_nBrushWidth, 16);
+    EXPECT_EQ(WorldMapEditState.m_nBrushHeight, 1);
+    EXPECT_EQ(WorldMapEditState.BrushAt(0, 15), 19 % 12);
 }
 
 TEST_F(WorldMapTest, RangePickIsHeldToTheBrushOnAWideMap) {

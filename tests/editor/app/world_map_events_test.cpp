@@ -149,6 +149,30 @@ TEST_F(WorldEventsTest, PopupMenuEnablesByEventAndCopyAndCutThenPasteMoveAnEvent
     EXPECT_EQ(WorldMap.FindEvent(0, 1)->m_strName, "edited");
 }
 
+TEST_F(WorldEventsTest, ARightClickSeenByTheIdleTickOpensThePopupMenu) {
+    Put(World(5), 2, 2);
+    OpenEventMode(0, 0, 0);
+    SetActiveWindow(EditorWnd());
+    platform::ScriptPopupMenu({wm::kCmdDelete});
+    MoveCursor(2 * 32 + 8, 2 * 32 + 8);
+    for (bool right : {false, true, false}) {
+        platform::SetKeyDown(VK_RBUTTON, right);
+        Editor().Refresh();
+    }
+    Pump();
+    EXPECT_TRUE(PopupEnabled(wm::kCmdDelete));
+    EXPECT_FALSE(WorldMap.HasEventAt(2, 2));
+    // In chip mode a right click picks a range instead.
+    EditorCommand(wm::kCmdChipMode);
+    const HMENU before = platform::LastPopupMenu().menu;
+    for (bool right : {false, true, false}) {
+        platform::SetKeyDown(VK_RBUTTON, right);
+        Editor().Refresh();
+    }
+    Pump();
+    EXPECT_EQ(platform::LastPopupMenu().menu, before);
+}
+
 TEST_F(WorldEventsTest, TemplatesMoveBetweenThePaletteAndTheMap) {
     OpenEventMode(0, 0, 0);
     // Inserting a template and cancelling its dialog leaves the list as it was.
