@@ -212,17 +212,7 @@ void cWorldMapEditor::RecordUndo() {
 // The view.
 
 void cWorldMapEditor::OnSizeView() {
-    if (picture && picture->hWnd)
-        SetWindowPos(picture->hWnd, nullptr, view.left, view.top, view.width, view.height, SWP_NOZORDER);
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE;
-    si.nMin = 0;
-    si.nMax = std::max(0, WorldMap.m_nWidth - 1);
-    si.nPage = static_cast<UINT>(std::max(0, view.width / kWorldCell));
-    if (hScroll.hWnd) SetScrollInfo(hScroll.hWnd, SB_CTL, &si, TRUE);
-    si.nMax = std::max(0, WorldMap.m_nHeight - 1);
-    si.nPage = static_cast<UINT>(std::max(0, view.height / kWorldCell));
-    if (vScroll.hWnd) SetScrollInfo(vScroll.hWnd, SB_CTL, &si, TRUE);
+    FitCellView(*this, WorldMap.m_nWidth, WorldMap.m_nHeight, kWorldCell);
     ReadScrollPositions();
 }
 
