@@ -304,7 +304,9 @@ void cEventPalette::OnCommand(WPARAM wParam, LPARAM lParam) {
         WorldMapEditState.m_bCopied = 1;
         WorldMapEditState.m_CopiedEvent = list.copyBuffer.front();
     }
-    const bool listCommand = id == kIdTemplateList || (id >= 40001 && id <= 40043 && id != kCmdListNewInsert);
+    const WORD code = HIWORD(wParam);
+    const bool listCommand = (id == kIdTemplateList && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) ||
+                             (id >= 40001 && id <= 40043 && id != kCmdListNewInsert);
     if (listCommand) TakeSelection();
 }
 
