@@ -143,7 +143,8 @@ void cWorldMapEditor::PlacingPen(UINT msg, WPARAM wParam) {
     const int x = cursorColumn_, y = cursorRow_;
     // A dialog's OK records its own step; only direct placing is recorded here.
     const bool dialogOpens = EditBeforePlacing() || (EditWhenPlaced() && WorldMap.HasEventAt(x, y));
-    if (press && (mode == 0 || !dialogOpens)) RecordUndo();
+    const bool placesDirectly = s.m_nSelection >= 0 && OnMap(x, y) && !dialogOpens;
+    if (press && (mode == 0 || placesDirectly)) RecordUndo();
     if (mode == 0) {
         s.PaintBrush(WorldMap, x, y);
     } else if (s.m_nSelection >= 0) {

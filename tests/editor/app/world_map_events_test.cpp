@@ -35,6 +35,7 @@ public:
 };
 
 TEST_F(WorldEventsTest, DirectPlacingNumbersWorldsAndReplacesTheEventOnTheCell) {
+    ASSERT_TRUE(WorldMap.SetSize(16, 12));
     Put(World(1), 0, 0);
     Put(World(2), 1, 0);
     Put(World(4), 2, 0);
@@ -61,6 +62,15 @@ TEST_F(WorldEventsTest, DirectPlacingNumbersWorldsAndReplacesTheEventOnTheCell) 
     EXPECT_EQ(WorldMapEditState.UndoCount(), std::min(steps + 1, 3));
     EditorCommand(wm::kCmdUndo);
     EXPECT_FALSE(WorldMap.HasEventAt(1, 10));
+    // A click beyond the map, or with no template selected, places nothing
+    // and records no step.
+    const int left = WorldMapEditState.UndoCount();
+    const std::size_t events = WorldMap.m_vEvents.size();
+    Click(17, 3);
+    WorldMapEditState.m_nSelection = -1;
+    Click(7, 7);
+    EXPECT_EQ(WorldMap.m_vEvents.size(), events);
+    EXPECT_EQ(WorldMapEditState.UndoCount(), left);
 }
 
 TEST_F(WorldEventsTest, EditBeforePlacingAndEditWhenPlacedOpenTheEventDialog) {
