@@ -1,18 +1,19 @@
 #include "editor/flow/command_openers.h"
 
 #include "editor/dialogs/ctrl_element.h"
+#include "editor/flow/movement_dialogs.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 
 std::vector<CommandOpener>& CommandOpeners() {
     static std::vector<CommandOpener> openers = {
         {207, MakeCommandDialog<cCmdWaitDialog>},
-        {208, nullptr},
-        {259, nullptr},
-        {260, nullptr},
-        {261, nullptr},
-        {214, nullptr},
-        {262, nullptr},
-        {273, nullptr},
+        {208, MakeCommandDialog<cCmdStraightMoveDialog>},
+        {259, MakeCommandDialog<cCmdGroundTurnMoveDialog>},
+        {260, MakeCommandDialog<cCmdCircleMoveDialog>},
+        {261, MakeCommandDialog<cCmdChargeMoveDialog>},
+        {214, MakeCommandDialog<cCmdHomingMoveDialog>},
+        {262, MakeCommandDialog<cCmdOffscreenAvoidMoveDialog>},
+        {273, MakeCommandDialog<cCmdOffscreenAvoidMoveDialog>},
         {263, MakeCommandDialog<cCmdChangeDirectionDialog>},
         {243, MakeCommandDialog<cCmdJumpDialog>},
         {209, nullptr},
