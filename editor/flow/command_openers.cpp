@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/ctrl_element.h"
 #include "editor/flow/movement_dialogs.h"
+#include "editor/flow/shot_dialog.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 
 std::vector<CommandOpener>& CommandOpeners() {
@@ -16,7 +17,7 @@ std::vector<CommandOpener>& CommandOpeners() {
         {273, MakeCommandDialog<cCmdOffscreenAvoidMoveDialog>},
         {263, MakeCommandDialog<cCmdChangeDirectionDialog>},
         {243, MakeCommandDialog<cCmdJumpDialog>},
-        {209, nullptr},
+        {209, MakeCommandDialog<cCmdShotDialog>},
         {224, nullptr},
         {258, nullptr},
         {256, nullptr},
