@@ -3,6 +3,7 @@
 #include "editor/dialogs/ctrl_element.h"
 #include "editor/flow/movement_dialogs.h"
 #include "editor/flow/shot_dialog.h"
+#include "editor/flow/sword_summon_dialogs.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 
 std::vector<CommandOpener>& CommandOpeners() {
@@ -18,10 +19,10 @@ std::vector<CommandOpener>& CommandOpeners() {
         {263, MakeCommandDialog<cCmdChangeDirectionDialog>},
         {243, MakeCommandDialog<cCmdJumpDialog>},
         {209, MakeCommandDialog<cCmdShotDialog>},
-        {224, nullptr},
-        {258, nullptr},
-        {256, nullptr},
-        {257, nullptr},
+        {224, MakeCommandDialog<cCmdSwordDialog>},
+        {258, MakeCommandDialog<cCmdSummonBlockDialog>},
+        {256, MakeCommandDialog<cCmdSummonCharaDialog>},
+        {257, MakeCommandDialog<cCmdSummonItemDialog>},
         {225, nullptr},
         {245, nullptr},
         {244, nullptr},

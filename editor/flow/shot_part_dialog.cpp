@@ -76,19 +76,26 @@ void cCmdShotPartDialog::BindAttack() {
     Bind(combos8, kIdShotFlowId, ByteField(s.m_cValidFlowId), &Cp932Table(FlowIdAllNames), 0);
     const options::Table scopes = context.editMode == 2 ? options::kItemPaletteCommon : options::kItemPaletteAny;
     Bind(combos8, kIdShotItemScope, ByteField(s.m_cItemPalette), &Cp932Table(scopes.data()), 0);
-    FillItems(s.m_cItemPalette);
+    FillItems(s.m_cItemPalette, itemNames);
     Bind(combos16, kIdShotItem, &s.m_nItem, &itemNames, 1);
     Bind(checks, kIdShotTransparent, ByteField(s.m_cTransparent));
     Bind(edits8, kIdShotZ, ByteField(s.m_cZOrder), char{0}, char{7}, kIdShotZSpin, char{1});
 }
 
-void cCmdShotPartDialog::FillItems(int scope) {
+void cCmdShotPartDialog::FillItems(int scope, std::vector<std::string>& names) const {
     if (scope == 1)
-        MakeNumberedNames(itemNames, CommonPalette.m_vItem);
+        MakeNumberedNames(names, CommonPalette.m_vItem);
     else if (scope == 2)
-        MakeNumberedNames(itemNames, CurrentStage.m_vPaletteItem);
+        MakeNumberedNames(names, CurrentStage.m_vPaletteItem);
     else
-        itemNames.clear();
+        names.clear();
+}
+
+void cCmdShotPartDialog::ReplaceItems(WORD id, std::vector<std::string>& names, std::vector<std::string>&& fresh) {
+    if (fresh == names) return;
+    names = std::move(fresh);
+    for (auto& e : combos16)
+        if (e.ctrl.id == id) e.ctrl.SetItems(&names);
 }
 
 void cCmdShotPartDialog::AttackRules() {
@@ -97,8 +104,8 @@ void cCmdShotPartDialog::AttackRules() {
     int scope = Choice(kIdShotItemScope);
     Enable(kIdShotItem, scope == 1 || scope == 2);
     if (scope == 1 || scope == 2) {
-        FillItems(scope);
-        for (auto& e : combos16)
-            if (e.ctrl.id == kIdShotItem) e.ctrl.SetItems(&itemNames);
+        std::vector<std::string> fresh;
+        FillItems(scope, fresh);
+        ReplaceItems(kIdShotItem, itemNames, std::move(fresh));
     }
 }

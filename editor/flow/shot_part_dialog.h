@@ -70,11 +70,15 @@ protected:
     void BindAttack();
     // The item list of the scope in the combo: common palette 1, the open
     // stage's palette 2, empty otherwise.
-    void FillItems(int scope);
+    void FillItems(int scope, std::vector<std::string>& names) const;
     // The rules of the attack controls (force, flow ID, item list).
     void AttackRules();
     // The effect list.
     void BindEffectList();
+    // Gives the 16-bit combo the list, kept in names, when it differs from
+    // what the combo shows: an unchanged list leaves a stored number that
+    // it lacks untouched.
+    void ReplaceItems(WORD id, std::vector<std::string>& names, std::vector<std::string>&& fresh);
 
     int rememberedFormation = -1;
     std::vector<std::string> effectNames;
