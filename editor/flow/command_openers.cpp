@@ -1,6 +1,7 @@
 #include "editor/flow/command_openers.h"
 
 #include "editor/dialogs/ctrl_element.h"
+#include "editor/flow/flow_control_dialog.h"
 #include "editor/flow/movement_dialogs.h"
 #include "editor/flow/shot_dialog.h"
 #include "editor/flow/sword_summon_dialogs.h"
@@ -23,7 +24,7 @@ std::vector<CommandOpener>& CommandOpeners() {
         {258, MakeCommandDialog<cCmdSummonBlockDialog>},
         {256, MakeCommandDialog<cCmdSummonCharaDialog>},
         {257, MakeCommandDialog<cCmdSummonItemDialog>},
-        {225, nullptr},
+        {225, MakeCommandDialog<cCmdFlowControlDialog>},
         {245, nullptr},
         {244, nullptr},
         {239, nullptr},
