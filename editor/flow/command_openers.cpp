@@ -2,6 +2,7 @@
 
 #include "editor/dialogs/ctrl_element.h"
 #include "editor/flow/flow_control_dialog.h"
+#include "editor/flow/game_flow_dialogs.h"
 #include "editor/flow/movement_dialogs.h"
 #include "editor/flow/shot_dialog.h"
 #include "editor/flow/sword_summon_dialogs.h"
@@ -25,9 +26,9 @@ std::vector<CommandOpener>& CommandOpeners() {
         {256, MakeCommandDialog<cCmdSummonCharaDialog>},
         {257, MakeCommandDialog<cCmdSummonItemDialog>},
         {225, MakeCommandDialog<cCmdFlowControlDialog>},
-        {245, nullptr},
-        {244, nullptr},
-        {239, nullptr},
+        {245, MakeCommandDialog<cCmdStageClearDialog>},
+        {244, MakeCommandDialog<cCmdGameWaitDialog>},
+        {239, MakeCommandDialog<cCmdMessageDialog>},
         {264, nullptr},
         {265, nullptr},
         {215, nullptr},
