@@ -32,6 +32,11 @@ void Layout::Number(WORD edit, WORD spin, int x, int y, int cx) {
     t.items.push_back({UPDOWN_CLASSA, "", spin, UDS_SETBUDDYINT, S(x + cx), S(y), 10, 12});
 }
 
+void Layout::Clone(WORD edit, WORD spin, int x, int y) {
+    Label("＋分身値×", x, y + 2, 44);
+    Number(edit, spin, x + 44, y, 26);
+}
+
 void Layout::Combo(WORD id, int x, int y, int cx) {
     t.items.push_back({"COMBOBOX", "", id, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, S(x), S(y), S(cx), 14});
 }
@@ -59,7 +64,7 @@ void Layout::List(WORD id, int x, int y, int cx, int cy) {
 }
 
 void Layout::Picture(WORD id, int x, int y, int cx, int cy) {
-    t.items.push_back({"STATIC", "", id, SS_LEFT, S(x), S(y), S(cx), S(cy)});
+    t.items.push_back({"STATIC", "", id, SS_BITMAP, S(x), S(y), S(cx), S(cy)});
 }
 
 void Layout::Decoration(WORD id) { t.items.push_back({"STATIC", "", id, SS_ICON, 7, 7, 20, 20}); }

@@ -17,6 +17,8 @@ public:
     void Static(WORD id, const char* text, int x, int y, int cx, int cy = 10);
     // A numeric edit with its up-down button at its right.
     void Number(WORD edit, WORD spin, int x, int y, int cx = 36);
+    // "＋分身値×" and its numeric edit, 80 wide from x.
+    void Clone(WORD edit, WORD spin, int x, int y);
     void Combo(WORD id, int x, int y, int cx);
     void Check(WORD id, const char* text, int x, int y, int cx, int cy = 10);
     void Button(WORD id, const char* text, int x, int y, int cx, int cy = 14);

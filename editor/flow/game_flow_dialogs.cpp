@@ -66,26 +66,26 @@ void RegisterGameWait() {
 void RegisterMessage() {
     Layout l(kIdCmdMessageDialog, "メッセージ", 441, 401);
     l.Decoration(kIdCmdPicture);
-    l.Edit(kIdMsgText, 34, 7, 230, 250, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
-    l.Check(kIdMsgEmbed, "#C1～999. でコモン変数、 #S1～999. でステージ変数を表示", 270, 7, 164, 18);
+    l.Edit(kIdMsgText, 34, 7, 200, 250, ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | WS_VSCROLL);
+    l.Check(kIdMsgEmbed, "#C1～999. でコモン変数、 #S1～999. でステージ変数を表示", 240, 7, 194, 18);
     l.Label("オプション：　最大桁数 z p\n(例1) #C1.　…　コモン変数1番を表示\n(例2) #C1_3z.　…　最大桁数3。最大桁数に"
             "満たない場合0で埋まる\n(例3) #C1_3zp.　…　正の値なら「+」符号を表示",
-            276, 27, 158, 54);
-    l.Check(kIdMsgAutoUpdate, "自動で更新（変数の変化に対応）", 270, 84, 164);
-    l.Label("更新間隔（1/60s）", 276, 98, 70);
-    l.Number(kIdMsgInterval, kIdMsgIntervalSpin, 348, 96);
-    l.Group("変数（参考、リネームに）", 270, 114, 164, 50);
-    l.Label("コモン変数", 276, 128, 40);
-    l.Combo(kIdMsgCommonVar, 318, 126, 96);
-    l.Button(kIdMsgCommonRename, "_", 416, 126, 12, 12);
-    l.Label("ステージ変数", 276, 146, 40);
-    l.Combo(kIdMsgStageVar, 318, 144, 96);
-    l.Button(kIdMsgStageRename, "_", 416, 144, 12, 12);
-    l.Check(kIdMsgWindow, "ウインドウの表示", 270, 172, 100);
-    l.Check(kIdMsgErase, "メッセージの消去(メッセージIDが非設定なら消去は失敗)", 270, 186, 164, 18);
-    l.Check(kIdMsgIdOn, "メッセージID", 270, 208, 60);
-    l.Number(kIdMsgId, kIdMsgIdSpin, 334, 206);
-    l.Label("☆同一IDのメッセージと今回のメッセージを入れ替える", 270, 222, 164, 18);
+            246, 27, 188, 54);
+    l.Check(kIdMsgAutoUpdate, "自動で更新（変数の変化に対応）", 240, 84, 194);
+    l.Label("更新間隔（1/60s）", 246, 98, 70);
+    l.Number(kIdMsgInterval, kIdMsgIntervalSpin, 318, 96);
+    l.Group("変数（参考、リネームに）", 240, 114, 194, 50);
+    l.Label("コモン変数", 246, 128, 44);
+    l.Combo(kIdMsgCommonVar, 292, 126, 118);
+    l.Button(kIdMsgCommonRename, "_", 414, 126, 14, 12);
+    l.Label("ステージ変数", 246, 146, 44);
+    l.Combo(kIdMsgStageVar, 292, 144, 118);
+    l.Button(kIdMsgStageRename, "_", 414, 144, 14, 12);
+    l.Check(kIdMsgWindow, "ウインドウの表示", 240, 172, 100);
+    l.Check(kIdMsgErase, "メッセージの消去(メッセージIDが非設定なら消去は失敗)", 240, 186, 194, 18);
+    l.Check(kIdMsgIdOn, "メッセージID", 240, 208, 64);
+    l.Number(kIdMsgId, kIdMsgIdSpin, 306, 206);
+    l.Label("☆同一IDのメッセージと今回のメッセージを入れ替える", 240, 222, 194, 18);
     l.Label("表示位置", 7, 266, 40);
     l.Combo(kIdMsgPos, 49, 264, 150);
     l.Combo(kIdMsgUnit, 203, 264, 70);

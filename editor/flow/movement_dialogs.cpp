@@ -24,8 +24,7 @@ void TimeRow(Layout& l, WORD picture) {
 void TimeEdits(Layout& l, int x, int y) {
     l.Label("実行時間(1/10s)", x, y + 2, 60);
     l.Number(kIdCmdTime, kIdCmdTimeSpin, x + 62, y);
-    l.Label("＋分身値×", x + 112, y + 2, 38);
-    l.Number(kIdCmdTimeClone, kIdCmdTimeCloneSpin, x + 150, y, 28);
+    l.Clone(kIdCmdTimeClone, kIdCmdTimeCloneSpin, x + 110, y);
 }
 
 // "時間・速度・距離" with its setting type, edits and hints; 122 high.
@@ -35,14 +34,12 @@ void TimeSpeedDistance(Layout& l, int x, int y, const char* title) {
     l.Combo(kIdMoveSetting, x + 52, y + 12, 132);
     TimeEdits(l, x + 6, y + 30);
     l.Label("速度", x + 6, y + 48, 60);
-    l.Number(kIdMoveSpeed, kIdMoveSpeedSpin, x + 68, y + 46);
-    l.Label("＋分身値×", x + 118, y + 48, 38);
-    l.Number(kIdMoveSpeedClone, kIdMoveSpeedCloneSpin, x + 156, y + 46, 28);
+    l.Number(kIdMoveSpeed, kIdMoveSpeedSpin, x + 62, y + 46);
+    l.Clone(kIdMoveSpeedClone, kIdMoveSpeedCloneSpin, x + 110, y + 46);
     l.Label("距離", x + 6, y + 64, 60);
-    l.Number(kIdMoveDistance, kIdMoveDistanceSpin, x + 68, y + 62);
-    l.Label("＋分身値×", x + 118, y + 64, 38);
-    l.Number(kIdMoveDistanceClone, kIdMoveDistanceCloneSpin, x + 156, y + 62, 28);
-    l.Combo(kIdMoveUnit, x + 68, y + 78, 80);
+    l.Number(kIdMoveDistance, kIdMoveDistanceSpin, x + 62, y + 62);
+    l.Clone(kIdMoveDistanceClone, kIdMoveDistanceCloneSpin, x + 110, y + 62);
+    l.Combo(kIdMoveUnit, x + 62, y + 78, 80);
     l.Static(kIdMoveRatioHint, "距離(dot)÷速度　＝　", x + 6, y + 96, 180);
     l.Static(kIdMoveRuleHint, "※距離(dot)÷速度を0.10以上(-0.10以下)にすること", x + 6, y + 107, 180);
 }
@@ -112,8 +109,7 @@ void RegisterStraight() {
     l.Check(kIdMoveNoJitter, "ブレを防止", 13, 200, 80);
     l.Label("角度", 13, 216, 44);
     l.Number(kIdMoveAngle, kIdMoveAngleSpin, 60, 214);
-    l.Label("＋分身値×", 110, 216, 38);
-    l.Number(kIdMoveAngleClone, kIdMoveAngleCloneSpin, 150, 214, 30);
+    l.Clone(kIdMoveAngleClone, kIdMoveAngleCloneSpin, 110, 214);
     l.Check(kIdMoveMirrorRot, "右向き配置なら逆回転\n（左右対称になる）", 13, 230, 150, 18);
     NoMoveChecks(l, 13, 252, kIdMoveNoMoveX);
     TimeSpeedDistance(l, 205, 24, "時間・速度・距離");
@@ -145,16 +141,13 @@ void RegisterCircle() {
     NoMoveChecks(l, 13, 80, kIdCircleNoMoveX);
     l.Label("開始角度", 13, 120, 40);
     l.Number(kIdCircleStart, kIdCircleStartSpin, 56, 118);
-    l.Label("＋分身値×", 106, 120, 38);
-    l.Number(kIdCircleStartClone, kIdCircleStartCloneSpin, 146, 118);
+    l.Clone(kIdCircleStartClone, kIdCircleStartCloneSpin, 106, 118);
     l.Label("終了角度", 13, 136, 40);
     l.Number(kIdCircleEnd, kIdCircleEndSpin, 56, 134);
-    l.Label("＋分身値×", 106, 136, 38);
-    l.Number(kIdCircleEndClone, kIdCircleEndCloneSpin, 146, 134);
+    l.Clone(kIdCircleEndClone, kIdCircleEndCloneSpin, 106, 134);
     l.Label("半径(hbl)", 13, 152, 40);
     l.Number(kIdCircleRadius, kIdCircleRadiusSpin, 56, 150);
-    l.Label("＋分身値×", 106, 152, 38);
-    l.Number(kIdCircleRadiusClone, kIdCircleRadiusCloneSpin, 146, 150);
+    l.Clone(kIdCircleRadiusClone, kIdCircleRadiusCloneSpin, 106, 150);
     l.Label("※「回転方向」が左回りならキャラの真上を0度とする。右回りならキャラの真下を0度とする\n\r"
             "※「（終了角度－開始角度）÷速度」が割り切れないと、若干の誤差が出る",
             200, 110, 140, 60);
@@ -164,8 +157,7 @@ void RegisterCircle() {
     TimeEdits(l, 13, 208);
     l.Label("速度(増加角度)", 13, 226, 60);
     l.Number(kIdMoveSpeed, kIdMoveSpeedSpin, 75, 224);
-    l.Label("＋分身値×", 125, 226, 38);
-    l.Number(kIdMoveSpeedClone, kIdMoveSpeedCloneSpin, 163, 224, 28);
+    l.Clone(kIdMoveSpeedClone, kIdMoveSpeedCloneSpin, 125, 224);
     Anime(l, 212, 178, kIdCircleAnimeType);
     l.OkCancel(280);
     l.Register();
@@ -181,8 +173,7 @@ void RegisterTargetMove(WORD id, const char* caption, bool homing) {
     if (homing) {
         l.Label("誘導精度の悪さ", 13, 56, 56);
         l.Number(kIdHomingError, kIdHomingErrorSpin, 70, 54);
-        l.Label("＋分身値×", 120, 56, 38);
-        l.Number(kIdHomingErrorClone, kIdHomingErrorCloneSpin, 158, 54, 28);
+        l.Clone(kIdHomingErrorClone, kIdHomingErrorCloneSpin, 120, 54);
     }
     TargetOffsets(l, 7, 74);
     if (homing) {
@@ -190,8 +181,7 @@ void RegisterTargetMove(WORD id, const char* caption, bool homing) {
     } else {
         l.Label("角度", 13, 138, 40);
         l.Number(kIdMoveAngle, kIdMoveAngleSpin, 70, 136);
-        l.Label("＋分身値×", 120, 138, 38);
-        l.Number(kIdMoveAngleClone, kIdMoveAngleCloneSpin, 158, 136, 28);
+        l.Clone(kIdMoveAngleClone, kIdMoveAngleCloneSpin, 120, 136);
         l.Check(kIdMoveMirrorRot, "右向き配置なら逆回転\n（左右対称になる）", 13, 152, 150, 18);
     }
     NoMoveChecks(l, 13, 176, kIdCircleNoMoveX);

@@ -17,11 +17,10 @@ constexpr WORD kMoveEdits[3] = {kIdShotMoveValue1, kIdShotMoveValue2, kIdShotMov
 
 // A labelled numeric edit and, when clone is given, its "＋分身値×" edit.
 void Row(Layout& l, const char* label, int x, int y, WORD edit, WORD spin, WORD clone = 0, WORD cloneSpin = 0) {
-    if (label) l.Label(label, x, y + 2, 70);
-    l.Number(edit, spin, x + 72, y);
+    if (label) l.Label(label, x, y + 2, 84);
+    l.Number(edit, spin, x + 86, y);
     if (!clone) return;
-    l.Label("＋分身値×", x + 122, y + 2, 38);
-    l.Number(clone, cloneSpin, x + 160, y, 32);
+    l.Clone(clone, cloneSpin, x + 134, y);
 }
 
 }  // namespace
@@ -34,12 +33,11 @@ void RegisterShotTemplate() {
         l.Check(kIdCmdParallel, "並列実行", 34, 8, 60);
         l.Label("実行時間(1/10s)", 100, 10, 60);
         l.Number(kIdCmdTime, kIdCmdTimeSpin, 162, 8);
-        l.Label("＋分身値×", 212, 10, 38);
-        l.Number(kIdCmdTimeClone, kIdCmdTimeCloneSpin, 250, 8, 32);
+        l.Clone(kIdCmdTimeClone, kIdCmdTimeCloneSpin, 212, 8);
 
         l.Group("表示", 7, 26, 252, 46);
-        l.Label("グラフィック", 13, 40, 44);
-        l.Number(kIdShotGraphic, kIdShotGraphicSpin, 58, 38);
+        l.Label("グラフィック", 13, 40, 50);
+        l.Number(kIdShotGraphic, kIdShotGraphicSpin, 64, 38, 30);
         l.Button(kIdShotChoose, "一覧", 108, 37, 30, 13);
         l.Picture(kIdShotPreview, 144, 37, 12, 12);
         l.Check(kIdShotTransparent, "透明", 164, 39, 30);
@@ -48,10 +46,10 @@ void RegisterShotTemplate() {
         l.Check(kIdShotAttack, "アタック（使用者のアタック関連のタイミングを有効化）", 13, 56, 240);
 
         l.Group("発射", 7, 74, 252, 316);
-        l.Label("フォーメーション", 13, 88, 60);
-        l.Combo(kIdShotFormation, 79, 86, 70);
+        l.Label("フォーメーション", 13, 88, 70);
+        l.Combo(kIdShotFormation, 85, 86, 66);
         l.Label("対象", 156, 88, 20);
-        l.Combo(kIdShotAimKind, 178, 86, 70);
+        l.Combo(kIdShotAimKind, 178, 86, 74);
         const WORD formLabels[3] = {kIdShotFormLabel1, kIdShotFormLabel2, kIdShotFormLabel3};
         const WORD formEdits[3] = {kIdShotFormValue1, kIdShotFormValue2, kIdShotFormValue3};
         const WORD formSpins[3] = {kIdShotFormValueSpin1, kIdShotFormValueSpin2, kIdShotFormValueSpin3};
@@ -99,13 +97,13 @@ void RegisterShotTemplate() {
         l.Combo(kIdShotMoveTarget, 439, 74, 70);
         l.Check(kIdShotScrollSync, "オートスクロールとシンクロ（移動タイプが誘導移動系なら推奨）", 271, 124, 240);
         Row(l, "速度", 271, 138, kIdShotSpeed, kIdShotSpeedSpin, kIdShotSpeedClone, kIdShotSpeedCloneSpin);
-        l.Check(kIdShotAccelOn, "加速度", 271, 156, 60);
+        l.Check(kIdShotAccelOn, "加速度", 271, 156, 84);
         Row(l, nullptr, 271, 154, kIdShotAccel, kIdShotAccelSpin, kIdShotAccelClone, kIdShotAccelCloneSpin);
         l.Label("※速度が0だと無効。「～を狙う」「～へ誘導」系には非対応", 271, 170, 240);
-        l.Check(kIdShotRangeOn, "飛距離(hbl)", 271, 186, 60);
+        l.Check(kIdShotRangeOn, "飛距離(hbl)", 271, 186, 84);
         Row(l, nullptr, 271, 184, kIdShotRange, kIdShotRangeSpin, kIdShotRangeClone, kIdShotRangeCloneSpin);
         l.Check(kIdShotKeepAtEnd, "最後に消滅しない", 343, 200, 100);
-        l.Check(kIdShotLifeOn, "存在時間(1/10s)", 271, 216, 70);
+        l.Check(kIdShotLifeOn, "存在時間(1/10s)", 271, 216, 84);
         Row(l, nullptr, 271, 214, kIdShotLife, kIdShotLifeSpin, kIdShotLifeClone, kIdShotLifeCloneSpin);
         l.Check(kIdShotVanishOnShot, "ショットに当たると消滅", 271, 232, 100);
         l.Label("消滅値", 397, 232, 26);

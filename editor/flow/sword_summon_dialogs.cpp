@@ -14,21 +14,21 @@ using cmd_layout::Layout;
 namespace {
 
 void LabelledCombo(Layout& l, const char* label, WORD id, int x, int y, int cx) {
-    l.Label(label, x, y + 2, 60);
-    l.Combo(id, x + 62, y, cx);
+    l.Label(label, x, y + 2, 70);
+    l.Combo(id, x + 72, y, cx);
 }
 
 void LabelledNumber(Layout& l, const char* label, WORD id, WORD spin, int x, int y) {
-    l.Label(label, x, y + 2, 60);
-    l.Number(id, spin, x + 62, y);
+    l.Label(label, x, y + 2, 70);
+    l.Number(id, spin, x + 72, y);
 }
 
 // "アニメ", "効果音" and the off-screen check box in "その他"; 62 high.
 void Others(Layout& l, int x, int y, int cx) {
     l.Group("その他", x, y, cx, 62);
-    LabelledCombo(l, "アニメ", kIdCmdAnime, x + 6, y + 12, cx - 76);
-    LabelledCombo(l, "効果音", kIdCmdSound, x + 6, y + 28, cx - 76);
-    l.Check(kIdCmdSoundOnScreen, "使用者が画面外なら再生しない", x + 68, y + 46, cx - 76);
+    LabelledCombo(l, "アニメ", kIdCmdAnime, x + 6, y + 12, cx - 86);
+    LabelledCombo(l, "効果音", kIdCmdSound, x + 6, y + 28, cx - 86);
+    l.Check(kIdCmdSoundOnScreen, "使用者が画面外なら再生しない", x + 78, y + 46, cx - 86);
 }
 
 void RegisterSword() {
@@ -39,13 +39,13 @@ void RegisterSword() {
     l.Number(kIdCmdTime, kIdCmdTimeSpin, 162, 8);
     l.Group("性能", 7, 28, 267, 214);
     l.Label("勢力", 13, 42, 60);
-    l.Number(kIdShotForce, kIdShotForceSpin, 75, 40, 24);
-    l.Check(kIdShotSameForce, "使用者と同じ", 113, 42, 70);
-    LabelledCombo(l, "ソードタイプ", kIdSwordType, 13, 58, 190);
+    l.Number(kIdShotForce, kIdShotForceSpin, 85, 40, 24);
+    l.Check(kIdShotSameForce, "使用者と同じ", 123, 42, 70);
+    LabelledCombo(l, "ソードタイプ", kIdSwordType, 13, 58, 180);
     LabelledCombo(l, "巨大化", kIdShotGiant, 13, 76, 80);
     LabelledNumber(l, "威力", kIdShotPower, kIdShotPowerSpin, 13, 94);
     LabelledNumber(l, "衝撃(hbl)", kIdShotImpact, kIdShotImpactSpin, 13, 110);
-    LabelledCombo(l, "エフェクト", kIdShotEffect, 13, 126, 190);
+    LabelledCombo(l, "エフェクト", kIdShotEffect, 13, 126, 180);
     l.Check(kIdShotAttack, "アタック（使用者のアタック関連のタイミングを有効化）", 13, 146, 250);
     LabelledCombo(l, "有効なフロー(ID)", kIdShotFlowId, 13, 160, 60);
     l.Label("取得アイテム", 13, 180, 60);
@@ -69,8 +69,7 @@ void RegisterSummon(WORD id, const char* caption, short cx, short cy, const char
     l.Check(kIdCmdParallel, "並列実行", 34, 8, 60);
     l.Label("実行時間(1/10s)", 7, 26, 60);
     l.Number(kIdCmdTime, kIdCmdTimeSpin, 69, 24);
-    l.Label("＋分身値×", 119, 26, 38);
-    l.Number(kIdCmdTimeClone, kIdCmdTimeCloneSpin, 157, 24, 30);
+    l.Clone(kIdCmdTimeClone, kIdCmdTimeCloneSpin, 119, 24);
     const int w = cx - 14;
     int y = 42;
     const int groupHeight = kind == 13 ? 80 : (kind == 14 ? 126 : 54);
