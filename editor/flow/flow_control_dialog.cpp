@@ -117,7 +117,7 @@ void cCmdFlowControlDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT cCmdFlowControlDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    LRESULT handled = DefProc(hwnd, msg, wParam, lParam);
+    LRESULT result = CondDialogMessage(*this, hwnd, msg, wParam, lParam);
     if ((msg == WM_RBUTTONUP || msg == WM_MOUSEMOVE) && RightClicked()) {
         POINT at;
         if (::GetCursorPos(&at) && conds.SelectAtPoint(at) && conds.popupMenu) {
@@ -126,12 +126,7 @@ LRESULT cCmdFlowControlDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
             PopupMenu(conds.popupMenu);
         }
     }
-    if (msg == WM_CLOSE)
-        End(0);
-    else if (!handled)
-        return 0;
-    OnPaint();
-    return 1;
+    return result;
 }
 
 void cCmdFlowControlDialog::OnValueChanged() {

@@ -2,7 +2,9 @@
 // edit typed into, every combo box moved, every check box clicked.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "command_fixture.h"
 
@@ -29,5 +31,39 @@ inline void ChangeEverything(HWND dialog, WORD templateId, const std::string& te
         }
     }
 }
+
+// Runs the dialog on the command: OK without changes, then every control
+// changed (and what extra does) before cancel, and before the close box;
+// each run leaves the bytes as they were. run is the fixture's Run.
+template <class Runner>
+void ExpectBytesKept(Runner run, WORD dialog, cEdCmd& cmd, std::function<void(HWND)> extra = nullptr) {
+    const std::vector<unsigned char> before = ct::RecordBytes(cmd);
+    ASSERT_FALSE(before.empty());
+    EXPECT_EQ(run(dialog, cmd, 0, [](HWND h) { platform::UserClick(GetDlgItem(h, kIdEdOk)); }), 1);
+    EXPECT_EQ(ct::RecordBytes(cmd), before);
+    for (bool closeBox : {false, true}) {
+        EXPECT_EQ(run(dialog, cmd, 0,
+                      [&](HWND h) {
+                          ChangeEverything(h, dialog);
+                          if (extra) extra(h);
+                          if (closeBox)
+                              SendMessage(h, WM_CLOSE, 0, 0);
+                          else
+                              platform::UserClick(GetDlgItem(h, kIdEdCancel));
+                      }),
+                  0);
+        EXPECT_EQ(ct::RecordBytes(cmd), before);
+    }
+}
+
+// The command tests with the runner ExpectBytesKept takes.
+class CommandDialogTest : public CommandTest {
+protected:
+    auto Runner() {
+        return [this](WORD dialog, cEdCmd& cmd, int isNew, std::function<void(HWND)> script) {
+            return Run(dialog, cmd, isNew, std::move(script));
+        };
+    }
+};
 
 }  // namespace flow_test

@@ -14,17 +14,17 @@ namespace {
 
 using namespace flow_test;
 
-class FlowControl : public CommandTest {
+class FlowControl : public CommandDialogTest {
 protected:
     void SetUp() override {
-        CommandTest::SetUp();
+        CommandDialogTest::SetUp();
         InstallCondEditors();
     }
     void TearDown() override {
         SetCondDescriber(nullptr);
         RegisterListDialog(kIdCondChooser, nullptr);
         RegisterListDialog(kIdKeyCondDialog, nullptr);
-        CommandTest::TearDown();
+        CommandDialogTest::TearDown();
     }
     static std::vector<std::string> Rows(HWND dialog) {
         HWND list = GetDlgItem(dialog, kIdFlowCtlList);
@@ -69,29 +69,12 @@ std::string Line(const cEdCmd& cmd) {
 
 TEST_F(FlowControl, UnchangedOkAndCancelledChangesKeepTheBytes) {
     cEdCmd cmd = FlowCommand();
-    const std::vector<unsigned char> before = ct::RecordBytes(cmd);
-    EXPECT_EQ(Run(kIdCmdFlowControlDialog, cmd, 0,
-                  [](HWND h) {
-                      EXPECT_EQ(Rows(h).size(), 3u);  // and the separator row
-                      Click(h, kIdEdOk);
-                  }),
-              1);
-    EXPECT_EQ(ct::RecordBytes(cmd), before);
-    for (bool closeBox : {false, true}) {
-        EXPECT_EQ(Run(kIdCmdFlowControlDialog, cmd, 0,
-                      [&](HWND h) {
-                          ChangeEverything(h, kIdCmdFlowControlDialog);
-                          Click(h, kIdFlowCtlUseCond);
-                          platform::UserClickRow(GetDlgItem(h, kIdFlowCtlList), 0);
-                          Click(h, kIdFlowCtlDelete);
-                          if (closeBox)
-                              SendMessage(h, WM_CLOSE, 0, 0);
-                          else
-                              Click(h, kIdEdCancel);
-                      }),
-                  0);
-        EXPECT_EQ(ct::RecordBytes(cmd), before);
-    }
+    ExpectBytesKept(Runner(), kIdCmdFlowControlDialog, cmd, [](HWND h) {
+        EXPECT_EQ(Rows(h).size(), 3u);  // and the separator row
+        Click(h, kIdFlowCtlUseCond);
+        platform::UserClickRow(GetDlgItem(h, kIdFlowCtlList), 0);
+        Click(h, kIdFlowCtlDelete);
+    });
 }
 
 TEST_F(FlowControl, NewCommandDefaultsAndTheOwnerRules) {

@@ -14,7 +14,7 @@ namespace {
 
 using namespace flow_test;
 
-class GameFlow : public CommandTest {};
+class GameFlow : public CommandDialogTest {};
 
 cEdCmd ParamCommand(int kind, std::vector<std::int32_t> params, const char* text = "") {
     cEdCmd cmd;
@@ -49,21 +49,7 @@ TEST_F(GameFlow, UnchangedOkAndCancelledChangesKeepTheBytes) {
     cases[2].cmd.m_cParallel = 1;  // not paused: parallel
     for (Case& c : cases) {
         SCOPED_TRACE(c.dialog);
-        const std::vector<unsigned char> before = ct::RecordBytes(c.cmd);
-        EXPECT_EQ(Run(c.dialog, c.cmd, 0, [](HWND h) { Click(h, kIdEdOk); }), 1);
-        EXPECT_EQ(ct::RecordBytes(c.cmd), before);
-        for (bool closeBox : {false, true}) {
-            EXPECT_EQ(Run(c.dialog, c.cmd, 0,
-                          [&](HWND h) {
-                              ChangeEverything(h, c.dialog);
-                              if (closeBox)
-                                  SendMessage(h, WM_CLOSE, 0, 0);
-                              else
-                                  Click(h, kIdEdCancel);
-                          }),
-                      0);
-            EXPECT_EQ(ct::RecordBytes(c.cmd), before);
-        }
+        ExpectBytesKept(Runner(), c.dialog, c.cmd);
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace flow_test;
 
-class MovementDialogs : public CommandTest {};
+class MovementDialogs : public CommandDialogTest {};
 
 // A movement command as its dialog would have written it.
 cEdCmd MoveCommand(int kind) {
@@ -77,24 +77,7 @@ TEST_F(MovementDialogs, UnchangedOkAndCancelledChangesKeepTheBytes) {
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.dialog);
         cEdCmd cmd = MoveCommand(k.kind);
-        const std::vector<unsigned char> before = ct::RecordBytes(cmd);
-        ASSERT_FALSE(before.empty());
-        EXPECT_EQ(Run(k.dialog, cmd, 0, [](HWND h) { Click(h, kIdEdOk); }), 1);
-        EXPECT_EQ(ct::RecordBytes(cmd), before);
-        EXPECT_EQ(Run(k.dialog, cmd, 0,
-                      [&](HWND h) {
-                          ChangeEverything(h, k.dialog);
-                          Click(h, kIdEdCancel);
-                      }),
-                  0);
-        EXPECT_EQ(ct::RecordBytes(cmd), before);
-        EXPECT_EQ(Run(k.dialog, cmd, 0,
-                      [&](HWND h) {
-                          ChangeEverything(h, k.dialog);
-                          SendMessage(h, WM_CLOSE, 0, 0);
-                      }),
-                  0);
-        EXPECT_EQ(ct::RecordBytes(cmd), before);
+        ExpectBytesKept(Runner(), k.dialog, cmd);
     }
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
 }

@@ -12,10 +12,10 @@ namespace {
 
 using namespace flow_test;
 
-class ShotDialog : public CommandTest {
+class ShotDialog : public CommandDialogTest {
 protected:
     void SetUp() override {
-        CommandTest::SetUp();
+        CommandDialogTest::SetUp();
         MakeSheet(StdPictures[kPicShot], kPicShot, 128, 480);
         MakeSheet(StdPictures[kPicShotStrip], kPicShotStrip, 256, 480);
         Database.m_vEffect.assign(3, cEdEffect{});
@@ -32,7 +32,7 @@ protected:
         Database.m_vEffect.clear();
         CommonPalette.m_vItem.clear();
         CurrentStage.m_vPaletteItem.clear();
-        CommandTest::TearDown();
+        CommandDialogTest::TearDown();
     }
     static SourcePixel Preview(int x, int y) {
         return Decode(DialogClass<cCmdShotDialog>::live->preview.image.PixelAt(x, y));
@@ -115,23 +115,7 @@ TEST_F(ShotDialog, UnchangedOkAndCancelledChangesKeepTheBytes) {
     cEdCmd outside = ShotCommand();
     outside.m_pShot->m_cFormation = 9;  // outside both tables
     outside.m_pShot->m_cMoveType = 12;
-    for (cEdCmd cmd : {ShotCommand(), outside}) {
-        const std::vector<unsigned char> before = ct::RecordBytes(cmd);
-        EXPECT_EQ(Run(kIdCmdShotDialog, cmd, 0, [](HWND h) { Click(h, kIdEdOk); }), 1);
-        EXPECT_EQ(ct::RecordBytes(cmd), before);
-        for (bool closeBox : {false, true}) {
-            EXPECT_EQ(Run(kIdCmdShotDialog, cmd, 0,
-                          [&](HWND h) {
-                              ChangeEverything(h, kIdCmdShotDialog);
-                              if (closeBox)
-                                  SendMessage(h, WM_CLOSE, 0, 0);
-                              else
-                                  Click(h, kIdEdCancel);
-                          }),
-                      0);
-            EXPECT_EQ(ct::RecordBytes(cmd), before);
-        }
-    }
+    for (cEdCmd cmd : {ShotCommand(), outside}) ExpectBytesKept(Runner(), kIdCmdShotDialog, cmd);
     for (const auto& box : platform::ShownMessageBoxes()) EXPECT_EQ(box.text, "読み込み失敗！");  // the broken sound
 }
 

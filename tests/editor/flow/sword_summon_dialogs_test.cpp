@@ -30,10 +30,10 @@ void Named(std::vector<R>& records, std::initializer_list<const char*> names) {
     }
 }
 
-class SwordSummon : public CommandTest {
+class SwordSummon : public CommandDialogTest {
 protected:
     void SetUp() override {
-        CommandTest::SetUp();
+        CommandDialogTest::SetUp();
         Database.m_vSwordType = {Sword("短剣", {30, 40, 50}), Sword("長剣", {9000, 900, 500}), Sword("空", {})};
         Named(Database.m_vEffect, {"火花"});
         Named(CommonPalette.m_vBlock, {"石", "木"});
@@ -52,7 +52,7 @@ protected:
         CurrentStage.m_vPaletteBlock.clear();
         CurrentStage.m_vPaletteChara.clear();
         CurrentStage.m_vPaletteItem.clear();
-        CommandTest::TearDown();
+        CommandDialogTest::TearDown();
     }
 };
 
@@ -120,21 +120,7 @@ TEST_F(SwordSummon, UnchangedOkAndCancelledChangesKeepTheBytes) {
     for (const auto& k : kKinds) {
         SCOPED_TRACE(k.dialog);
         cEdCmd cmd = PartCommand(k.kind);
-        const std::vector<unsigned char> before = ct::RecordBytes(cmd);
-        EXPECT_EQ(Run(k.dialog, cmd, 0, [](HWND h) { Click(h, kIdEdOk); }), 1);
-        EXPECT_EQ(ct::RecordBytes(cmd), before);
-        for (bool closeBox : {false, true}) {
-            EXPECT_EQ(Run(k.dialog, cmd, 0,
-                          [&](HWND h) {
-                              ChangeEverything(h, k.dialog);
-                              if (closeBox)
-                                  SendMessage(h, WM_CLOSE, 0, 0);
-                              else
-                                  Click(h, kIdEdCancel);
-                          }),
-                      0);
-            EXPECT_EQ(ct::RecordBytes(cmd), before);
-        }
+        ExpectBytesKept(Runner(), k.dialog, cmd);
     }
 }
 
