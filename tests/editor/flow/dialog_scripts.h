@@ -1,5 +1,7 @@
-// Scripts that play the user on any command dialog by its template: every
-// edit typed into, every combo box moved, every check box clicked.
+// What the command dialog tests share: scripts that play the user on any
+// dialog by its template (every edit typed into, every combo box moved,
+// every check box clicked), the run that checks the bytes are kept, and the
+// command's list line.
 #pragma once
 
 #include <functional>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "editor/model/command_text.h"
 
 namespace flow_test {
 
@@ -54,6 +57,13 @@ void ExpectBytesKept(Runner run, WORD dialog, cEdCmd& cmd, std::function<void(HW
                   0);
         EXPECT_EQ(ct::RecordBytes(cmd), before);
     }
+}
+
+// The command's line in its list.
+inline std::string Line(const cEdCmd& cmd) {
+    std::string line;
+    DescribeCommand(line, cmd);
+    return line;
 }
 
 // The command tests with the runner ExpectBytesKept takes.

@@ -8,7 +8,6 @@
 #include "editor/flow/cond_var_dialogs.h"
 #include "editor/flow/key_cond_dialog.h"
 #include "editor/listctrl/list_instances.h"
-#include "editor/model/command_text.h"
 
 namespace {
 
@@ -57,12 +56,6 @@ cEdCmd FlowCommand() {
     cmd.m_pCondList->m_vCond = {CommonVar(1, 5), CommonVar(2, 7)};
     cmd.m_cParallel = 1;
     return cmd;
-}
-
-std::string Line(const cEdCmd& cmd) {
-    std::string line;
-    DescribeCommand(line, cmd);
-    return line;
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include "dialog_scripts.h"
 #include "editor/dialogs/input_dialogs.h"
-#include "editor/model/command_text.h"
 #include "platform/win/common_dialogs.h"
 
 namespace {
@@ -27,12 +26,6 @@ cEdCmd ParamCommand(int kind, std::vector<std::int32_t> params, const char* text
 cEdCmd Message() {
     return ParamCommand(19, {8, 40, 50, -3, 4, 1, 2, 60, 0, 1, 1, 1, 1, 12, 1, 0, 30, 0, 1},
                         "こんにちは\r\n#C1.点");
-}
-
-std::string Line(const cEdCmd& cmd) {
-    std::string line;
-    DescribeCommand(line, cmd);
-    return line;
 }
 
 }  // namespace

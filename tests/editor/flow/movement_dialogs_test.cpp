@@ -5,7 +5,6 @@
 #include "editor/flow/movement_dialogs.h"
 
 #include "dialog_scripts.h"
-#include "editor/model/command_text.h"
 
 namespace {
 
@@ -64,12 +63,6 @@ constexpr Kind kKinds[] = {
     {5, kIdCmdChargeMoveDialog},    {6, kIdCmdHomingMoveDialog},         {7, kIdCmdOffscreenAvoidMoveDialog},
     {8, kIdCmdNoMoveDialog},
 };
-
-std::string Line(const cEdCmd& cmd) {
-    std::string line;
-    DescribeCommand(line, cmd);
-    return line;
-}
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include "dialog_scripts.h"
 #include "editor/app/graphic_sheets_fixture.h"
 #include "editor/dialogs/graphic_chooser.h"
-#include "editor/model/command_text.h"
 
 namespace {
 
@@ -101,12 +100,6 @@ cEdCmd ShotCommand() {
     cmd.m_nSound = 0;
     cmd.m_cSoundOnScreen = 0;
     return cmd;
-}
-
-std::string Line(const cEdCmd& cmd) {
-    std::string line;
-    DescribeCommand(line, cmd);
-    return line;
 }
 
 }  // namespace

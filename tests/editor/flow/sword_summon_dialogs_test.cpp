@@ -4,7 +4,6 @@
 #include "editor/flow/sword_summon_dialogs.h"
 
 #include "dialog_scripts.h"
-#include "editor/model/command_text.h"
 
 namespace {
 
@@ -107,12 +106,6 @@ constexpr struct {
               {13, kIdCmdSummonBlockDialog},
               {14, kIdCmdSummonCharaDialog},
               {15, kIdCmdSummonItemDialog}};
-
-std::string Line(const cEdCmd& cmd) {
-    std::string line;
-    DescribeCommand(line, cmd);
-    return line;
-}
 
 }  // namespace
 
