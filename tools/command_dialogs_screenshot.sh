@@ -2,7 +2,12 @@
 # Shows the command picker, the item command picker and the command dialogs
 # on the real window system under Xvfb and saves a screenshot of each:
 # <out>_picker.png, <out>_item_picker.png, <out>_wait.png, <out>_turn.png,
-# <out>_jump.png, and from warp to loop <out>_warp.png, <out>_target.png,
+# <out>_jump.png, from the straight move to the message <out>_straight.png,
+# <out>_ground_turn.png, <out>_circle.png, <out>_charge.png, <out>_homing.png,
+# <out>_offscreen.png, <out>_no_move.png, <out>_shot.png, <out>_sword.png,
+# <out>_summon_block.png, <out>_summon_chara.png, <out>_summon_item.png,
+# <out>_flow_control.png, <out>_stage_clear.png, <out>_game_wait.png,
+# <out>_message.png, and from warp to loop <out>_warp.png, <out>_target.png,
 # <out>_status.png, <out>_status2.png, <out>_vanish.png, <out>_get_item.png,
 # <out>_graphic.png, <out>_anime_set.png, <out>_anime.png, <out>_effect.png,
 # <out>_chara_effect.png, <out>_screen_effect.png, <out>_picture.png,

@@ -28,21 +28,6 @@ bool NameFromFile(const std::string& path, std::string* name) {
     return true;
 }
 
-FileChoice ChooseProjectFile(HWND owner, const FileChoiceRequest& request, std::string* path) {
-    char buffer[kPathBuffer] = {};
-    const std::string filter =
-        FileDialogFilter(platform::Utf8ToCp932(request.filterName), request.patterns ? request.patterns : "");
-    const std::string title = platform::Utf8ToCp932(request.title ? request.title : "");
-    if (!OpenFileDlg(owner, buffer, kPathBuffer, request.folder, title.c_str(), filter.c_str(), request.extension, 0,
-                     nullptr))
-        return kFileNotChosen;
-    std::string chosen = buffer;
-    if (!ToRelativePath(chosen)) return kFileNotRelative;
-    std::replace(chosen.begin(), chosen.end(), '/', '\\');
-    if (path) *path = chosen;
-    return kFileChosen;
-}
-
 FileChoice BrowseInto(HWND owner, const FileChoiceRequest& request, cCtrlText& edit) {
     std::string path;
     FileChoice choice = ChooseProjectFile(owner, request, &path);

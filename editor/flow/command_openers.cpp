@@ -4,10 +4,15 @@
 #include "editor/flow/code_arrange_loop_dialogs.h"
 #include "editor/flow/effect_dialogs.h"
 #include "editor/flow/flow_change_dialog.h"
+#include "editor/flow/flow_control_dialog.h"
+#include "editor/flow/game_flow_dialogs.h"
 #include "editor/flow/graphic_anime_dialogs.h"
+#include "editor/flow/movement_dialogs.h"
 #include "editor/flow/picture_color_dialogs.h"
+#include "editor/flow/shot_dialog.h"
 #include "editor/flow/sound_music_dialogs.h"
 #include "editor/flow/status_dialogs.h"
+#include "editor/flow/sword_summon_dialogs.h"
 #include "editor/flow/vanish_item_dialogs.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 #include "editor/flow/warp_target_dialogs.h"
@@ -15,24 +20,24 @@
 std::vector<CommandOpener>& CommandOpeners() {
     static std::vector<CommandOpener> openers = {
         {207, MakeCommandDialog<cCmdWaitDialog>},
-        {208, nullptr},
-        {259, nullptr},
-        {260, nullptr},
-        {261, nullptr},
-        {214, nullptr},
-        {262, nullptr},
-        {273, nullptr},
+        {208, MakeCommandDialog<cCmdStraightMoveDialog>},
+        {259, MakeCommandDialog<cCmdGroundTurnMoveDialog>},
+        {260, MakeCommandDialog<cCmdCircleMoveDialog>},
+        {261, MakeCommandDialog<cCmdChargeMoveDialog>},
+        {214, MakeCommandDialog<cCmdHomingMoveDialog>},
+        {262, MakeCommandDialog<cCmdOffscreenAvoidMoveDialog>},
+        {273, MakeCommandDialog<cCmdOffscreenAvoidMoveDialog>},
         {263, MakeCommandDialog<cCmdChangeDirectionDialog>},
         {243, MakeCommandDialog<cCmdJumpDialog>},
-        {209, nullptr},
-        {224, nullptr},
-        {258, nullptr},
-        {256, nullptr},
-        {257, nullptr},
-        {225, nullptr},
-        {245, nullptr},
-        {244, nullptr},
-        {239, nullptr},
+        {209, MakeCommandDialog<cCmdShotDialog>},
+        {224, MakeCommandDialog<cCmdSwordDialog>},
+        {258, MakeCommandDialog<cCmdSummonBlockDialog>},
+        {256, MakeCommandDialog<cCmdSummonCharaDialog>},
+        {257, MakeCommandDialog<cCmdSummonItemDialog>},
+        {225, MakeCommandDialog<cCmdFlowControlDialog>},
+        {245, MakeCommandDialog<cCmdStageClearDialog>},
+        {244, MakeCommandDialog<cCmdGameWaitDialog>},
+        {239, MakeCommandDialog<cCmdMessageDialog>},
         {264, MakeCommandDialog<cCmdWarpDialog>},
         {265, MakeCommandDialog<cCmdSetTargetDialog>},
         {215, MakeCommandDialog<cCmdChangeStatusDialog>},

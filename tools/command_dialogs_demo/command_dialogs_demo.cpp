@@ -1,8 +1,10 @@
 // Shows the command pickers and the command dialogs on the real window
 // system and saves a screenshot of each: <out>_picker.png,
 // <out>_item_picker.png, <out>_wait.png, <out>_turn.png, <out>_jump.png and
-// one per dialog from warp to loop (<out>_warp.png ... <out>_loop.png).
+// one per dialog from the straight move to the loop (<out>_straight.png ...
+// <out>_loop.png, the list in tools/command_dialogs_screenshot.sh).
 // Meant to run under Xvfb (tools/command_dialogs_screenshot.sh).
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -54,10 +56,24 @@ int main(int argc, char** argv) {
     Names(Database.m_vScrEffect, {"揺れ"});
     Names(Database.m_vPicture, {"地図", "顔"});
     Names(Database.m_vBgm, {"テーマ"});
+    Database.m_vSwordType.assign(2, cEdSwordType{});
+    Database.m_vSwordType[0].m_strName = platform::Utf8ToCp932("短剣");
+    Database.m_vSwordType[1].m_strName = platform::Utf8ToCp932("大剣");
+    Names(CommonPalette.m_vBlock, {"石", "木"});
+    Names(CommonPalette.m_vChara, {"犬"});
     Names(CommonPalette.m_vItem, {"薬", "鍵"});
     GValInfo.assign(1000, cEdValInfo{});
     GValInfo[1].m_strName = platform::Utf8ToCp932("スコア");
     CurrentStage.m_vValInfo.assign(1000, cEdValInfo{});
+    // A shot sheet of coloured cells, so that the shot preview shows one.
+    cMemDC& shots = StdPictures[kPicShot];
+    shots.Create(128, 480, 32, 0);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 128; ++x)
+            reinterpret_cast<std::uint32_t*>(shots.bits + static_cast<std::size_t>(y) * shots.info.stride)[x] =
+                (x % 32 < 16 && (x % 16 - 8) * (x % 16 - 8) + (y % 16 - 8) * (y % 16 - 8) < 40)
+                    ? 0xFF4000u + static_cast<std::uint32_t>(y / 16 * 8)
+                    : 0u;
 
     WNDCLASSEXA wc;
     wc.lpfnWndProc = &DefWindowProc;
@@ -85,6 +101,22 @@ int main(int argc, char** argv) {
         {0, 1267, "picker", "wait"},
         {0, 1275, nullptr, "turn"},
         {0, 1276, nullptr, "jump"},
+        {0, PickerButtonId(2), nullptr, "straight"},
+        {0, PickerButtonId(3), nullptr, "ground_turn"},
+        {0, PickerButtonId(4), nullptr, "circle"},
+        {0, PickerButtonId(5), nullptr, "charge"},
+        {0, PickerButtonId(6), nullptr, "homing"},
+        {0, PickerButtonId(7), nullptr, "offscreen"},
+        {0, PickerButtonId(8), nullptr, "no_move"},
+        {0, PickerButtonId(11), nullptr, "shot"},
+        {0, PickerButtonId(12), nullptr, "sword"},
+        {0, PickerButtonId(13), nullptr, "summon_block"},
+        {0, PickerButtonId(14), nullptr, "summon_chara"},
+        {0, PickerButtonId(15), nullptr, "summon_item"},
+        {0, PickerButtonId(16), nullptr, "flow_control"},
+        {0, PickerButtonId(17), nullptr, "stage_clear"},
+        {0, PickerButtonId(18), nullptr, "game_wait"},
+        {0, PickerButtonId(19), nullptr, "message"},
         {0, PickerButtonId(20), nullptr, "warp"},
         {0, PickerButtonId(21), nullptr, "target"},
         {0, PickerButtonId(22), nullptr, "status"},

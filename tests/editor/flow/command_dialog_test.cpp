@@ -48,7 +48,7 @@ TEST_F(CommandDialog, RefreshOnceAtStartThenOnEveryChange) {
     cmd.m_pMove->m_nSpeed = 12;
     cProbeDialog::valueChanges = 0;
     int atStart = -1;
-    EXPECT_EQ(Run(208, cmd, 0, nullptr), 0) << "no opener yet for a moving command";
+    EXPECT_EQ(Run(999, cmd, 0, nullptr), 0) << "no opener for an id outside the table";
     ProbeOpeners probe;
     EXPECT_EQ(Run(208, cmd, 0,
                   [&](HWND h) {
@@ -108,8 +108,13 @@ TEST_F(CommandDialog, MissingPartJoinsOnlyOnOk) {
 TEST_F(CommandDialog, OpenersThatCannotOpenReturnZero) {
     cEdCmd cmd;
     cmd.m_cCmdKind = 2;
-    EXPECT_EQ(FindCommandOpener(208), nullptr);
-    EXPECT_EQ(Run(208, cmd, 0, nullptr), 0);
+    {
+        ProbeOpeners restores;  // the table comes back at the end of the block
+        for (CommandOpener& o : CommandOpeners())
+            if (o.dialogId == 208) o.make = nullptr;
+        EXPECT_EQ(FindCommandOpener(208), nullptr);
+        EXPECT_EQ(Run(208, cmd, 0, nullptr), 0);
+    }
     EXPECT_EQ(OpenCommandDialog(nullptr, 999, nullptr, Context(cmd, 0), &group_), 0);
     ASSERT_NE(FindCommandOpener(207), nullptr);
     CmdEditContext noSheet = Context(cmd, 0);

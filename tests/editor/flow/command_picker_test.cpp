@@ -169,10 +169,21 @@ TEST_F(CommandPicker, RealOpeners) {
                         }}),
               1);
     EXPECT_EQ(wait.m_nTime, 12);
+    // An existing "移動の無効化" goes straight to template 273 of the class
+    // of "画面外回避移動".
     cEdCmd move;
-    move.m_cCmdKind = 2;
-    EXPECT_EQ(RunPicker(0, move, 0, {}), 0);
-    EXPECT_EQ(move.m_cCmdKind, 2);
+    move.m_cCmdKind = 8;
+    move.m_nTime = 4;
+    std::string caption;
+    EXPECT_EQ(RunPicker(0, move, 0,
+                        {[&](HWND h) {
+                            caption = Caption(h);
+                            EXPECT_EQ(Text(h, 1113), "4");
+                            Click(h, kIdEdCancel);
+                        }}),
+              0);
+    EXPECT_EQ(caption, platform::Utf8ToCp932("移動の無効化"));
+    EXPECT_EQ(move.m_cCmdKind, 8);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // What the command editor expects of the window system, in both back ends:
 // a dialog ended while it initialises is never shown, modal dialogs nest
-// five deep, and combo boxes refilled and selections made by the program
-// notify nothing.
+// five deep, combo boxes refilled and selections made by the program
+// notify nothing, and a preview shows what it drew after each keystroke.
 #include <cstdlib>
 
 #include "command_fixture.h"
 #include "editor/dialogs/ctrl_check.h"
 #include "editor/dialogs/ctrl_combo.h"
+#include "editor/app/graphic_sheets_fixture.h"
 #include "editor/flow/command_picker.h"
+#include "editor/flow/shot_dialog.h"
 #include "engine/window/window_system.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "probe_dialog.h"
@@ -213,6 +215,34 @@ TEST_P(DialogPlatform, ProgramChangesWhileOpenNotifyNothing) {
     EXPECT_EQ(dlg.DoModal(0), IDOK);
     EXPECT_EQ(dlg.value, 7);
     EXPECT_EQ(dlg.flag, 1);
+}
+
+// The shot preview on the screen follows the typed graphic number: cell 31
+// is taken from 32,16 of the shot sheet.
+TEST_P(DialogPlatform, ShotPreviewShowsTheTypedCell) {
+    MakeSheet(StdPictures[kPicShot], kPicShot, 128, 480);
+    cEdCmd cmd;
+    cmd.m_cCmdKind = 11;
+    cmd.NewShot();
+    cmd.m_pShot->m_nGraphic = 2;
+    std::uint32_t before = 0, after = 0, image = 0;
+    platform::AddDialogScript([&](HWND h) {
+        HWND preview = GetDlgItem(h, kIdShotPreview);
+        auto shown = [&](int x, int y) {
+            return GetParam() ? platform::qt::PixelAt(preview, x, y)
+                              : DialogClass<cCmdShotDialog>::live->preview.image.PixelAt(x, y);
+        };
+        before = shown(0, 0);
+        Type(h, kIdShotGraphic, "31");
+        after = shown(4, 8);
+        image = DialogClass<cCmdShotDialog>::live->preview.image.PixelAt(4, 8);
+        Click(h, kIdEdCancel);
+    });
+    EXPECT_EQ(Run(kIdCmdShotDialog, cmd, 0, nullptr), 0);
+    EXPECT_EQ(Decode(before), (SourcePixel{kPicShot, 0, 32}));
+    EXPECT_EQ(Decode(after), (SourcePixel{kPicShot, 36, 24}));
+    EXPECT_EQ(after, image);
+    StdPictures[kPicShot].Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, DialogPlatform, ::testing::Values(false, true),
