@@ -10,7 +10,9 @@
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/bitmap_convert_tool.h"
+#include "editor/app/project_options_sheet.h"
 #include "editor/app/stage_options.h"
+#include "editor/app/stage_settings_sheet.h"
 #include "editor/app/test_play.h"
 #include "game/records/project_paths.h"
 #include "platform/win/menu_bar.h"
@@ -135,9 +137,13 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
             RunBitmapConvertTool(this, Group());
             break;
         case kCmdStageSettings:
+            OpenStageSettings();
+            break;
+        case kCmdProjectOptions:
+            OpenProjectOptions();
+            break;
         case kCmdWorldMap:
         case kCmdSystemSettings:
-        case kCmdProjectOptions:
             MessageBeep(MB_OK);
             break;
         default:
@@ -266,3 +272,41 @@ void cStageEditorWindow::LoadStagePaletteCommand() {
 }
 
 void cStageEditorWindow::LaunchTestPlay(int wholeGame) { ::LaunchTestPlay(wholeGame); }
+
+void cStageEditorWindow::OpenStageSettings() {
+    if (Group()) {
+        Group()->Show(0);
+        Group()->Enable(0);
+    }
+    delete stageSettings;
+    stageSettings = new (std::nothrow) cStageSettingsSheet(this, Group(), &stageSettings);
+    if (!stageSettings) {
+        MemoryErrorQuit();
+        return;
+    }
+    stageSettings->afterEdit = [this] { OnStageSettingsChanged(); };
+    if (!stageSettings->CreatePages()) {
+        delete stageSettings;
+        stageSettings = nullptr;
+        OnStageSettingsChanged();
+    }
+}
+
+void cStageEditorWindow::OpenProjectOptions() {
+    if (Group()) {
+        Group()->Show(0);
+        Group()->Enable(0);
+    }
+    delete projectOptions;
+    projectOptions = new (std::nothrow) cProjectOptionSheet(this, Group(), &projectOptions);
+    if (!projectOptions) {
+        MemoryErrorQuit();
+        return;
+    }
+    projectOptions->afterEdit = [this] { OnProjectOptionChanged(); };
+    if (!projectOptions->CreatePages()) {
+        delete projectOptions;
+        projectOptions = nullptr;
+        OnProjectOptionChanged();
+    }
+}

@@ -1,0 +1,28 @@
+#include "editor/app/settings_page.h"
+
+#include "platform/win/property_sheet.h"
+
+void cSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const bool built = ready != 0;
+    if (built) OnBuiltCommand(wParam, lParam);
+    // Lists, redraw and PSM_CHANGED to the sheet.
+    cListDialog::OnCommand(wParam, lParam);
+    if (built && hWnd && IsWindow(hWnd) && GetChangedCtrlId(wParam)) UpdateEnables();
+}
+
+LRESULT cSettingsPage::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = cListDialog::MsgProc(hwnd, msg, wParam, lParam);
+    if (msg == WM_NOTIFY && lParam) {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        LONG_PTR answer = PSNRET_NOERROR;
+        if (hdr->code == PSN_SETACTIVE && ready) {
+            UpdateEnables();
+        } else if (hdr->code == PSN_APPLY && OnApplyNotice(answer)) {
+            if (IsWindow(hwnd)) SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, answer);
+            return TRUE;
+        }
+    } else if (msg == WM_DESTROY) {
+        OnPageDestroyed();
+    }
+    return result;
+}
