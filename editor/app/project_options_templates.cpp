@@ -9,6 +9,9 @@ namespace {
 
 using namespace page_items;
 
+// The width of a column of inheritance rows.
+constexpr short kColumn = 145;
+
 platform::DialogTemplate SheetPage(WORD id, const char* caption, short cx, short cy) {
     platform::DialogTemplate t;
     t.id = id;
@@ -35,10 +38,10 @@ void GeneralPage() {
         Combo(P::kOldStage, 7, 97, 286),
         Label("※「brek」フォルダにステージを保存していないとこの設定は機能しません。", 7, 114, 286, 16),
         Check("エディター起動直後にエディットデータをバックアップ", P::kBackup, 7, 134, 286),
-        Label("前回のバックアップから", 17, 150, 84),
-        Edit(P::kInterval, 102, 148, 30),
-        Spin(P::kIntervalSpin, 132, 148),
-        Label("時間経過していたら再バックアップ", 146, 150, 140),
+        Label("前回のバックアップから", 17, 150, 100),
+        Edit(P::kInterval, 118, 148, 30),
+        Spin(P::kIntervalSpin, 148, 148),
+        Label("時間経過していたら再バックアップ", 162, 150, 130),
         Label("☆このバックアップ機能は、エディットデータファイルの保存場所である「data」と「e_data」フォルダを"
               "「data_backup」と「e_data_backup」フォルダとしてコピーするだけです。もし今後エディターが起動できなく"
               "なった場合、まず「e_data_backup」を「e_data」に戻してください。それでも起動できない場合「data_backup」"
@@ -54,35 +57,35 @@ template <std::size_t N>
 void InheritGroup(platform::DialogTemplate& t, const char* title, int type, short x, short y, short height,
                   const std::array<InheritCheckRow, N>& rows, const char* const (&names)[N], std::size_t perColumn) {
     const short columns = static_cast<short>((N + perColumn - 1) / perColumn);
-    t.items.push_back(Group(title, x, y, static_cast<short>(140 * columns), height));
+    t.items.push_back(Group(title, x, y, static_cast<short>(kColumn * columns), height));
     const char* contexts[3] = {"ステージ", "コモン→配置", "ステージ→配置"};
     for (int ctx = 0; ctx < 3; ++ctx) {
         const auto row = static_cast<short>(y + 10 + 13 * ctx);
-        t.items.push_back(Label(contexts[ctx], static_cast<short>(x + 6), static_cast<short>(row + 2), 48));
-        t.items.push_back(Combo(kInheritKindCombos[ctx][type], static_cast<short>(x + 56), row, 76));
+        t.items.push_back(Label(contexts[ctx], static_cast<short>(x + 6), static_cast<short>(row + 2), 54));
+        t.items.push_back(Combo(kInheritKindCombos[ctx][type], static_cast<short>(x + 60), row, 80));
     }
     t.items.push_back(Label("継承パラメーターのデフォルト", static_cast<short>(x + 6), static_cast<short>(y + 50), 130));
     t.items.push_back(Label("左から、「ステージ」、「コモン→配置」、「ステージ→配置」", static_cast<short>(x + 6),
-                            static_cast<short>(y + 59), static_cast<short>(140 * columns - 12), 18));
+                            static_cast<short>(y + 59), static_cast<short>(kColumn * columns - 12), 18));
     for (std::size_t g = 0; g < N; ++g) {
-        const auto cx = static_cast<short>(x + 6 + 140 * static_cast<short>(g / perColumn));
+        const auto cx = static_cast<short>(x + 6 + kColumn * static_cast<short>(g / perColumn));
         const auto cy = static_cast<short>(y + 78 + 9 * static_cast<short>(g % perColumn));
         t.items.push_back(Check("", rows[g][0], cx, cy, 10, 8));
         t.items.push_back(Check("", rows[g][1], static_cast<short>(cx + 12), cy, 10, 8));
-        t.items.push_back(Check(names[g], rows[g][2], static_cast<short>(cx + 24), cy, 104, 8));
+        t.items.push_back(Check(names[g], rows[g][2], static_cast<short>(cx + 24), cy, kColumn - 36, 8));
     }
 }
 
 void InheritPage() {
-    platform::DialogTemplate t = SheetPage(kIdInheritDefaultsPage, "継承のデフォルト", 436, 392);
+    platform::DialogTemplate t = SheetPage(kIdInheritDefaultsPage, "継承のデフォルト", 456, 392);
     InheritGroup(t, "ブロック", kInheritBlock, 7, 4, 180, kBlockInheritChecks, kBlockInheritNames, 11);
     InheritGroup(t, "アイテム", kInheritItem, 7, 188, 198, kItemInheritChecks, kItemInheritNames, 13);
-    InheritGroup(t, "キャラ", kInheritChara, 150, 4, 252, kCharaInheritChecks, kCharaInheritNames, 19);
+    InheritGroup(t, "キャラ", kInheritChara, 158, 4, 252, kCharaInheritChecks, kCharaInheritNames, 19);
     t.items.push_back(Label("※ここでは、\r\n●「ステージ」\r\nステージパレットのデータを新規作成したとき\r\n"
                             "●「コモン→配置」\r\nコモンパレットのデータをステージに配置したとき\r\n"
                             "●「ステージ→配置」\r\nステージパレットのデータをステージに配置したとき\r\n\r\n"
                             "をそれぞれ意味します。",
-                            150, 262, 280, 100));
+                            158, 262, 290, 100));
     platform::RegisterDialogTemplate(t);
 }
 
