@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "editor/app/project_options_sheet.h"
+#include "editor/app/settings_page.h"
 #include "editor/database/page_items.h"
 #include "editor/model/prj_option.h"
 
@@ -12,19 +13,9 @@ using namespace page_items;
 // The width of a column of inheritance rows.
 constexpr short kColumn = 145;
 
-platform::DialogTemplate SheetPage(WORD id, const char* caption, short cx, short cy) {
-    platform::DialogTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.style = WS_CHILD | DS_SETFONT;
-    t.cx = cx;
-    t.cy = cy;
-    return t;
-}
-
 void GeneralPage() {
     using P = cProjectOptionGeneralPage;
-    platform::DialogTemplate t = SheetPage(kIdProjectOptionGeneralPage, "全般", 300, 250);
+    platform::DialogTemplate t = SheetPageTemplate(kIdProjectOptionGeneralPage, "全般", 300, 250);
     t.items = {
         Group("パレットデータのデフォルト設定", 7, 7, 286, 32),
         Button("ブロック", P::kBlock, 13, 19, 50),
@@ -77,7 +68,7 @@ void InheritGroup(platform::DialogTemplate& t, const char* title, int type, shor
 }
 
 void InheritPage() {
-    platform::DialogTemplate t = SheetPage(kIdInheritDefaultsPage, "継承のデフォルト", 456, 392);
+    platform::DialogTemplate t = SheetPageTemplate(kIdInheritDefaultsPage, "継承のデフォルト", 456, 392);
     InheritGroup(t, "ブロック", kInheritBlock, 7, 4, 180, kBlockInheritChecks, kBlockInheritNames, 11);
     InheritGroup(t, "アイテム", kInheritItem, 7, 188, 198, kItemInheritChecks, kItemInheritNames, 13);
     InheritGroup(t, "キャラ", kInheritChara, 158, 4, 252, kCharaInheritChecks, kCharaInheritNames, 19);

@@ -26,3 +26,13 @@ LRESULT cSettingsPage::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     }
     return result;
 }
+
+platform::DialogTemplate SheetPageTemplate(WORD id, const char* caption, short cx, short cy) {
+    platform::DialogTemplate t;
+    t.id = id;
+    t.caption = caption;
+    t.style = WS_CHILD | DS_SETFONT;
+    t.cx = cx;
+    t.cy = cy;
+    return t;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/listctrl/list_owner.h"
+#include "platform/win/dialog.h"
 
 class cSettingsPage : public cListDialog {
 public:
@@ -26,3 +27,6 @@ protected:
     // The page's window goes.
     virtual void OnPageDestroyed() {}
 };
+
+// The template of a sheet page of the given size, its items to come.
+platform::DialogTemplate SheetPageTemplate(WORD id, const char* caption, short cx, short cy);

@@ -1,6 +1,7 @@
 // The commands of the stage editor window: menu items, tool bar buttons and
 // accelerators that do the same share one action.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -273,40 +274,37 @@ void cStageEditorWindow::LoadStagePaletteCommand() {
 
 void cStageEditorWindow::LaunchTestPlay(int wholeGame) { ::LaunchTestPlay(wholeGame); }
 
-void cStageEditorWindow::OpenStageSettings() {
-    if (Group()) {
-        Group()->Show(0);
-        Group()->Enable(0);
+namespace {
+
+// Hides and disables the window group, deletes the sheet still held and
+// makes a new one into the slot; after runs when it closes, or at once when
+// it could not be made.
+template <class Sheet>
+void OpenOwnedSheet(cStageEditorWindow& window, Sheet*& slot, const std::function<void()>& after) {
+    if (cWindowGroup* group = window.Group()) {
+        group->Show(0);
+        group->Enable(0);
     }
-    delete stageSettings;
-    stageSettings = new (std::nothrow) cStageSettingsSheet(this, Group(), &stageSettings);
-    if (!stageSettings) {
+    delete slot;
+    slot = new (std::nothrow) Sheet(&window, window.Group(), &slot);
+    if (!slot) {
         MemoryErrorQuit();
         return;
     }
-    stageSettings->afterEdit = [this] { OnStageSettingsChanged(); };
-    if (!stageSettings->CreatePages()) {
-        delete stageSettings;
-        stageSettings = nullptr;
-        OnStageSettingsChanged();
+    slot->afterEdit = after;
+    if (!slot->CreatePages()) {
+        delete slot;
+        slot = nullptr;
+        after();
     }
 }
 
+}  // namespace
+
+void cStageEditorWindow::OpenStageSettings() {
+    OpenOwnedSheet(*this, stageSettings, [this] { OnStageSettingsChanged(); });
+}
+
 void cStageEditorWindow::OpenProjectOptions() {
-    if (Group()) {
-        Group()->Show(0);
-        Group()->Enable(0);
-    }
-    delete projectOptions;
-    projectOptions = new (std::nothrow) cProjectOptionSheet(this, Group(), &projectOptions);
-    if (!projectOptions) {
-        MemoryErrorQuit();
-        return;
-    }
-    projectOptions->afterEdit = [this] { OnProjectOptionChanged(); };
-    if (!projectOptions->CreatePages()) {
-        delete projectOptions;
-        projectOptions = nullptr;
-        OnProjectOptionChanged();
-    }
+    OpenOwnedSheet(*this, projectOptions, [this] { OnProjectOptionChanged(); });
 }

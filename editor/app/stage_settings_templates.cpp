@@ -4,21 +4,12 @@
 #include "editor/app/stage_settings_background.h"
 #include "editor/app/stage_settings_pages.h"
 #include "editor/app/stage_settings_sheet.h"
+#include "editor/app/settings_page.h"
 #include "editor/database/page_items.h"
 
 namespace {
 
 using namespace page_items;
-
-platform::DialogTemplate SheetPage(WORD id, const char* caption, short cx, short cy) {
-    platform::DialogTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.style = WS_CHILD | DS_SETFONT;
-    t.cx = cx;
-    t.cy = cy;
-    return t;
-}
 
 void Add(platform::DialogTemplate& t, std::initializer_list<DialogItem> items) {
     t.items.insert(t.items.end(), items);
@@ -26,7 +17,7 @@ void Add(platform::DialogTemplate& t, std::initializer_list<DialogItem> items) {
 
 void BasicPage() {
     using P = cStageBasicPage;
-    platform::DialogTemplate t = SheetPage(kIdStageBasicPage, "基本設定", 500, 344);
+    platform::DialogTemplate t = SheetPageTemplate(kIdStageBasicPage, "基本設定", 500, 344);
     Add(t, {
         Label("ステージ名", 7, 9, 45),
         Edit(P::kName, 55, 7, 160),
@@ -122,7 +113,7 @@ void BasicPage() {
 
 void AdvancedPage() {
     using P = cStageAdvancedPage;
-    platform::DialogTemplate t = SheetPage(kIdStageAdvancedPage, "高度な設定", 500, 344);
+    platform::DialogTemplate t = SheetPageTemplate(kIdStageAdvancedPage, "高度な設定", 500, 344);
     Add(t, {
         Label("フレームレート", 7, 9, 60),
         Edit(P::kFrameRate, 70, 7, 30),
@@ -158,7 +149,7 @@ void AdvancedPage() {
 }
 
 void AdvancedPage2() {
-    platform::DialogTemplate t = SheetPage(kIdStageAdvancedPage2, "高度な設定2", 500, 344);
+    platform::DialogTemplate t = SheetPageTemplate(kIdStageAdvancedPage2, "高度な設定2", 500, 344);
     t.items.push_back(Label("当たり判定範囲 (幅,高さ,位置)", 7, 7, 200));
     short y = 12;
     for (int i = 0; i < cStageAdvancedPage2::kRanges; ++i) {

@@ -8,23 +8,14 @@
 #include "editor/app/record_sheet_seam.h"
 #include "platform/win/property_sheet.h"
 #include "platform/win/user_input.h"
+#include "settings_sheet_support.h"
 #include "stage_window_fixture.h"
 
 namespace stage_window_test {
 namespace {
 
+using namespace settings_test;
 using G = cProjectOptionGeneralPage;
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8); }
-
-std::string Text(HWND dialog, int id) {
-    char buffer[1024] = {};
-    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-    return platform::Cp932ToUtf8(buffer);
-}
-
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
-void Click(HWND dialog, int id) { platform::UserClick(GetDlgItem(dialog, id)); }
 
 // Records what the default-record buttons ask of the record sheets.
 class RecordingOpener : public RecordSheetOpener {
@@ -64,12 +55,6 @@ protected:
         return Sheet().inheritPage->hWnd;
     }
     void Press(int id) { platform::UserClick(GetDlgItem(SheetWnd(), id)); }
-    static void PumpManager() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!WindowManager.PreTranslate(&m)) DispatchMessage(&m);
-    }
-
     RecordSheetOpener* savedOpener_ = nullptr;
 };
 
@@ -86,7 +71,7 @@ TEST_F(ProjectOptionsTest, TheMenuCommandOpensTheSheetAndClosingShowsTheEditorAg
     EXPECT_FALSE(IsWindowVisible(Wnd()));
     EXPECT_FALSE(IsWindowEnabled(Wnd()));
     Press(IDCANCEL);
-    PumpManager();
+    PumpWindowManager();
     EXPECT_EQ(window_->projectOptions, nullptr);
     EXPECT_TRUE(IsWindowVisible(Wnd()));
     EXPECT_TRUE(IsWindowEnabled(Wnd()));
@@ -137,7 +122,7 @@ TEST_F(ProjectOptionsTest, ApplyCancelAndTheNeverShownPage) {
         if (c.showInherit) platform::UserSelect(GetDlgItem(Inherit(), 1256), 0);
         EXPECT_EQ(PrjOption.m_nOldStage, 2);  // nothing before the sheet applies
         Press(c.button);
-        PumpManager();
+        PumpWindowManager();
         EXPECT_EQ(PrjOption.m_nOldStage, c.oldStage);
         EXPECT_EQ(PrjOption.m_nDefKind[kCtxStagePlaced][kInheritBlock], c.kind);
         EXPECT_EQ(fs::exists("data/PrjOption.dat"), c.written != 0);
@@ -164,7 +149,7 @@ TEST_F(ProjectOptionsTest, ApplyingUnchangedLeavesTheFileAsItWas) {
     Inherit();
     SendMessage(SheetWnd(), PSM_CHANGED, reinterpret_cast<WPARAM>(General()), 0);
     Press(IDOK);
-    PumpManager();
+    PumpWindowManager();
     EXPECT_EQ(Bytes("data/PrjOption.dat"), before);
 }
 
@@ -175,7 +160,7 @@ TEST_F(ProjectOptionsTest, AFailedWriteIsReportedAndKeepsTheChanges) {
     Open();
     platform::UserSelect(GetDlgItem(General(), G::kOldStage), 1);
     Press(IDOK);
-    PumpManager();
+    PumpWindowManager();
     EXPECT_EQ(LastBoxText(), "次のファイルを保存できませんでした！\ndata\\PrjOption.dat");
     EXPECT_EQ(PrjOption.m_nOldStage, 1);
     ASSERT_NE(window_->projectOptions, nullptr);

@@ -8,11 +8,13 @@
 #include "editor/app/stage_settings_sheet.h"
 #include "platform/win/property_sheet.h"
 #include "platform/win/user_input.h"
+#include "settings_sheet_support.h"
 #include "stage_window_fixture.h"
 
 namespace stage_window_test {
 namespace {
 
+using namespace settings_test;
 using P = cStageBasicPage;
 using D = cBackgroundEntryDialog;
 
@@ -20,27 +22,9 @@ std::uint64_t g_free = 0;
 std::uint64_t FreeMemory() { return g_free; }
 bool FailingResize(cStageData&, int, int, int, int) { return false; }
 
-std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8); }
-
-std::string Text(HWND dialog, int id) {
-    char buffer[1024] = {};
-    GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
-    return platform::Cp932ToUtf8(buffer);
-}
-
-bool Enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE; }
 bool Visible(HWND dialog, int id) {
     return (GetWindowLongA(GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
 }
-
-void Type(HWND dialog, int id, const std::string& cp932) {
-    HWND edit = GetDlgItem(dialog, id);
-    platform::UserFocus(edit);
-    SendMessage(edit, EM_SETSEL, 0, -1);
-    platform::UserTypeText(edit, cp932);
-}
-
-void Click(HWND dialog, int id) { platform::UserClick(GetDlgItem(dialog, id)); }
 
 std::vector<std::string> Rows(HWND list) {
     std::vector<std::string> rows;
@@ -85,15 +69,9 @@ protected:
         return Sheet().pages[static_cast<std::size_t>(tab)]->hWnd;
     }
     void Press(int id) { platform::UserClick(GetDlgItem(SheetWnd(), id)); }
-    // The window manager's pass: a closed sheet goes.
-    static void PumpManager() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!WindowManager.PreTranslate(&m)) DispatchMessage(&m);
-    }
     void Close(int button) {
         Press(button);
-        PumpManager();
+        PumpWindowManager();
         EXPECT_EQ(window_->stageSettings, nullptr);
     }
 };
@@ -203,7 +181,7 @@ TEST_F(StageSettingsTest, ApplyCancelAndNeverShownPages) {
         if (c.showAdvanced) platform::UserSpin(GetDlgItem(ShowPage(1), cStageAdvancedPage::kFrameRateSpin), true);
         EXPECT_EQ(CurrentStage.m_strName, "");  // nothing before the sheet applies
         Press(c.button);
-        PumpManager();
+        PumpWindowManager();
         EXPECT_EQ(CurrentStage.m_strName, c.stageName);
         EXPECT_EQ(CurrentStage.m_nFrameRate, c.frameRate);
         EXPECT_EQ(CurrentStage.m_PlayerShotChara.w, 3);
@@ -498,7 +476,7 @@ TEST_F(StageSettingsTest, AdvancedPagesShowTheirTables) {
     platform::UserSelect(GetDlgItem(page2, 1318), 2);
     Type(page2, 1284, "20");  // player shot against characters: at most 16
     Press(IDOK);
-    PumpManager();
+    PumpWindowManager();
     EXPECT_EQ(CurrentStage.m_nCollisionLevel, 11);
     EXPECT_EQ(CurrentStage.m_nHitDisplay[0], 2);
     EXPECT_EQ(CurrentStage.m_PlayerShotChara.w, 16);
