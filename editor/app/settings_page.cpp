@@ -3,11 +3,16 @@
 #include "platform/win/property_sheet.h"
 
 void cSettingsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
-    const bool built = ready != 0;
-    if (built) OnBuiltCommand(wParam, lParam);
+    if (!ready) {
+        // While the page is built its controls only take their values; the
+        // sheet hears of no change.
+        cDialog::OnCommand(wParam, lParam);
+        return;
+    }
+    OnBuiltCommand(wParam, lParam);
     // Lists, redraw and PSM_CHANGED to the sheet.
     cListDialog::OnCommand(wParam, lParam);
-    if (built && hWnd && IsWindow(hWnd) && GetChangedCtrlId(wParam)) UpdateEnables();
+    if (hWnd && IsWindow(hWnd) && GetChangedCtrlId(wParam)) UpdateEnables();
 }
 
 LRESULT cSettingsPage::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

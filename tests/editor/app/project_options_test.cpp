@@ -70,6 +70,9 @@ TEST_F(ProjectOptionsTest, TheMenuCommandOpensTheSheetAndClosingShowsTheEditorAg
     EXPECT_EQ(sheet.inheritPage->hWnd, nullptr);
     EXPECT_FALSE(IsWindowVisible(Wnd()));
     EXPECT_FALSE(IsWindowEnabled(Wnd()));
+    // Showing the second page changes nothing, so Apply stays disabled.
+    Inherit();
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(SheetWnd(), ID_APPLY_NOW)));
     Press(IDCANCEL);
     PumpWindowManager();
     EXPECT_EQ(window_->projectOptions, nullptr);

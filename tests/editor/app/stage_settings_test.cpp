@@ -94,6 +94,9 @@ TEST_F(StageSettingsTest, TheMenuCommandOpensTheSheetAndClosingRunsTheAfterEditH
     EXPECT_EQ(sheet.advancedPage->hWnd, nullptr);
     EXPECT_FALSE(IsWindowVisible(Wnd()));
     EXPECT_FALSE(IsWindowEnabled(Wnd()));
+    // Showing the other pages changes nothing, so Apply stays disabled.
+    for (int tab : {1, 2, 0}) ShowPage(tab);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(SheetWnd(), ID_APPLY_NOW)));
     // Building the page released the undo history.
     EXPECT_TRUE(StageEditState.m_vUndoMask.empty());
     EXPECT_EQ(Text(Basic(), P::kWidth), "30");
@@ -448,14 +451,36 @@ TEST_F(StageSettingsTest, BackgroundDialogRulesAndFileChoice) {
     fs::remove(root_.parent_path() / "outside_stage_settings.bmp");
 }
 
-TEST_F(StageSettingsTest, PlayingNoBgmDoesNothing) {
+// "なし" plays nothing and says nothing; an entry whose music cannot be
+// started says so.
+TEST_F(StageSettingsTest, BgmPreview) {
+    savedDatabase_ = std::make_unique<cDatabase>(Database);
+    Database.m_vBgm.resize(2);
+    Database.m_vBgm[1].m_strName = "field";
+    Database.m_vBgm[1].m_strFile = "bgm\\missing.mid";
+    Database.m_vBgm[1].m_nVolume = 40;
+    // The music player as the editor starts it: one track.
+    struct Music {
+        Music() { BgmManager.Init(1, &ogg, &midi, 1, 0); }
+        ~Music() { BgmManager.Release(); }
+        OggTrack ogg;
+        MidiTrack midi;
+    } music;
     Open();
     const std::size_t boxes = platform::ShownMessageBoxes().size();
-    ASSERT_EQ(SendDlgItemMessageA(Basic(), P::kBgm, CB_GETCURSEL, 0, 0), 0);
+    HWND combo = GetDlgItem(Basic(), P::kBgm);
+    ASSERT_EQ(SendMessage(combo, CB_GETCOUNT, 0, 0), 2);
+    ASSERT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(Text(Basic(), P::kBgm), "なし");
     Click(Basic(), P::kPlay);
     EXPECT_EQ(platform::ShownMessageBoxes().size(), boxes);
-    EXPECT_EQ(BgmManager.currentTrack, -1);
+    platform::UserSelect(combo, 1);
+    EXPECT_EQ(Text(Basic(), P::kBgm), "001 field");
+    Click(Basic(), P::kPlay);
+    EXPECT_EQ(platform::ShownMessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(LastBoxText(), "読み込み失敗！");
+    EXPECT_EQ(music.midi.volume, 40);  // the entry's own volume
+    EXPECT_EQ(CurrentStage.m_nBgm, 0);  // chosen, not applied
 }
 
 // Page 242 labels name the new-stage sizes; the hit-check level combo
