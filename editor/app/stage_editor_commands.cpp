@@ -1,6 +1,7 @@
 // The commands of the stage editor window: menu items, tool bar buttons and
 // accelerators that do the same share one action.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -10,7 +11,9 @@
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/bitmap_convert_tool.h"
+#include "editor/app/project_options_sheet.h"
 #include "editor/app/stage_options.h"
+#include "editor/app/stage_settings_sheet.h"
 #include "editor/app/world_map_editor.h"
 #include "editor/app/test_play.h"
 #include "game/records/project_paths.h"
@@ -123,9 +126,7 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdGameTestPlayButton:
             LaunchTestPlay(1);
             break;
-        // The windows of the stage settings, stage and edit options, world
-        // map, system settings, project options and the bitmap tool answer
-        // here once they exist; until then their commands beep.
+        // The settings windows and tools of the stage editor.
         case kCmdStageOptions:
             RunStageOptions(this, Group());
             break;
@@ -135,12 +136,16 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdBitmapTool:
             RunBitmapConvertTool(this, Group());
             break;
+        case kCmdStageSettings:
+            OpenStageSettings();
+            break;
+        case kCmdProjectOptions:
+            OpenProjectOptions();
+            break;
         case kCmdWorldMap:
             OpenWorldMapEditor(*this);
             break;
-        case kCmdStageSettings:
         case kCmdSystemSettings:
-        case kCmdProjectOptions:
             MessageBeep(MB_OK);
             break;
         default:
@@ -269,3 +274,38 @@ void cStageEditorWindow::LoadStagePaletteCommand() {
 }
 
 void cStageEditorWindow::LaunchTestPlay(int wholeGame) { ::LaunchTestPlay(wholeGame); }
+
+namespace {
+
+// Hides and disables the window group, deletes the sheet still held and
+// makes a new one into the slot; after runs when it closes, or at once when
+// it could not be made.
+template <class Sheet>
+void OpenOwnedSheet(cStageEditorWindow& window, Sheet*& slot, const std::function<void()>& after) {
+    if (cWindowGroup* group = window.Group()) {
+        group->Show(0);
+        group->Enable(0);
+    }
+    delete slot;
+    slot = new (std::nothrow) Sheet(&window, window.Group(), &slot);
+    if (!slot) {
+        MemoryErrorQuit();
+        return;
+    }
+    slot->afterEdit = after;
+    if (!slot->CreatePages()) {
+        delete slot;
+        slot = nullptr;
+        after();
+    }
+}
+
+}  // namespace
+
+void cStageEditorWindow::OpenStageSettings() {
+    OpenOwnedSheet(*this, stageSettings, [this] { OnStageSettingsChanged(); });
+}
+
+void cStageEditorWindow::OpenProjectOptions() {
+    OpenOwnedSheet(*this, projectOptions, [this] { OnProjectOptionChanged(); });
+}

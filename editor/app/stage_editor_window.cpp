@@ -7,7 +7,9 @@
 #include "editor/dialogs/editor_project.h"
 #include "editor/app/palette_window_resources.h"
 #include "editor/app/record_sheet_seam.h"
+#include "editor/app/project_options_sheet.h"
 #include "editor/app/stage_editor_resources.h"
+#include "editor/app/stage_settings_sheet.h"
 #include "editor/app/stage_view_draw.h"
 #include "editor/app/world_map_editor.h"
 #include "game/records/project_paths.h"
@@ -97,6 +99,10 @@ cStageEditorWindow::~cStageEditorWindow() {
         StageEditState.SetHooks(nullptr);
         g_hooked = nullptr;
     }
+    delete stageSettings;
+    stageSettings = nullptr;
+    delete projectOptions;
+    projectOptions = nullptr;
     for (cDialog*& p : palettes) {
         delete p;
         p = nullptr;

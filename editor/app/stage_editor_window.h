@@ -16,6 +16,8 @@
 #include "game/records/ed_item.h"
 
 class cStageEditorWindow;
+class cStageSettingsSheet;
+class cProjectOptionSheet;
 
 // The direction the mouse wheel scrolls the view: 0 across, 1 up and down;
 // Ctrl held turns it. Kept in memory only.
@@ -147,6 +149,10 @@ public:
     // Set when the window minimised the editor; the application window
     // clears it when it restores the editor.
     int minimized = 0;
+    // The modeless sheets the window owns; the window manager deletes a
+    // closed one through its slot.
+    cStageSettingsSheet* stageSettings = nullptr;
+    cProjectOptionSheet* projectOptions = nullptr;
 
 private:
     void OnKey(int vk);
@@ -169,6 +175,8 @@ private:
     void ToggleGroupStrip();
     void LoadStagePaletteCommand();
     void OpenDatabase();
+    void OpenStageSettings();
+    void OpenProjectOptions();
     void LaunchTestPlay(int wholeGame);
     // Asks to save a modified stage before it is replaced; false on Cancel or
     // a failed save.

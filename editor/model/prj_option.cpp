@@ -91,6 +91,14 @@ void cPrjOption::SetDefaults() {
     m_nLastBackup = 0;
 }
 
+void cPrjOption::PadInheritFlags() {
+    for (auto& ctx : m_bbDefInherit)
+        for (int t = 0; t < 3; ++t) {
+            const auto n = static_cast<std::size_t>(GroupCount(t));
+            if (ctx[t].size() < n) ctx[t].resize(n, 0);
+        }
+}
+
 void cPrjOption::ResizeType(int type, std::size_t n) {
     for (auto& ctx : m_bbDefInherit) ctx[type].resize(n, 0);
 }
@@ -144,6 +152,7 @@ void cPrjOption::Read(DataFile* file) {
         }
     }
     Migrate(v);
+    PadInheritFlags();
     FillFlags(m_DefBlock.m_bbInherit, 0);
     FillFlags(m_DefChara.m_bbInherit, 0);
     FillFlags(m_DefItem.m_bbInherit, 0);

@@ -31,6 +31,9 @@ public:
 
     // The number of inheritance groups of a record type.
     static int GroupCount(int type);
+    // Every flag vector of the inheritance defaults holds at least its
+    // type's groups (the missing ones not inherited).
+    void PadInheritFlags();
 
     // True when a start at minute now is due for a backup: backups on start,
     // and the interval has passed since the last one or the clock is behind it.

@@ -460,8 +460,11 @@ public:
             if (bar) SyncMenuBarWidth(w);
         } else {
             const int bar = hwnd->parent && IsTopLevel(hwnd->parent) ? MenuBarHeight(WidgetOf(hwnd->parent)) : 0;
-            w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left,
-                           hwnd->rect.bottom - hwnd->rect.top);
+            int height = hwnd->rect.bottom - hwnd->rect.top;
+            // A combo box's height includes its drop-down list; the box
+            // itself is one line.
+            if (auto* combo = qobject_cast<QComboBox*>(w)) height = std::min(height, combo->sizeHint().height());
+            w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left, height);
         }
     }
 

@@ -101,10 +101,21 @@ TEST_F(PrjOptionTest, CurrentFileRoundTripsAndKeepsTheGamePath) {
     EXPECT_EQ(back.m_strGamePath, "C:\\Games\\x.exe --flag \"y\"");
     EXPECT_EQ(back.m_nOldStage, 1);
     EXPECT_EQ(back.m_nLastBackup, 28000000);
-    EXPECT_EQ(back.m_bbDefInherit[kCtxStagePlaced][kInheritBlock], Flags({0, 0, 0}));
+    // A short flag list is read padded to the type's groups, and written so.
+    EXPECT_EQ(back.m_bbDefInherit[kCtxStagePlaced][kInheritBlock], Flags(11, 0));
     EXPECT_EQ(back.m_DefBlock.m_bbInherit, Flags(11, 0));
     ASSERT_EQ(back.Save("again.dat"), 1);
-    EXPECT_EQ(testing_support::ReadBytes("again.dat"), bytes);
+    // The same file but for its last three lists, of which the first is now
+    // 11 flags long.
+    const auto lastThree = static_cast<std::ptrdiff_t>((4 + 3) + (4 + o.m_bbDefInherit[2][1].size()) +
+                                                       (4 + o.m_bbDefInherit[2][2].size()));
+    Flags padded(bytes.begin(), bytes.end() - lastThree);
+    Bytes lists;
+    PutFlags(lists, Flags(11, 0));
+    PutFlags(lists, o.m_bbDefInherit[2][1]);
+    PutFlags(lists, o.m_bbDefInherit[2][2]);
+    padded.insert(padded.end(), lists.data.begin(), lists.data.end());
+    EXPECT_EQ(testing_support::ReadBytes("again.dat"), padded);
 
     // The default records never inherit, whatever the file holds.
     o.m_DefBlock.m_bbInherit.assign(11, 1);
