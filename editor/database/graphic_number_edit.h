@@ -9,8 +9,14 @@ class cCtrlGraphicNoEdit : public cCtrlEditVal<short> {
 public:
     void DataToCtrl() override;
     void CtrlToData() override;
-    // Clamps the shown number into the current range; "no graphic" stays.
-    void ClampShown();
+    // While the stored 0 is shown, its own change notification keeps it.
+    void OnChange() override;
+    void OnCommit() override;
     // The number shown (0 for "no graphic").
     short Shown();
+
+    int showingNone = 0;
+
+private:
+    bool KeepsNone();
 };

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "editor/dialogs/graphic_cell.h"
 #include "engine/window/sheet.h"
 #include "game/records/cond.h"
 #include "game/records/ed_block.h"
@@ -20,7 +21,7 @@
 #include "game/records/ed_item.h"
 #include "game/records/stage_data.h"
 
-enum RecordKind { kRecordBlock = 0, kRecordChara = 1, kRecordItem = 2 };
+// Kinds: kRecordBlock, kRecordChara, kRecordItem (graphic_cell.h).
 
 // The stage editor's side of a sheet, filled by the opener.
 struct RecordSheetLinks {
