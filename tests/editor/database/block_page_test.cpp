@@ -425,24 +425,12 @@ TEST_F(BlockPageTest, OkWithoutChangesKeepsRecordsAndApplyRecordsUndo) {
     varied.m_vCond.resize(2);
     varied.m_vCond[1].m_cKind = 2;
     varied.m_bbInherit.assign(11, 0);
-    for (const cEdBlock& original : {cEdBlock(), varied}) {
-        for (int mode = 0; mode < 4; ++mode) {
-            SCOPED_TRACE(mode);
-            cEdBlock record = original;
-            std::vector<cEdBlock>* palette = mode == 1 ? &CurrentStage.m_vPaletteBlock
-                                             : mode == 2 ? &CommonPalette.m_vBlock
-                                                         : nullptr;
-            cEdBlock* shown = &record;
-            if (palette) {
-                (*palette)[1] = original;
-                shown = &(*palette)[1];
-            }
-            Open(mode, shown, palette, 1);
-            Close(true);
-            EXPECT_EQ(CompareRecords(*shown, original), 1);
-            EXPECT_EQ(shown->m_vCond.size(), original.m_vCond.size());
-        }
-    }
+    for (const cEdBlock& original : {cEdBlock(), varied})
+        OkInEveryMode(original, CurrentStage.m_vPaletteBlock, CommonPalette.m_vBlock, nullptr,
+                      [&original](const cEdBlock& committed) {
+                          EXPECT_EQ(CompareRecords(committed, original), 1);
+                          EXPECT_EQ(committed.m_vCond.size(), original.m_vCond.size());
+                      });
     cEdBlock placed = Named("p");
     undos_ = 0;
     Open(0, &placed);

@@ -341,26 +341,13 @@ TEST_F(ItemSheetTest, OkWithoutChangesKeepsRecords) {
     varied.m_nSound = 2;
     varied.m_vCmd = {ItemCommand(1), ItemCommand(4)};
     varied.m_vCond.resize(1);
-    for (const cEdItem& original : {cEdItem(), varied}) {
-        for (int mode = 0; mode < 4; ++mode) {
-            SCOPED_TRACE(mode);
-            cEdItem record = original;
-            std::vector<cEdItem>* palette = mode == 1 ? &CurrentStage.m_vPaletteItem
-                                            : mode == 2 ? &CommonPalette.m_vItem
-                                                        : nullptr;
-            cEdItem* shown = &record;
-            if (palette) {
-                (*palette)[1] = original;
-                shown = &(*palette)[1];
-            }
-            Open(mode, shown, palette, 1);
-            ShowPage(kPage2);
-            Close(true);
-            EXPECT_EQ(CompareRecords(*shown, original), 1);
-            EXPECT_EQ(shown->m_vCmd.size(), original.m_vCmd.size());
-            EXPECT_EQ(shown->m_vCond.size(), original.m_vCond.size());
-        }
-    }
+    for (const cEdItem& original : {cEdItem(), varied})
+        OkInEveryMode(original, CurrentStage.m_vPaletteItem, CommonPalette.m_vItem, [this] { ShowPage(kPage2); },
+                      [&original](const cEdItem& committed) {
+                          EXPECT_EQ(CompareRecords(committed, original), 1);
+                          EXPECT_EQ(committed.m_vCmd.size(), original.m_vCmd.size());
+                          EXPECT_EQ(committed.m_vCond.size(), original.m_vCond.size());
+                      });
 }
 
 }  // namespace

@@ -103,6 +103,26 @@ protected:
         for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << box.text;
         return *sheet_;
     }
+    // Opens the record in each edit mode (entry 1 of the palettes in modes 1
+    // and 2), runs the action and presses OK; check gets the committed
+    // record.
+    void OkInEveryMode(const Record& original, std::vector<Record>& stagePalette, std::vector<Record>& commonPalette,
+                       const std::function<void()>& action, const std::function<void(const Record&)>& check) {
+        for (int mode = 0; mode < 4; ++mode) {
+            SCOPED_TRACE(mode);
+            Record record = original;
+            std::vector<Record>* palette = mode == 1 ? &stagePalette : mode == 2 ? &commonPalette : nullptr;
+            Record* shown = &record;
+            if (palette) {
+                (*palette)[1] = original;
+                shown = &(*palette)[1];
+            }
+            Open(mode, shown, palette, 1);
+            if (action) action();
+            Close(true);
+            check(*shown);
+        }
+    }
     HWND SheetWindow() const { return sheet_->hSheet; }
     // The sheet's page i, its window made by showing it once.
     HWND PageWindow(int i) const { return sheet_->Page(i)->hWnd; }
