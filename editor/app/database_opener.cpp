@@ -40,6 +40,8 @@ bool OpenRecordData(Sheet*& slot, int kind, cStageEditorWindow& owner, cWindowGr
     target.mode = state.m_nSheetEditMode;
     target.record = edited;
     target.stage = &CurrentStage;
+    target.layer = state.m_nLayer;
+    target.stageModifiedFlag = &state.m_bStageModified;
     if (target.mode == 1 || target.mode == 2) {
         target.palette = target.mode == 1 ? &stagePalette : &commonPalette;
         target.entry = IndexIn<Record>(edited, *target.palette);

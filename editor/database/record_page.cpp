@@ -38,7 +38,7 @@ void cRecordPageBase::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     AddCtrls(inheritChecks);
     AttachControls();
     ShowStepControls();
-    LoadControls();
+    LoadPage();
     EnableInheritGroups();
     AfterInit();
     ready = 1;
@@ -102,7 +102,17 @@ bool cRecordPageBase::DispatchReaction(WPARAM wParam) {
 void cRecordPageBase::ReapplyInherit() {
     SaveControls();
     ApplyInheritToWork();
+    LoadPage();
+}
+
+void cRecordPageBase::LoadPage() {
+    refreshing = 1;
     LoadControls();
+    refreshing = 0;
+    for (cCtrlListBase* list : lists) {
+        list->Refill();
+        list->SyncSel();
+    }
 }
 
 void cRecordPageBase::RefreshInheritChecks() {
@@ -133,7 +143,7 @@ void cRecordPageBase::StepRecord(int step) {
     if (hWnd) SaveControls();
     if (!StepWork(step)) return;
     if (!hWnd) return;
-    LoadControls();
+    LoadPage();
     EnableInheritGroups();
     AfterStep();
     ShowEntryNumber();
@@ -141,13 +151,7 @@ void cRecordPageBase::StepRecord(int step) {
 }
 
 void cRecordPageBase::OnSetActive() {
-    refreshing = 1;
-    LoadControls();
-    refreshing = 0;
-    for (cCtrlListBase* list : lists) {
-        list->Refill();
-        list->SyncSel();
-    }
+    LoadPage();
     EnableInheritGroups();
     UpdateOperationGroups();
     RefreshInheritChecks();

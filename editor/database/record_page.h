@@ -80,6 +80,8 @@ public:
     void StepRecord(int step);
     // The entry number into label 1023 (modes 1 and 2).
     void ShowEntryNumber();
+    // Every control from the working record, the lists refilled.
+    void LoadPage();
 
     cRecordSheetBase* recordSheet = nullptr;
     int pageIndex = 0;
@@ -153,6 +155,12 @@ protected:
     virtual void OnRecordLoaded() {}
 
     bool InheritsFromPalette() const override { return work.m_cInheritPalette != 0; }
+    int Operation() const override {
+        if constexpr (requires { work.m_cControl; })
+            return work.m_cControl;
+        else
+            return 1;
+    }
     void ApplyInheritToWork() override { work.ApplyInherit(); }
     bool StepWork(int step) override {
         if (!sheet_ || !sheet_->Step(work, step)) return false;

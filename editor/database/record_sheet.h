@@ -39,6 +39,8 @@ struct RecordSheetTarget {
     std::vector<Record>* palette = nullptr;  // modes 1 and 2: the palette of the entry
     int entry = 0;                           // modes 1 and 2: the entry's index
     cStageData* stage = nullptr;             // the open stage (inheritance refresh)
+    int layer = 0;                           // the stage editor's layer when the sheet opened
+    int* stageModifiedFlag = nullptr;        // set by dialogs that rename stage variables
 };
 
 // "No.%d" of the number into a static control.
