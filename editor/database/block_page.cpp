@@ -94,6 +94,7 @@ cBlockPage::cBlockPage(WORD dialogId, cWindow* parent, cWindowGroup* group, cRec
     checks[1].SetParam(kNoSummon, reinterpret_cast<char*>(&w.m_cNoSummon));
     SizeCtrls(actionX, 1);
     actionX[0].SetParam(kActionX, &w.m_nActionX, -999, 999, kActionSpin, 1);
+    actionX[0].ctrl.keepOutside = true;
     cDefinitionPage<cEdItem>::MakePaletteNames(itemNames, w.m_cItemPalette);
 
     AddGroup(1024, 0, {kName});

@@ -29,7 +29,7 @@ public:
     CtrlVector<cCtrlCombo<char>> combos;  // transparent, type, force, action, item palette
     cCtrlCombo<short> itemCombo;
     CtrlVector<cCtrlCheck<char>> checks;  // front, summon guard
-    CtrlVector<cCtrlEditVal<int>> actionX;
+    CtrlVector<cCtrlStoredEdit<int>> actionX;  // a stored X outside the range kept
     std::vector<std::string> itemNames;
     // The action last seen by the action reaction (-1: none yet) and the
     // entry it was seen at.

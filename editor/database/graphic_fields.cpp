@@ -15,13 +15,14 @@ constexpr short kCellGraphics = 119;
 
 bool Enabled(const cCtrl& c) { return c.hWnd && IsWindowEnabled(c.hWnd); }
 
-}  // namespace
-
+// The number an edit shows.
 int ShownNumber(HWND edit) {
     char text[32] = {};
     if (edit) GetWindowTextA(edit, text, sizeof text);
     return static_cast<int>(std::strtol(text, nullptr, 10));
 }
+
+}  // namespace
 
 cGraphicFields::cGraphicFields(const GraphicFieldRefs& refs, WORD preview1, WORD preview2, Painter painter)
     : painter_(std::move(painter)) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "editor/database/graphic_number_edit.h"
+#include "editor/database/stored_value_edit.h"
 #include "editor/dialogs/ctrl_combo.h"
 #include "editor/dialogs/ctrl_edit_val.h"
 #include "editor/dialogs/ctrl_element.h"
@@ -61,7 +61,7 @@ public:
     ShownGraphic Shown();
 
     CtrlVector<cCtrlCombo<char>> combos;  // source, mark mode
-    CtrlVector<cCtrlGraphicNoEdit> number;
+    CtrlVector<cCtrlStoredEdit<short>> number;  // 0 kept: no graphic
     CtrlVector<cCtrlEditVal<short>> edits;  // frame, mark number
     CtrlVector<cCtrlButton> buttons;        // the two choosers
     cCtrlPicture previews[2];
@@ -71,6 +71,3 @@ private:
     Painter painter_;
     cDialog* page_ = nullptr;
 };
-
-// Numbers shown in an edit (0 for none).
-int ShownNumber(HWND edit);

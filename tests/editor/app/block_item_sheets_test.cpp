@@ -1,10 +1,8 @@
 // The block and item data sheets through the stage editor: a placed block
 // edited on the stage records one undo snapshot and marks the stage; on the
-// demo project, OK without changes on every palette entry, on placed
+// demo project, OK without changes on every palette entry, on several placed
 // objects and on the default records leaves the stage and the common
 // palette byte for byte as they were.
-#include <algorithm>
-
 #include "editor/app/database_opener.h"
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_edit_state.h"
@@ -111,20 +109,10 @@ TEST_F(BlockItemSheets, OkWithoutChangesOnTheDemoKeepsEveryByte) {
         if (CurrentStage.m_vItem[cell].m_nGraphicNo != 0) itemCells.push_back(cell);
     ASSERT_FALSE(blockCells.empty());
     ASSERT_FALSE(itemCells.empty());
-    // The page's own normalisation: an action's X is held to the action's
-    // range. The demo's "item block" jumps with X 0, below the 1 .. 20 of
-    // "ジャンプ"; OK stores 1 there and in what inherits it.
-    int normalised = 0;
-    auto holdX = [&normalised](cEdBlock& b) {
-        const BlockActionRow& row = BlockActionOf(b.m_cAction);
-        const int held = std::clamp(b.m_nActionX, row.minimum, row.maximum);
-        if (held != b.m_nActionX) ++normalised;
-        b.m_nActionX = held;
-    };
-    for (cEdBlock& b : CommonPalette.m_vBlock) holdX(b);
-    EXPECT_EQ(normalised, 1);
-    for (std::size_t cell : blockCells) holdX(CurrentStage.m_vBlock.Edit(cell));
-    CurrentStage.RefreshCommonInherit(0);
+    // The demo's "item block" jumps with X 0, outside the 1 .. 20 of
+    // "ジャンプ": OK keeps it.
+    ASSERT_EQ(CommonPalette.m_vBlock[3].m_cAction, 1);
+    ASSERT_EQ(CommonPalette.m_vBlock[3].m_nActionX, 0);
     ASSERT_EQ(CurrentStage.Save("before.brek"), 1);
     ASSERT_EQ(CommonPalette.Save("before.vazed"), 1);
     const cEdBlock defBlock = PrjOption.m_DefBlock;

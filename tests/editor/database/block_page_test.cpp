@@ -218,8 +218,9 @@ TEST_F(BlockPageTest, MarkModeAndPreviews) {
 }
 
 // A block without a graphic (0) shows 0 and keeps it through OK, even with
-// a mark; what the user types is still held to 1 .. 119.
-TEST_F(BlockPageTest, NoGraphicIsShownAndKept) {
+// a mark; what the user types is still held to 1 .. 119. An action value
+// outside its action's range is kept the same way.
+TEST_F(BlockPageTest, NoGraphicAndOutOfRangeXAreShownAndKept) {
     cEdBlock defaults = Named("d");
     defaults.m_nGraphicNo = 0;
     defaults.m_cMarkDisp = 1;
@@ -240,6 +241,21 @@ TEST_F(BlockPageTest, NoGraphicIsShownAndKept) {
     EXPECT_EQ(Shown(kPage, cGraphicFields::kNumber), "1");
     Close(true);
     EXPECT_EQ(defaults.m_nGraphicNo, 1);
+
+    // "ジャンプ" holds X to 1 .. 20; a stored 0 or 50 stays until typed over.
+    for (int x : {0, 50}) {
+        defaults.m_cAction = 1;
+        defaults.m_nActionX = x;
+        Open(3, &defaults);
+        EXPECT_EQ(Shown(kPage, P::kActionX), std::to_string(x));
+        Close(true);
+        EXPECT_EQ(defaults.m_nActionX, x);
+    }
+    Open(3, &defaults);
+    TypeInto(kPage, P::kActionX, "30");
+    EXPECT_EQ(Shown(kPage, P::kActionX), "20");
+    Close(true);
+    EXPECT_EQ(defaults.m_nActionX, 20);
 }
 
 // Choosing an action by hand gives X the action's default and range; a
