@@ -458,8 +458,11 @@ public:
             if (bar) SyncMenuBarWidth(w);
         } else {
             const int bar = hwnd->parent && IsTopLevel(hwnd->parent) ? MenuBarHeight(WidgetOf(hwnd->parent)) : 0;
-            w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left,
-                           hwnd->rect.bottom - hwnd->rect.top);
+            int height = hwnd->rect.bottom - hwnd->rect.top;
+            // A combo box's height includes its drop-down list; the closed
+            // box is one line high and must not cover the items below it.
+            if (qobject_cast<QComboBox*>(w)) height = std::min(height, w->sizeHint().height());
+            w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left, height);
         }
     }
 
