@@ -289,6 +289,25 @@ TEST_F(ItemSheetTest, CommandListRowsAndThePicker) {
     EXPECT_EQ(own.m_vCmd[0].m_nTime, 5);
 }
 
+// The real item command picker: "フローの変更" chosen for a new row opens
+// the flow change dialog, whose OK leaves the new command in the list.
+TEST_F(ItemSheetTest, TheItemCommandPickerMakesANewCommand) {
+    InstallCommandEditor();  // the real picker in place of the stand-in
+    cEdItem own = Named("own");
+    Open(3, &own);
+    ShowPage(kPage2);
+    platform::AddDialogScript([](HWND picker) { Click(picker, PickerButtonId(1)); });
+    platform::AddDialogScript([](HWND change) { Click(change, kIdEdOk); });
+    ClickOn(kPage2, P2::kInsert);
+    ASSERT_EQ(Page2().work.m_vCmd.size(), 1u);
+    EXPECT_EQ(Page2().work.m_vCmd[0].m_cItemCmd, 1);
+    EXPECT_EQ(Page2().work.m_vCmd[0].m_cCmdKind, 1);
+    EXPECT_EQ(Rows(CommandList())[0], Sjis("0 ◆ フローの変更 ◆"));
+    for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+    Close(true);
+    EXPECT_EQ(own.m_vCmd.size(), 1u);
+}
+
 // Copied item commands outlive the sheet in their own buffer; pasted into a
 // later sheet, every pasted command gets its palette references repaired.
 TEST_F(ItemSheetTest, PastedCommandsAreRepairedEveryOne) {
