@@ -1,46 +1,22 @@
 // The block and item data sheets through the stage editor: a placed block
 // edited on the stage records one undo snapshot and marks the stage; on the
 // demo project, OK without changes on every palette entry, on several placed
-// objects and on the default records leaves the stage and the common
-// palette byte for byte as they were.
-#include "editor/app/database_opener.h"
-#include "editor/app/record_sheet_seam.h"
-#include "editor/app/stage_edit_state.h"
+// objects of another stage and on the project's own default records leaves
+// the stage, the common palette and the records as they were.
 #include "editor/database/block_page.h"
-#include "editor/database/item_page2.h"
-#include "editor/database/record_data_sheets.h"
 #include "editor/model/prj_option.h"
 #include "editor/model/record_compare.h"
-#include "platform/win/user_input.h"
-#include "stage_window_fixture.h"
+#include "platform/win/common_dialogs.h"
+#include "record_sheet_fixture.h"
 
 namespace stage_window_test {
 namespace {
 
-fs::path DemoFolder() {
-    fs::path exe = fs::read_symlink("/proc/self/exe");
-    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-        if (fs::exists(p / "demo" / "data" / "database")) return p / "demo";
-    return {};
-}
-
-class BlockItemSheets : public StageWindowTest {
+class BlockItemSheets : public RecordSheetTest {
 protected:
-    void SetUp() override {
-        StageWindowTest::SetUp();
-        InstallRecordSheetOpener(&opener_);
-    }
     void TearDown() override {
-        opener_.CloseAll();
-        InstallRecordSheetOpener(nullptr);
-        Database = savedDatabase_;
         PrjOption = savedOption_;
-        StageWindowTest::TearDown();
-    }
-    static void PumpManaged() {
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
-            if (!WindowManager.PreTranslate(&m)) DispatchMessage(&m);
+        RecordSheetTest::TearDown();
     }
     // Opens the kind's sheet on the record in the mode, shows its last page
     // and presses OK; false when no sheet opened or it stayed.
@@ -54,14 +30,10 @@ protected:
         PumpManaged();
         return slot == nullptr;
     }
-    cDatabaseOpener opener_;
-    cDatabase savedDatabase_ = Database;
     cPrjOption savedOption_ = PrjOption;
 };
 
 TEST_F(BlockItemSheets, APlacedBlockEditedOnTheStageRecordsOneUndo) {
-    MakeWindow();
-    OpenStage(8, 8);
     cEdBlock block;
     block.m_strName = "wall";
     block.m_nGraphicNo = 3;
@@ -72,10 +44,7 @@ TEST_F(BlockItemSheets, APlacedBlockEditedOnTheStageRecordsOneUndo) {
     cBlockDataWindow* sheet = opener_.blockSheet;
     ASSERT_NE(sheet, nullptr);
     EXPECT_FALSE(IsWindowEnabled(Wnd()));
-    HWND page = sheet->Page(0)->hWnd;
-    platform::UserFocus(GetDlgItem(page, cBlockPage::kName));
-    SendMessage(GetDlgItem(page, cBlockPage::kName), EM_SETSEL, 0, -1);
-    platform::UserTypeText(GetDlgItem(page, cBlockPage::kName), "door");
+    dbt::Type(sheet->Page(0)->hWnd, cBlockPage::kName, "door");
     EXPECT_EQ(CurrentStage.m_vBlock[9].m_strName, "wall");
     platform::UserClick(GetDlgItem(sheet->hSheet, IDOK));
     PumpManaged();
@@ -90,17 +59,11 @@ TEST_F(BlockItemSheets, APlacedBlockEditedOnTheStageRecordsOneUndo) {
 }
 
 TEST_F(BlockItemSheets, OkWithoutChangesOnTheDemoKeepsEveryByte) {
-    const fs::path demo = DemoFolder();
-    ASSERT_FALSE(demo.empty()) << "the build writes the demo project";
-    fs::remove_all("data");
-    fs::copy(demo, ".", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    ASSERT_EQ(Database.Load(), 1);
-    ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
+    ASSERT_NO_FATAL_FAILURE(UseDemoProject());
     ASSERT_EQ(PrjOption.Load("data/PrjOption.dat"), 1);
-    ASSERT_EQ(CurrentStage.Load("data/brek/c01-1.brek_921"), 1);
-    MakeWindow();
-    StageEditState.m_bStageOpen = 1;
-    StageEditState.AllocUndo(3, CurrentStage.m_nPitch, CurrentStage.m_nHeight);
+    platform::ScriptFileDialog({"data\\brek\\c01-1.brek_921"});
+    Command(40074);
+    ASSERT_EQ(StageEditState.m_bStageOpen, 1);
     // Placed objects to open: the first few of each kind.
     std::vector<std::size_t> blockCells, itemCells;
     for (std::size_t cell = 0; cell < CurrentStage.m_vBlock.size() && blockCells.size() < 8; ++cell)
@@ -140,8 +103,8 @@ TEST_F(BlockItemSheets, OkWithoutChangesOnTheDemoKeepsEveryByte) {
 
     ASSERT_EQ(CurrentStage.Save("after.brek"), 1);
     ASSERT_EQ(CommonPalette.Save("after.vazed"), 1);
-    EXPECT_EQ(Bytes("after.brek"), Bytes("before.brek"));
-    EXPECT_EQ(Bytes("after.vazed"), Bytes("before.vazed"));
+    EXPECT_TRUE(Bytes("after.brek") == Bytes("before.brek"));
+    EXPECT_TRUE(Bytes("after.vazed") == Bytes("before.vazed"));
     cEdBlock block = defBlock;
     cEdItem item = defItem;
     EXPECT_EQ(CompareRecords(PrjOption.m_DefBlock, block), 1);
