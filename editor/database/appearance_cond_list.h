@@ -31,6 +31,8 @@ public:
     bool OnCommand(WPARAM wParam);
     // Row 0 selected and loaded.
     void ResetSelection();
+    // Set when a condition dialog renames a stage variable.
+    void SetStageModifiedFlag(int* flag) { context_.stageModified = flag; }
 
     cCtrlList<cCond> list;
 

@@ -58,6 +58,7 @@ cDefinitionPage<Record>::cDefinitionPage(WORD dialogId, cWindow* parent, cWindow
                                &Cp932Table(CondLogicNames), 0);
     cCtrlCheck<char>::SetParam(condOnceParam_, kCondOnce, reinterpret_cast<char*>(&w.m_cCondOnce));
     MakePaletteNames(entryNames, w.m_cInheritPalette);
+    if (sheet) conds.SetStageModifiedFlag(sheet->Target().stageModifiedFlag);
 
     this->React(cCtrl::kCombo, kInheritPalette, [this] { OnInheritPaletteChanged(); });
     this->React(cCtrl::kCombo, kInheritEntry, [this] { this->ReapplyInherit(); });

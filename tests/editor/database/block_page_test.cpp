@@ -381,6 +381,7 @@ TEST_F(BlockPageTest, ConditionsGoThroughTheChooserAndTheSharedBuffer) {
     EXPECT_EQ(Chooser::seen[0].allowDistance, 0);
     EXPECT_EQ(Chooser::seen[0].sheet, kCondSheetBlock);
     EXPECT_EQ(Chooser::seen[0].objectKind, 0);
+    EXPECT_EQ(Chooser::seen[0].stageModified, &stageModifiedFlag_);
     EXPECT_EQ(Rows(list).size(), 2u);  // and the separator
 
     Chooser::answer = IDCANCEL;

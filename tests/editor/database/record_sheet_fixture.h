@@ -93,6 +93,7 @@ protected:
         target.palette = palette;
         target.entry = entry;
         target.stage = &CurrentStage;
+        target.stageModifiedFlag = &stageModifiedFlag_;
         RecordSheetLinks links;
         links.recordUndo = [this] { ++undos_; };
         links.stageModified = [this] { ++stageModified_; };
@@ -186,6 +187,7 @@ protected:
     cDialog owner_;
     Sheet* sheet_ = nullptr;
     int undos_ = 0, stageModified_ = 0, paletteModified_ = 0, afterEdits_ = 0;
+    int stageModifiedFlag_ = 0;
     int beeps_ = 0;
 
 private:
