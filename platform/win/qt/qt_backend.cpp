@@ -28,7 +28,9 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <atomic>
+#include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/keyboard_state.h"
@@ -472,8 +474,7 @@ public:
         Syncing s;
         const auto& c = hwnd->control;
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            SyncItems(c.items, [&] { return combo->count(); }, [&](int i) { return combo->itemText(i); },
-                      [&] { combo->clear(); }, [&](const QString& t) { combo->addItem(t); });
+            SyncComboItems(combo, c.items);
             combo->setCurrentIndex(c.curSel);
         } else if (qobject_cast<QListWidget*>(w)) {
             SyncListBox(hwnd, w);
@@ -691,13 +692,36 @@ public:
     }
 
 private:
-    template <class Count, class Text, class Clear, class Add>
-    static void SyncItems(const std::vector<std::string>& items, Count count, Text text, Clear clear, Add add) {
-        bool same = count() == static_cast<int>(items.size());
-        for (int i = 0; same && i < count(); ++i) same = text(i) == ToQt(items[i]);
-        if (same) return;
-        clear();
-        for (const auto& item : items) add(ToQt(item));
+    // The texts each combo box was last given, so that filling a list one
+    // item at a time appends to the widget instead of rebuilding it.
+    static std::unordered_map<const QComboBox*, std::vector<std::string>>& ComboTexts() {
+        static std::unordered_map<const QComboBox*, std::vector<std::string>> texts;
+        return texts;
+    }
+
+    static void SyncComboItems(QComboBox* combo, const std::vector<std::string>& items) {
+        auto& texts = ComboTexts();
+        auto found = texts.find(combo);
+        if (found == texts.end()) {
+            found = texts.emplace(combo, std::vector<std::string>()).first;
+            QObject::connect(combo, &QObject::destroyed, [combo] { ComboTexts().erase(combo); });
+            found->second.reserve(items.size());
+            for (int i = 0; i < combo->count(); ++i) found->second.push_back(FromQt(combo->itemText(i)));
+        }
+        std::vector<std::string>& shown = found->second;
+        const bool mirrored = combo->count() == static_cast<int>(shown.size());
+        if (mirrored && shown == items) return;
+        if (mirrored && shown.size() < items.size() && std::equal(shown.begin(), shown.end(), items.begin())) {
+            QStringList added;
+            for (std::size_t i = shown.size(); i < items.size(); ++i) added.push_back(ToQt(items[i]));
+            combo->addItems(added);
+        } else {
+            QStringList all;
+            for (const auto& item : items) all.push_back(ToQt(item));
+            combo->clear();
+            combo->addItems(all);
+        }
+        shown = items;
     }
 
     static void SyncSelection(HWND hwnd) {

@@ -89,11 +89,14 @@ TEST_F(FlowPageTest, ItemContextWritesOnlyOnOk) {
 // edited, over the page's command list.
 TEST_F(FlowPageTest, ItemContextTellsTheCommandDialogs) {
     static CmdEditContext seen;
+    // The list the dialog opens over, read while the page lives.
+    static WORD ownerId = 0;
     std::vector<CommandOpener> saved = CommandOpeners();
     for (CommandOpener& o : CommandOpeners())
         if (o.dialogId == kIdCmdWaitDialog)
             o.make = [](WORD id, cDialog* parent, const CmdEditContext& c, cWindowGroup* g) {
                 seen = c;
+                ownerId = c.ownerList ? static_cast<WORD>(c.ownerList->id) : WORD{0};
                 return MakeCommandDialog<cCmdWaitDialog>(id, parent, c, g);
             };
     std::vector<cEdFlow> flows = {Flow(1, 0, 0)};
@@ -114,8 +117,7 @@ TEST_F(FlowPageTest, ItemContextTellsTheCommandDialogs) {
     EXPECT_EQ(seen.sheet, kCondSheetItem);
     EXPECT_EQ(seen.itemFlowEdit, 1);
     EXPECT_EQ(seen.editMode, 2);
-    ASSERT_NE(seen.ownerList, nullptr);
-    EXPECT_EQ(seen.ownerList->id, P::kCmds);
+    EXPECT_EQ(ownerId, P::kCmds);
 }
 
 // Ctrl+I in a modal page reaches every list through the keyboard hook.
