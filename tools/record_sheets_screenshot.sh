@@ -1,0 +1,14 @@
+#!/bin/sh
+# Opens the block, character and item data sheets on the demo project on the
+# real window system under Xvfb and saves screenshots of every page:
+# <out>_block.png, <out>_chara1.png .. <out>_chara4.png, <out>_item1.png,
+# <out>_item2.png.
+# Usage: tools/record_sheets_screenshot.sh [build folder] [output prefix]
+set -e
+build=$(cd "${1:-build}" && pwd)
+out=${2:-record_sheets}
+case "$out" in /*) ;; *) out="$(pwd)/$out" ;; esac
+cmake --build "$build" --target record_sheets_screenshot demo_project
+unset QT_QPA_PLATFORM
+cd "$build/demo"
+exec xvfb-run -a -s "-screen 0 1024x768x24" "$build/tools/record_sheets_screenshot/record_sheets_screenshot" "$out"
