@@ -63,8 +63,11 @@ void RegisterCharaPage3Template() {
         it.push_back(Group("獲得", 7, 261, 387, 90));
         row(1035, 276);
         AddNumber(t, "スコア", P::kScore, P::kScoreSpin, 50, 274, 60, 44);
-        AddNumber(t, "EX", P::kEx, P::kExSpin, 180, 274, 20, 30);
-        AddNumber(t, "お金", P::kMoney, P::kMoneySpin, 250, 274, 20, 30);
+        // "EX" and "お金": hidden, bound to nothing.
+        it.push_back(Edit(P::kEx, 200, 274, 30));
+        it.push_back(Spin(P::kExSpin, 230, 274));
+        it.push_back(Edit(P::kMoney, 270, 274, 30));
+        it.push_back(Spin(P::kMoneySpin, 300, 274));
         row(11036, 294);
         it.push_back(Check("キャラと同位置のアイテムを所持", P::kCarries, 50, 294, 150));
         platform::RegisterDialogTemplate(t);
