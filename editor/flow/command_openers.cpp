@@ -1,6 +1,7 @@
 #include "editor/flow/command_openers.h"
 
 #include "editor/dialogs/ctrl_element.h"
+#include "editor/flow/flow_change_dialog.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 
 std::vector<CommandOpener>& CommandOpeners() {
@@ -44,7 +45,7 @@ std::vector<CommandOpener>& CommandOpeners() {
         {252, nullptr},
         {279, nullptr},
         {280, nullptr},
-        {217, nullptr},
+        {217, MakeCommandDialog<cCmdChangeFlowDialog>},
     };
     return openers;
 }
