@@ -4,6 +4,7 @@
 
 #include "editor/database/chara_inherit_groups.h"
 #include "editor/database/chara_preview.h"
+#include "editor/database/page_items.h"
 #include "editor/database/record_page_items.h"
 #include "editor/dialogs/numbered_names.h"
 #include "game/records/database.h"
@@ -36,14 +37,14 @@ void RegisterCharaPage3Template() {
         AddNumber(t, "SP", P::kSp, P::kSpSpin, 50, 38, 110, 44);
         row(1026, 58);
         it.push_back(Label("体当たりの当たり判定範囲", 50, 58, 110));
-        it.push_back(Combo(P::kHitArea, 160, 56, 150));
+        it.push_back(Combo(P::kHitArea, 160, 56, 150, 14));
         row(1027, 76);
         AddNumber(t, "体当たりの威力", P::kPower, P::kPowerSpin, 50, 74, 110, 44);
         row(1028, 94);
         AddNumber(t, "体当たりの衝撃(hbl)", P::kImpact, P::kImpactSpin, 50, 92, 110, 30);
         row(1029, 112);
         it.push_back(Label("体当たりのエフェクト", 50, 112, 110));
-        it.push_back(Combo(P::kBodyEffect, 160, 110, 120));
+        it.push_back(Combo(P::kBodyEffect, 160, 110, 120, 14));
         row(1030, 130);
         AddNumber(t, "防御力", P::kDefence, P::kDefenceSpin, 50, 128, 110, 44);
         row(1031, 148);
@@ -53,17 +54,20 @@ void RegisterCharaPage3Template() {
         it.push_back(Group("行動条件", 7, 187, 387, 70));
         row(1033, 200);
         it.push_back(Label("範囲", 50, 200, 40));
-        it.push_back(Combo(P::kActionRange, 92, 198, 90));
+        it.push_back(Combo(P::kActionRange, 92, 198, 90, 14));
         it.push_back(Label("判定タイプ", 50, 218, 40));
-        it.push_back(Combo(P::kActionCond, 92, 216, 200));
+        it.push_back(Combo(P::kActionCond, 92, 216, 200, 14));
         row(1034, 238);
         it.push_back(Check("グループあり", P::kInGroup, 50, 238, 60));
         AddNumber(t, "グループ番号", P::kGroupNo, P::kGroupNoSpin, 120, 236, 50, 30);
         it.push_back(Group("獲得", 7, 261, 387, 90));
         row(1035, 276);
         AddNumber(t, "スコア", P::kScore, P::kScoreSpin, 50, 274, 60, 44);
-        AddNumber(t, "EX", P::kEx, P::kExSpin, 180, 274, 20, 30);
-        AddNumber(t, "お金", P::kMoney, P::kMoneySpin, 250, 274, 20, 30);
+        // "EX" and "お金": hidden, bound to nothing.
+        it.push_back(Edit(P::kEx, 200, 274, 30));
+        it.push_back(Spin(P::kExSpin, 230, 274));
+        it.push_back(Edit(P::kMoney, 270, 274, 30));
+        it.push_back(Spin(P::kMoneySpin, 300, 274));
         row(11036, 294);
         it.push_back(Check("キャラと同位置のアイテムを所持", P::kCarries, 50, 294, 150));
         platform::RegisterDialogTemplate(t);
@@ -108,7 +112,8 @@ cCharaPage3::cCharaPage3(WORD dialogId, cWindow* parent, cWindowGroup* group, cR
 cCharaPage3::~cCharaPage3() { DialogClass<cCharaPage3>::Detach(this); }
 
 void cCharaPage3::OnRecordLoaded() {
-    MakeNumberedNameList(effectNames_, Database.m_vEffect, "なし", 0, 2, 0);
+    static const std::string none = Cp932("なし");
+    MakeNumberedNameList(effectNames_, Database.m_vEffect, none.c_str(), 0, 2, 0);
     if (hWnd) effects[0].ctrl.SetItems(&effectNames_);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "editor/dialogs/graphic_cell.h"
@@ -106,7 +107,9 @@ template <class Record>
 class cRecordPage;
 
 // A sheet over one record type: the shown record, the palette copy and the
-// entry index that all its pages share, the hand-over and the commit.
+// entry index that all its pages share, the hand-over and the commit. The
+// palette copy holds the entries edited in the sheet; the others are read
+// from the palette, which nothing else changes while the sheet is open.
 template <class Record>
 class cRecordSheet : public cRecordSheetBase {
 public:
@@ -115,30 +118,26 @@ public:
         : cRecordSheetBase(kind, target.mode, owner, group, std::move(sheetLinks)), target_(target) {
         shown_ = target.record;
         entry_ = target.entry;
-        if ((target.mode == 1 || target.mode == 2) && target.palette) {
-            copy_ = *target.palette;
-            if (entry_ >= 1 && entry_ < static_cast<int>(copy_.size())) shown_ = &copy_[static_cast<std::size_t>(entry_)];
-        }
     }
 
     // The record the sheet shows now (after stepping: an entry of the copy).
-    Record* Shown() const { return shown_; }
-    std::vector<Record>& PaletteCopy() { return copy_; }
+    const Record* Shown() const { return shown_; }
     const RecordSheetTarget<Record>& Target() const { return target_; }
+    // The entries of the palette copy that were stepped away from, by index.
+    const std::map<int, Record>& EditedEntries() const { return edited_; }
 
     // Moves the shown entry by step over 1 .. count-1 with wrap-around,
     // after the edited record went into the copy; false when there is no
     // entry to step to (not a palette entry, or a palette of entry 0 only).
     bool Step(const Record& edited, int step) {
-        if ((Mode() != 1 && Mode() != 2) || copy_.size() < 2 || entry_ < 1 ||
-            entry_ >= static_cast<int>(copy_.size()))
-            return false;
-        copy_[static_cast<std::size_t>(entry_)] = edited;
-        const int last = static_cast<int>(copy_.size()) - 1;
+        const int count = PaletteSize();
+        if (count < 2 || entry_ < 1 || entry_ >= count) return false;
+        edited_[entry_] = edited;
         entry_ += step;
-        if (entry_ < 1) entry_ = last;
-        if (entry_ > last) entry_ = 1;
-        shown_ = &copy_[static_cast<std::size_t>(entry_)];
+        if (entry_ < 1) entry_ = count - 1;
+        if (entry_ > count - 1) entry_ = 1;
+        auto found = edited_.find(entry_);
+        shown_ = found != edited_.end() ? &found->second : &(*target_.palette)[static_cast<std::size_t>(entry_)];
         return true;
     }
 
@@ -155,20 +154,26 @@ public:
                 if (links.stageModified) links.stageModified();
                 break;
             case 1:
-            case 2:
-                if (!target_.palette || entry_ < 1 || entry_ >= static_cast<int>(copy_.size())) break;
-                copy_[static_cast<std::size_t>(entry_)] = work;
-                *target_.palette = copy_;
-                shown_ = &copy_[static_cast<std::size_t>(entry_)];
+            case 2: {
+                if (entry_ < 1 || entry_ >= PaletteSize()) break;
+                edited_[entry_] = work;
+                shown_ = &edited_[entry_];
+                // The copy goes into the palette: the entries it changed.
+                std::vector<int> changed;
+                for (const auto& [index, record] : edited_) {
+                    (*target_.palette)[static_cast<std::size_t>(index)] = record;
+                    changed.push_back(index);
+                }
                 if (target_.stage) {
                     if (Mode() == 1)
-                        target_.stage->RefreshStageInherit(Kind());
+                        target_.stage->RefreshStageInherit(Kind(), changed);
                     else
-                        target_.stage->RefreshCommonInherit(Kind());
+                        target_.stage->RefreshCommonInherit(Kind(), changed);
                 }
                 if (Mode() == 1 && links.stageModified) links.stageModified();
                 if (Mode() == 2 && links.paletteModified) links.paletteModified();
                 break;
+            }
             default:
                 if (target_.record) *target_.record = work;
                 break;
@@ -176,7 +181,12 @@ public:
     }
 
 private:
+    int PaletteSize() const {
+        if ((Mode() != 1 && Mode() != 2) || !target_.palette) return 0;
+        return static_cast<int>(target_.palette->size());
+    }
+
     RecordSheetTarget<Record> target_;
-    Record* shown_ = nullptr;
-    std::vector<Record> copy_;
+    const Record* shown_ = nullptr;
+    std::map<int, Record> edited_;
 };

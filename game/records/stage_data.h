@@ -108,6 +108,10 @@ public:
     // The same after a stage-palette entry changed: placed cells that
     // inherit from the stage palette.
     void RefreshStageInherit(int type);
+    // The same for the records that inherit from the given entries only
+    // (through stage-palette entries too): after those entries changed.
+    void RefreshCommonInherit(int type, const std::vector<int>& entries);
+    void RefreshStageInherit(int type, const std::vector<int>& entries);
     // The first placed player character, or -1.
     int FindPlayer() const;
     // Its column and row, (-1, -1) when there is none.

@@ -2,6 +2,8 @@
 // changed.
 #include "game/records/stage_data.h"
 
+#include <algorithm>
+
 namespace {
 
 template <class T>
@@ -26,7 +28,54 @@ void RefreshCommon(std::vector<T>& palette, StageLayer<T>& layer) {
     ApplyWhereKind(layer, 2);
 }
 
+// A record inheriting from one of the entries of the palette kind.
+template <class T>
+bool InheritsFrom(const T& r, int kind, const std::vector<int>& entries) {
+    return r.m_nGraphicNo != 0 && r.m_cInheritPalette == kind &&
+           std::find(entries.begin(), entries.end(), static_cast<int>(r.m_nInheritNo)) != entries.end();
+}
+
+template <class T>
+void RefreshStageEntries(StageLayer<T>& layer, const std::vector<int>& entries) {
+    if (entries.empty()) return;
+    layer.ForEachRecord([&entries](T& r) {
+        if (InheritsFrom(r, 2, entries)) r.ApplyInherit();
+    });
+}
+
+template <class T>
+void RefreshCommonEntries(std::vector<T>& palette, StageLayer<T>& layer, const std::vector<int>& entries) {
+    std::vector<int> stageEntries;
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        if (InheritsFrom(palette[i], 1, entries)) {
+            palette[i].ApplyInherit();
+            stageEntries.push_back(static_cast<int>(i));
+        }
+    layer.ForEachRecord([&entries](T& r) {
+        if (InheritsFrom(r, 1, entries)) r.ApplyInherit();
+    });
+    RefreshStageEntries(layer, stageEntries);
+}
+
 }  // namespace
+
+void cStageData::RefreshCommonInherit(int type, const std::vector<int>& entries) {
+    switch (type) {
+        case 0: RefreshCommonEntries(m_vPaletteBlock, m_vBlock, entries); break;
+        case 1: RefreshCommonEntries(m_vPaletteChara, m_vChara, entries); break;
+        case 2: RefreshCommonEntries(m_vPaletteItem, m_vItem, entries); break;
+        default: break;
+    }
+}
+
+void cStageData::RefreshStageInherit(int type, const std::vector<int>& entries) {
+    switch (type) {
+        case 0: RefreshStageEntries(m_vBlock, entries); break;
+        case 1: RefreshStageEntries(m_vChara, entries); break;
+        case 2: RefreshStageEntries(m_vItem, entries); break;
+        default: break;
+    }
+}
 
 void cStageData::RefreshCommonInherit(int type) {
     switch (type) {

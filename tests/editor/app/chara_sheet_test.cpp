@@ -283,7 +283,25 @@ TEST_F(CharaSheet, GraphicSourceSetsTheRanges) {
 }
 
 TEST_F(CharaSheet, MarkScaleAndSightReactions) {
+    Database.m_vCharaEffect.resize(3);
+    Database.m_vCharaEffect[2].m_strName = "burst";
+    Database.m_vEffect.resize(2);
+    Database.m_vEffect[1].m_strName = "spark";
     ASSERT_NE(OpenCommonChara(1), nullptr);
+    Show(1);
+    const struct {
+        int page;
+        WORD combo;
+        int row;
+        const char* text;
+    } names[] = {{1, P2::kStartEffect, 0, "なし"}, {1, P2::kDeathEffect, 2, "002 burst"}, {2, P3::kBodyEffect, 0, "なし"},
+                 {2, P3::kBodyEffect, 1, "01 spark"}};
+    for (const auto& n : names) {
+        Show(n.page);
+        char text[64] = {};
+        SendMessage(Item(n.page, n.combo), CB_GETLBTEXT, static_cast<WPARAM>(n.row), reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::string(text), J(n.text)) << n.combo;
+    }
     Show(1);
     EXPECT_FALSE(On(1, P2::kMarkNo));
     EXPECT_FALSE(On(1, P2::kChooseMark));

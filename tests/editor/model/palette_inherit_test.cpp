@@ -131,3 +131,35 @@ TEST_F(PaletteInheritTest, RefreshCarriesACommonChangeThroughTheStagePalette) {
     EXPECT_EQ(CurrentStage.m_vBlock[0].m_strName, "stage again");
     EXPECT_EQ(CurrentStage.m_vBlock[1].m_strName, "renamed");
 }
+
+// After some entries changed, the records that inherit from them are
+// refreshed (through stage-palette entries too) and no other.
+TEST_F(PaletteInheritTest, RefreshOfChosenEntriesLeavesTheOthers) {
+    CommonPalette.m_vBlock[2].m_strName = "second";
+    CommonPalette.m_vBlock[2].m_nGraphicNo = 8;
+    CurrentStage.m_vPaletteBlock.resize(3);
+    SetInherit(&CurrentStage.m_vPaletteBlock[1], 0, 1, 1, NameAndGraphic());
+    SetInherit(&CurrentStage.m_vPaletteBlock[2], 0, 1, 2, NameAndGraphic());
+    CurrentStage.m_vBlock.assign(4, cEdBlock());
+    const struct {
+        int kind, entry;
+    } placed[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        cEdBlock b = Own();
+        SetInherit(&b, 0, placed[i].kind, placed[i].entry, NameAndGraphic());
+        CurrentStage.m_vBlock.Set(i, b);
+    }
+    CommonPalette.m_vBlock[1].m_strName = "one";
+    CommonPalette.m_vBlock[2].m_strName = "two";
+    CurrentStage.RefreshCommonInherit(0, {1});
+    EXPECT_EQ(CurrentStage.m_vPaletteBlock[1].m_strName, "one");
+    EXPECT_EQ(CurrentStage.m_vPaletteBlock[2].m_strName, "second");
+    const char* const afterCommon[] = {"one", "second", "one", "second"};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(CurrentStage.m_vBlock[i].m_strName, afterCommon[i]) << i;
+
+    CurrentStage.m_vPaletteBlock[2].m_strName = "stage two";
+    CurrentStage.RefreshStageInherit(0, {2});
+    EXPECT_EQ(CurrentStage.m_vBlock[3].m_strName, "stage two");
+    EXPECT_EQ(CurrentStage.m_vBlock[2].m_strName, "one");
+    EXPECT_EQ(CurrentStage.m_vBlock[1].m_strName, "second");
+}
