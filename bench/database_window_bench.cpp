@@ -24,6 +24,8 @@
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/user_input.h"
 
+#include "editor_bench_project.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,34 +47,14 @@ void FillDatabase() {
 }
 
 // A project folder of its own, and the database filled once.
-struct Project {
-    Project() {
-        folder = fs::temp_directory_path() / ("tessaly_db_bench_" + std::to_string(getpid()));
-        fs::create_directories(folder / "data" / "database");
-        old = fs::current_path();
-        fs::current_path(folder);
-        FillDatabase();
-    }
-    ~Project() {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    fs::path folder, old;
-};
-
-Project& TheProject() {
-    static Project p;
+BenchProject& TheProject() {
+    static BenchProject p("tessaly_db_bench", FillDatabase);
     return p;
 }
 
 bool StartBackEnd(benchmark::State& state, bool qt) {
     TheProject();
-    if (!qt) return true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static bool started = engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr) == 1;
-    if (!started) state.SkipWithError("no Qt");
-    return started;
+    return StartEditorBackEnd(state, qt);
 }
 
 cDatabaseWindow* OpenWindow(cDatabaseWindow** slot) {

@@ -2,29 +2,28 @@
 // with 10 flows of 50 commands (the opened one with a first flow of 999
 // commands), over a stage of 10,000 placed characters that inherit every
 // group from the common palette; headless and in the Qt back end offscreen.
-// Opening the sheet in mode 2, a step with "→", and OK with the refresh of
-// everything that inherits from the common palette. Each checks the work it
-// names; the targets are 150 ms, 16 ms and 100 ms.
+// Opening the sheet in mode 2, a step with "→", selecting a flow on the flow
+// page (its condition, key-condition and command lists refilled with their
+// descriptions; the 999 commands and one of 50 in turn), a keystroke in
+// "メモ" (the flow stored, the flow list refilled), and OK with the refresh
+// of everything that inherits from the common palette. Each checks the work
+// it names; the targets are 150 ms, 16 ms, 16 ms, 16 ms and 100 ms.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "editor/database/chara_page1.h"
+#include "editor/database/chara_page4.h"
 #include "editor/database/record_data_sheets.h"
 #include "editor/dialogs/editor_project.h"
-#include "engine/window/window_system.h"
 #include "game/records/palette_data.h"
 #include "game/records/stage_data.h"
 #include "platform/win/property_sheet.h"
-#include "platform/win/qt/qt_window_system.h"
+#include "platform/win/user_input.h"
+
+#include "editor_bench_project.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kCharas = 1000;
 constexpr int kFlows = 10;
@@ -65,34 +64,14 @@ void FillProject() {
         }
 }
 
-struct Project {
-    Project() {
-        folder = fs::temp_directory_path() / ("tessaly_sheet_bench_" + std::to_string(getpid()));
-        fs::create_directories(folder / "data");
-        old = fs::current_path();
-        fs::current_path(folder);
-        FillProject();
-    }
-    ~Project() {
-        fs::current_path(old);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    fs::path folder, old;
-};
-
-Project& TheProject() {
-    static Project p;
+BenchProject& TheProject() {
+    static BenchProject p("tessaly_sheet_bench", FillProject);
     return p;
 }
 
 bool StartBackEnd(benchmark::State& state, bool qt) {
     TheProject();
-    if (!qt) return true;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static bool started = engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr) == 1;
-    if (!started) state.SkipWithError("no Qt");
-    return started;
+    return StartEditorBackEnd(state, qt);
 }
 
 cCharaDataSheet* g_slot = nullptr;
@@ -150,6 +129,46 @@ void Step(benchmark::State& state, bool qt) {
     Close();
 }
 
+int Rows(HWND list) { return static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0)); }
+
+cCharaPage4* ShowFlowPage() {
+    SendMessage(g_slot->hSheet, PSM_SETCURSEL, cCharaPage4::kIndex, 0);
+    return static_cast<cCharaPage4*>(g_slot->Page(cCharaPage4::kIndex));
+}
+
+void SelectFlow(benchmark::State& state, bool qt) {
+    if (!StartBackEnd(state, qt)) return;
+    Open();
+    cCharaPage4* page = ShowFlowPage();
+    HWND flows = GetDlgItem(page->hWnd, cCharaPage4::kFlows);
+    HWND commands = GetDlgItem(page->hWnd, cCharaPage4::kCmds);
+    int row = 0;
+    for (auto _ : state) {
+        row = row == 0 ? 1 : 0;
+        platform::UserSelect(flows, row);
+        // The rows and the separator.
+        if (Rows(commands) != (row == 0 ? kLongFlow : kCommands) + 1) state.SkipWithError("the commands were not shown");
+    }
+    Close();
+}
+
+void MemoKeystroke(benchmark::State& state, bool qt) {
+    if (!StartBackEnd(state, qt)) return;
+    Open();
+    cCharaPage4* page = ShowFlowPage();
+    platform::UserSelect(GetDlgItem(page->hWnd, cCharaPage4::kFlows), 1);
+    HWND memo = GetDlgItem(page->hWnd, cCharaPage4::kMemo);
+    platform::UserFocus(memo);
+    int n = 0;
+    for (auto _ : state) {
+        const char typed = static_cast<char>('a' + n++ % 26);
+        SendMessage(memo, EM_SETSEL, 0, -1);
+        platform::UserTypeText(memo, std::string(1, typed));
+        if (page->work.m_vFlow[1].m_sMemo != std::string(1, typed)) state.SkipWithError("the memo was not stored");
+    }
+    Close();
+}
+
 void OkWithRefresh(benchmark::State& state, bool qt) {
     if (!StartBackEnd(state, qt)) return;
     int hp = 1;
@@ -178,6 +197,10 @@ BENCHMARK_CAPTURE(Opening, headless, false)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK_CAPTURE(Opening, qt, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(Step, headless, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Step, qt, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectFlow, headless, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectFlow, qt, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MemoKeystroke, headless, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MemoKeystroke, qt, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(OkWithRefresh, headless, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(OkWithRefresh, qt, true)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -193,15 +193,6 @@ void cCharaPage1::EnableInheritGroup(int i) {
 // Page 1 switches its own boxes from its palette reaction.
 void cCharaPage1::RefreshInheritChecks() { RunReactions(); }
 
-void cCharaPage1::UpdateOperationGroups() {
-    const bool computer = Operation() != 0;
-    for (int i = 0; i < static_cast<int>(groups.size()); ++i) {
-        const InheritGroup& g = groups[static_cast<std::size_t>(i)];
-        if (!g.op || GroupChecked(i)) continue;
-        for (WORD id : g.controls) EnableItem(id, computer);
-    }
-}
-
 void cCharaPage1::OnInheritPaletteChanged() {
     if (!hWnd) return;
     const int kind = static_cast<int>(bytes[0].ctrl.GetValue());

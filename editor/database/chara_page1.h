@@ -35,7 +35,6 @@ public:
     LRESULT MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void EnableInheritGroup(int i) override;
     void RefreshInheritChecks() override;
-    void UpdateOperationGroups() override;
     void OnPaint() override;
     void DrawPreview();
 
