@@ -11,6 +11,7 @@
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/bitmap_convert_tool.h"
 #include "editor/app/stage_options.h"
+#include "editor/app/system_settings.h"
 #include "editor/app/test_play.h"
 #include "game/records/project_paths.h"
 #include "platform/win/menu_bar.h"
@@ -134,9 +135,11 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdBitmapTool:
             RunBitmapConvertTool(this, Group());
             break;
+        case kCmdSystemSettings:
+            if (Group()) OpenSystemSettings(*this, *Group());
+            break;
         case kCmdStageSettings:
         case kCmdWorldMap:
-        case kCmdSystemSettings:
         case kCmdProjectOptions:
             MessageBeep(MB_OK);
             break;
