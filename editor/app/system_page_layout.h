@@ -12,7 +12,7 @@ namespace system_layout {
 
 using namespace page_items;
 
-constexpr short kPageWidth = 500, kPageHeight = 250;
+constexpr short kPageWidth = 600, kPageHeight = 280;
 
 // A check box on a page bound to an int of the system data.
 struct FlagCheck {

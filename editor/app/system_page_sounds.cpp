@@ -57,41 +57,41 @@ const FileChoiceRequest kSoundChoice = {"wave\\", "効果音の選択", "WaveFil
 
 void RegisterPage3() {
     platform::DialogTemplate t = PageTemplate(kIdSystemPage3, "3");
-    t.items.push_back(Group("ストックの対象", 7, 7, 150, 236));
-    t.items.push_back(Label("死亡後にリセット", 100, 17, 54));
+    t.items.push_back(Group("ストックの対象", 7, 7, 180, 266));
+    t.items.push_back(Label("死亡後にリセット", 122, 17, 64));
     for (std::size_t i = 0; i < kStockRows; ++i) {
-        const short y = static_cast<short>(27 + 8 * i);
-        t.items.push_back(Check(kStockNames[i], StockTarget(i), 12, y, 110, 8));
-        t.items.push_back(Check("", StockReset(i), 124, y, 10, 8));
+        const short y = static_cast<short>(28 + 9 * i);
+        t.items.push_back(Check(kStockNames[i], StockTarget(i), 12, y, 124, 8));
+        t.items.push_back(Check("", StockReset(i), 150, y, 10, 8));
     }
-    t.items.push_back(Group("効果音", 162, 7, 200, 236));
+    t.items.push_back(Group("効果音", 192, 7, 218, 236));
     for (std::size_t i = 0; i < kSoundRows; ++i) {
         const short y = static_cast<short>(18 + 13 * i);
         const WORD text = SoundText(i);
-        t.items.push_back(Label(kSoundNames[i], 167, static_cast<short>(y + 2), 54));
-        t.items.push_back(Edit(text, 222, y, 90));
-        t.items.push_back(Button("参照", static_cast<WORD>(text + 1), 314, y, 22, 12));
-        t.items.push_back(Button("再生", static_cast<WORD>(text + 2), 338, y, 22, 12));
+        t.items.push_back(Label(kSoundNames[i], 197, static_cast<short>(y + 2), 66));
+        t.items.push_back(Edit(text, 265, y, 84));
+        t.items.push_back(Button("参照", static_cast<WORD>(text + 1), 351, y, 26, 12));
+        t.items.push_back(Button("再生", static_cast<WORD>(text + 2), 379, y, 26, 12));
     }
-    t.items.push_back(Group("BGM", 367, 7, 126, 112));
+    t.items.push_back(Group("BGM", 415, 7, 178, 112));
     for (std::size_t i = 0; i < kBgmCount; ++i) {
         const BgmRow& r = kBgmRows[i];
         const short y = static_cast<short>(18 + 25 * i);
-        t.items.push_back(Label(r.name, 372, static_cast<short>(y + 2), 38));
-        t.items.push_back(Combo(r.combo, 410, y, 78, 120));
-        t.items.push_back(Button("再生", r.play, 410, static_cast<short>(y + 12), 26, 11));
-        t.items.push_back(Check("ループ再生", r.loop, 440, static_cast<short>(y + 13), 50, 9));
+        t.items.push_back(Label(r.name, 420, static_cast<short>(y + 2), 44));
+        t.items.push_back(Combo(r.combo, 466, y, 122, 120));
+        t.items.push_back(Button("再生", r.play, 466, static_cast<short>(y + 12), 30, 11));
+        t.items.push_back(Check("ループ再生", r.loop, 502, static_cast<short>(y + 13), 70, 9));
     }
-    t.items.push_back(Group("ビットマップの形式 （設定反映にはエディターの再起動が必要）", 367, 124, 126, 82));
-    t.items.push_back(Label("ビットマップの色数", 372, 135, 110));
-    t.items.push_back(Combo(kColours, 372, 145, 116, 60));
-    t.items.push_back(Label("24bit時の透過色", 372, 161, 110));
-    const char* const kColourNames[3] = {"赤", "緑", "青"};
-    for (int c = 0; c < 3; ++c)
-        AddNumber(t, kColourNames[c], kColourEdits[c], kColourSpins[c], 380, static_cast<short>(171 + 11 * c), 14, 24);
     t.items.push_back(Label("※「死亡後にリセット」：主人公が死亡すると、次のプレイではステージデータ（主人公）の設定が"
                             "再び適用されます",
-                            367, 210, 126, 33));
+                            415, 126, 178, 40));
+    t.items.push_back(Group("ビットマップの形式 （設定反映にはエディターの再起動が必要）", 192, 246, 401, 28));
+    t.items.push_back(Label("ビットマップの色数", 197, 259, 72));
+    t.items.push_back(Combo(kColours, 271, 257, 116, 60));
+    t.items.push_back(Label("透過色(24bit)", 391, 259, 54));
+    const char* const kColourNames[3] = {"赤", "緑", "青"};
+    for (int c = 0; c < 3; ++c)
+        AddNumber(t, kColourNames[c], kColourEdits[c], kColourSpins[c], static_cast<short>(447 + 48 * c), 257, 10, 26);
     platform::RegisterDialogTemplate(t);
 }
 

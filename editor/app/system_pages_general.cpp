@@ -24,16 +24,16 @@ constexpr int kPreviewWidth = 220, kPreviewHeight = 14;
 const FlagCheck kPage1Checks[] = {
     {kSpacePause, "スペースキーでポーズ（一時停止してメニューを呼び出す）", 14, 36, 300, &SD::m_bSpacePause},
     {kHidePlaced, "ポーズ中に配置物を表示しない", 24, 49, 300, &SD::m_bHidePlacedInPause},
-    {1319, "シンボル画像の表示に対応（文字「a」～「z」で「bmp\\Symbol.bmp」の画像を表示）", 14, 62, 400,
+    {1319, "シンボル画像の表示に対応（文字「a」～「z」で「bmp\\Symbol.bmp」の画像を表示）", 14, 62, 560,
      &SD::m_bSymbolImages},
     {1349, "文字間を均一にする（処理が遅くなります）", 14, 91, 300, &SD::m_bEvenSpacing},
-    {1360, "ステータス・コードの実行で死亡したキャラも死亡時のエフェクトと効果音を実行する", 14, 104, 400,
+    {1360, "ステータス・コードの実行で死亡したキャラも死亡時のエフェクトと効果音を実行する", 14, 104, 560,
      &SD::m_bDeathEffectByCommand},
     {kOneUpAtClear, "ステージクリア時に1UP処理をする", 14, 117, 300, &SD::m_b1UpAtClear},
-    {1344, "テストプレイでなくてもテストプレイ専用フローを有効にする", 14, 145, 400, &SD::m_bTestFlowsAlways},
+    {1344, "テストプレイでなくてもテストプレイ専用フローを有効にする", 14, 145, 560, &SD::m_bTestFlowsAlways},
     {1356, "F1・F2キーによるリプレイの保存を許可する", 14, 158, 300, &SD::m_bReplayKeys},
     {kInvincible, "無敵エフェクトを実行する", 14, 171, 300, &SD::m_bInvincibleEffect},
-    {1362, "256色の画面では無敵エフェクトをカラーアニメーションで行う", 14, 199, 400, &SD::m_bColorAnim8Bit},
+    {1362, "256色の画面では無敵エフェクトをカラーアニメーションで行う", 14, 199, 560, &SD::m_bColorAnim8Bit},
 };
 
 // Page "2".
@@ -54,9 +54,9 @@ struct ModeBox {
     short livesY, rankingY;
 };
 const ModeBox kModeBoxes[3] = {
-    {"ストーリーモード（「はじめから」、「つづきから」）", 7, 7, 240, 180, 20, 150},
-    {"チャレンジモード", 252, 7, 241, 122, 20, 98},
-    {"フリーモード", 252, 133, 241, 62, 146, 170},
+    {"ストーリーモード（「はじめから」、「つづきから」）", 7, 7, 290, 180, 20, 150},
+    {"チャレンジモード", 302, 7, 291, 122, 20, 98},
+    {"フリーモード", 302, 133, 291, 62, 146, 170},
 };
 
 const FlagCheck kPage2Checks[] = {
@@ -65,37 +65,37 @@ const FlagCheck kPage2Checks[] = {
     {kMapShowsLives, "ワールドマップで残り人数を表示", 24, 57, 210, &SD::m_bStoryMapShowsLives},
     {1345, "ハイスコアを表示", 14, 69, 100, &SD::m_bStoryHighScore},
     {1346, "トータルスコアを表示", 120, 69, 110, &SD::m_bStoryTotalScore},
-    {1349, "クリアせずにマップへ戻ったらコモン変数をステージ開始前に戻す", 14, 81, 230,
+    {1349, "クリアせずにマップへ戻ったらコモン変数をステージ開始前に戻す", 14, 81, 270,
      &SD::m_bStoryRestoreVarsOnMap},
-    {1361, "クリア済みのワールドではポーズからリトライできる", 14, 93, 230, &SD::m_bStoryRetryCleared},
-    {1363, "クリア済みのワールドではポーズからマップへ戻れる", 14, 105, 230, &SD::m_bStoryMapFromPause},
-    {1364, "「はじめから」でセーブ先を選び、オートセーブONで始める", 14, 117, 230, &SD::m_bNewGameChoosesFile},
-    {1365, "複数ステージのワールドではクリア毎にオートセーブ", 24, 129, 220, &SD::m_bAutoSaveEachStage},
-    {1329, "最初から全ワールドを選択できる", 259, 46, 220, &SD::m_bChallengeAllWorlds},
-    {1347, "ハイスコアを表示", 259, 58, 100, &SD::m_bChallengeHighScore},
-    {1348, "トータルスコアを表示", 365, 58, 110, &SD::m_bChallengeTotalScore},
-    {1357, "死亡したらコモン変数をステージ開始前の状態に戻す", 259, 70, 230, &SD::m_bChallengeRestoreVars},
-    {1362, "クリア済みのワールドではポーズからリトライできる", 259, 82, 230, &SD::m_bChallengeRetryCleared},
-    {1359, "死亡したらコモン変数をステージ開始前の状態に戻す", 259, 158, 230, &SD::m_bFreeRestoreVars},
-    {1360, "死亡したらコモン変数をステージ開始前の状態に戻す", 14, 205, 230, &SD::m_bTestRestoreVars},
+    {1361, "クリア済みのワールドではポーズからリトライできる", 14, 93, 270, &SD::m_bStoryRetryCleared},
+    {1363, "クリア済みのワールドではポーズからマップへ戻れる", 14, 105, 270, &SD::m_bStoryMapFromPause},
+    {1364, "「はじめから」でセーブ先を選び、オートセーブONで始める", 14, 117, 270, &SD::m_bNewGameChoosesFile},
+    {1365, "複数ステージのワールドではクリア毎にオートセーブ", 24, 129, 270, &SD::m_bAutoSaveEachStage},
+    {1329, "最初から全ワールドを選択できる", 309, 46, 270, &SD::m_bChallengeAllWorlds},
+    {1347, "ハイスコアを表示", 309, 58, 100, &SD::m_bChallengeHighScore},
+    {1348, "トータルスコアを表示", 420, 58, 110, &SD::m_bChallengeTotalScore},
+    {1357, "死亡したらコモン変数をステージ開始前の状態に戻す", 309, 70, 270, &SD::m_bChallengeRestoreVars},
+    {1362, "クリア済みのワールドではポーズからリトライできる", 309, 82, 270, &SD::m_bChallengeRetryCleared},
+    {1359, "死亡したらコモン変数をステージ開始前の状態に戻す", 309, 158, 270, &SD::m_bFreeRestoreVars},
+    {1360, "死亡したらコモン変数をステージ開始前の状態に戻す", 14, 205, 270, &SD::m_bTestRestoreVars},
 };
 
 void RegisterPage1() {
     platform::DialogTemplate t = PageTemplate(kIdSystemPage1, "1");
-    t.items.push_back(Group("全般", 7, 7, 486, 236));
-    t.items.push_back(Label("ゲームタイトル", 14, 22, 50));
-    t.items.push_back(Edit(kTitle, 66, 20, 150));
+    t.items.push_back(Group("全般", 7, 7, 586, 236));
+    t.items.push_back(Label("ゲームタイトル", 14, 22, 62));
+    t.items.push_back(Edit(kTitle, 78, 20, 160));
     AddFlagChecks(t, kPage1Checks);
     t.items.push_back(Label("フォント", 14, 77, 40));
     t.items.push_back(Combo(kFont, 56, 75, 120, 150));
     t.items.push_back(Picture(kPreview, 182, 76, 147, 9));
-    t.items.push_back(Label("スコア", 24, 132, 24));
-    t.items.push_back(Edit(kScorePer1Up, 50, 130, 40));
-    t.items.push_back(Spin(kScoreSpin, 90, 130));
-    t.items.push_back(Label("につき1UP", 104, 132, 50));
-    AddNumber(t, "エフェクトの速度", kInvincibleSpeed, kSpeedSpin, 24, 184, 62);
-    t.items.push_back(Label("キャラの描画タイプ", 14, 215, 70));
-    t.items.push_back(Combo(kDrawType, 86, 213, 80, 60));
+    t.items.push_back(Label("スコア", 24, 132, 28));
+    t.items.push_back(Edit(kScorePer1Up, 54, 130, 40));
+    t.items.push_back(Spin(kScoreSpin, 94, 130));
+    t.items.push_back(Label("につき1UP", 108, 132, 50));
+    AddNumber(t, "エフェクトの速度", kInvincibleSpeed, kSpeedSpin, 24, 184, 70);
+    t.items.push_back(Label("キャラの描画タイプ", 14, 215, 78));
+    t.items.push_back(Combo(kDrawType, 94, 213, 80, 60));
     platform::RegisterDialogTemplate(t);
 }
 
@@ -105,15 +105,15 @@ void RegisterPage2() {
         const ModeBox& b = kModeBoxes[mode];
         t.items.push_back(Group(b.caption, b.x, b.y, b.cx, b.cy));
         const short x = static_cast<short>(b.x + 7);
-        AddNumber(t, "初期人数", kLives[mode], kLivesSpin[mode], x, b.livesY, 36, 24);
-        t.items.push_back(Check("∞", kInfinite[mode], static_cast<short>(x + 76), static_cast<short>(b.livesY + 1), 24));
+        AddNumber(t, "初期人数", kLives[mode], kLivesSpin[mode], x, b.livesY, 40, 24);
+        t.items.push_back(Check("∞", kInfinite[mode], static_cast<short>(x + 80), static_cast<short>(b.livesY + 1), 24));
         t.items.push_back(Check("ランキングON", kRanking[mode], x, b.rankingY, 80));
         for (std::size_t k = 0; k < cSysModeFlags::kRankItems; ++k)
-            t.items.push_back(Check(kRankItemNames[k], kRankItems[mode][k], static_cast<short>(x + 10 + 44 * k),
-                                    static_cast<short>(b.rankingY + 12), 44));
+            t.items.push_back(Check(kRankItemNames[k], kRankItems[mode][k], static_cast<short>(x + 10 + 54 * k),
+                                    static_cast<short>(b.rankingY + 12), 52));
     }
-    AddNumber(t, "ワールド数", kChallengeWorlds, kWorldsSpin, 259, 32, 40, 24);
-    t.items.push_back(Group("ステージ単体のテストプレイ", 7, 192, 240, 30));
+    AddNumber(t, "ワールド数", kChallengeWorlds, kWorldsSpin, 309, 32, 44, 24);
+    t.items.push_back(Group("ステージ単体のテストプレイ", 7, 192, 290, 30));
     AddFlagChecks(t, kPage2Checks);
     platform::RegisterDialogTemplate(t);
 }

@@ -64,33 +64,33 @@ void AddMenuGroup(platform::DialogTemplate& t, const char* caption, const MenuRo
 
 void RegisterPage4() {
     platform::DialogTemplate t = PageTemplate(kIdSystemPage4, "4");
-    t.items.push_back(Group("ステータスウインドウ", 7, 7, 486, 92));
-    t.items.push_back(Label("HPとSPのバーの色が変わる条件  ※主人公敵共通", 236, 18, 200));
+    t.items.push_back(Group("ステータスウインドウ", 7, 7, 586, 94));
+    t.items.push_back(Label("HPとSPのバーの色が変わる条件  ※主人公敵共通", 280, 18, 240));
     for (std::size_t i = 0; i < cSystemData::kStatusItems; ++i) {
         const StatusRow& r = kStatusRows[i];
         const short y = static_cast<short>(30 + 13 * i);
-        t.items.push_back(Label(r.name, 12, static_cast<short>(y + 2), 50));
-        t.items.push_back(Check("表示", r.show, 64, y, 30));
-        t.items.push_back(Check("シンボル", r.symbol, 96, y, 40));
-        t.items.push_back(Edit(r.label, 138, y, 40));
+        t.items.push_back(Label(r.name, 12, static_cast<short>(y + 2), 58));
+        t.items.push_back(Check("表示", r.show, 72, y, 36));
+        t.items.push_back(Check("シンボル", r.symbol, 110, y, 52));
+        t.items.push_back(Edit(r.label, 164, y, 44));
         if (r.digits) {
-            AddNumber(t, "最大桁数", r.digits, r.digitsSpin, 184, y, 34, 24);
+            AddNumber(t, "最大桁数", r.digits, r.digitsSpin, 214, y, 40, 24);
         } else {
-            t.items.push_back(Check("数値を表示", r.number, 184, y, 48));
-            AddNumber(t, r.levelLabel, r.level, r.levelSpin, 236, y, 20, 40);
-            t.items.push_back(Combo(r.unit, 308, y, 26, 40));
-            t.items.push_back(Label("以下", 336, static_cast<short>(y + 2), 20));
+            t.items.push_back(Check("数値を表示", r.number, 214, y, 62));
+            AddNumber(t, r.levelLabel, r.level, r.levelSpin, 280, y, 22, 44);
+            t.items.push_back(Combo(r.unit, 358, y, 30, 40));
+            t.items.push_back(Label("以下", 392, static_cast<short>(y + 2), 24));
         }
     }
-    AddMenuGroup(t, "タイトルメニュー", kTitleMenu, 7, 104, 70);
-    AddMenuGroup(t, "ワールドマップメニュー", kWorldMapMenu, 172, 104, 70);
-    AddMenuGroup(t, "オプションメニュー", kOptionMenu, 337, 104, 70);
-    t.items.push_back(Check("タイトル画面では画像を表示（bmp\\GameMode.bmp）", kTitlePicture, 172, 172, 160));
-    t.items.push_back(Group("ランキング登録の種類", 7, 200, 486, 43));
+    AddMenuGroup(t, "タイトルメニュー", kTitleMenu, 7, 106, 84);
+    AddMenuGroup(t, "ワールドマップメニュー", kWorldMapMenu, 182, 106, 84);
+    AddMenuGroup(t, "オプションメニュー", kOptionMenu, 357, 106, 100);
+    t.items.push_back(Check("タイトル画面では画像を表示（bmp\\GameMode.bmp）", kTitlePicture, 7, 264, 400));
+    t.items.push_back(Group("ランキング登録の種類", 7, 214, 586, 44));
     for (std::size_t i = 0; i < cSystemData::kRankingKinds; ++i) {
-        const short x = static_cast<short>(12 + 240 * (i % 2)), y = static_cast<short>(212 + 14 * (i / 2));
-        t.items.push_back(Label(kRankingKindLabels[i], x, static_cast<short>(y + 2), 96));
-        t.items.push_back(Edit(kRankingKinds[i], static_cast<short>(x + 98), y, 120));
+        const short x = static_cast<short>(12 + 290 * (i % 2)), y = static_cast<short>(226 + 14 * (i / 2));
+        t.items.push_back(Label(kRankingKindLabels[i], x, static_cast<short>(y + 2), 108));
+        t.items.push_back(Edit(kRankingKinds[i], static_cast<short>(x + 110), y, 120));
     }
     platform::RegisterDialogTemplate(t);
 }
@@ -124,16 +124,16 @@ void RegisterPage5() {
     short x = 7, y = 7;
     for (const TermGroup& g : kTermGroups) {
         const short height = static_cast<short>(14 + 13 * g.count);
-        if (y + height > 243) {
-            x = static_cast<short>(x + 164);
+        if (y + height > 273) {
+            x = static_cast<short>(x + 196);
             y = 7;
         }
-        t.items.push_back(Group(g.caption, x, y, 160, height));
+        t.items.push_back(Group(g.caption, x, y, 190, height));
         for (int i = 0; i < g.count; ++i) {
             const auto entry = static_cast<std::size_t>(g.first + i);
             const short rowY = static_cast<short>(y + 12 + 13 * i);
-            t.items.push_back(Label(kTermLabels[entry], static_cast<short>(x + 5), static_cast<short>(rowY + 2), 56));
-            t.items.push_back(Edit(TermText(entry), static_cast<short>(x + 62), rowY, 94));
+            t.items.push_back(Label(kTermLabels[entry], static_cast<short>(x + 5), static_cast<short>(rowY + 2), 70));
+            t.items.push_back(Edit(TermText(entry), static_cast<short>(x + 76), rowY, 110));
         }
         y = static_cast<short>(y + height + 3);
     }
@@ -155,7 +155,7 @@ constexpr WORD kD3DDepth = 1466, kDDDepth = 1467, kFreeStageToTitle = 1497;
 
 void RegisterPage6() {
     platform::DialogTemplate t = PageTemplate(kIdSystemPage6, "6");
-    t.items.push_back(Group("System.ini", 7, 7, 486, 176));
+    t.items.push_back(Group("System.ini", 7, 7, 586, 176));
     t.items.push_back(Label("識別文字列", 94, 17, 100));
     t.items.push_back(Label("デフォルト値", 208, 17, 100));
     for (std::size_t i = 0; i < cSystemData::kIniOptions; ++i) {
@@ -169,11 +169,11 @@ void RegisterPage6() {
         } else {
             t.items.push_back(Edit(r.value, 208, y, 130));
             t.items.push_back(Check("このステージクリア後にタイトルへ移動（テストプレイでは無視）", kFreeStageToTitle, 342, y,
-                                    148));
+                                    248));
         }
     }
     t.items.push_back(Label("☆System.iniで識別文字列が見つからなかった場合はデフォルト値になります。", 7, 188, 400));
-    t.items.push_back(Group("フルスクリーンにおいて「画面の色数(Bpp)」が「0」のときの実際の色数", 7, 200, 486, 34));
+    t.items.push_back(Group("フルスクリーンにおいて「画面の色数(Bpp)」が「0」のときの実際の色数", 7, 200, 586, 34));
     t.items.push_back(Label("Direct3D", 12, 216, 36));
     t.items.push_back(Combo(kD3DDepth, 50, 214, 80, 50));
     t.items.push_back(Label("DirectDraw", 140, 216, 40));

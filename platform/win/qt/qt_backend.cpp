@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <algorithm>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHash>
@@ -454,8 +455,11 @@ public:
             if (bar) SyncMenuBarWidth(w);
         } else {
             const int bar = hwnd->parent && IsTopLevel(hwnd->parent) ? MenuBarHeight(WidgetOf(hwnd->parent)) : 0;
-            w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left,
-                           hwnd->rect.bottom - hwnd->rect.top);
+            int height = hwnd->rect.bottom - hwnd->rect.top;
+            // A combo box's height takes in its dropped list: the closed box
+            // is one row high.
+            if (qobject_cast<QComboBox*>(w)) height = std::min(height, w->sizeHint().height());
+            w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left, height);
         }
     }
 
