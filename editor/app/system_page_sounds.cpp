@@ -9,6 +9,7 @@
 #include "editor/app/system_settings.h"
 #include "editor/database/page_file_choice.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/dialogs/project_pictures.h"
 #include "editor/dialogs/sound_preview.h"
 #include "editor/model/cond_text.h"
 #include "engine/core/log.h"
@@ -143,8 +144,12 @@ void cSystemPage3::OnPageButton(WORD id, WORD code) {
         if (id == text + 1) {
             std::string path;
             const FileChoice choice = ChooseProjectFile(hWnd, kSoundChoice, &path);
-            if (choice == kFileNotRelative) ErrBox("プロジェクトのフォルダの外にあるファイルは選べません！");
-            if (choice != kFileChosen) return;
+            if (choice == kFileNotChosen) return;
+            // The game finds its files only inside the project folder.
+            if (choice != kFileChosen || !IsProjectLocalPath(path)) {
+                ErrBox("プロジェクトのフォルダの外にあるファイルは選べません！");
+                return;
+            }
             for (auto& e : texts.ctrls)
                 if (e.ctrl.id == text) {
                     e.ctrl.SetString(path);

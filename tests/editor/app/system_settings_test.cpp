@@ -4,6 +4,7 @@
 #include "editor/app/system_page.h"
 #include "editor/app/system_settings.h"
 #include "game/records/setting_names.h"
+#include "platform/win/common_dialogs.h"
 #include "platform/win/property_sheet.h"
 #include "platform/win/user_input.h"
 #include "stage_window_fixture.h"
@@ -359,6 +360,38 @@ TEST_F(SystemSettingsTest, FontPreviewDrawsTheChosenFace) {
     EXPECT_STREQ(cSystemPage1::PreviewFace(62), "ＭＳ 明朝");
     EXPECT_STREQ(cSystemPage1::PreviewFace(0), "ＭＳ ゴシック");
     EXPECT_EQ(cSystemPage1::PreviewFace(122), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// "参照" of a sound row: a chosen file in the project shows as its relative
+// path in the row, asked for in "wave\"; one outside the project is refused
+// with a message and the row keeps its text.
+TEST_F(SystemSettingsTest, SoundBrowseTakesProjectFilesRelative) {
+    fs::create_directories("wave");
+    std::ofstream("wave/jump.wav") << "RIFF";
+    const fs::path outside = fs::temp_directory_path() / ("tessaly_outside_" + std::to_string(getpid()) + ".wav");
+    std::ofstream(outside) << "RIFF";
+    Open();
+    HWND page = ShowPage(3);
+    platform::ScriptFileDialog({(fs::current_path() / "wave/jump.wav").string()});
+    Click(page, 1359);  // "参照" of "決定"
+    EXPECT_EQ(platform::Cp932ToUtf8(platform::LastFileDialogRequest().title), "効果音の選択");
+    char shown[300] = {};
+    GetDlgItemTextA(page, 1358, shown, sizeof shown);
+    EXPECT_STREQ(shown, ".\\wave\\jump.wav");
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+
+    platform::ScriptFileDialog({outside.string()});
+    Click(page, 1362);  // "参照" of "キャンセル"
+    ASSERT_EQ(platform::ShownMessageBoxes().size(), 1u);
+    GetDlgItemTextA(page, 1361, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown), SystemData.m_vSysSounds[2]);
+    Press(ID_APPLY_NOW);
+    EXPECT_EQ(SystemData.m_vSysSounds[1], ".\\wave\\jump.wav");
+    fs::remove(outside);
 }
 
 }  // namespace
