@@ -15,12 +15,7 @@ void RegisterEnvInfoTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using namespace page_items;
-        platform::DialogTemplate t;
-        t.id = kIdEnvInfoPage;
-        t.caption = "";
-        t.style = WS_CHILD | DS_SETFONT;
-        t.cx = 247;
-        t.cy = 102;
+        platform::DialogTemplate t = BlankPageTemplate(kIdEnvInfoPage, "", 247, 102);
         t.items = {
             Label("実行環境の情報を取得中...", 7, 7, 200, 10),
             Picture(cEnvInfoPage::kDrawArea, 7, 22, 134, 13),

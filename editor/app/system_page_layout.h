@@ -22,14 +22,8 @@ struct FlagCheck {
     std::int32_t cSystemData::*field;
 };
 
-inline platform::DialogTemplate PageTemplate(WORD id, const char* caption) {
-    platform::DialogTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.style = WS_CHILD | DS_SETFONT;
-    t.cx = kPageWidth;
-    t.cy = kPageHeight;
-    return t;
+inline platform::DialogTemplate SystemPageTemplate(WORD id, const char* caption) {
+    return BlankPageTemplate(id, caption, kPageWidth, kPageHeight);
 }
 
 template <std::size_t N>

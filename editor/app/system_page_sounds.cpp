@@ -57,7 +57,7 @@ constexpr WORD kColourEdits[3] = {1410, 1412, 1414}, kColourSpins[3] = {1411, 14
 const FileChoiceRequest kSoundChoice = {"wave\\", "効果音の選択", "WaveFile ( *.wav )", "*.wav", "wav"};
 
 void RegisterPage3() {
-    platform::DialogTemplate t = PageTemplate(kIdSystemPage3, "3");
+    platform::DialogTemplate t = SystemPageTemplate(kIdSystemPage3, "3");
     t.items.push_back(Group("ストックの対象", 7, 7, 180, 266));
     t.items.push_back(Label("死亡後にリセット", 122, 17, 64));
     for (std::size_t i = 0; i < kStockRows; ++i) {

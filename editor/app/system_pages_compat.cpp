@@ -98,7 +98,7 @@ static_assert(std::size(kPage7) + std::size(kPage8) + std::size(kPage9) + std::s
 
 void RegisterCompatPageTemplates() {
     for (const CompatPage& page : kCompatPages) {
-        platform::DialogTemplate t = PageTemplate(page.dialog, page.caption);
+        platform::DialogTemplate t = SystemPageTemplate(page.dialog, page.caption);
         t.items.push_back(Group("互換性 （あえて旧バージョンの動作をさせたい場合のみチェックを入れること）", 7, 7, 586, 266));
         for (std::size_t i = 0; i < page.count; ++i)
             t.items.push_back(Check(page.rows[i].label, page.rows[i].id, 14, static_cast<short>(20 + 14 * i), 574, 12));

@@ -81,7 +81,7 @@ const FlagCheck kPage2Checks[] = {
 };
 
 void RegisterPage1() {
-    platform::DialogTemplate t = PageTemplate(kIdSystemPage1, "1");
+    platform::DialogTemplate t = SystemPageTemplate(kIdSystemPage1, "1");
     t.items.push_back(Group("全般", 7, 7, 586, 236));
     t.items.push_back(Label("ゲームタイトル", 14, 22, 62));
     t.items.push_back(Edit(kTitle, 78, 20, 160));
@@ -100,7 +100,7 @@ void RegisterPage1() {
 }
 
 void RegisterPage2() {
-    platform::DialogTemplate t = PageTemplate(kIdSystemPage2, "2");
+    platform::DialogTemplate t = SystemPageTemplate(kIdSystemPage2, "2");
     for (int mode = 0; mode < 3; ++mode) {
         const ModeBox& b = kModeBoxes[mode];
         t.items.push_back(Group(b.caption, b.x, b.y, b.cx, b.cy));

@@ -63,7 +63,7 @@ void AddMenuGroup(platform::DialogTemplate& t, const char* caption, const MenuRo
 }
 
 void RegisterPage4() {
-    platform::DialogTemplate t = PageTemplate(kIdSystemPage4, "4");
+    platform::DialogTemplate t = SystemPageTemplate(kIdSystemPage4, "4");
     t.items.push_back(Group("ステータスウインドウ", 7, 7, 586, 94));
     t.items.push_back(Label("HPとSPのバーの色が変わる条件  ※主人公敵共通", 280, 18, 240));
     for (std::size_t i = 0; i < cSystemData::kStatusItems; ++i) {
@@ -120,7 +120,7 @@ const char* const kTermLabels[cSystemData::kTerms] = {
 WORD TermText(std::size_t entry) { return static_cast<WORD>(1375 + entry); }
 
 void RegisterPage5() {
-    platform::DialogTemplate t = PageTemplate(kIdSystemPage5, "5");
+    platform::DialogTemplate t = SystemPageTemplate(kIdSystemPage5, "5");
     short x = 7, y = 7;
     for (const TermGroup& g : kTermGroups) {
         const short height = static_cast<short>(14 + 13 * g.count);
@@ -154,7 +154,7 @@ const IniRow kIniRows[cSystemData::kIniOptions] = {
 constexpr WORD kD3DDepth = 1466, kDDDepth = 1467, kFreeStageToTitle = 1497;
 
 void RegisterPage6() {
-    platform::DialogTemplate t = PageTemplate(kIdSystemPage6, "6");
+    platform::DialogTemplate t = SystemPageTemplate(kIdSystemPage6, "6");
     t.items.push_back(Group("System.ini", 7, 7, 586, 176));
     t.items.push_back(Label("識別文字列", 94, 17, 100));
     t.items.push_back(Label("デフォルト値", 208, 17, 100));

@@ -469,8 +469,7 @@ public:
         Syncing s;
         const auto& c = hwnd->control;
         if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            SyncItems(c.items, [&] { return combo->count(); }, [&](int i) { return combo->itemText(i); },
-                      [&] { combo->clear(); }, [&](const QString& t) { combo->addItem(t); });
+            SyncComboItems(combo, c.items);
             combo->setCurrentIndex(c.curSel);
         } else if (qobject_cast<QListWidget*>(w)) {
             SyncListBox(hwnd, w);
@@ -688,13 +687,28 @@ public:
     }
 
 private:
-    template <class Count, class Text, class Clear, class Add>
-    static void SyncItems(const std::vector<std::string>& items, Count count, Text text, Clear clear, Add add) {
-        bool same = count() == static_cast<int>(items.size());
-        for (int i = 0; same && i < count(); ++i) same = text(i) == ToQt(items[i]);
-        if (same) return;
-        clear();
-        for (const auto& item : items) add(ToQt(item));
+    // A combo box's items follow the control's. What it was given last is
+    // kept with it, so that items added at the end (a list filled one entry
+    // at a time) are only appended.
+    struct ComboItems : QObject {
+        using QObject::QObject;
+        std::vector<std::string> items;
+    };
+    static void SyncComboItems(QComboBox* combo, const std::vector<std::string>& items) {
+        auto* shadow = static_cast<ComboItems*>(combo->property("tessalyItems").value<void*>());
+        if (!shadow) {
+            shadow = new ComboItems(combo);
+            combo->setProperty("tessalyItems", QVariant::fromValue(static_cast<void*>(shadow)));
+        }
+        std::vector<std::string>& shown = shadow->items;
+        const bool prefix = shown.size() <= items.size() && static_cast<int>(shown.size()) == combo->count() &&
+                            std::equal(shown.begin(), shown.end(), items.begin());
+        if (!prefix) {
+            combo->clear();
+            shown.clear();
+        }
+        for (std::size_t i = shown.size(); i < items.size(); ++i) combo->addItem(ToQt(items[i]));
+        shown.insert(shown.end(), items.begin() + static_cast<std::ptrdiff_t>(shown.size()), items.end());
     }
 
     static void SyncSelection(HWND hwnd) {
