@@ -61,4 +61,6 @@ std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932
 
 std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, true); }
 
+bool Cp932CanHold(std::string_view utf8) { return Cp932ToUtf8(Utf8ToCp932(utf8)) == utf8; }
+
 }  // namespace platform

@@ -166,8 +166,12 @@ void FillDatabase(cDatabase& db) {
         sound.m_strFile = SoundPath(effects[i]);
     }
     db.m_vSound[0] = cEdSound();
-    // No character has its own bitmap: only the unused entry 0 stays.
-    db.m_vCharaExcBmp.resize(1);
+    // One visible special bitmap, so the editor's page has nothing to add;
+    // no character draws from it.
+    db.m_vCharaExcBmp.resize(2);
+    db.m_vCharaExcBmp[1].m_strName = "Character1";
+    db.m_vCharaExcBmp[1].m_strFile = "bmp\\Character1.bmp";
+    db.m_vCharaExcBmp[1].m_nNameFromFile = 1;
     // Screen effect 1, shown when the goal is reached: a circle closing in
     // over one second.
     cEdScrEffect& wipe = db.m_vScrEffect.at(1);

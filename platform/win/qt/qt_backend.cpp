@@ -199,6 +199,10 @@ public:
         setMouseTracking(true);
         setFocusPolicy(Qt::ClickFocus);
         setAttribute(Qt::WA_InputMethodEnabled);
+        // Every paint covers the whole widget, so a repaint of this window
+        // never repaints its parent beneath it (whose paint could draw into
+        // this window again).
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
@@ -997,8 +1001,18 @@ void Stop() {
     SetFrameWake(nullptr);
     SetWindowBackend(nullptr);
     SetThreadEventSource(nullptr);
+    // Widgets of destroyed windows, then those of the windows still open:
+    // the application does not take its top-level widgets with it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::vector<QWidget*> tops;
+    for (HWND h : AllWindows())
+        if (QWidget* w = WidgetOf(h); w && !w->parentWidget()) tops.push_back(w);
     for (HWND h : AllWindows()) h->peer = nullptr;
     g_hwndOf.clear();
+    {
+        Syncing s;
+        for (QWidget* w : tops) delete w;
+    }
     delete g_waitTimer;
     g_waitTimer = nullptr;
     g_dispatcher = nullptr;

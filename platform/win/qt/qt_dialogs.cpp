@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTranslator>
 
+#include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/common_dialogs.h"
 #include "platform/win/message_box.h"
@@ -137,7 +138,17 @@ bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* fil
     }
     if (RunModal(dialog) != QDialog::Accepted) return false;
     files->clear();
-    for (const QString& f : dialog.selectedFiles()) files->push_back(FromQt(f));
+    for (const QString& f : dialog.selectedFiles()) {
+        // The programs keep paths in code page 932: a name it cannot hold
+        // would come back as another file's.
+        if (!Cp932CanHold(f.toStdString())) {
+            const std::string text = "ファイル名に使えない文字が含まれています。\n" + f.toStdString();
+            MessageBoxA(request.owner, text.c_str(), "エラー", MB_OK | MB_ICONHAND);
+            files->clear();
+            return false;
+        }
+        files->push_back(FromQt(f));
+    }
     return !files->empty();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -32,6 +33,9 @@ struct Outcome {
 // (0: never, the test waits up to 20 s).
 Outcome RunPlayer(const std::vector<std::string>& args, int stopAfterMs, const std::string& errFile) {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "SDL_AUDIODRIVER=dummy", "HOME=" + fs::current_path().string()};
+    // A sanitizer build's player checks itself as the tests do.
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     std::vector<char*> argv;
     std::string program = TESSALY_GAME_PROGRAM;
     argv.push_back(program.data());

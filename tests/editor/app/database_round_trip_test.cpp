@@ -68,11 +68,8 @@ TEST_F(DatabaseRoundTrip, OkOnTheDemoKeepsEveryFile) {
     EXPECT_TRUE(IsWindowVisible(Wnd()));
     EXPECT_TRUE(IsWindowEnabled(Wnd()));
     for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << box.text;
-    // The demo's special-bitmap table holds only the hidden entry 0; its page
-    // enlarges it to one visible entry when the window opens.
-    const std::string enlarged = "data/database/Bmp_CharaExc.dat";
     EXPECT_EQ(Database.m_vCharaExcBmp.size(), 2u);
-    before.erase(enlarged);
+    EXPECT_EQ(Database.m_vCharaExcBmp[1].m_strFile, "bmp\\Character1.bmp");
     for (const auto& [path, bytes] : before) EXPECT_EQ(Bytes(path), bytes) << path;
 }
 

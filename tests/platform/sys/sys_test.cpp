@@ -26,6 +26,21 @@ TEST(Text, BadBytesBecomeQuestionMarks) {
     EXPECT_EQ(platform::Utf8ToCp932("a\xF0\x9F\x98\x80z"), "a?z");
 }
 
+TEST(Text, Cp932CanHoldTellsWhichTextsSurviveTheRoundTrip) {
+    const struct {
+        const char* utf8;
+        bool held;
+    } cases[] = {
+        {"", true},
+        {"bmp\\boss02.bmp", true},
+        {"\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xA9.bmp", true},  // キャラ.bmp
+        {"a?b", true},
+        {"caf\xC3\xA9.bmp", false},    // é
+        {"\xF0\x9F\x98\x80.bmp", false},  // an emoji
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::Cp932CanHold(c.utf8), c.held) << c.utf8;
+}
+
 TEST(Files, BackslashesAndCaseAreResolved) {
     TempDir dir;
     std::filesystem::create_directories("Data/Brek");
