@@ -20,6 +20,7 @@
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/stage_view_tools.h"
 #include "editor/app/test_play.h"
+#include "editor/database/chara_page4.h"
 #include "editor/model/common_var_names.h"
 #include "editor/model/startup_tables.h"
 #include "editor/model/stage_files.h"
@@ -154,6 +155,7 @@ bool AppStartup() {
     InstallCondEditors();
     InstallCommandEditor();
     InstallDatabaseOpener();
+    InstallItemFlowPage();
     StartFolder = platform::CurrentFolder();
 
     if (!CreateEditorDefaultData(AppWindowHandle)) {

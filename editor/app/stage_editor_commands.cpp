@@ -12,6 +12,7 @@
 #include "editor/app/bitmap_convert_tool.h"
 #include "editor/app/stage_options.h"
 #include "editor/app/system_settings.h"
+#include "editor/app/world_map_editor.h"
 #include "editor/app/test_play.h"
 #include "game/records/project_paths.h"
 #include "platform/win/menu_bar.h"
@@ -138,8 +139,10 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdSystemSettings:
             if (Group()) OpenSystemSettings(*this, *Group());
             break;
-        case kCmdStageSettings:
         case kCmdWorldMap:
+            OpenWorldMapEditor(*this);
+            break;
+        case kCmdStageSettings:
         case kCmdProjectOptions:
             MessageBeep(MB_OK);
             break;

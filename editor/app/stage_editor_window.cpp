@@ -10,6 +10,7 @@
 #include "editor/app/record_sheet_seam.h"
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_view_draw.h"
+#include "editor/app/world_map_editor.h"
 #include "game/records/project_paths.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
@@ -92,6 +93,7 @@ cStageEditorWindow::cStageEditorWindow(cWindow* appWindow, cWindowGroup* group) 
 }
 
 cStageEditorWindow::~cStageEditorWindow() {
+    DeleteWorldMapEditor();
     if (g_hooked == this) {
         StageEditState.SetHooks(nullptr);
         g_hooked = nullptr;
@@ -164,18 +166,23 @@ void cStageEditorWindow::ScrollToPlayer() {
     ReadScrollPositions();
 }
 
-void cStageEditorWindow::OnSizeView() {
-    if (picture && picture->hWnd)
-        SetWindowPos(picture->hWnd, nullptr, view.left, view.top, view.width, view.height, SWP_NOZORDER);
+void FitCellView(cDialog& window, int columns, int rows, int cell) {
+    const cWindow::View& view = window.view;
+    if (window.picture && window.picture->hWnd)
+        SetWindowPos(window.picture->hWnd, nullptr, view.left, view.top, view.width, view.height, SWP_NOZORDER);
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE;
     si.nMin = 0;
-    si.nMax = std::max(0, CurrentStage.m_nWidth - 1);
-    si.nPage = static_cast<UINT>(std::max(0, view.width / kCell));
-    if (hScroll.hWnd) SetScrollInfo(hScroll.hWnd, SB_CTL, &si, TRUE);
-    si.nMax = std::max(0, CurrentStage.m_nHeight - 1);
-    si.nPage = static_cast<UINT>(std::max(0, view.height / kCell));
-    if (vScroll.hWnd) SetScrollInfo(vScroll.hWnd, SB_CTL, &si, TRUE);
+    si.nMax = std::max(0, columns - 1);
+    si.nPage = static_cast<UINT>(std::max(0, view.width / cell));
+    if (window.hScroll.hWnd) SetScrollInfo(window.hScroll.hWnd, SB_CTL, &si, TRUE);
+    si.nMax = std::max(0, rows - 1);
+    si.nPage = static_cast<UINT>(std::max(0, view.height / cell));
+    if (window.vScroll.hWnd) SetScrollInfo(window.vScroll.hWnd, SB_CTL, &si, TRUE);
+}
+
+void cStageEditorWindow::OnSizeView() {
+    FitCellView(*this, CurrentStage.m_nWidth, CurrentStage.m_nHeight, kCell);
     ReadScrollPositions();
 }
 

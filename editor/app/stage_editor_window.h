@@ -46,6 +46,11 @@ class cEditConfigSub;
 bool UseStoredPlacement(const cEditConfigSub& place, cWindow& window);
 void StorePlacement(cEditConfigSub& place, cWindow& window, int width, int height);
 
+// Places a window's drawing area on its view and ranges its scroll bars
+// over a grid of columns x rows cells of the given size (a page is the
+// view's whole cells).
+void FitCellView(cDialog& window, int columns, int rows, int cell);
+
 // Makes the palette window of a slot (null when it cannot); the palette
 // windows install it. Without it the slots stay empty.
 using PaletteWindowFactory = cDialog* (*)(int slot, cStageEditorWindow& owner);

@@ -1,7 +1,16 @@
 #include "editor/flow/command_openers.h"
 
 #include "editor/dialogs/ctrl_element.h"
+#include "editor/flow/code_arrange_loop_dialogs.h"
+#include "editor/flow/effect_dialogs.h"
+#include "editor/flow/flow_change_dialog.h"
+#include "editor/flow/graphic_anime_dialogs.h"
+#include "editor/flow/picture_color_dialogs.h"
+#include "editor/flow/sound_music_dialogs.h"
+#include "editor/flow/status_dialogs.h"
+#include "editor/flow/vanish_item_dialogs.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
+#include "editor/flow/warp_target_dialogs.h"
 
 std::vector<CommandOpener>& CommandOpeners() {
     static std::vector<CommandOpener> openers = {
@@ -24,27 +33,27 @@ std::vector<CommandOpener>& CommandOpeners() {
         {245, nullptr},
         {244, nullptr},
         {239, nullptr},
-        {264, nullptr},
-        {265, nullptr},
-        {215, nullptr},
-        {266, nullptr},
-        {281, nullptr},
-        {268, nullptr},
-        {232, nullptr},
-        {230, nullptr},
-        {227, nullptr},
-        {234, nullptr},
-        {213, nullptr},
-        {231, nullptr},
-        {233, nullptr},
-        {238, nullptr},
-        {240, nullptr},
-        {228, nullptr},
-        {229, nullptr},
-        {252, nullptr},
-        {279, nullptr},
-        {280, nullptr},
-        {217, nullptr},
+        {264, MakeCommandDialog<cCmdWarpDialog>},
+        {265, MakeCommandDialog<cCmdSetTargetDialog>},
+        {215, MakeCommandDialog<cCmdChangeStatusDialog>},
+        {266, MakeCommandDialog<cCmdChangeStatus2Dialog>},
+        {281, MakeCommandDialog<cCmdVanishDialog>},
+        {268, MakeCommandDialog<cCmdGetItemDialog>},
+        {232, MakeCommandDialog<cCmdChangeGraphicDialog>},
+        {230, MakeCommandDialog<cCmdChangeBaseAnimeSetDialog>},
+        {227, MakeCommandDialog<cCmdRunAnimeDialog>},
+        {234, MakeCommandDialog<cCmdRunEffectDialog>},
+        {213, MakeCommandDialog<cCmdRunCharaEffectDialog>},
+        {231, MakeCommandDialog<cCmdRunScrEffectDialog>},
+        {233, MakeCommandDialog<cCmdShowPictureDialog>},
+        {238, MakeCommandDialog<cCmdChangeScreenColorDialog>},
+        {240, MakeCommandDialog<cCmdChangeBackgroundDialog>},
+        {228, MakeCommandDialog<cCmdPlaySoundDialog>},
+        {229, MakeCommandDialog<cCmdPlayBgmDialog>},
+        {252, MakeCommandDialog<cCmdRunCodeDialog>},
+        {279, MakeCommandDialog<cCmdArrangeDialog>},
+        {280, MakeCommandDialog<cCmdLoopDialog>},
+        {217, MakeCommandDialog<cCmdChangeFlowDialog>},
     };
     return openers;
 }

@@ -1,11 +1,20 @@
 #include "editor/flow/cond_dialog.h"
 
 #include "editor/dialogs/editor_project.h"
-#include "editor/dialogs/input_dialogs.h"
-#include "editor/dialogs/numbered_names.h"
-#include "editor/model/common_var_names.h"
-#include "game/records/project_paths.h"
-#include "platform/win/message_box.h"
+#include "editor/flow/variable_rename.h"
+#include "editor/model/cond_text.h"
+
+const StatusEntry& StatusEntryOf(int subject, int item) {
+    if (subject == 5) return SystemStatusTable[item >= 0 && item < 5 ? item : 0];
+    return CharaStatusTable[item >= 0 && item < 17 ? item : 0];
+}
+
+std::vector<std::string> StatusNames(bool system) {
+    const StatusEntry* table = system ? SystemStatusTable : CharaStatusTable;
+    std::vector<std::string> names;
+    for (int i = 0; i < (system ? 5 : 17); ++i) names.push_back(Cp932Text(std::string(table[i].name)));
+    return names;
+}
 
 std::vector<cEdValInfo>& VariableNames(int scope) { return scope == 1 ? CurrentStage.m_vValInfo : GValInfo; }
 
@@ -53,24 +62,9 @@ LRESULT cCondDialog::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
 
 bool cCondDialog::RenameVariable(int scope, int number, cCtrl* button, cCtrlCombo<short>* combo,
                                  std::vector<std::string>& numbered, bool saveCommon) {
-    if (number <= 0) {
-        MessageBeep(MB_OK);
+    if (!RenameVariableName(this, scope, number, button, numbered,
+                            saveCommon ? CommonNamesSave::Now : CommonNamesSave::AtExit, context.stageModified))
         return false;
-    }
-    if (scope != 0 && scope != 1) return false;
-    std::vector<cEdValInfo>& names = VariableNames(scope);
-    if (number >= static_cast<int>(names.size())) {
-        MessageBeep(MB_OK);
-        return false;
-    }
-    std::string& name = names[static_cast<std::size_t>(number)].m_strName;
-    if (!TextInputDialog(this, Group(), &name, 12, 0, "変数名の入力", button, 0)) return false;
-    MakeNumberedNames(numbered, names);
     if (combo) combo->SetItems(&numbered);
-    if (scope == 1) {
-        if (context.stageModified) *context.stageModified = 1;
-    } else if (saveCommon && !SaveGValInfo(GValInfo, ProjectPathTable[kPathGValInfo])) {
-        ErrBoxF("%s の保存に失敗しました！", ProjectPathTable[kPathGValInfo]);
-    }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "editor/dialogs/ctrl_element.h"
 #include "editor/dialogs/ed_dialog.h"
 #include "editor/model/cond_text.h"
+#include "game/records/action_tables.h"
 #include "game/records/cond.h"
 #include "game/records/stage_data.h"
 
@@ -95,6 +96,12 @@ protected:
 private:
     cCond scratch_;
 };
+
+// The status descriptor of a character (subjects 0..4) or of the system
+// (subject 5); an item outside its table gives the table's first entry.
+const StatusEntry& StatusEntryOf(int subject, int item);
+// The names of the character's 17 statuses (system 0) or of the system's 5.
+std::vector<std::string> StatusNames(bool system);
 
 // The names behind a variable scope: 0 the project's common variables, 1 the
 // open stage's.

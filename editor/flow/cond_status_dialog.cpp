@@ -12,17 +12,6 @@ namespace {
 constexpr int kValueLimit = 999999;
 constexpr int kSystem = 5;
 
-const StatusEntry& ItemEntry(int subject, int item) {
-    if (subject == kSystem) return SystemStatusTable[item >= 0 && item < 5 ? item : 0];
-    return CharaStatusTable[item >= 0 && item < 17 ? item : 0];
-}
-
-std::vector<std::string> ItemNames(const StatusEntry* table, int count) {
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(Cp932Text(table[i].name));
-    return names;
-}
-
 }  // namespace
 
 void RegisterCondStatusTemplate() {
@@ -91,8 +80,8 @@ cCondStatusDialog::cCondStatusDialog(WORD identifier, cWindow* parent, int dialo
         c.m_nRightVarNo = 1;
     }
     BuildSubjectList(subjects, context.Subjects(), 1);
-    charaItems = ItemNames(CharaStatusTable, 17);
-    systemItems = ItemNames(SystemStatusTable, 5);
+    charaItems = StatusNames(false);
+    systemItems = StatusNames(true);
     MakeNumberedNames(commonNames, VariableNames(0));
     MakeNumberedNames(stageNames, VariableNames(1));
 
@@ -226,7 +215,7 @@ void cCondStatusDialog::LeftItemRule() {
     CoordRule(Value(kLeftKind), 0, kLeftWho, kLeftItem, kLeftCoord, kLeftGiant);
     LeftVarRule();
     int item = Value(kLeftItem);
-    const StatusEntry& entry = ItemEntry(Value(kLeftWho), item);
+    const StatusEntry& entry = StatusEntryOf(Value(kLeftWho), item);
     int rightKind = Value(kRightKind);
     if (rightKind == 0) edits[0].ctrl.SetRange(entry.operandMin, entry.operandMax);
     if (rightKind == 1)

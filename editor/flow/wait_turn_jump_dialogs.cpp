@@ -4,56 +4,25 @@
 
 #include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/numbered_names.h"
+#include "editor/flow/command_template_items.h"
 #include "editor/model/cond_text.h"
 #include "game/records/action_tables.h"
 #include "platform/sys/text.h"
 #include "platform/win/common_controls.h"
 #include "platform/win/dialog.h"
 
+using namespace cmd_template;
+
 namespace {
 
-constexpr WORD kStatic = 0xFFFF;
-constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-constexpr DWORD kEditStyle = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
-constexpr DWORD kSpinStyle = UDS_SETBUDDYINT;
-constexpr DWORD kComboStyle = WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-
-using Items = std::vector<platform::DialogItem>;
-
-void Label(Items& items, const char* text, short x, short y, short cx) {
-    items.push_back({"STATIC", text, kStatic, 0, x, y, cx, 10});
-}
-void Number(Items& items, WORD edit, WORD spin, short x, short y) {
-    items.push_back({"EDIT", "", edit, kEditStyle, x, y, 36, 13});
-    items.push_back({UPDOWN_CLASSA, "", spin, kSpinStyle, static_cast<short>(x + 36), y, 10, 13});
-}
-void Combo(Items& items, const char* label, WORD id, short x, short y, short labelWidth, short cx) {
-    Label(items, label, x, static_cast<short>(y + 2), labelWidth);
-    items.push_back({"COMBOBOX", "", id, kComboStyle, static_cast<short>(x + labelWidth), y, cx, 14});
-}
 // Decoration, parallel flag, time and clone factor from the top.
 void TimeBlock(Items& items) {
-    items.push_back({"STATIC", "", kIdCmdPicture, SS_ICON, 7, 7, 20, 20});
-    items.push_back({"BUTTON", "並列実行", kIdCmdParallel, WS_TABSTOP | BS_AUTOCHECKBOX, 34, 8, 70, 10});
+    Decoration(items);
+    Check(items, "並列実行", kIdCmdParallel, 34, 8, 70);
     Label(items, "実行時間(1/10s)", 34, 25, 64);
     Number(items, kIdCmdTime, kIdCmdTimeSpin, 100, 23);
     Label(items, "＋分身値×", 34, 42, 64);
     Number(items, kIdCmdTimeClone, kIdCmdTimeCloneSpin, 100, 40);
-}
-void OkCancel(Items& items, short width, short y) {
-    short x = static_cast<short>(width / 2 - 55);
-    items.push_back({"BUTTON", "OK", kIdEdOk, WS_TABSTOP | BS_DEFPUSHBUTTON, x, y, 50, 14});
-    items.push_back({"BUTTON", "ｷｬﾝｾﾙ", kIdEdCancel, WS_TABSTOP | BS_PUSHBUTTON, static_cast<short>(x + 60), y, 50, 14});
-}
-
-platform::DialogTemplate Template(WORD id, const char* caption, short cx, short cy) {
-    platform::DialogTemplate t;
-    t.id = id;
-    t.caption = caption;
-    t.style = kDialogStyle;
-    t.cx = cx;
-    t.cy = cy;
-    return t;
 }
 
 }  // namespace
@@ -61,12 +30,12 @@ platform::DialogTemplate Template(WORD id, const char* caption, short cx, short 
 void RegisterWaitTurnJumpTemplates() {
     static std::once_flag once;
     std::call_once(once, [] {
-        platform::DialogTemplate wait = Template(kIdCmdWaitDialog, "ウエイト", 171, 91);
+        platform::DialogTemplate wait = Frame(kIdCmdWaitDialog, "ウエイト", 171, 91);
         TimeBlock(wait.items);
         OkCancel(wait.items, wait.cx, 68);
         platform::RegisterDialogTemplate(wait);
 
-        platform::DialogTemplate turn = Template(kIdCmdChangeDirectionDialog, "向き変更", 177, 175);
+        platform::DialogTemplate turn = Frame(kIdCmdChangeDirectionDialog, "向き変更", 177, 175);
         TimeBlock(turn.items);
         Combo(turn.items, "向き", kIdCmdFacing, 7, 62, 30, 133);
         Combo(turn.items, "アニメ", kIdCmdAnime, 7, 82, 30, 133);
@@ -75,9 +44,9 @@ void RegisterWaitTurnJumpTemplates() {
         OkCancel(turn.items, turn.cx, 152);
         platform::RegisterDialogTemplate(turn);
 
-        platform::DialogTemplate jump = Template(kIdCmdJumpDialog, "ジャンプ", 290, 195);
+        platform::DialogTemplate jump = Frame(kIdCmdJumpDialog, "ジャンプ", 290, 195);
         Items& j = jump.items;
-        j.push_back({"STATIC", "", kIdCmdPicture, SS_ICON, 7, 7, 20, 20});
+        Decoration(j);
         Combo(j, "ジャンプタイプ", kIdJumpType, 34, 8, 60, 190);
         Label(j, "最大ジャンプ　→　慣性移動速度が", 7, 32, 148);
         Number(j, kIdJumpMaxSpeed, kIdJumpMaxSpeedSpin, 158, 30);
@@ -91,14 +60,13 @@ void RegisterWaitTurnJumpTemplates() {
         Label(j, "(hbl)のジャンプ", 208, 82, 76);
         Combo(j, "アニメ", kIdCmdAnime, 7, 100, 30, 120);
         Combo(j, "効果音", kIdCmdSound, 7, 116, 30, 120);
-        j.push_back({"BUTTON", "使用者が画面外なら再生しない", kIdCmdSoundOnScreen, WS_TABSTOP | BS_AUTOCHECKBOX, 164,
-                     118, 120, 10});
+        Check(j, "使用者が画面外なら再生しない", kIdCmdSoundOnScreen, 164, 118, 120);
         j.push_back({"STATIC",
                      "※「高さがキーで調節できる」または「慣性移動速度に応じて高さを決定」タイプのジャンプは、"
                      "ジャンプ実行から高さが「最大ジャンプ」に達するまでジャンプキーの入力を受け付けます。"
                      "もし、高さが「最大ジャンプ」に達する前にフローが終わってしまうと（コマンドリストにおける"
                      "最後のコマンドが終わってしまうと）それ以降はジャンプキーで高さが調節できません。",
-                     kStatic, 0, 7, 134, 276, 40});
+                     kStaticId, 0, 7, 134, 276, 40});
         OkCancel(j, jump.cx, 177);
         platform::RegisterDialogTemplate(jump);
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "editor/model/flow_text.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -63,14 +64,6 @@ ListTextFn<T> NameRow(int number, std::initializer_list<int> numbers) {
 }
 
 CondDescriber g_describeCond;
-KeyCondDescriber g_describeKeyCond;
-
-// Group and ID letters of a flow: "-" for 0, a letter for 1 to 26.
-std::string FlowLetter(int value, char first) {
-    if (value < 1 || value > 26) return "-";
-    return std::string(1, static_cast<char>(first + value - 1));
-}
-
 }  // namespace
 
 const ListInstance kListInstances[kListInstanceCount] = {
@@ -126,7 +119,6 @@ int SetupInstanceCommands(cCtrlListBase& list, int number) {
 }
 
 void SetCondDescriber(CondDescriber describe) { g_describeCond = std::move(describe); }
-void SetKeyCondDescriber(KeyCondDescriber describe) { g_describeKeyCond = std::move(describe); }
 
 CmdBuilderTable& CharaCmdBuilders() {
     static CmdBuilderTable table;
@@ -232,18 +224,12 @@ ListTextFn<cCond> ListRowText<cCond>(int number) {
 template <>
 ListTextFn<cEdFlow> ListRowText<cEdFlow>(int number) {
     if (number != 19) return Nothing<cEdFlow>();
-    return [](std::string& text, int, const cEdFlow& f) {
-        FormatString(text, "%s%d %s %s", J("×"), static_cast<int>(f.m_vCmd.size()), FlowLetter(f.m_cGroup, 'a').c_str(),
-                     FlowLetter(f.m_cFlowId, 'A').c_str());
-    };
+    return [](std::string& text, int, const cEdFlow& f) { FlowListText(text, f); };
 }
 template <>
 ListTextFn<cEdKeyCond> ListRowText<cEdKeyCond>(int number) {
     if (number != 21) return Nothing<cEdKeyCond>();
-    return [](std::string& text, int, const cEdKeyCond& k) {
-        text.clear();
-        if (g_describeKeyCond) g_describeKeyCond(text, k);
-    };
+    return [](std::string& text, int, const cEdKeyCond& k) { KeyCondListText(text, k); };
 }
 template <>
 ListTextFn<cEdCmd> ListRowText<cEdCmd>(int number) {

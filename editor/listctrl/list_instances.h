@@ -72,15 +72,13 @@ void SetInstanceDesc(cCtrlList<T>& list, int number, std::type_identity_t<std::v
 int SetupInstanceCommands(cCtrlListBase& list, int number);
 
 // Row texts that other parts of the editor supply: the one-line texts of
-// conditions (given the number of the list they are rows of) and key
-// conditions, and the description builders of command kinds (indexed by
+// conditions (given the number of the list they are rows of) and the
+// description builders of command kinds (indexed by
 // kind; an empty entry leaves the row empty).
 using CondDescriber = std::function<void(std::string& text, const cCond& cond, int listNumber)>;
-using KeyCondDescriber = std::function<void(std::string& text, const cEdKeyCond& keyCond)>;
 using CmdDescriber = std::function<void(std::string& text, const cEdCmd& cmd)>;
 using CmdBuilderTable = std::vector<CmdDescriber>;
 void SetCondDescriber(CondDescriber describe);
-void SetKeyCondDescriber(KeyCondDescriber describe);
 // The builder tables of character flows (instance 22) and item commands
 // (instance 24).
 CmdBuilderTable& CharaCmdBuilders();

@@ -1,6 +1,11 @@
 #include "game/scenes/attack_resolution.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 #include "game/records/ed_item.h"
 #include "game/state/game_objects.h"
@@ -38,6 +43,97 @@ void BlockRect(const cObject& o, double out[4]) {
     out[2] = o.m_dRight;
     out[3] = o.m_dBottom;
 }
+
+using GroupList = std::list<cCharaBase*>;
+
+// The characters of one force as they stand, for finding those whose area
+// may touch a rectangle without visiting the whole force. It answers for the
+// state it was built in: once any attack code has run it is built again.
+class ForceSnapshot {
+public:
+    // Takes the characters that pass `takes`, with the area `area` picks.
+    template <class Takes, class Area>
+    void Build(GroupList& group, Takes takes, Area area) {
+        m_Entries.clear();
+        m_Order.clear();
+        m_dMaxWidth = 0.0;
+        int index = 0;
+        for (auto it = group.begin(); it != group.end(); ++it, ++index) {
+            cCharaBase& c = **it;
+            if (!takes(c)) continue;
+            Entry e;
+            AreaRect(area(c), e.rect);
+            // An area with a NaN edge touches nothing.
+            if (e.rect[0] != e.rect[0] || e.rect[1] != e.rect[1] || e.rect[2] != e.rect[2] || e.rect[3] != e.rect[3])
+                continue;
+            e.index = index;
+            e.pos = it;
+            const double width = e.rect[2] - e.rect[0];
+            if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
+            m_Entries.push_back(e);
+        }
+        m_Order.resize(m_Entries.size());
+        for (std::size_t k = 0; k < m_Order.size(); ++k) m_Order[k] = static_cast<int>(k);
+        std::sort(m_Order.begin(), m_Order.end(),
+                  [this](int a, int b) { return m_Entries[a].rect[0] < m_Entries[b].rect[0]; });
+        m_Lefts.resize(m_Order.size());
+        for (std::size_t k = 0; k < m_Order.size(); ++k) m_Lefts[k] = m_Entries[m_Order[k]].rect[0];
+    }
+    // The entries whose area touches r, in force-list order.
+    void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
+        out.clear();
+        if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
+        const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
+        auto first = std::lower_bound(m_Lefts.begin(), m_Lefts.end(), low);
+        auto last = std::upper_bound(first, m_Lefts.end(), r[2]);
+        m_Found.clear();
+        for (auto k = first; k != last; ++k) {
+            const Entry& e = m_Entries[m_Order[static_cast<std::size_t>(k - m_Lefts.begin())]];
+            if (RectsTouch(e.rect, r)) m_Found.push_back(&e);
+        }
+        std::sort(m_Found.begin(), m_Found.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
+        for (const Entry* e : m_Found) out.push_back(&e->pos);
+    }
+
+    // Storage kept from one pass to the next; a nested use gets its own.
+    class Lease {
+    public:
+        Lease() : m_pSnapshot(Take()) {}
+        ~Lease() { Give(m_pSnapshot); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ForceSnapshot& operator*() { return *m_pSnapshot; }
+        ForceSnapshot* operator->() { return m_pSnapshot; }
+
+    private:
+        static std::vector<std::unique_ptr<ForceSnapshot>>& Pool() {
+            static std::vector<std::unique_ptr<ForceSnapshot>> pool;
+            return pool;
+        }
+        static ForceSnapshot* Take() {
+            auto& pool = Pool();
+            if (pool.empty()) return new ForceSnapshot;
+            ForceSnapshot* s = pool.back().release();
+            pool.pop_back();
+            return s;
+        }
+        static void Give(ForceSnapshot* s) { Pool().emplace_back(s); }
+        ForceSnapshot* m_pSnapshot;
+    };
+    std::vector<const GroupList::iterator*> touching;  // Touching's answer
+
+private:
+    struct Entry {
+        double rect[4];
+        int index;
+        GroupList::iterator pos;
+    };
+    std::vector<Entry> m_Entries;
+    std::vector<int> m_Order;      // entries by left edge
+    std::vector<double> m_Lefts;   // their left edges, ascending
+    std::vector<const Entry*> m_Found;
+    double m_dMaxWidth = 0.0;
+};
 
 // Holds the attack-pass flag (and the world's side of it, under which the
 // commands only mark the shots they remove) for the length of the pass,
@@ -79,53 +175,99 @@ int GiveShotItem(cStageScene& scene, const cShot& k) {
     return scene.ApplyItem(item, *player);
 }
 
-// Phase 1: shots and swords of force i against the characters of force j.
+// What the attack of a shot on one character came to.
+enum class ShotHit {
+    kPassed,  // no contact, or nothing happened: no code ran
+    kRan,     // flows were triggered and the character was attacked
+    kEnds,    // as kRan, and the shot ends on it
+};
+
+bool TakesShots(const cCharaBase& l, bool onScreenOnly) {
+    return InPlay(l, onScreenOnly) && l.m_bActive && !l.m_bDying && l.m_Chara.m_cInvincible != 2;
+}
+
+// The shot against one character of the other force; a non-zero result ends
+// the pass (*result).
+ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const double shotRect[4], bool onScreenOnly,
+                    int* result) {
+    cShot* shot = &shotRef;
+    if (!TakesShots(l, onScreenOnly)) return ShotHit::kPassed;
+    double rect[4];
+    AreaRect(l.m_HitArea2, rect);
+    if (!RectsTouch(rect, shotRect) || shot->HasHit(l)) return ShotHit::kPassed;
+    const bool effect = ShotHasEffect(*shot);
+    bool hit = true;
+    if (effect) {
+        if (l.IsInvincible()) return ShotHit::kPassed;
+    } else {
+        hit = !SystemData.m_bCompat759b;
+    }
+    l.TriggerFlows(kTrigHitByShot, shot->m_pShooter, 0);
+    if (shot->m_pShooter && shot->m_bAttack) shot->m_pShooter->TriggerFlows(kTrigAttackHit, &l, shot->m_cValidFlowId);
+    if (!hit) return ShotHit::kRan;
+    int damage = 0;
+    int impact = 0;
+    if (l.TakeShotAttack(*shot, &damage, &impact)) {
+        l.FireShotAttackTriggers(*shot, damage, impact);
+        if (!IsPlayer(l)) PlaySe(kSeEnemyDeath);
+        const int r = scene.KillCharacter(l);
+        if (r == 1 || r == 2) {
+            *result = r;
+            return ShotHit::kRan;
+        }
+    } else {
+        l.FireShotAttackTriggers(*shot, damage, impact);
+        PlaySe(kSeDamage);
+        if (effect) l.StartInvincibility();
+    }
+    const bool pierces = !shot->m_bShot ||
+                         (l.m_Chara.m_cBlock ? shot->m_Shot.m_cPassBlockChara != 0 : shot->m_Shot.m_cPassChara != 0);
+    ShotHit outcome = ShotHit::kRan;
+    if (pierces) shot->AddHit(l);
+    else outcome = ShotHit::kEnds;
+    if (shot->m_Shot.m_cItemPalette != 0) *result = GiveShotItem(scene, *shot);
+    return outcome;
+}
+
+// Phase 1: shots and swords of force i against the characters of force j,
+// each shot against the characters in the force's order. The snapshot finds
+// the characters a shot touches; once attack code has run, the rest of the
+// force is walked whole and the snapshot is built again for the next shot.
 int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) {
     std::vector<cShot*>& shots = scene.m_Shots.m_aForce[i];
+    GroupList& group = scene.m_vGroupIndex[static_cast<std::size_t>(j)];
+    if (shots.empty() || group.empty()) return 0;
+    ForceSnapshot::Lease snapshot;
+    std::vector<const GroupList::iterator*>& touching = snapshot->touching;
+    bool stale = true;
     for (std::size_t k = 0; k < shots.size();) {
         cShot* shot = shots[k];
         if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;
             continue;
         }
+        if (stale) {
+            snapshot->Build(
+                group, [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); },
+                [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea2; });
+            stale = false;
+        }
         bool ends = false;
         double shotRect[4];
         ShotRect(*shot, shotRect);
-        for (cCharaBase* target : scene.m_vGroupIndex[static_cast<std::size_t>(j)]) {
-            cCharaBase& l = *target;
-            if (!InPlay(l, onScreenOnly) || !l.m_bActive || l.m_bDying || l.m_Chara.m_cInvincible == 2) continue;
-            double rect[4];
-            AreaRect(l.m_HitArea2, rect);
-            if (!RectsTouch(rect, shotRect) || shot->HasHit(l)) continue;
-            const bool effect = ShotHasEffect(*shot);
-            bool hit = true;
-            if (effect) {
-                if (l.IsInvincible()) continue;
-            } else {
-                hit = !SystemData.m_bCompat759b;
-            }
-            l.TriggerFlows(kTrigHitByShot, shot->m_pShooter, 0);
-            if (shot->m_pShooter && shot->m_bAttack)
-                shot->m_pShooter->TriggerFlows(kTrigAttackHit, &l, shot->m_cValidFlowId);
-            if (!hit) continue;
-            int damage = 0;
-            int impact = 0;
-            if (l.TakeShotAttack(*shot, &damage, &impact)) {
-                l.FireShotAttackTriggers(*shot, damage, impact);
-                if (!IsPlayer(l)) PlaySe(kSeEnemyDeath);
-                const int r = scene.KillCharacter(l);
-                if (r == 1 || r == 2) return r;
-            } else {
-                l.FireShotAttackTriggers(*shot, damage, impact);
-                PlaySe(kSeDamage);
-                if (effect) l.StartInvincibility();
-            }
-            const bool pierces = !shot->m_bShot || (l.m_Chara.m_cBlock ? shot->m_Shot.m_cPassBlockChara != 0
-                                                                          : shot->m_Shot.m_cPassChara != 0);
-            if (pierces) shot->AddHit(l);
-            else ends = true;
-            if (shot->m_Shot.m_cItemPalette != 0) {
-                if (const int r = GiveShotItem(scene, *shot)) return r;
+        snapshot->Touching(shotRect, touching);
+        int result = 0;
+        for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
+            const GroupList::iterator pos = *touching[t];
+            const ShotHit outcome = ShotAgainst(scene, *shot, **pos, shotRect, onScreenOnly, &result);
+            if (result) return result;
+            if (outcome == ShotHit::kPassed) continue;
+            ends = ends || outcome == ShotHit::kEnds;
+            stale = true;
+            for (auto it = std::next(pos); it != group.end(); ++it) {
+                const ShotHit next = ShotAgainst(scene, *shot, **it, shotRect, onScreenOnly, &result);
+                if (result) return result;
+                ends = ends || next == ShotHit::kEnds;
             }
         }
         if (ends && !shot->m_bRemoved) {
@@ -194,21 +336,54 @@ bool TakesBodyPart(const cCharaBase& c, bool onScreenOnly) {
     return InPlay(c, onScreenOnly) && !c.m_Chara.m_cBlock && c.m_bActive && !c.m_bDying;
 }
 
-int Bodies(cStageScene& scene, bool onScreenOnly) {
-    for (int i = 0; i < cStageScene::kForces; ++i) {
-        for (int j = i + 1; j < cStageScene::kForces; ++j) {
-            for (cCharaBase* p : scene.m_vGroupIndex[static_cast<std::size_t>(i)]) {
-                for (cCharaBase* r : scene.m_vGroupIndex[static_cast<std::size_t>(j)]) {
-                    if (!TakesBodyPart(*p, onScreenOnly) || !TakesBodyPart(*r, onScreenOnly)) continue;
-                    double a[4], b[4];
-                    AreaRect(p->m_HitArea1, a);
-                    AreaRect(r->m_HitArea1, b);
-                    if (!RectsTouch(a, b)) continue;
-                    if (const int result = BodiesTouching(scene, *p, *r)) return result;
-                }
-            }
-        }
+// The bodies of p against the characters of the force from `from` on, each
+// checked as it stands.
+int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::iterator from, bool onScreenOnly) {
+    for (auto it = from; it != group.end(); ++it) {
+        cCharaBase& r = **it;
+        if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
+        double a[4], b[4];
+        AreaRect(p.m_HitArea1, a);
+        AreaRect(r.m_HitArea1, b);
+        if (!RectsTouch(a, b)) continue;
+        if (const int result = BodiesTouching(scene, p, r)) return result;
     }
+    return 0;
+}
+
+// Every character of force i against every one of force j, in the forces'
+// orders; the snapshot finds the bodies each one touches until attack code
+// has run, then the rest of force j is walked whole.
+int BodiesOfForces(cStageScene& scene, int i, int j, bool onScreenOnly) {
+    GroupList& first = scene.m_vGroupIndex[static_cast<std::size_t>(i)];
+    GroupList& second = scene.m_vGroupIndex[static_cast<std::size_t>(j)];
+    if (first.empty() || second.empty()) return 0;
+    ForceSnapshot::Lease snapshot;
+    std::vector<const GroupList::iterator*>& touching = snapshot->touching;
+    bool stale = true;
+    for (cCharaBase* p : first) {
+        // A character out of the part stays out until attack code runs for it.
+        if (!TakesBodyPart(*p, onScreenOnly)) continue;
+        if (stale) {
+            snapshot->Build(
+                second, [onScreenOnly](const cCharaBase& c) { return TakesBodyPart(c, onScreenOnly); },
+                [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea1; });
+            stale = false;
+        }
+        double a[4];
+        AreaRect(p->m_HitArea1, a);
+        snapshot->Touching(a, touching);
+        if (touching.empty()) continue;
+        stale = true;
+        if (const int result = BodiesFrom(scene, *p, second, *touching.front(), onScreenOnly)) return result;
+    }
+    return 0;
+}
+
+int Bodies(cStageScene& scene, bool onScreenOnly) {
+    for (int i = 0; i < cStageScene::kForces; ++i)
+        for (int j = i + 1; j < cStageScene::kForces; ++j)
+            if (const int result = BodiesOfForces(scene, i, j, onScreenOnly)) return result;
     return 0;
 }
 
@@ -251,10 +426,6 @@ void ShotsAgainstShots(cShotList& list, int i, int j) {
 }
 
 }  // namespace
-
-bool RectsTouch(const double a[4], const double b[4]) {
-    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
-}
 
 cCharaWalk::cCharaWalk(CharaListType& list) : m_List(list), m_Pos(list.begin()), m_pOuter(ActiveWalk) {
     ActiveWalk = this;

@@ -9,7 +9,9 @@
 
 // Contact of two inclusive rectangles {left, top, right, bottom}: edges
 // touching count.
-bool RectsTouch(const double a[4], const double b[4]);
+inline bool RectsTouch(const double a[4], const double b[4]) {
+    return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
+}
 
 // A walk over the scene's character list that survives removals: a
 // character removed through RemoveChara while the walk is on it leaves the

@@ -1,8 +1,8 @@
-// Shows the command pickers and the wait, change-direction and jump dialogs
-// on the real window system and saves a screenshot of each:
-// <out>_picker.png, <out>_item_picker.png, <out>_wait.png, <out>_turn.png
-// and <out>_jump.png. Meant to run under Xvfb
-// (tools/command_dialogs_screenshot.sh).
+// Shows the command pickers and the command dialogs on the real window
+// system and saves a screenshot of each: <out>_picker.png,
+// <out>_item_picker.png, <out>_wait.png, <out>_turn.png, <out>_jump.png and
+// one per dialog from warp to loop (<out>_warp.png ... <out>_loop.png).
+// Meant to run under Xvfb (tools/command_dialogs_screenshot.sh).
 #include <cstdio>
 #include <string>
 
@@ -48,6 +48,16 @@ int main(int argc, char** argv) {
     InitEditorTables();
     Names(Database.m_vAnime, {"歩く", "走る", "跳ぶ"});
     Names(Database.m_vSound, {"ジャンプ", "着地"});
+    Names(Database.m_vAnimeSet, {"標準", "重装"});
+    Names(Database.m_vEffect, {"爆発", "煙"});
+    Names(Database.m_vCharaEffect, {"点滅"});
+    Names(Database.m_vScrEffect, {"揺れ"});
+    Names(Database.m_vPicture, {"地図", "顔"});
+    Names(Database.m_vBgm, {"テーマ"});
+    Names(CommonPalette.m_vItem, {"薬", "鍵"});
+    GValInfo.assign(1000, cEdValInfo{});
+    GValInfo[1].m_strName = platform::Utf8ToCp932("スコア");
+    CurrentStage.m_vValInfo.assign(1000, cEdValInfo{});
 
     WNDCLASSEXA wc;
     wc.lpfnWndProc = &DefWindowProc;
@@ -75,6 +85,26 @@ int main(int argc, char** argv) {
         {0, 1267, "picker", "wait"},
         {0, 1275, nullptr, "turn"},
         {0, 1276, nullptr, "jump"},
+        {0, PickerButtonId(20), nullptr, "warp"},
+        {0, PickerButtonId(21), nullptr, "target"},
+        {0, PickerButtonId(22), nullptr, "status"},
+        {0, PickerButtonId(23), nullptr, "status2"},
+        {0, PickerButtonId(24), nullptr, "vanish"},
+        {0, PickerButtonId(25), nullptr, "get_item"},
+        {0, PickerButtonId(26), nullptr, "graphic"},
+        {0, PickerButtonId(27), nullptr, "anime_set"},
+        {0, PickerButtonId(28), nullptr, "anime"},
+        {0, PickerButtonId(29), nullptr, "effect"},
+        {0, PickerButtonId(30), nullptr, "chara_effect"},
+        {0, PickerButtonId(31), nullptr, "screen_effect"},
+        {0, PickerButtonId(32), nullptr, "picture"},
+        {0, PickerButtonId(33), nullptr, "screen_colour"},
+        {0, PickerButtonId(34), nullptr, "background"},
+        {0, PickerButtonId(35), nullptr, "sound"},
+        {0, PickerButtonId(36), nullptr, "bgm"},
+        {0, PickerButtonId(37), nullptr, "code"},
+        {0, PickerButtonId(38), nullptr, "arrange"},
+        {0, PickerButtonId(39), nullptr, "loop"},
         {1, 0, "item_picker", nullptr},
     };
     cDialog owner;

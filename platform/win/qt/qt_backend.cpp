@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <algorithm>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QHash>
@@ -29,7 +28,9 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 #include <atomic>
+#include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/input/keyboard_state.h"
@@ -691,28 +692,36 @@ public:
     }
 
 private:
-    // A combo box's items follow the control's. What it was given last is
-    // kept with it, so that items added at the end (a list filled one entry
-    // at a time) are only appended.
-    struct ComboItems : QObject {
-        using QObject::QObject;
-        std::vector<std::string> items;
-    };
+    // The texts each combo box was last given, so that filling a list one
+    // item at a time appends to the widget instead of rebuilding it.
+    static std::unordered_map<const QComboBox*, std::vector<std::string>>& ComboTexts() {
+        static std::unordered_map<const QComboBox*, std::vector<std::string>> texts;
+        return texts;
+    }
+
     static void SyncComboItems(QComboBox* combo, const std::vector<std::string>& items) {
-        auto* shadow = static_cast<ComboItems*>(combo->property("tessalyItems").value<void*>());
-        if (!shadow) {
-            shadow = new ComboItems(combo);
-            combo->setProperty("tessalyItems", QVariant::fromValue(static_cast<void*>(shadow)));
+        auto& texts = ComboTexts();
+        auto found = texts.find(combo);
+        if (found == texts.end()) {
+            found = texts.emplace(combo, std::vector<std::string>()).first;
+            QObject::connect(combo, &QObject::destroyed, [combo] { ComboTexts().erase(combo); });
+            found->second.reserve(items.size());
+            for (int i = 0; i < combo->count(); ++i) found->second.push_back(FromQt(combo->itemText(i)));
         }
-        std::vector<std::string>& shown = shadow->items;
-        const bool prefix = shown.size() <= items.size() && static_cast<int>(shown.size()) == combo->count() &&
-                            std::equal(shown.begin(), shown.end(), items.begin());
-        if (!prefix) {
+        std::vector<std::string>& shown = found->second;
+        const bool mirrored = combo->count() == static_cast<int>(shown.size());
+        if (mirrored && shown == items) return;
+        if (mirrored && shown.size() < items.size() && std::equal(shown.begin(), shown.end(), items.begin())) {
+            QStringList added;
+            for (std::size_t i = shown.size(); i < items.size(); ++i) added.push_back(ToQt(items[i]));
+            combo->addItems(added);
+        } else {
+            QStringList all;
+            for (const auto& item : items) all.push_back(ToQt(item));
             combo->clear();
-            shown.clear();
+            combo->addItems(all);
         }
-        for (std::size_t i = shown.size(); i < items.size(); ++i) combo->addItem(ToQt(items[i]));
-        shown.insert(shown.end(), items.begin() + static_cast<std::ptrdiff_t>(shown.size()), items.end());
+        shown = items;
     }
 
     static void SyncSelection(HWND hwnd) {

@@ -10,6 +10,7 @@
 #include "editor/app/app_startup.h"
 #include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
+#include "editor/flow/command_openers.h"
 #include "editor/flow/command_picker.h"
 #include "editor/flow/cond_chooser.h"
 #include "editor/flow/key_cond_dialog.h"
@@ -25,7 +26,9 @@
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/menus.h"
+#include "platform/win/dialog.h"
 #include "platform/win/message_box.h"
+#include "platform/win/user_input.h"
 #include "project_fixture.h"
 #include "support/temp_dir.h"
 
@@ -221,6 +224,36 @@ TEST_F(AppStartupTest, TheCommandEditorServesTheCommandLists) {
     change.m_cCmdKind = 1;
     ListRowText<cEdCmd>(24)(row, 0, change);
     EXPECT_EQ(platform::Cp932ToUtf8(row), "0 ◆ フローの変更 ◆");
+}
+
+// "フローの変更" reaches the flow page through the opener the start-up
+// installs.
+TEST_F(AppStartupTest, TheFlowChangeCommandOpensTheFlowPage) {
+    TempDir dir;
+    fixture::WriteProject();
+    ASSERT_EQ(RunEditor(), 5);
+    cEdCmd change;
+    change.m_cItemCmd = 1;
+    change.m_cCmdKind = 1;
+    change.m_vnParam = {0, 0};
+    cCtrlButton list;
+    CmdEditContext ctx;
+    ctx.command = &change;
+    ctx.ownerList = &list;
+    std::string caption;
+    platform::AddDialogScript([](HWND h) {
+        platform::UserClick(GetDlgItem(h, 1179));
+        platform::UserClick(GetDlgItem(h, 1000));
+    });
+    platform::AddDialogScript([&caption](HWND h) {
+        char text[64] = {};
+        GetWindowTextA(h, text, sizeof text);
+        caption = platform::Cp932ToUtf8(text);
+        platform::UserClick(GetDlgItem(h, 1000));
+    });
+    EXPECT_EQ(OpenCommandDialog(nullptr, 217, nullptr, ctx, nullptr), 1);
+    EXPECT_EQ(caption, "フローデータ");
+    EXPECT_EQ(change.m_vFlow.size(), 1u);
 }
 
 // A second editor asks first; No leaves at once, Yes runs without taking the

@@ -235,7 +235,7 @@ TEST_F(StageWindowTest, CommandTable) {
              EXPECT_EQ(StageEditState.m_bPaletteModified, 0);
          }},
         // Windows that come with later parts of the editor only beep for now.
-        {{40063, 40064, 40062, 40013}, false, nullptr,
+        {{40063, 40062, 40013}, false, nullptr,
          [&](StageWindowTest&) { EXPECT_GT(platform::MessageBeepCount(), beepsAtStart); }},
     };
     for (const Row& row : rows) {

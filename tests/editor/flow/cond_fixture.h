@@ -20,6 +20,7 @@
 #include "platform/win/keyboard_hook.h"
 #include "platform/win/message_box.h"
 #include "platform/win/user_input.h"
+#include "support/record_bytes.h"
 #include "support/temp_dir.h"
 
 namespace ct {
@@ -32,16 +33,7 @@ inline std::vector<cEdValInfo> VarNames(std::initializer_list<std::pair<int, con
     return v;
 }
 
-// The bytes a record writes to a data file.
-template <class R>
-std::vector<unsigned char> RecordBytes(R& record) {
-    testing_support::TempDir dir;
-    DataFile* file = CreateDataFile("record.dat");
-    if (!file) return {};
-    record.Write(file);
-    CloseDataFile(file);
-    return testing_support::ReadBytes("record.dat");
-}
+using testing_support::RecordBytes;
 
 class CondTest : public ::testing::Test {
 protected:

@@ -184,10 +184,14 @@ TEST_F(ListTest, EveryListOfTheEditorWithItsSettings) {
     SetCondDescriber(nullptr);
     CheckInstance<cCond>(16, conds, {"", "", dashes}, kCondCmds);
 
-    SetKeyCondDescriber([](std::string& text, const cEdKeyCond& k) { text = "keys " + std::to_string(k.m_vcKey.size()); });
-    CheckInstance<cEdKeyCond>(21, std::vector<cEdKeyCond>(1), {"keys 19", dashes},
+    std::vector<cEdKeyCond> keyConds(2);
+    keyConds[0].m_cTimeOpen = 1;
+    keyConds[0].m_vcKey[1] = 1;
+    keyConds[0].m_vcKey[11] = 1;
+    keyConds[1].m_nTimeMin = 2;
+    keyConds[1].m_nTimeMax = 9;
+    CheckInstance<cEdKeyCond>(21, keyConds, {J("1～∞ ： ← + Z "), J("2～9 ： "), dashes},
                               {{40029, 40022, 40027, 0, 0, 0, 40037}, {40108, 40109, 40110, 0, 0, 0, 40112}, 109, 117});
-    SetKeyCondDescriber(nullptr);
 
     std::vector<cEdCmd> cmds(3);
     cmds[0].m_cCmdKind = 5;
@@ -208,7 +212,7 @@ TEST_F(ListTest, EveryListOfTheEditorWithItsSettings) {
     flow.m_cGroup = 3;
     flow.m_cFlowId = 26;
     cEdFlow plain;
-    CheckInstance<cEdFlow>(19, {flow, plain}, {"1 " + J("×") + "2 c Z", "2 " + J("×") + "0 - -", dashes}, kMode1);
+    CheckInstance<cEdFlow>(19, {flow, plain}, {"1 " + J("×") + "2 Z c", "2 " + J("×") + "0 - -", dashes}, kMode1);
 
     CheckInstance<cEdWorldEvent>(25, {Named<cEdWorldEvent>("gate")}, {"1 gate", dashes}, kCondCmds);
     std::vector<cEdWorldEventPage> pages(1);

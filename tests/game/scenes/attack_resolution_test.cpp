@@ -182,6 +182,30 @@ TEST_F(AttackTest, PiercingShotHitsEachCharacterOnce) {
     EXPECT_FALSE(Listed(shot));
 }
 
+// A shot hits every character of the force its area touches (edges
+// included) and no other, wherever they stand in the force list.
+TEST_F(AttackTest, AShotHitsExactlyTheCharactersItTouchesAcrossTheForce) {
+    Start({1, 1, 1, 1, 1, 1});
+    // List order 0..5; 1 and 2 stand in the other order, 3 meets the shot's
+    // left edge, 0 stands just past its right edge, 4 above it, 5 far left.
+    const double xs[6] = {0, 160, 128, 96, 128, 0};
+    const double ys[6] = {160, 160, 160, 160, 0, 160};
+    for (int k = 0; k < 6; ++k) MoveTo(*charas[static_cast<std::size_t>(k)], xs[k], ys[k]);
+    cShot* shot = ShotAt(*charas[2], 0, 1);
+    shot->m_HitArea.m_dLeft = charas[3]->m_HitArea2.m_dRight;
+    shot->m_HitArea.m_dTop = 170;
+    shot->m_HitArea.m_dRight = 200;
+    shot->m_HitArea.m_dBottom = 180;
+    MoveTo(*charas[0], 208, 160);
+    ASSERT_GT(charas[0]->m_HitArea2.m_dLeft, 200.0);
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    const int want[6] = {5, 4, 4, 4, 5, 5};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(charas[static_cast<std::size_t>(k)]->m_nHp, want[k]) << k;
+    EXPECT_EQ(Count(7), 3);
+    // It ends on them: not piercing.
+    EXPECT_FALSE(Listed(shot));
+}
+
 TEST_F(AttackTest, PlayerDeathEndsThePassAtOnceAndTheFlagsAreReset) {
     Start({2});
     cPlayer& player = *scene->PlayerObj();
