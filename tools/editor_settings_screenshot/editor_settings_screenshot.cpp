@@ -143,6 +143,17 @@ void RunCommand(const Command& c) {
         std::printf("skipped: %s (%u) does not open a window on this build\n", c.name, static_cast<unsigned>(c.id));
         return;
     }
+    // The command's own window is the largest that opened (a palette may
+    // open beside it); it is shot first.
+    std::stable_sort(opened.begin(), opened.end(), [](HWND a, HWND b) {
+        RECT ra{}, rb{};
+        OnWindowThread([&]() -> LRESULT {
+            GetWindowRect(a, &ra);
+            GetWindowRect(b, &rb);
+            return 0;
+        });
+        return (ra.right - ra.left) * (ra.bottom - ra.top) > (rb.right - rb.left) * (rb.bottom - rb.top);
+    });
     HWND main = opened.front();
     for (std::size_t k = 0; k < opened.size(); ++k) {
         HWND h = opened[k];
