@@ -9,6 +9,7 @@
 #include "editor/app/backup.h"
 #include "editor/app/database_opener.h"
 #include "editor/app/editor_app_window.h"
+#include "editor/app/env_check.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/flow/command_picker.h"
 #include "editor/flow/cond_install.h"
@@ -90,12 +91,11 @@ void SetUpSheetScale() {
         RunBackupSchedule(AppWindowHandle, BackupClockMinutes());
         return;
     }
-    // Our dialogs are laid out in pixels of a fixed font: the measured
-    // scale is one to one.
+    RunEnvironmentCheck(StageWindow, &WindowManager);
     int major = 0, minor = 0;
     GetOSName(nullptr, &major, &minor);
-    SheetSize.m_dRateX = DialogSheetScaleX = 1.0;
-    SheetSize.m_dRateY = DialogSheetScaleY = 1.0;
+    SheetSize.m_dRateX = DialogSheetScaleX;
+    SheetSize.m_dRateY = DialogSheetScaleY;
     SheetSize.m_nWinMajor = major;
     SheetSize.m_nWinMinor = minor;
     SheetSize.m_strFontFace = font.lfFaceName;

@@ -14,6 +14,7 @@
 #include "editor/app/project_options_sheet.h"
 #include "editor/app/stage_options.h"
 #include "editor/app/stage_settings_sheet.h"
+#include "editor/app/system_settings.h"
 #include "editor/app/world_map_editor.h"
 #include "editor/app/test_play.h"
 #include "game/records/project_paths.h"
@@ -142,11 +143,11 @@ void cStageEditorWindow::OnCommand(WPARAM wParam, LPARAM lParam) {
         case kCmdProjectOptions:
             OpenProjectOptions();
             break;
+        case kCmdSystemSettings:
+            if (Group()) OpenSystemSettings(*this, *Group());
+            break;
         case kCmdWorldMap:
             OpenWorldMapEditor(*this);
-            break;
-        case kCmdSystemSettings:
-            MessageBeep(MB_OK);
             break;
         default:
             break;

@@ -1,4 +1,5 @@
 #include "editor/app/stage_editor_window.h"
+#include "editor/app/system_settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -107,6 +108,7 @@ cStageEditorWindow::~cStageEditorWindow() {
         delete p;
         p = nullptr;
     }
+    CloseSystemSettings();
     if (hWnd && IsWindow(hWnd)) DestroyWindow(hWnd);
     if (StageWindow == this) StageWindow = nullptr;
     DialogClass<cStageEditorWindow>::Detach(this);

@@ -119,9 +119,7 @@ LRESULT cDatabasePage::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         if (hdr->code == PSN_SETACTIVE) {
             OnSetActive();
         } else if (hdr->code == PSN_APPLY && onApply) {
-            LONG_PTR answer = onApply() ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE;
-            if (IsWindow(hwnd)) SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, answer);
-            return TRUE;
+            return AnswerSheetApply(hwnd, onApply());
         }
     } else if (msg == WM_DESTROY && onDestroy) {
         onDestroy();

@@ -18,13 +18,18 @@ std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8 ? utf8 :
 
 namespace page_items {
 
-platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId) {
+platform::DialogTemplate BlankPageTemplate(WORD id, const char* caption, short cx, short cy) {
     platform::DialogTemplate t;
     t.id = id;
     t.caption = caption;
     t.style = WS_CHILD | DS_SETFONT;
-    t.cx = kPageWidth;
-    t.cy = kPageHeight;
+    t.cx = cx;
+    t.cy = cy;
+    return t;
+}
+
+platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId) {
+    platform::DialogTemplate t = BlankPageTemplate(id, caption, kPageWidth, kPageHeight);
     t.items = {
         DrawArea(1, 1),
         List(listId, 7, 7, 110, 212, true),

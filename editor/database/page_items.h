@@ -59,6 +59,8 @@ inline DialogItem DrawArea(short cx, short cy) { return {"STATIC", "", 1006, SS_
 constexpr short kPageWidth = 321, kPageHeight = 251;
 constexpr short kFieldX = 122;  // where a page's own fields start
 platform::DialogTemplate PageTemplate(WORD id, const char* caption, WORD listId);
+// A sheet page's template of the given size, its items to come.
+platform::DialogTemplate BlankPageTemplate(WORD id, const char* caption, short cx, short cy);
 // A modal dialog's template of the given size, its items to come.
 platform::DialogTemplate ModalTemplate(WORD id, const char* caption, short cx, short cy);
 // "名称" and its edit (1002) at the top of a page's fields.

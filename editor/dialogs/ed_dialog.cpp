@@ -1,5 +1,7 @@
 #include "editor/dialogs/ed_dialog.h"
 
+#include "platform/win/property_sheet.h"
+
 WORD cEdDialog::GetChangedCtrlId(WPARAM wParam) const {
     WORD item = LOWORD(wParam), code = HIWORD(wParam);
     for (const cCtrl* c : controls) {
@@ -46,4 +48,10 @@ void cEdDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     if (hParent && IsWindow(hParent))
         SendMessage(hParent, WM_ED_PAGE_CHANGED, reinterpret_cast<WPARAM>(self), 0);
+}
+
+LRESULT AnswerSheetApply(HWND page, bool applied) {
+    if (IsWindow(page))
+        SetWindowLongPtrA(page, DWLP_MSGRESULT, applied ? PSNRET_NOERROR : PSNRET_INVALID_NOCHANGEPAGE);
+    return TRUE;
 }

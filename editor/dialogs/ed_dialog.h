@@ -59,6 +59,10 @@ public:
     int storeOnChange = 0;
 };
 
+// A sheet page's answer to PSN_APPLY once the sheet applied: the sheet
+// stays open when that failed. TRUE (the notice is handled).
+LRESULT AnswerSheetApply(HWND page, bool applied);
+
 // A dialog's messages: the base handling first; closing the window ends
 // the dialog with 0.
 template <class D>

@@ -51,10 +51,11 @@ const DialogTemplate* TemplateOf(HPROPSHEETPAGE page) {
     return nullptr;
 }
 
+// The page area a template asks for, rounded to the nearest pixel as the
+// sheet lays out its pages.
 SIZE PagePixels(const DialogTemplate& t) {
-    RECT r{0, 0, t.cx, t.cy};
-    MapDialogRect(nullptr, &r);
-    return SIZE{r.right, r.bottom};
+    const SIZE base = DialogBaseUnits();
+    return SIZE{(t.cx * base.cx + 2) / 4, (t.cy * base.cy + 4) / 8};
 }
 
 HWND MakePage(HWND sheet, Sheet& s, int index) {

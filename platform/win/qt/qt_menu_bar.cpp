@@ -1,9 +1,12 @@
 // Menu bars of top-level windows: a QMenuBar over the client area, whose
-// menus read the items' states each time they open.
+// menus read the items' states each time they open; and what tests read of
+// the widgets.
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/sys/text.h"
 #include "platform/win/menu_bar.h"
 #include "platform/win/qt/qt_internal.h"
 #include "platform/win/qt/qt_window_system.h"
@@ -85,6 +88,18 @@ int MenuBarHeightOf(HWND hwnd) { return MenuBarHeight(WidgetOf(hwnd)); }
 POINT WidgetPos(HWND hwnd) {
     QWidget* w = WidgetOf(hwnd);
     return w ? POINT{w->x(), w->y()} : POINT{0, 0};
+}
+
+SIZE WidgetSize(HWND hwnd) {
+    QWidget* w = WidgetOf(hwnd);
+    return w ? SIZE{w->width(), w->height()} : SIZE{0, 0};
+}
+
+std::vector<std::string> ComboItemTexts(HWND hwnd) {
+    std::vector<std::string> out;
+    if (auto* combo = qobject_cast<QComboBox*>(WidgetOf(hwnd)))
+        for (int i = 0; i < combo->count(); ++i) out.push_back(Utf8ToCp932(combo->itemText(i).toStdString()));
+    return out;
 }
 
 }  // namespace platform::qt

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win/screen_system.h"
 #include "platform/win/window_core.h"
@@ -40,6 +41,10 @@ bool WidgetEnabled(HWND hwnd);
 // a child's widget lies in its window's widget (top-left), for tests.
 int MenuBarHeightOf(HWND hwnd);
 POINT WidgetPos(HWND hwnd);
+// The size of a window's widget, and the items a combo box's widget lists
+// (code page 932), for tests.
+SIZE WidgetSize(HWND hwnd);
+std::vector<std::string> ComboItemTexts(HWND hwnd);
 // For tests: a wheel turn over a window's widget (angleDelta in eighths of a
 // degree, 120 a notch), whether its widget is minimised, and the user's
 // minimise or restore of it through the window manager.

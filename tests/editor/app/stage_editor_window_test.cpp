@@ -234,8 +234,8 @@ TEST_F(StageWindowTest, CommandTable) {
              EXPECT_TRUE(fs::exists("data/CommonPalette.vazed"));
              EXPECT_EQ(StageEditState.m_bPaletteModified, 0);
          }},
-        // Windows that come with later parts of the editor only beep for now.
-        {{40063, 40122}, false, nullptr,
+        // Without an opener installed (this fixture has none) the database beeps.
+        {{40063}, false, nullptr,
          [&](StageWindowTest&) { EXPECT_GT(platform::MessageBeepCount(), beepsAtStart); }},
     };
     for (const Row& row : rows) {

@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/window/window_system.h"
 #include "fixtures.h"
@@ -228,6 +230,43 @@ TEST(QtWindowSystem, AFileNameOutsideCodePage932IsRefused) {
     EXPECT_EQ(buffer[0], '\0');
     EXPECT_TRUE(boxText.startsWith(QString::fromUtf8("ファイル名に使えない文字が含まれています。"))) << boxText.toStdString();
     EXPECT_TRUE(boxText.endsWith(QString::fromUtf8("/caf\xC3\xA9.bmp"))) << boxText.toStdString();
+    engine::StopWindowSystem();
+}
+
+}  // namespace
+
+namespace {
+
+// A combo box's widget follows the control's items however they change, and
+// stands one row high whatever height the dialog gives it with its list.
+TEST(QtWindowSystem, ComboBoxWidgetFollowsTheItems) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 10, 120, 150, top,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(combo, nullptr);
+    using Items = std::vector<std::string>;
+    auto add = [&](const char* text) { SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)); };
+    add("a");
+    add("b");
+    add("b");
+    EXPECT_EQ(platform::qt::ComboItemTexts(combo), (Items{"a", "b", "b"}));
+    SendMessage(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("c"));
+    EXPECT_EQ(platform::qt::ComboItemTexts(combo), (Items{"c", "a", "b", "b"}));
+    SendMessage(combo, CB_DELETESTRING, 1, 0);
+    add("d");
+    EXPECT_EQ(platform::qt::ComboItemTexts(combo), (Items{"c", "b", "b", "d"}));
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    EXPECT_TRUE(platform::qt::ComboItemTexts(combo).empty());
+    add("e");
+    EXPECT_EQ(platform::qt::ComboItemTexts(combo), (Items{"e"}));
+    const SIZE size = platform::qt::WidgetSize(combo);
+    EXPECT_EQ(size.cx, 120);
+    EXPECT_GT(size.cy, 10);
+    EXPECT_LT(size.cy, 60);
+    DestroyWindow(top);
     engine::StopWindowSystem();
 }
 

@@ -1,0 +1,90 @@
+#include "editor/app/env_check.h"
+
+#include <mutex>
+#include <new>
+
+#include "editor/database/page_items.h"
+#include "engine/core/log.h"
+#include "platform/win/property_sheet.h"
+
+namespace {
+
+// Sized so that the sheet's client area is 393 x 235 at the dialog units
+// every template of the editor is laid out for.
+void RegisterEnvInfoTemplate() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using namespace page_items;
+        platform::DialogTemplate t = BlankPageTemplate(kIdEnvInfoPage, "", 247, 102);
+        t.items = {
+            Label("実行環境の情報を取得中...", 7, 7, 200, 10),
+            Picture(cEnvInfoPage::kDrawArea, 7, 22, 134, 13),
+        };
+        platform::RegisterDialogTemplate(t);
+    });
+}
+
+}  // namespace
+
+cEnvInfoPage::cEnvInfoPage(cWindow* parent, cWindowGroup* group) : cEdDialog(kIdEnvInfoPage, parent, 2, group) {
+    RegisterEnvInfoTemplate();
+    DialogClass<cEnvInfoPage>::Attach(this);
+}
+
+cEnvInfoPage::~cEnvInfoPage() { DialogClass<cEnvInfoPage>::Detach(this); }
+
+LRESULT cEnvInfoPage::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NOTIFY && lParam && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE) LoadControls();
+    return CloseEndsDialog(this, hwnd, msg, wParam, lParam);
+}
+
+cEnvInfoSheet::cEnvInfoSheet(cDialog* owner, cWindowGroup* group, cEnvInfoSheet** slot) : cSheet(1, owner, group) {
+    identity = this;
+    if (group) group->AddSheet(this, slot);
+}
+
+cEnvInfoSheet::~cEnvInfoSheet() {
+    DestroyWindow();
+    delete page_;
+    page_ = nullptr;
+}
+
+bool cEnvInfoSheet::CreatePages() {
+    page_ = new (std::nothrow) cEnvInfoPage(parentDialog, windowManager);
+    if (!page_) {
+        MemoryErrorQuit();
+        return false;
+    }
+    AddPage(page_);
+    // Measured as the template lays it out.
+    DialogSheetScaleX = 1.0;
+    DialogSheetScaleY = 1.0;
+    return Create() != 0;
+}
+
+void cEnvInfoSheet::Measure() {
+    DialogSheetScaleX = 1.0;
+    DialogSheetScaleY = 1.0;
+    RECT client{};
+    if (!hSheet || !GetClientRect(hSheet, &client)) return;
+    const LONG w = client.right - client.left, h = client.bottom - client.top;
+    if (w > 0) DialogSheetScaleX = kDesignWidth / static_cast<double>(w);
+    if (h > 0) DialogSheetScaleY = kDesignHeight / static_cast<double>(h);
+}
+
+bool RunEnvironmentCheck(cDialog* owner, cWindowGroup* group) {
+    static cEnvInfoSheet* sheet = nullptr;
+    sheet = new (std::nothrow) cEnvInfoSheet(owner, group, &sheet);
+    if (!sheet) {
+        MemoryErrorQuit();
+        return false;
+    }
+    const bool made = sheet->CreatePages();
+    if (made) {
+        sheet->Measure();
+        SendMessage(sheet->hSheet, WM_CLOSE, 0, 0);
+    }
+    delete sheet;
+    sheet = nullptr;
+    return made;
+}
