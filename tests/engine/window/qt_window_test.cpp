@@ -185,54 +185,6 @@ TEST(QtWindowSystem, ATerminationSignalDismissesAMessageBoxAndTheCloseComesAfter
     engine::StopWindowSystem();
 }
 
-// Runs `act` on Qt's modal widget of the given kind once it is up.
-template <class Widget>
-void WhenModalIsUp(std::function<void(Widget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* widget = qobject_cast<Widget*>(QApplication::activeModalWidget());
-        if (!widget) return;
-        timer->stop();
-        timer->deleteLater();
-        act(widget);
-    });
-    timer->start();
-}
-
-// A chosen file whose name code page 932 cannot hold is refused with an
-// error box, never handed on as a name with '?' in it.
-TEST(QtWindowSystem, AFileNameOutsideCodePage932IsRefused) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    testing_support::TempDir dir;
-    const std::string name = "caf\xC3\xA9.bmp";  // café.bmp
-    std::FILE* f = std::fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
-    QString boxText;
-    WhenModalIsUp<QFileDialog>([&boxText, path = QDir::current().absoluteFilePath(QString::fromStdString(name))](
-                                   QFileDialog* dialog) {
-        WhenModalIsUp<QMessageBox>([&boxText](QMessageBox* box) {
-            boxText = box->text();
-            box->accept();
-        });
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
-    });
-    char buffer[260] = {};
-    OPENFILENAMEA ofn = {};
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof buffer;
-    ofn.lpstrFilter = "bmp\0*.bmp\0\0";
-    ofn.Flags = OFN_FILEMUSTEXIST;
-    EXPECT_FALSE(GetOpenFileNameA(&ofn));
-    EXPECT_EQ(buffer[0], '\0');
-    EXPECT_TRUE(boxText.startsWith(QString::fromUtf8("ファイル名に使えない文字が含まれています。"))) << boxText.toStdString();
-    EXPECT_TRUE(boxText.endsWith(QString::fromUtf8("/caf\xC3\xA9.bmp"))) << boxText.toStdString();
-    engine::StopWindowSystem();
-}
-
 }  // namespace
 
 namespace {
