@@ -234,8 +234,8 @@ TEST_F(StageWindowTest, CommandTable) {
              EXPECT_TRUE(fs::exists("data/CommonPalette.vazed"));
              EXPECT_EQ(StageEditState.m_bPaletteModified, 0);
          }},
-        // Without an opener installed (this fixture has none) the database beeps.
-        {{40063}, false, nullptr,
+        // Without an opener installed the database beeps.
+        {{40063}, false, [](StageWindowTest&) { InstallRecordSheetOpener(nullptr); },
          [&](StageWindowTest&) { EXPECT_GT(platform::MessageBeepCount(), beepsAtStart); }},
     };
     for (const Row& row : rows) {
