@@ -1,14 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QTimer>
-
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -18,10 +11,8 @@
 
 #include "engine/window/window_system.h"
 #include "fixtures.h"
-#include "support/temp_dir.h"
 #include "platform/gfx/display.h"
 #include "platform/win/frame_view.h"
-#include "platform/win/common_dialogs.h"
 #include "platform/win/message_box.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/termination_signals.h"
