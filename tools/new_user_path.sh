@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# A new user's path through ./run.sh under Xvfb, with keys sent to the game's
-# real window (xdotool): the title, a new game in slot 1, the first world
-# played to its goal, the marker past it, a save in slot 1 from the system
-# menu, closing the window (answering its question), ./run.sh again, and
-# continuing from slot 1; saving again from there shows the game went on
-# where it was saved (the marker's column, past the first world). Fails with a message at the first step that does not
-# come out as it should.
+# A new user's path through ./run.sh game under Xvfb, with keys sent to the
+# game's real window (xdotool): the title, a new game in slot 1, the first
+# world played to its goal, the marker past it, a save in slot 1 from the
+# system menu, closing the window (answering its question), ./run.sh game
+# again, and continuing from slot 1; saving again from there shows the game
+# went on where it was saved (the marker's column, past the first world).
+# Fails with a message at the first step that does not come out as it should.
 #
 # It plays in its own run folder (build-newuser/ or the one given), never in
 # build-run/; each start of the script begins from the demo as built
-# (./run.sh --fresh keeps the previous play copy beside it). The first start
-# builds the player and the demo there, which takes some minutes.
+# (./run.sh --fresh game keeps the previous play copy beside it). The first
+# start builds the player and the demo there, which takes some minutes.
 #
 # Usage: tools/new_user_path.sh [run folder]
 set -euo pipefail
@@ -73,16 +73,16 @@ sys.exit(0 if same * 10 >= (len(a) // 4) * 9 else 1)
 EOF
 }
 
-# Starts ./run.sh (with its arguments) and waits for the game's window,
-# which it gives the keyboard. The first start builds for some minutes.
+# Starts ./run.sh game (after --fresh when asked) and waits for the game's
+# window, which it gives the keyboard. The first start builds for some minutes.
 start_game() {
-  "$root/run.sh" "$@" >>"$log" 2>&1 &
+  "$root/run.sh" "$@" game >>"$log" 2>&1 &
   game_pid=$!
   local window=""
   for _ in $(seq 1800); do
     window="$(xdotool search --onlyvisible --name '^Tessaly Demo$' 2>/dev/null | head -1 || true)"
     [[ -n "$window" ]] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "./run.sh $* ended before the game's window came up"
+    kill -0 "$game_pid" 2>/dev/null || fail "./run.sh $* game ended before the game's window came up"
     sleep 1
   done
   [[ -n "$window" ]] || fail "no game window within 30 minutes"
@@ -147,7 +147,7 @@ save_in_slot() {
 }
 
 : >"$log"
-step "first start: ./run.sh --fresh (builds the player and the demo the first time)"
+step "first start: ./run.sh --fresh game (builds the player and the demo the first time)"
 start_game --fresh
 [[ -d "$play/user_data" ]] || fail "no play copy in $play"
 
@@ -209,12 +209,12 @@ step "closing the window"
 close_game
 [[ -f "$play/user_data/Window.dat" ]] || fail "the window placement was not saved"
 
-step "second start: ./run.sh"
+step "second start: ./run.sh game"
 start_game
-[[ "$(saved_column 1)" == "$column" ]] || fail "the second ./run.sh lost the save in slot 1"
-step "./run.sh --fresh is refused while the game runs"
-if "$root/run.sh" --fresh >>"$log" 2>&1; then fail "./run.sh --fresh went on while the game ran"; fi
-[[ "$(saved_column 1)" == "$column" ]] || fail "./run.sh --fresh touched the play copy"
+[[ "$(saved_column 1)" == "$column" ]] || fail "the second ./run.sh game lost the save in slot 1"
+step "./run.sh --fresh game is refused while the game runs"
+if "$root/run.sh" --fresh game >>"$log" 2>&1; then fail "./run.sh --fresh game went on while the game ran"; fi
+[[ "$(saved_column 1)" == "$column" ]] || fail "./run.sh --fresh game touched the play copy"
 step "title: continue from slot 1"
 tap Down 0.5   # "つづきから"
 tap z 1.5
