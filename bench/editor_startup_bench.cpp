@@ -1,93 +1,47 @@
-// Starting the editor headless on a demo-like project up to its first idle
-// tick: the project, its pictures and the stage window. Target: under 1 s.
-// Each run checks that the project was really loaded.
+// The editor headless on the demo project: its start up to the first idle
+// tick (the project, its pictures and the stage window), target under 1 s;
+// and opening each of the demo's six stages through the open command (the
+// file dialog answered at once) up to the next idle tick, the stage window
+// built again on the stage, target under 100 ms each. Each run checks that
+// the project or the stage was really loaded.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <chrono>
 #include <string>
-#include <vector>
 
 #include "editor/app/app_startup.h"
-#include "editor/app/editor_app_window.h"
-#include "editor/dialogs/editor_project.h"
-#include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
-#include "editor/model/common_var_names.h"
-#include "engine/core/data_file.h"
-#include "engine/core/log.h"
-#include "platform/sys/files.h"
-#include "platform/thread/thread.h"
-#include "tools/demo_builder/demo_project.h"
+
+#include "editor_demo.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+DemoProject& TheDemo() {
+    static DemoProject project;
+    return project;
+}
 
-// The demo project with what the editor needs beside it, made once.
-struct DemoProject {
-    fs::path root;
-    bool ok = false;
-    DemoProject() {
-        root = fs::temp_directory_path() / ("tessaly_editor_bench_" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        ok = demo::WriteDemoProject(root);
-        fs::current_path(root);
-        if (!fs::exists("data/GValInfo.dat")) {
-            std::vector<cEdValInfo> names(1000);
-            for (std::size_t i = 0; i < names.size(); ++i) names[i].m_strName = "var" + std::to_string(i);
-            ok &= SaveGValInfo(names, "data/GValInfo.dat");
-        }
-        if (!fs::exists("data/PrjOption.dat")) ok &= cPrjOption().Save("data/PrjOption.dat") != 0;
-        if (!fs::exists("bmp/plt/Palette2.bmp")) fs::copy_file("bmp/plt/Palette.bmp", "bmp/plt/Palette2.bmp");
-        cEditConfig config;
-        config.m_strLastStage = demo::DemoStagePaths().front();
-        fs::create_directories("e_data");
-        ok &= config.Save("e_data/EditConfig.dat") != 0;
+bool StartEditor(benchmark::State& state) {
+    if (!TheDemo().ok) {
+        state.SkipWithError("the demo project could not be written");
+        return false;
     }
-    ~DemoProject() {
-        std::error_code ec;
-        fs::current_path(fs::temp_directory_path(), ec);
-        fs::remove_all(root, ec);
-    }
-};
-
-void TearDownEditor() {
-    StopFlag.store(1);  // the shut-down writes nothing
-    AppShutdown();
-    AppWindow.DestroyStageWindow();
-    if (AppWindowHandle && IsWindow(AppWindowHandle)) DestroyWindow(AppWindowHandle);
-    AppWindowHandle = nullptr;
-    MSG m;
-    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    ResetEditorProject();
-    StageEditState.FreeUndo();
-    StageEditState.Reset();
-    StopFlag.store(0);
+    std::filesystem::current_path(TheDemo().root);
+    ReportInit((TheDemo().root / "Report_Editor.txt").c_str());
+    cEditorAppWindow::RegisterWindowClass(nullptr);
+    return true;
 }
 
 void BM_EditorStartToFirstIdleTick(benchmark::State& state) {
-    static DemoProject project;
-    if (!project.ok) {
-        state.SkipWithError("the demo project could not be written");
-        return;
-    }
-    fs::current_path(project.root);
-    ReportInit((project.root / "Report_Editor.txt").c_str());
-    cEditorAppWindow::RegisterWindowClass(nullptr);
+    if (!StartEditor(state)) return;
     for (auto _ : state) {
         bool started = AppStartup();
-        // The first idle tick: a message waits, so it does not block.
-        PostMessage(AppWindowHandle, WM_USER + 100, 0, 0);
-        ActiveFlag = 1;
-        bool ticked = started && IdleTick();
+        bool ticked = started && EditorIdleTickNow();
         state.PauseTiming();
         const bool loaded = started && ticked && IdleTickCount == 1 && GValInfo.size() == 1000 && StdPictures[kPicBlock].Valid() &&
                             StdPictures[kPicCharaStrip].Valid() && StageWindow != nullptr &&
-                            StageEditState.m_bStageOpen == 1 && CurrentStage.m_nWidth > 32 &&
-                            Database.m_vAnime.size() > 1;
+                            StageEditState.m_bStageOpen == 1 && CurrentStage.m_nWidth == 64 &&
+                            CurrentStage.m_nHeight == 15 && Database.m_vAnime.size() > 1;
         state.counters["stage_cells"] = static_cast<double>(CurrentStage.m_nWidth) * CurrentStage.m_nHeight;
         TearDownEditor();
         state.ResumeTiming();
@@ -99,6 +53,54 @@ void BM_EditorStartToFirstIdleTick(benchmark::State& state) {
     UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
 }
 BENCHMARK(BM_EditorStartToFirstIdleTick)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OpenDemoStage(benchmark::State& state) {
+    const DemoStage& stage = kDemoStages[state.range(0)];
+    // The one before it (the last for the first) is open when each run starts.
+    const DemoStage& before = kDemoStages[(state.range(0) + 5) % 6];
+    state.SetLabel(stage.path);
+    if (!StartEditor(state)) return;
+    if (!AppStartup() || !EditorIdleTickNow()) {
+        state.SkipWithError("the editor did not start");
+        TearDownEditor();
+        return;
+    }
+    double commandMs = 0, rebuildMs = 0, tickMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool reset = OpenStageThroughCommand(before.path) && StageShown(before);
+        const int ticks = IdleTickCount;
+        state.ResumeTiming();
+        // The phases timed apart too: the command (the load), the stage
+        // window built again, the idle tick.
+        const auto t0 = std::chrono::steady_clock::now();
+        platform::ScriptFileDialog({stage.path});
+        SendMessage(StageWindow->hWnd, WM_COMMAND, MAKEWPARAM(stage_editor::kCmdOpen, 0), 0);
+        const auto t1 = std::chrono::steady_clock::now();
+        PumpEditorMessages();
+        const auto t2 = std::chrono::steady_clock::now();
+        const bool ticked = EditorIdleTickNow();
+        const auto t3 = std::chrono::steady_clock::now();
+        state.PauseTiming();
+        commandMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        rebuildMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        tickMs += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        const bool shown = reset && ticked && IdleTickCount == ticks + 1 && StageShown(stage);
+        state.counters["cells"] = static_cast<double>(CurrentStage.m_nWidth) * CurrentStage.m_nHeight;
+        state.ResumeTiming();
+        if (!shown) {
+            state.SkipWithError("the stage was not opened and shown");
+            break;
+        }
+    }
+    const double runs = static_cast<double>(state.iterations() ? state.iterations() : 1);
+    state.counters["command_ms"] = commandMs / runs;
+    state.counters["rebuild_ms"] = rebuildMs / runs;
+    state.counters["tick_ms"] = tickMs / runs;
+    TearDownEditor();
+    UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
+}
+BENCHMARK(BM_OpenDemoStage)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 
