@@ -775,7 +775,18 @@ private:
             }
             case ControlKind::Button: {
                 QAbstractButton* b = nullptr;
-                switch (style & BS_TYPEMASK) {
+                const DWORD type = style & BS_TYPEMASK;
+                const bool checkable = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+                                       type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+                if (checkable && (style & BS_PUSHLIKE)) {
+                    // A push-like box is a button that stays pressed while
+                    // checked, its whole face free for the text.
+                    auto* push = new QPushButton(parent);
+                    push->setCheckable(true);
+                    push->setAutoDefault(false);
+                    b = push;
+                }
+                if (!b) switch (type) {
                     case BS_GROUPBOX: return new QGroupBox(parent);
                     case BS_CHECKBOX:
                     case BS_AUTOCHECKBOX:

@@ -213,4 +213,34 @@ TEST(QtWindowSystem, ComboBoxWidgetFollowsTheItems) {
     engine::StopWindowSystem();
 }
 
+// A push-like check box is drawn as a push button with its whole face for
+// the text (the character group strip's numbered boxes), pressed while
+// checked.
+TEST(QtWindowSystem, PushLikeCheckBoxLooksLikeAButtonPressedWhileChecked) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND plain = CreateWindowExA(0, "BUTTON", "12", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 40, 24, top,
+                                 nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, "BUTTON", "12", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, 60, 10, 40,
+                               24, top, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    auto differing = [&] {
+        int n = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x) n += platform::qt::PixelAt(plain, x, y) != platform::qt::PixelAt(box, x, y);
+        return n;
+    };
+    EXPECT_EQ(differing(), 0);
+    platform::UserClick(box);
+    EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_GT(differing(), 40);
+    platform::UserClick(box);
+    EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(differing(), 0);
+    DestroyWindow(top);
+    engine::StopWindowSystem();
+}
+
 }  // namespace
