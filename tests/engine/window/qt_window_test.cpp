@@ -14,6 +14,7 @@
 #include "platform/gfx/display.h"
 #include "platform/win/frame_view.h"
 #include "platform/win/message_box.h"
+#include "platform/win/property_sheet.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/termination_signals.h"
 #include "platform/win/user_input.h"
@@ -239,6 +240,42 @@ TEST(QtWindowSystem, PushLikeCheckBoxLooksLikeAButtonPressedWhileChecked) {
     platform::UserClick(box);
     EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
     EXPECT_EQ(differing(), 0);
+    DestroyWindow(top);
+    engine::StopWindowSystem();
+}
+
+// A tab control with more tabs than fit shows its scroll arrows in the row
+// of tabs; the part of the control below the row, where its pages go, stays
+// as plain as that of a control whose tabs fit.
+TEST(QtWindowSystem, TabScrollArrowsStayInTheRowOfTabs) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 460, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+    auto tabs = [&](int x, int count) {
+        HWND h = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, x, 10, 200, 150, top, nullptr, nullptr,
+                                 nullptr);
+        for (int i = 0; i < count; ++i) {
+            std::string text = "page " + std::to_string(i + 1);
+            TCITEMA item;
+            item.mask = TCIF_TEXT;
+            item.pszText = text.data();
+            SendMessage(h, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+        return h;
+    };
+    HWND few = tabs(10, 2);
+    HWND many = tabs(240, 12);
+    ASSERT_NE(many, nullptr);
+    auto differing = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += platform::qt::PixelAt(few, x, y) != platform::qt::PixelAt(many, x, y);
+        return n;
+    };
+    // The arrows in the top right corner, nothing of them lower down.
+    EXPECT_GT(differing(160, 0, 200, 20), 20);
+    EXPECT_EQ(differing(150, 50, 200, 150), 0);
     DestroyWindow(top);
     engine::StopWindowSystem();
 }
