@@ -766,8 +766,11 @@ private:
                 // A picture item shows the frames its dialog hands it.
                 if ((style & 0x1F) == SS_BITMAP) return new WindowWidget(hwnd, parent);
                 auto* label = new QLabel(parent);
-                if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-                if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // Text starts at the top of the control; what does not fit
+                // is cut off at the bottom.
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
                 // Left, centred and right texts break into lines where the
                 // control is too narrow, as static texts do.
                 label->setWordWrap((style & 0xF) <= SS_RIGHT);
