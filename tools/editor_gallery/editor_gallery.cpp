@@ -37,6 +37,7 @@
 #include "editor/app/stage_editor_resources.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/database/anime_pattern_dialog.h"
+#include "editor/database/chara_page4.h"
 #include "editor/database/effect_frame_dialog.h"
 #include "editor/database/sword_position_dialog.h"
 #include "editor/dialogs/editor_project.h"
@@ -327,6 +328,39 @@ int Richest(const std::vector<Record>& palette, Weight weight) {
     return best;
 }
 
+// Presses a button of a window; the script shoots the modal dialog it opens
+// and closes it.
+void ShootButtonDialog(HWND window, WORD button, const std::string& name) {
+    bool shown = false;
+    OnWindowThread([&]() -> LRESULT {
+        platform::AddDialogScript([&](HWND dialog) {
+            Settle();
+            Shot(dialog, name);
+            shown = true;
+            SendMessage(dialog, WM_CLOSE, 0, 0);
+        });
+        if (HWND b = GetDlgItem(window, button)) platform::UserClick(b);
+        platform::ClearDialogScripts();
+        return 0;
+    });
+    if (!shown) std::printf("skipped: %s did not open\n", name.c_str());
+    Wait(300);
+}
+
+// The dialogs behind the buttons of the character sheet's flow page: the
+// condition chooser, the key condition and the command of the first flow,
+// and the command picker.
+void FlowPageDialogs(HWND sheet) {
+    OnWindowThread([&] { return SendMessage(sheet, PSM_SETCURSEL, cCharaPage4::kIndex, 0); });
+    Wait(300);
+    HWND page = reinterpret_cast<HWND>(OnWindowThread([&] { return SendMessage(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); }));
+    if (!page) return;
+    ShootButtonDialog(page, cCharaPage4::kCondInsert, "flow_cond_insert");
+    ShootButtonDialog(page, cCharaPage4::kKeyEdit, "flow_key_edit");
+    ShootButtonDialog(page, cCharaPage4::kCmdEdit, "flow_command_edit");
+    ShootButtonDialog(page, cCharaPage4::kCmdInsert, "flow_command_insert");
+}
+
 // The database window, and the three record data sheets as the common
 // palettes' entry command opens them.
 void DatabaseWindows() {
@@ -359,10 +393,12 @@ void DatabaseWindows() {
         const std::vector<HWND> opened = NewWindows(before);
         if (opened.empty()) std::printf("skipped: %s opened no window\n", kinds[kind].name);
         for (HWND h : opened)
-            if (IsSheet(h))
+            if (IsSheet(h)) {
                 ShootPages(h, kinds[kind].name);
-            else
+                if (kind == 1) FlowPageDialogs(h);
+            } else {
                 Shot(h, kinds[kind].name);
+            }
         CloseAll(opened);
     }
     OnWindowThread([]() -> LRESULT {

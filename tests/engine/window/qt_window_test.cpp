@@ -280,4 +280,30 @@ TEST(QtWindowSystem, TabScrollArrowsStayInTheRowOfTabs) {
     engine::StopWindowSystem();
 }
 
+// Static text is drawn from the top of its control, left, centred or right
+// aligned across; a control taller than its text leaves its lower part empty.
+TEST(QtWindowSystem, StaticTextStartsAtTheTop) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 120, nullptr, nullptr,
+                               nullptr, nullptr);
+    for (DWORD align : {DWORD(SS_LEFT), DWORD(SS_CENTER), DWORD(SS_RIGHT)}) {
+        HWND text = CreateWindowExA(0, "STATIC", "WWWW", WS_CHILD | WS_VISIBLE | align, 10, 10, 120, 80, top, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(text, nullptr);
+        const std::uint32_t ground = platform::qt::PixelAt(text, 119, 79);
+        auto inked = [&](int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < 120; ++x) n += platform::qt::PixelAt(text, x, y) != ground;
+            return n;
+        };
+        EXPECT_GT(inked(0, 20), 20) << "style " << align;
+        EXPECT_EQ(inked(24, 80), 0) << "style " << align;
+        DestroyWindow(text);
+    }
+    DestroyWindow(top);
+    engine::StopWindowSystem();
+}
+
 }  // namespace
