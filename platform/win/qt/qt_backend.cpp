@@ -766,8 +766,11 @@ private:
                 // A picture item shows the frames its dialog hands it.
                 if ((style & 0x1F) == SS_BITMAP) return new WindowWidget(hwnd, parent);
                 auto* label = new QLabel(parent);
-                if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-                if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // Text starts at the top of the control; what does not fit
+                // is cut off at the bottom.
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+                if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
                 // Left, centred and right texts break into lines where the
                 // control is too narrow, as static texts do.
                 label->setWordWrap((style & 0xF) <= SS_RIGHT);
@@ -775,7 +778,18 @@ private:
             }
             case ControlKind::Button: {
                 QAbstractButton* b = nullptr;
-                switch (style & BS_TYPEMASK) {
+                const DWORD type = style & BS_TYPEMASK;
+                const bool checkable = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE ||
+                                       type == BS_AUTO3STATE || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+                if (checkable && (style & BS_PUSHLIKE)) {
+                    // A push-like box is a button that stays pressed while
+                    // checked, its whole face free for the text.
+                    auto* push = new QPushButton(parent);
+                    push->setCheckable(true);
+                    push->setAutoDefault(false);
+                    b = push;
+                }
+                if (!b) switch (type) {
                     case BS_GROUPBOX: return new QGroupBox(parent);
                     case BS_CHECKBOX:
                     case BS_AUTOCHECKBOX:

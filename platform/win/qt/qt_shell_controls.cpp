@@ -165,8 +165,35 @@ void ApplyTooltips(HWND tooltip) {
     }
 }
 
+namespace {
+
+// A tab control covers its pages too, so the bar is taller than its row of
+// tabs; the scroll arrows shown when the tabs do not fit are kept to that
+// row, where they can be seen and clicked.
+class TabControlBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    void tabLayoutChange() override {
+        QTabBar::tabLayoutChange();
+        if (count() == 0) return;
+        const int row = tabRect(currentIndex() >= 0 ? currentIndex() : 0).height();
+        for (QToolButton* arrow : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            const QRect r = arrow->geometry();
+            if (r.height() > row) arrow->setGeometry(r.x(), 0, r.width(), row);
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QTabBar::resizeEvent(event);
+        tabLayoutChange();
+    }
+};
+
+}  // namespace
+
 QWidget* MakeTabBar(HWND hwnd, QWidget* parent) {
-    auto* tabs = new QTabBar(parent);
+    auto* tabs = new TabControlBar(parent);
     tabs->setDrawBase(true);
     tabs->setExpanding(false);
     QObject::connect(tabs, &QTabBar::currentChanged, [hwnd, tabs](int index) {

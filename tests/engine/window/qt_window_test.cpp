@@ -14,6 +14,7 @@
 #include "platform/gfx/display.h"
 #include "platform/win/frame_view.h"
 #include "platform/win/message_box.h"
+#include "platform/win/property_sheet.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/termination_signals.h"
 #include "platform/win/user_input.h"
@@ -209,6 +210,98 @@ TEST(QtWindowSystem, ComboBoxWidgetFollowsTheItems) {
     EXPECT_EQ(size.cx, 120);
     EXPECT_GT(size.cy, 10);
     EXPECT_LT(size.cy, 60);
+    DestroyWindow(top);
+    engine::StopWindowSystem();
+}
+
+// A push-like check box is drawn as a push button with its whole face for
+// the text (the character group strip's numbered boxes), pressed while
+// checked.
+TEST(QtWindowSystem, PushLikeCheckBoxLooksLikeAButtonPressedWhileChecked) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND plain = CreateWindowExA(0, "BUTTON", "12", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 40, 24, top,
+                                 nullptr, nullptr, nullptr);
+    HWND box = CreateWindowExA(0, "BUTTON", "12", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX | BS_PUSHLIKE, 60, 10, 40,
+                               24, top, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    auto differing = [&] {
+        int n = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 40; ++x) n += platform::qt::PixelAt(plain, x, y) != platform::qt::PixelAt(box, x, y);
+        return n;
+    };
+    EXPECT_EQ(differing(), 0);
+    platform::UserClick(box);
+    EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_GT(differing(), 40);
+    platform::UserClick(box);
+    EXPECT_EQ(SendMessage(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(differing(), 0);
+    DestroyWindow(top);
+    engine::StopWindowSystem();
+}
+
+// A tab control with more tabs than fit shows its scroll arrows in the row
+// of tabs; the part of the control below the row, where its pages go, stays
+// as plain as that of a control whose tabs fit.
+TEST(QtWindowSystem, TabScrollArrowsStayInTheRowOfTabs) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 460, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+    auto tabs = [&](int x, int count) {
+        HWND h = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, x, 10, 200, 150, top, nullptr, nullptr,
+                                 nullptr);
+        for (int i = 0; i < count; ++i) {
+            std::string text = "page " + std::to_string(i + 1);
+            TCITEMA item;
+            item.mask = TCIF_TEXT;
+            item.pszText = text.data();
+            SendMessage(h, TCM_INSERTITEMA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
+        return h;
+    };
+    HWND few = tabs(10, 2);
+    HWND many = tabs(240, 12);
+    ASSERT_NE(many, nullptr);
+    auto differing = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += platform::qt::PixelAt(few, x, y) != platform::qt::PixelAt(many, x, y);
+        return n;
+    };
+    // The arrows in the top right corner, nothing of them lower down.
+    EXPECT_GT(differing(160, 0, 200, 20), 20);
+    EXPECT_EQ(differing(150, 50, 200, 150), 0);
+    DestroyWindow(top);
+    engine::StopWindowSystem();
+}
+
+// Static text is drawn from the top of its control, left, centred or right
+// aligned across; a control taller than its text leaves its lower part empty.
+TEST(QtWindowSystem, StaticTextStartsAtTheTop) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 400, 120, nullptr, nullptr,
+                               nullptr, nullptr);
+    for (DWORD align : {DWORD(SS_LEFT), DWORD(SS_CENTER), DWORD(SS_RIGHT)}) {
+        HWND text = CreateWindowExA(0, "STATIC", "WWWW", WS_CHILD | WS_VISIBLE | align, 10, 10, 120, 80, top, nullptr,
+                                    nullptr, nullptr);
+        ASSERT_NE(text, nullptr);
+        const std::uint32_t ground = platform::qt::PixelAt(text, 119, 79);
+        auto inked = [&](int y0, int y1) {
+            int n = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = 0; x < 120; ++x) n += platform::qt::PixelAt(text, x, y) != ground;
+            return n;
+        };
+        EXPECT_GT(inked(0, 20), 20) << "style " << align;
+        EXPECT_EQ(inked(24, 80), 0) << "style " << align;
+        DestroyWindow(text);
+    }
     DestroyWindow(top);
     engine::StopWindowSystem();
 }
