@@ -10,10 +10,9 @@
 // do to values they cannot show:
 // - a bound numeric edit stores its value clamped into its range on OK: the
 //   demo's moves with distance 0 (1..64), a move's time 0 (1..9999), its
-//   shot with life 0 (1..999) and
-//   vanish value 0 (1..9), its message with time 0 and update interval 0
-//   (1..9999), and the world map's background colour 9 (16..207) come back
-//   as the nearest value the dialog offers;
+//   shot with life 0 (1..999) and vanish value 0 (1..9), its message with
+//   time 0 and update interval 0 (1..9999), and the world map's background
+//   colour 9 (16..207) come back as the nearest value the dialog offers;
 // - the message dialog checks "一時停止" whenever the duration is
 //   "進行キーが押されるまで表示", and stores it.
 // Those fields are named below, with their values before and after; all
