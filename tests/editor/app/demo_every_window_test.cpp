@@ -307,7 +307,9 @@ TEST_F(DemoEveryWindow, EveryWindowClosedWithOkThenSavedKeepsEveryDataFile) {
         ShowPagesThenOk(StageWindow->stageSettings);
         EXPECT_EQ(StageWindow->stageSettings, nullptr);
 
-        // "上書き保存" writes the stage beside the old one and renames it over.
+        // "上書き保存" skips a stage nothing marked modified; marked as any
+        // edit marks it, the stage is written beside the old file and
+        // renamed over it (a new inode).
         const std::string file = "data/brek/" + stages[i];
         const ino_t inode = Inode(file);
         StageEditState.m_bStageModified = 1;
