@@ -1,14 +1,60 @@
 #include "engine/window/ctrl_picture.h"
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/window/dialog.h"
 #include "platform/win/dialog.h"
 #include "platform/win/frame_view.h"
 
+namespace {
+
+// Frames of destroyed picture items, kept for the next ones: windows that are
+// built again (the palettes on each stage opened) then fill pages already
+// touched instead of clearing new ones.
+std::mutex g_poolMutex;
+std::vector<std::shared_ptr<platform::Frame>> g_pool;
+constexpr std::size_t kPoolBytes = 48u << 20;
+
+std::size_t PoolBytes() {
+    std::size_t total = 0;
+    for (const auto& f : g_pool) total += f->pixels.capacity() * sizeof(std::uint32_t);
+    return total;
+}
+
+std::shared_ptr<platform::Frame> TakeFrame(std::size_t pixels) {
+    std::lock_guard<std::mutex> lock(g_poolMutex);
+    std::size_t best = g_pool.size();
+    for (std::size_t i = 0; i < g_pool.size(); ++i) {
+        const std::size_t have = g_pool[i]->pixels.size();
+        if (have == pixels) {
+            best = i;
+            break;
+        }
+        if (have > pixels && (best == g_pool.size() || have < g_pool[best]->pixels.size())) best = i;
+    }
+    if (best == g_pool.size()) return std::make_shared<platform::Frame>();
+    auto frame = std::move(g_pool[best]);
+    g_pool.erase(g_pool.begin() + static_cast<std::ptrdiff_t>(best));
+    return frame;
+}
+
+void GiveBack(std::shared_ptr<platform::Frame>& frame) {
+    if (frame && frame.use_count() == 1) {
+        std::lock_guard<std::mutex> lock(g_poolMutex);
+        if (PoolBytes() + frame->pixels.capacity() * sizeof(std::uint32_t) <= kPoolBytes)
+            g_pool.push_back(std::move(frame));
+    }
+    frame.reset();
+}
+
+}  // namespace
+
 cCtrlPicture::~cCtrlPicture() {
     if (windowDC) ReleaseDC(hWnd, windowDC);
     image.Destroy();
+    for (auto& f : frames_) GiveBack(f);
 }
 
 void cCtrlPicture::SetParam(Param& p, WORD item, int w, int h, int x, int y) {
@@ -58,9 +104,21 @@ void cCtrlPicture::Attach(cDialog* owner, const Param& p) {
 
 void cCtrlPicture::Show() {
     if (!hWnd || !image.Valid()) return;
-    auto frame = std::make_shared<platform::Frame>();
-    frame->width = image.Width();
-    frame->height = image.Height();
-    frame->pixels = image.ToRgb();
-    platform::PresentFrame(hWnd, frame);
+    std::shared_ptr<platform::Frame>* slot = nullptr;
+    for (auto& f : frames_)
+        if (!f || f.use_count() == 1) {
+            slot = &f;
+            break;
+        }
+    if (!slot) {
+        // Both still held by the window thread: this one is let go.
+        frames_[0].reset();
+        slot = &frames_[0];
+    }
+    if (!*slot) *slot = TakeFrame(static_cast<std::size_t>(image.Width()) * image.Height());
+    platform::Frame& frame = **slot;
+    frame.width = image.Width();
+    frame.height = image.Height();
+    image.ToRgb(frame.pixels);
+    platform::PresentFrame(hWnd, *slot);
 }

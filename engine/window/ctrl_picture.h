@@ -2,8 +2,11 @@
 // off-screen 32-bit image of the item's size that the dialog draws into.
 #pragma once
 
+#include <memory>
+
 #include "engine/window/ctrl.h"
 #include "engine/window/mem_dc.h"
+#include "platform/win/frame_view.h"
 
 class cCtrlPicture : public cCtrl {
 public:
@@ -28,4 +31,9 @@ public:
     HDC windowDC = nullptr;
     cMemDC image;
     RECT drawRect;
+
+private:
+    // Two frames used in turn: the one the window does not hold any more is
+    // filled again instead of a new one being allocated.
+    std::shared_ptr<platform::Frame> frames_[2];
 };

@@ -144,8 +144,18 @@ std::uint32_t cMemDC::MaskColourAt(int x, int y) const {
 }
 
 std::vector<std::uint32_t> cMemDC::ToRgb() const {
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
-    if (!imagePresent || width <= 0) return out;
+    std::vector<std::uint32_t> out;
+    ToRgb(out);
+    return out;
+}
+
+void cMemDC::ToRgb(std::vector<std::uint32_t>& out) const {
+    const std::size_t count = width > 0 && height > 0 ? static_cast<std::size_t>(width) * height : 0;
+    out.resize(count);
+    if (!imagePresent || count == 0) {
+        std::fill(out.begin(), out.end(), 0u);
+        return;
+    }
     // Row by row, as ColourAt gives each pixel.
     std::uint32_t table[256];
     if (info.bitCount == 8)
@@ -164,5 +174,4 @@ std::vector<std::uint32_t> cMemDC::ToRgb() const {
                        (static_cast<std::uint32_t>(p[2]) << 16);
         }
     }
-    return out;
 }

@@ -83,6 +83,8 @@ public:
     std::uint32_t MaskPixelAt(int x, int y) const;
     // The image as 0x00RRGGBB rows, for showing it in a window.
     std::vector<std::uint32_t> ToRgb() const;
+    // The same into out, which keeps its storage when the size is unchanged.
+    void ToRgb(std::vector<std::uint32_t>& out) const;
 
     HDC hDC = nullptr;
     HBITMAP hBitmap = nullptr;
