@@ -26,6 +26,7 @@
 #include "editor/model/stage_files.h"
 #include "engine/core/env_report.h"
 #include "engine/core/frame_clock.h"
+#include "engine/core/log.h"
 #include "engine/sound/wave_sound.h"
 #include "engine/window/hook.h"
 #include "engine/window/sheet.h"
@@ -34,6 +35,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/files.h"
 #include "platform/sys/instance_lock.h"
+#include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/copy_data.h"
 #include "platform/win/message_box.h"
@@ -131,6 +133,9 @@ bool ReopenLastStage(const std::string& path) {
             CurrentStage = std::move(loaded);
             CurrentStage.m_strPath = path;
             open = true;
+        } else if (platform::FileExists(path)) {
+            // The file stays as it is; the log says why no stage is open.
+            Report("%s の読み込みに失敗しました", platform::Cp932ToUtf8(path).c_str());
         }
     }
     if (open) {

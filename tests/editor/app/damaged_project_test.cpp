@@ -146,6 +146,8 @@ TEST_F(DamagedProjectTest, EachTruncatedFileIsNamedAndNeverWrittenOver) {
                 EXPECT_EQ(code, 5);
                 EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
                 EXPECT_EQ(StageEditState.m_bStageOpen, 0);
+                // Named in the report log only.
+                EXPECT_NE(report.find(c.file), std::string::npos) << report;
             }
             // Nothing of the project was written, the refused file least of all.
             EXPECT_EQ(ReadBytes(native), bytes);
