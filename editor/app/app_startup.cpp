@@ -26,6 +26,7 @@
 #include "editor/model/stage_files.h"
 #include "engine/core/env_report.h"
 #include "engine/core/frame_clock.h"
+#include "engine/core/log.h"
 #include "engine/sound/wave_sound.h"
 #include "engine/window/hook.h"
 #include "engine/window/sheet.h"
@@ -34,6 +35,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/files.h"
 #include "platform/sys/instance_lock.h"
+#include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/copy_data.h"
 #include "platform/win/message_box.h"
@@ -131,6 +133,9 @@ bool ReopenLastStage(const std::string& path) {
             CurrentStage = std::move(loaded);
             CurrentStage.m_strPath = path;
             open = true;
+        } else if (platform::FileExists(path)) {
+            // The file stays as it is; the log says why no stage is open.
+            Report("%s の読み込みに失敗しました", platform::Cp932ToUtf8(path).c_str());
         }
     }
     if (open) {
@@ -167,10 +172,17 @@ bool AppStartup() {
     CreateProjectFolders();
     {
         cEditConfig loaded;
-        if (loaded.Load(ProjectPathTable[kPathEditConfig]))
+        if (loaded.Load(ProjectPathTable[kPathEditConfig])) {
             EditConfig = loaded;
-        else
+        } else {
             EcLog("EditConfig.Load 失敗");
+            // A file that is there but unreadable keeps its bytes: the
+            // settings of this run are not stored.
+            if (platform::FileExists(ProjectPathTable[kPathEditConfig])) {
+                EditConfig.m_bFileRefused = true;
+                Report("%s は読み込めないため、このエディタの設定は保存されません", ProjectPathTable[kPathEditConfig]);
+            }
+        }
     }
     if (!LoadProject()) {
         ErrorBox(nullptr, "%s",
@@ -277,8 +289,12 @@ void AppShutdown() {
     timeEndPeriod(1);
     if (StartupComplete && !StopFlag.load()) {
         EditConfig.m_strLastStage = StageEditState.m_bStageOpen ? StageEditState.m_strPath : std::string();
-        EditConfig.Save(ProjectPathTable[kPathEditConfig]);
-        SaveGValInfo(GValInfo, ProjectPathTable[kPathGValInfo]);
+        if (!EditConfig.Save(ProjectPathTable[kPathEditConfig]))
+            Report("%s の保存に失敗しました！", ProjectPathTable[kPathEditConfig]);
+        // The names edited since the last write are lost with this one: the
+        // user is told which file kept the older names.
+        if (!SaveGValInfo(GValInfo, ProjectPathTable[kPathGValInfo]))
+            ErrBoxF("%s の保存に失敗しました！", ProjectPathTable[kPathGValInfo]);
     }
     DS_Release();
     SoundPreview.CloseAll();
@@ -310,6 +326,14 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
         MessageBoxA(nullptr, "既に起動しています。\n二重起動しますか？  ※非推奨。データの上書き保存に注意！\n", "二重起動",
                     MB_YESNO) != IDYES)
         return kExitNormal;
+    // Two editors of one project would each save over the other's work: the
+    // second one on the same project ends here.
+    platform::InstanceLock projectLock(platform::UserFolderLockPath(kEditorMutexName, "."));
+    if (!projectLock.Path().empty() && !projectLock.TryAcquire() && projectLock.OwnerPid() != 0) {
+        Report("the project is open in the editor with process id %d", projectLock.OwnerPid());
+        MessageBoxA(nullptr, kProjectInUseText, "二重起動", MB_OK | MB_ICONERROR);
+        return kExitNormal;
+    }
 
     if (!cEditorAppWindow::RegisterWindowClass(instance)) {
         StartFailed("the window class could not be registered");

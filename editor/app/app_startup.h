@@ -15,9 +15,16 @@ constexpr int kExitStartupFailed = 1;
 // The mutex whose lock file keeps a second editor from starting unasked.
 constexpr const char* kEditorMutexName = "エディター";
 
+// A second editor on a project that another editor of the user has open is
+// told so with this text and ends: the two would write over each other's
+// saves.
+constexpr const char* kProjectInUseText =
+    "このプロジェクトは既に別のエディタで編集中です。\n"
+    "同じプロジェクトを二重に編集するとデータが失われるため、起動を中止します。";
+
 // The program entry: the WM_QUIT code after a normal run, kExitNormal when
-// the user declined a second editor, kExitStartupFailed when the start-up
-// failed.
+// the user declined a second editor or the project is open in another one,
+// kExitStartupFailed when the start-up failed.
 int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int showCommand);
 
 // Everything between the class registration and the first message; false

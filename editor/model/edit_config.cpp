@@ -70,6 +70,8 @@ void cEditConfig::SetDefaults() {
     for (auto& p : m_Placement) p.SetDefaults();
 }
 
+int cEditConfig::Save(const char* path) { return m_bFileRefused ? 0 : cSaveRecord::Save(path); }
+
 void cEditConfig::SyncVisibility() {
     m_Placement[kCommonCharas].m_nVisible = m_Placement[kCommonBlocks].m_nVisible;
     m_Placement[kCommonItems].m_nVisible = m_Placement[kCommonBlocks].m_nVisible;

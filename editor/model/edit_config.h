@@ -69,6 +69,11 @@ public:
     std::string m_strBmpOutputFolder;
     std::array<cEditConfigSub, kPlacements> m_Placement;
 
+    // Set when the file on disk was refused (damaged, or written by a newer
+    // editor): this run never writes over it, and Save gives 0.
+    bool m_bFileRefused = false;
+    int Save(const char* path);
+
 private:
     std::string m_strObsolete1, m_strObsolete9;
     std::int32_t m_nObsolete3[2] = {0, 0};

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "platform/sys/text.h"
 
@@ -60,7 +61,53 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
     return ok;
 }
 
+struct WriteFault {
+    std::mutex mutex;
+    std::atomic<bool> on{false};
+    std::string folder;  // absolute, ending in '/'
+    int error = ENOSPC;
+};
+
+WriteFault& Fault() {
+    static WriteFault fault;
+    return fault;
+}
+
+std::string Absolute(const std::string& native) {
+    if (!native.empty() && native[0] == '/') return native;
+    char buf[4096];
+    if (!getcwd(buf, sizeof buf)) return native;
+    std::string out(buf);
+    if (out.back() != '/') out += '/';
+    return native == "." ? out : out + native;
+}
+
 }  // namespace
+
+void SetWriteFault(std::string_view folder, int error) {
+    WriteFault& f = Fault();
+    std::lock_guard<std::mutex> hold(f.mutex);
+    if (folder.empty()) {
+        f.on = false;
+        f.folder.clear();
+        return;
+    }
+    f.folder = Absolute(NativePath(folder));
+    if (f.folder.back() != '/') f.folder += '/';
+    f.error = error;
+    f.on = true;
+}
+
+bool WriteFaultAt(const std::string& native) {
+    WriteFault& f = Fault();
+    if (!f.on.load()) return false;
+    std::lock_guard<std::mutex> hold(f.mutex);
+    std::string path = Absolute(native);
+    if (path.back() != '/') path += '/';
+    if (path.compare(0, f.folder.size(), f.folder) != 0) return false;
+    errno = f.error;
+    return true;
+}
 
 std::string NativePath(std::string_view path) {
     std::string native = ToNativeBytes(path);
@@ -101,7 +148,9 @@ std::string NativePath(std::string_view path) {
 
 std::FILE* OpenFile(std::string_view path, const char* mode) {
     if (path.empty()) return nullptr;
-    return std::fopen(NativePath(path).c_str(), mode);
+    std::string native = NativePath(path);
+    if (mode && (mode[0] != 'r' || std::strchr(mode, '+')) && WriteFaultAt(native)) return nullptr;
+    return std::fopen(native.c_str(), mode);
 }
 
 bool FileExists(std::string_view path) { return !path.empty() && Exists(NativePath(path)); }
@@ -119,6 +168,7 @@ bool IsSymlink(std::string_view path) {
 bool MakeDirectory(std::string_view path) {
     if (path.empty()) return false;
     std::string native = NativePath(path);
+    if (!Exists(native) && WriteFaultAt(native)) return false;
     if (mkdir(native.c_str(), 0777) == 0) return true;
     return IsDirectory(path);
 }
@@ -128,7 +178,9 @@ bool RemoveFile(std::string_view path) { return !path.empty() && unlink(NativePa
 bool RemoveDirectory(std::string_view path) { return !path.empty() && rmdir(NativePath(path).c_str()) == 0; }
 
 bool RenamePath(std::string_view from, std::string_view to) {
-    return std::rename(NativePath(from).c_str(), NativePath(to).c_str()) == 0;
+    std::string nativeFrom = NativePath(from), nativeTo = NativePath(to);
+    if (WriteFaultAt(nativeFrom) || WriteFaultAt(nativeTo)) return false;
+    return std::rename(nativeFrom.c_str(), nativeTo.c_str()) == 0;
 }
 
 bool ListDirectory(std::string_view folder, std::vector<std::string>& names) {
@@ -184,6 +236,9 @@ bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size) 
     const char* p = static_cast<const char*>(data);
     std::size_t left = size;
     bool ok = true;
+    // The seam lets half the bytes through, then the disk is full.
+    const bool faulted = WriteFaultAt(target);
+    if (faulted) left = size / 2;
     while (left > 0) {
         ssize_t n = write(fd, p, left);
         if (n < 0) {
@@ -194,6 +249,7 @@ bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size) 
         p += n;
         left -= static_cast<std::size_t>(n);
     }
+    if (faulted) ok = false;
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;

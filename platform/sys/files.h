@@ -6,6 +6,7 @@
 // case-insensitively, so projects made on a case-insensitive file system load.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -43,5 +44,14 @@ bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size);
 
 // The current folder as a program path.
 std::string CurrentFolder();
+
+// Test seam, off unless a test sets it: while a folder is set, every change
+// to a file under it fails as on a full or failing disk (errno `error`):
+// atomic writes fail after half the bytes, and so do renames to or from it,
+// new folders, folder copies into it and files opened there for writing.
+// Removing files still works. An empty folder lifts it.
+void SetWriteFault(std::string_view folder, int error = ENOSPC);
+// True, with errno set, when the seam refuses a change of the native path.
+bool WriteFaultAt(const std::string& native);
 
 }  // namespace platform

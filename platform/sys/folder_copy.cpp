@@ -46,6 +46,10 @@ bool CopyFileBytes(const std::string& from, const std::string& to, std::vector<s
         return false;
     }
     bool fresh = Missing(to);
+    if (WriteFaultAt(to)) {
+        close(in);
+        return false;
+    }
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (out < 0) {
         close(in);
@@ -79,6 +83,7 @@ bool CopyLink(const std::string& from, const std::string& to, std::vector<std::s
     if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return false;
     target.resize(static_cast<std::size_t>(n));
     if (!Missing(to)) return false;  // never replace something with a link
+    if (WriteFaultAt(to)) return false;
     if (symlink(target.c_str(), to.c_str()) != 0) return false;
     created.push_back(programPath);
     return true;

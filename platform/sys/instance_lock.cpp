@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
@@ -121,6 +123,21 @@ std::string UserLockPath(const std::string& mutexName) {
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
     }
     return folder + "/" + mutexName + ".lock";
+}
+
+std::string UserFolderLockPath(const std::string& mutexName, const std::string& folder) {
+    char* real = realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+    if (!real) return {};
+    // FNV-1a over the real path names the lock.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char* p = real; *p; ++p) {
+        hash ^= static_cast<unsigned char>(*p);
+        hash *= 0x100000001b3ull;
+    }
+    std::free(real);
+    char name[32];
+    std::snprintf(name, sizeof name, "_%016llx", static_cast<unsigned long long>(hash));
+    return UserLockPath(mutexName + name);
 }
 
 }  // namespace platform

@@ -33,6 +33,11 @@ private:
 // readable by the user only. Empty when they cannot be made.
 std::string UserLockPath(const std::string& mutexName);
 
+// The lock file of a named mutex for one folder (the real path of `folder`)
+// for the calling user, beside those of UserLockPath. Empty when the folder
+// or the lock folders cannot be found.
+std::string UserFolderLockPath(const std::string& mutexName, const std::string& folder);
+
 // True when pid is another process running this very executable in the same
 // working folder (a copy of this program started on the same project).
 bool IsSameProgramHere(int pid);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/sys/clock.h"
 #include "platform/sys/file_buffer.h"
+#include "platform/sys/folder_copy.h"
 #include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "support/temp_dir.h"
@@ -130,6 +133,70 @@ TEST(Files, AtomicWriteReplacesWholeOrNothing) {
     std::vector<std::string> names;
     ASSERT_TRUE(platform::ListDirectory(".", names));
     EXPECT_EQ(names, std::vector<std::string>{"a.dat"});
+}
+
+// The write-fault seam refuses every change under its folder, leaves each
+// old file whole and no stray file behind, and touches nothing outside.
+TEST(Files, WriteFaultRefusesChangesUnderItsFolderOnly) {
+    TempDir dir;
+    std::filesystem::create_directories("p/sub");
+    std::filesystem::create_directories("src");
+    testing_support::WriteBytes("p/a.dat", {1, 2, 3, 4});
+    testing_support::WriteBytes("src/c.dat", {7});
+    testing_support::WriteBytes("out.dat", {5});
+    const char data[] = "replacement";
+    struct Row {
+        const char* what;
+        bool (*change)(const char* data);
+        bool under;  // the change lands under the faulted folder
+    };
+    const Row rows[] = {
+        {"atomic write", [](const char* d) { return platform::WriteFileAtomic("p\\a.dat", d, 11); }, true},
+        {"atomic write, new file", [](const char* d) { return platform::WriteFileAtomic("p/sub/n.dat", d, 11); }, true},
+        {"rename into", [](const char*) { return platform::RenamePath("out.dat", "p/out.dat"); }, true},
+        {"rename out of", [](const char*) { return platform::RenamePath("p/a.dat", "a2.dat"); }, true},
+        {"new folder", [](const char*) { return platform::MakeDirectory("p/new"); }, true},
+        {"fopen for writing",
+         [](const char*) {
+             std::FILE* f = platform::OpenFile("p/a.dat", "ab");
+             if (f) std::fclose(f);
+             return f != nullptr;
+         },
+         true},
+        {"folder copy",
+         [](const char*) {
+             std::vector<std::string> made;
+             return platform::CopyFolderTree("src", "p/sub", made);
+         },
+         true},
+        {"atomic write outside", [](const char* d) { return platform::WriteFileAtomic("out.dat", d, 11); }, false},
+        {"folder outside", [](const char*) { return platform::MakeDirectory("q"); }, false},
+    };
+    platform::SetWriteFault("p", ENOSPC);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        errno = 0;
+        EXPECT_EQ(r.change(data), !r.under);
+        if (r.under) {
+            EXPECT_EQ(errno, ENOSPC);
+        }
+        EXPECT_EQ(testing_support::ReadBytes("p/a.dat"), (std::vector<unsigned char>{1, 2, 3, 4}));
+    }
+    // A folder that exists is still there; reading goes on.
+    EXPECT_TRUE(platform::MakeDirectory("p/sub"));
+    std::vector<std::uint8_t> read;
+    EXPECT_TRUE(platform::ReadWholeFile("p/a.dat", read));
+    EXPECT_EQ(testing_support::ReadText("out.dat"), "replacement");
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::ListDirectory("p", names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.dat", "sub"}));
+    ASSERT_TRUE(platform::ListDirectory("p/sub", names));
+    EXPECT_TRUE(names.empty());
+    // Lifted: the same write goes through.
+    platform::SetWriteFault("");
+    EXPECT_TRUE(platform::WriteFileAtomic("p/a.dat", data, 11));
+    EXPECT_EQ(testing_support::ReadText("p/a.dat"), "replacement");
 }
 
 TEST(Clock, ManualClockMovesOnlyWhenTold) {
