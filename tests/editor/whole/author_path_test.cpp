@@ -470,6 +470,62 @@ TEST_F(AuthorPathTest, AStageMadeThroughTheWindowsIsClearedInTestPlay) {
     EXPECT_EQ(StageEditState.m_bStageModified, 0);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty()) << platform::ShownMessageBoxes().back().text;
 
+    // What Ctrl+S and the system sheet wrote, read with the game's readers.
+    cStageData stage;
+    ASSERT_EQ(stage.Load("data/brek/Mine.brek_921"), 1);
+    EXPECT_EQ(stage.m_nWidth, 40);
+    EXPECT_EQ(stage.m_nHeight, 15);
+    EXPECT_EQ(stage.m_bTimeLimit, 1);
+    EXPECT_EQ(stage.m_nTimeLimit, 120);
+    EXPECT_EQ(stage.m_nBgm, 1);
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(BlockAt(stage, x, 13).m_nGraphicNo, 1) << x;
+    for (int y = 0; y < 13; ++y)
+        EXPECT_EQ(BlockAt(stage, 20, y).m_nGraphicNo, y >= 6 && y <= 10 ? 1 : 0) << y;
+    const cEdChara& hero = CharaAt(stage, 2, 12);
+    EXPECT_EQ(hero.m_cControl, 0);
+    ASSERT_EQ(hero.m_vFlow.size(), 2u);
+    ASSERT_EQ(hero.m_vFlow[0].m_vKeyCond.size(), 1u);
+    EXPECT_EQ(hero.m_vFlow[0].m_vKeyCond[0].m_vcKey[2], 1);
+    EXPECT_EQ(hero.m_vFlow[0].m_cKeyRepeat, 1);
+    ASSERT_EQ(hero.m_vFlow[0].m_vCmd.size(), 1u);
+    EXPECT_EQ(hero.m_vFlow[0].m_vCmd[0].m_cCmdKind, 2);
+    EXPECT_EQ(hero.m_vFlow[0].m_vCmd[0].m_pMove->m_cDir, 3);
+    EXPECT_EQ(hero.m_vFlow[0].m_vCmd[0].m_pMove->m_nSpeed, 40);
+    ASSERT_EQ(hero.m_vFlow[1].m_vKeyCond.size(), 1u);
+    EXPECT_EQ(hero.m_vFlow[1].m_vKeyCond[0].m_vcKey[11], 1);
+    ASSERT_EQ(hero.m_vFlow[1].m_vCmd.size(), 1u);
+    EXPECT_EQ(hero.m_vFlow[1].m_vCmd[0].m_cCmdKind, 10);
+    EXPECT_EQ(CharaAt(stage, 15, 12).m_cControl, 1);
+    EXPECT_EQ(CharaAt(stage, 15, 12).m_nGraphicNo, 2);
+    ASSERT_EQ(CharaAt(stage, 15, 12).m_vFlow.size(), 1u);
+    ASSERT_EQ(CharaAt(stage, 15, 12).m_vFlow[0].m_vCmd.size(), 1u);
+    EXPECT_EQ(CharaAt(stage, 15, 12).m_vFlow[0].m_cTrigger, 0);
+    EXPECT_EQ(CharaAt(stage, 15, 12).m_vFlow[0].m_vCmd[0].m_cCmdKind, 2);
+    EXPECT_EQ(CharaAt(stage, 15, 12).m_vFlow[0].m_vCmd[0].m_pMove->m_cDir, 2);
+    ASSERT_EQ(ItemAt(stage, 35, 12).m_vCmd.size(), 1u);
+    EXPECT_EQ(ItemAt(stage, 35, 12).m_vCmd[0].m_cItemCmd, 1);
+    EXPECT_EQ(ItemAt(stage, 35, 12).m_vCmd[0].m_cCmdKind, 2);
+
+    cPaletteData palette;
+    ASSERT_EQ(palette.Load("data/CommonPalette.vazed"), 1);
+    ASSERT_EQ(palette.m_vBlock.size(), static_cast<std::size_t>(block) + 1);
+    ASSERT_EQ(palette.m_vChara.size(), static_cast<std::size_t>(enemy) + 1);
+    ASSERT_EQ(palette.m_vItem.size(), static_cast<std::size_t>(item) + 1);
+    EXPECT_EQ(palette.m_vBlock[static_cast<std::size_t>(block)].m_cBlockType, 1);
+    EXPECT_EQ(palette.m_vChara[static_cast<std::size_t>(player)].m_cControl, 0);
+    EXPECT_EQ(palette.m_vChara[static_cast<std::size_t>(enemy)].m_cControl, 1);
+    EXPECT_EQ(palette.m_vChara[static_cast<std::size_t>(enemy)].m_nGraphicNo, 2);
+    ASSERT_EQ(palette.m_vItem[static_cast<std::size_t>(item)].m_vCmd.size(), 1u);
+
+    cSystemData system;
+    ASSERT_EQ(system.Load("data/System.dat"), 1);
+    EXPECT_EQ(system.m_strTitle, J("はじめての冒険"));
+    ASSERT_FALSE(system.m_vLives.empty());
+    EXPECT_EQ(system.m_vLives[0], 5);
+
+    const auto savedStage = testing_support::ReadBytes("data/brek/Mine.brek_921");
+    const auto savedPalette = testing_support::ReadBytes("data/CommonPalette.vazed");
+
     // 7. F5: the game player on the stage, walking right, jumping the enemy,
     //    taking the item. Its frame log tells what happened.
     const fs::path log = fs::absolute("frames.txt");
@@ -542,43 +598,9 @@ TEST_F(AuthorPathTest, AStageMadeThroughTheWindowsIsClearedInTestPlay) {
     ASSERT_GT(clearAt, 0u);
     EXPECT_NEAR(played[clearAt].playerX, (35 + 10) * 32, 32);
 
-    // The files, read with the game's readers.
-    cStageData stage;
-    ASSERT_EQ(stage.Load("data/brek/Mine.brek_921"), 1);
-    EXPECT_EQ(stage.m_nWidth, 40);
-    EXPECT_EQ(stage.m_nHeight, 15);
-    EXPECT_EQ(stage.m_bTimeLimit, 1);
-    EXPECT_EQ(stage.m_nTimeLimit, 120);
-    EXPECT_EQ(stage.m_nBgm, 1);
-    for (int x = 0; x < 40; ++x) EXPECT_EQ(BlockAt(stage, x, 13).m_nGraphicNo, 1) << x;
-    for (int y = 0; y < 13; ++y)
-        EXPECT_EQ(BlockAt(stage, 20, y).m_nGraphicNo, y >= 6 && y <= 10 ? 1 : 0) << y;
-    EXPECT_EQ(CharaAt(stage, 2, 12).m_cControl, 0);
-    EXPECT_EQ(CharaAt(stage, 15, 12).m_cControl, 1);
-    EXPECT_EQ(CharaAt(stage, 15, 12).m_nGraphicNo, 2);
-    ASSERT_EQ(CharaAt(stage, 15, 12).m_vFlow.size(), 1u);
-    ASSERT_EQ(CharaAt(stage, 15, 12).m_vFlow[0].m_vCmd.size(), 1u);
-    EXPECT_EQ(CharaAt(stage, 15, 12).m_vFlow[0].m_vCmd[0].m_cCmdKind, 2);
-    ASSERT_EQ(ItemAt(stage, 35, 12).m_vCmd.size(), 1u);
-    EXPECT_EQ(ItemAt(stage, 35, 12).m_vCmd[0].m_cItemCmd, 1);
-    EXPECT_EQ(ItemAt(stage, 35, 12).m_vCmd[0].m_cCmdKind, 2);
-
-    cPaletteData palette;
-    ASSERT_EQ(palette.Load("data/CommonPalette.vazed"), 1);
-    ASSERT_EQ(palette.m_vBlock.size(), static_cast<std::size_t>(block) + 1);
-    ASSERT_EQ(palette.m_vChara.size(), static_cast<std::size_t>(enemy) + 1);
-    ASSERT_EQ(palette.m_vItem.size(), static_cast<std::size_t>(item) + 1);
-    EXPECT_EQ(palette.m_vBlock[static_cast<std::size_t>(block)].m_cBlockType, 1);
-    EXPECT_EQ(palette.m_vChara[static_cast<std::size_t>(player)].m_cControl, 0);
-    EXPECT_EQ(palette.m_vChara[static_cast<std::size_t>(enemy)].m_cControl, 1);
-    EXPECT_EQ(palette.m_vChara[static_cast<std::size_t>(enemy)].m_nGraphicNo, 2);
-    ASSERT_EQ(palette.m_vItem[static_cast<std::size_t>(item)].m_vCmd.size(), 1u);
-
-    cSystemData system;
-    ASSERT_EQ(system.Load("data/System.dat"), 1);
-    EXPECT_EQ(system.m_strTitle, J("はじめての冒険"));
-    ASSERT_FALSE(system.m_vLives.empty());
-    EXPECT_EQ(system.m_vLives[0], 5);
+    // Test play wrote the stage and the palette again, unchanged.
+    EXPECT_EQ(testing_support::ReadBytes("data/brek/Mine.brek_921"), savedStage);
+    EXPECT_EQ(testing_support::ReadBytes("data/CommonPalette.vazed"), savedPalette);
 
     AppShutdown();
 }
