@@ -68,6 +68,12 @@ namespace pw = palette_window;
 
 std::string J(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
+std::string Caption(HWND h) {
+    char caption[64] = {};
+    GetWindowTextA(h, caption, sizeof caption);
+    return platform::Cp932ToUtf8(caption);
+}
+
 // The loop's pass over waiting messages, accelerators first.
 void Pump() {
     MSG m;
@@ -168,8 +174,8 @@ int NewEntry(int kind) {
     return before;
 }
 
-// The stage view scrolled so that the column shows, then the cursor over
-// the cell and the message with the buttons held.
+// The cursor over a cell of the stage view as it is scrolled, then the
+// message with the buttons held.
 void StageMouse(UINT msg, int column, int row, WPARAM buttons) {
     const int x = (column - Stage().ScrollColumn()) * 32 + 8;
     const int y = (row - Stage().ScrollRow()) * 32 + 8;
@@ -229,12 +235,6 @@ const cEdItem& ItemAt(const cStageData& s, int x, int y) {
     return s.m_vItem[static_cast<std::size_t>((y << s.m_nPitchShift) + x)];
 }
 
-
-std::string Caption(HWND h) {
-    char caption[64] = {};
-    GetWindowTextA(h, caption, sizeof caption);
-    return platform::Cp932ToUtf8(caption);
-}
 
 // On the flow page: a key condition "held since 1 frame or more" on the
 // key (its index in the condition), and the flow repeated while held.
@@ -334,9 +334,7 @@ TEST_F(AuthorPathTest, AStageMadeThroughTheWindowsIsClearedInTestPlay) {
     // 2. "ステージの新規作成" with the editor's default stage, then
     //    "ステージの設定": 40 x 15 cells, a time limit of 120, BGM 1.
     platform::AddDialogScript([](HWND dlg) {
-        char caption[64] = {};
-        GetWindowTextA(dlg, caption, sizeof caption);
-        EXPECT_EQ(platform::Cp932ToUtf8(caption), "ステージの新規作成");
+        EXPECT_EQ(Caption(dlg), "ステージの新規作成");
         Click(dlg, 1000);
     });
     Command(kCmdNew);
@@ -436,9 +434,7 @@ TEST_F(AuthorPathTest, AStageMadeThroughTheWindowsIsClearedInTestPlay) {
         HWND page2 = SheetPage(sheet, cItemPage2::kIndex);
         platform::AddDialogScript([](HWND h) { Click(h, PickerButtonId(2)); });
         platform::AddDialogScript([](HWND h) {
-            char caption[64] = {};
-            GetWindowTextA(h, caption, sizeof caption);
-            EXPECT_EQ(platform::Cp932ToUtf8(caption), "ステージクリア");
+            EXPECT_EQ(Caption(h), "ステージクリア");
             Click(h, kIdEdOk);
         });
         Click(page2, cItemPage2::kInsert);
