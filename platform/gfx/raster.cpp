@@ -681,6 +681,182 @@ bool IgnoresTarget(const PixelPipeline& p, std::uint32_t src) {
     return true;
 }
 
+// Stage 0 as, per channel of the texel, Div255(channel * mul + add): what
+// the selections, modulations and factor blends of the texture with
+// constants come to. Index 0 blue, 1 green, 2 red, 3 alpha.
+struct AffineStage {
+    std::uint32_t mul[4], add[4];
+};
+
+// Mul and add of one channel's operation; false when it is not of that form.
+bool AffineChannel(std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2, D3DCOLOR diffuse, D3DCOLOR factor,
+                   int shift, std::uint32_t fa, std::uint32_t& mul, std::uint32_t& add) {
+    const bool t1 = (arg1 & 0xF) == kArgTexture, t2 = (arg2 & 0xF) == kArgTexture;
+    const std::uint32_t c1 = Channel(Arg(arg1, 0, diffuse, factor), shift), c2 = Channel(Arg(arg2, 0, diffuse, factor), shift);
+    auto constant = [&](std::uint32_t v) {
+        mul = 0;
+        add = 255 * v;
+        return true;
+    };
+    switch (op) {
+    case kOpSelect1:
+        if (t1) return mul = 255, add = 0, true;
+        return constant(c1);
+    case kOpSelect2:
+        if (t2) return mul = 255, add = 0, true;
+        return constant(c2);
+    case kOpModulate:
+        if (t1 && t2) return false;
+        if (t1) return mul = c2, add = 0, true;
+        if (t2) return mul = c1, add = 0, true;
+        return constant(Div255(c1 * c2));
+    case kOpBlendFactorAlpha:
+        if (t1 && t2) return mul = 255, add = 0, true;
+        if (t1) return mul = fa, add = c2 * (255 - fa), true;
+        if (t2) return mul = 255 - fa, add = c1 * fa, true;
+        return constant(Div255(c1 * fa + c2 * (255 - fa)));
+    case kOpDisable: return constant(Channel(diffuse, shift));
+    default: return false;
+    }
+}
+
+// The affine form of the stage for this diffuse colour, checked against
+// ShadePixel for every channel value; false when the stage has none.
+bool AffineStageOf(const PixelPipeline& p, D3DCOLOR diffuse, AffineStage& st) {
+    const std::uint32_t fa = p.textureFactor >> 24;
+    for (int k = 0; k < 4; ++k) {
+        const bool alpha = k == 3;
+        if (!AffineChannel(alpha ? p.alphaOp : p.colorOp, alpha ? p.alphaArg1 : p.colorArg1,
+                           alpha ? p.alphaArg2 : p.colorArg2, diffuse, p.textureFactor, 8 * k, fa, st.mul[k],
+                           st.add[k]))
+            return false;
+    }
+    PixelPipeline stage = p;
+    stage.blend = false;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        const std::uint32_t out = ShadePixel(stage, v * 0x01010101u, diffuse, 0);
+        for (int k = 0; k < 4; ++k)
+            if (Div255(v * st.mul[k] + st.add[k]) != Channel(out, 8 * k)) return false;
+    }
+    return true;
+}
+
+// Texels through the affine stage onto the target, blended by the stage's
+// alpha (source alpha over its inverse) when Blend is set; ShadePixel's
+// arithmetic in lanes the compiler can widen.
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+__attribute__((always_inline)) inline void AffineRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                      std::ptrdiff_t sPitch, int w, int h, const AffineStage& st) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    const std::uint32_t m0 = st.mul[0], m1 = st.mul[1], m2 = st.mul[2], m3 = st.mul[3];
+    const std::uint32_t a0 = st.add[0], a1 = st.add[1], a2 = st.add[2], a3 = st.add[3];
+    for (int j = 0; j < h; ++j) {
+        DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
+        const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
+        for (int i = 0; i < w; ++i) {
+            const std::uint32_t t = ToArgb(S, src[i]);
+            const std::uint32_t cb = Div255((t & 0xFF) * m0 + a0), cg = Div255((t >> 8 & 0xFF) * m1 + a1);
+            const std::uint32_t cr = Div255((t >> 16 & 0xFF) * m2 + a2), ca = Div255((t >> 24) * m3 + a3);
+            std::uint32_t out;
+            if constexpr (Blend) {
+                const std::uint32_t q = ToArgb(D, dst[i]), ia = 255 - ca;
+                const std::uint32_t ob = std::min<std::uint32_t>(Div255(cb * ca) + Div255((q & 0xFF) * ia), 255);
+                const std::uint32_t og = std::min<std::uint32_t>(Div255(cg * ca) + Div255((q >> 8 & 0xFF) * ia), 255);
+                const std::uint32_t orr = std::min<std::uint32_t>(Div255(cr * ca) + Div255((q >> 16 & 0xFF) * ia), 255);
+                const std::uint32_t oa = std::min<std::uint32_t>(Div255(ca * ca) + Div255((q >> 24) * ia), 255);
+                out = oa << 24 | orr << 16 | og << 8 | ob;
+            } else {
+                out = ca << 24 | cr << 16 | cg << 8 | cb;
+            }
+            dst[i] = static_cast<DT>(FromArgb(D, out));
+        }
+    }
+}
+
+using AffineKernel = void (*)(std::uint8_t*, std::ptrdiff_t, const std::uint8_t*, std::ptrdiff_t, int, int,
+                              const AffineStage&);
+
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+void AffinePlain(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h,
+                 const AffineStage& st) {
+    AffineRect<S, D, Blend>(d, dPitch, s, sPitch, w, h, st);
+}
+
+#if defined(__x86_64__)
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+__attribute__((target("avx2"))) void AffineWide(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                std::ptrdiff_t sPitch, int w, int h, const AffineStage& st) {
+    AffineRect<S, D, Blend>(d, dPitch, s, sPitch, w, h, st);
+}
+#endif
+
+template <D3DFORMAT S, D3DFORMAT D>
+AffineKernel AffineOf(bool blend, bool wide) {
+#if defined(__x86_64__)
+    if (wide) return blend ? AffineWide<S, D, true> : AffineWide<S, D, false>;
+#else
+    (void)wide;
+#endif
+    return blend ? AffinePlain<S, D, true> : AffinePlain<S, D, false>;
+}
+
+template <D3DFORMAT S>
+AffineKernel AffineBySource(D3DFORMAT d, bool blend, bool wide) {
+    switch (d) {
+    case D3DFMT_A8R8G8B8: return AffineOf<S, D3DFMT_A8R8G8B8>(blend, wide);
+    case D3DFMT_X8R8G8B8: return AffineOf<S, D3DFMT_X8R8G8B8>(blend, wide);
+    case D3DFMT_R5G6B5: return AffineOf<S, D3DFMT_R5G6B5>(blend, wide);
+    case D3DFMT_X1R5G5B5: return AffineOf<S, D3DFMT_X1R5G5B5>(blend, wide);
+    case D3DFMT_A1R5G5B5: return AffineOf<S, D3DFMT_A1R5G5B5>(blend, wide);
+    default: return nullptr;
+    }
+}
+
+AffineKernel AffineKernelFor(D3DFORMAT s, D3DFORMAT d, bool blend, bool wide) {
+    switch (s) {
+    case D3DFMT_A8R8G8B8: return AffineBySource<D3DFMT_A8R8G8B8>(d, blend, wide);
+    case D3DFMT_X8R8G8B8: return AffineBySource<D3DFMT_X8R8G8B8>(d, blend, wide);
+    case D3DFMT_R5G6B5: return AffineBySource<D3DFMT_R5G6B5>(d, blend, wide);
+    case D3DFMT_X1R5G5B5: return AffineBySource<D3DFMT_X1R5G5B5>(d, blend, wide);
+    case D3DFMT_A1R5G5B5: return AffineBySource<D3DFMT_A1R5G5B5>(d, blend, wide);
+    default: return nullptr;
+    }
+}
+
+// The textured rectangle through an affine stage with no blend or the
+// source-alpha blend, when the spans allow a rectangle; false to leave it
+// to the pixel-by-pixel path. The stage of the last pipeline is kept.
+bool AffineTextured(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows,
+                    const PixelPipeline& p, D3DCOLOR diffuse) {
+    if (!g_rectKernels || !Contiguous(cols) || tex.Bits() == target.Bits()) return false;
+    const bool blend = p.blend && !(p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
+    if (blend && !(p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha)) return false;
+    const int step = RowStep(rows);
+    if (!step) return false;
+    struct Cache {
+        bool made = false, ok = false;
+        PixelPipeline p;
+        D3DCOLOR diffuse = 0;
+        AffineStage st;
+    };
+    thread_local Cache cache;
+    if (!cache.made || !(cache.p == p) || cache.diffuse != diffuse) {
+        cache.made = true;
+        cache.p = p;
+        cache.diffuse = diffuse;
+        cache.ok = AffineStageOf(p, diffuse, cache.st);
+    }
+    if (!cache.ok) return false;
+    const AffineKernel kernel = AffineKernelFor(tex.Format(), target.Format(), blend, WideVectors());
+    if (!kernel) return false;
+    const int sb = BytesPerPixel(tex.Format()), db = BytesPerPixel(target.Format());
+    kernel(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * db, target.Pitch(),
+           tex.Row(rows.At(0)) + static_cast<std::ptrdiff_t>(cols.At(0)) * sb,
+           static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, cache.st);
+    return true;
+}
+
 }  // namespace
 
 bool UseWidestVectors(bool on) {
@@ -751,6 +927,9 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
             return true;
         }
     }
+
+    // Texture through an affine stage, onto the target or blended by alpha.
+    if (useTexture && AffineTextured(target, *texture, cols, rows, p, diffuse)) return true;
 
     // Every other combination, pixel by pixel.
     const D3DFORMAT tf = useTexture ? texture->Format() : D3DFMT_UNKNOWN;
