@@ -9,6 +9,9 @@
 #include <immintrin.h>
 #endif
 
+// The lane helpers pass 256-bit vectors between inlined functions only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace platform::gfx {
 
 namespace {
@@ -193,8 +196,16 @@ inline typename Fmt<D>::T Convert(typename Fmt<S>::T p) {
         return p & 0x7FFF;
     } else if constexpr ((S == D3DFMT_A1R5G5B5 || S == D3DFMT_X1R5G5B5) && D == D3DFMT_R5G6B5) {
         return static_cast<std::uint16_t>((p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20));
-    } else if constexpr (S == D3DFMT_A8R8G8B8 && D == D3DFMT_X8R8G8B8) {
+    } else if constexpr ((S == D3DFMT_A8R8G8B8 || S == D3DFMT_X8R8G8B8) &&
+                         (D == D3DFMT_X8R8G8B8 || D == D3DFMT_A8R8G8B8)) {
         return p | 0xFF000000u;
+    } else if constexpr (S == D3DFMT_X1R5G5B5 && D == D3DFMT_A1R5G5B5) {
+        return static_cast<std::uint16_t>(p | 0x8000u);
+    } else if constexpr (S == D3DFMT_R5G6B5 && D == D3DFMT_X1R5G5B5) {
+        // Green widened to eight bits and cut to five is its top five bits.
+        return static_cast<std::uint16_t>((p >> 1 & 0x7FE0u) | (p & 0x1Fu));
+    } else if constexpr (S == D3DFMT_R5G6B5 && D == D3DFMT_A1R5G5B5) {
+        return static_cast<std::uint16_t>(0x8000u | (p >> 1 & 0x7FE0u) | (p & 0x1Fu));
     } else {
         return static_cast<typename Fmt<D>::T>(FromArgb(D, ToArgb(S, p)));
     }
@@ -731,6 +742,9 @@ bool AffineStageOf(const PixelPipeline& p, D3DCOLOR diffuse, AffineStage& st) {
                            st.add[k]))
             return false;
     }
+    // The lanes hold every sum in 16 bits.
+    for (int k = 0; k < 4; ++k)
+        if (st.mul[k] > 255 || st.mul[k] * 255 + st.add[k] > 65025) return false;
     PixelPipeline stage = p;
     stage.blend = false;
     for (std::uint32_t v = 0; v < 256; ++v) {
@@ -745,16 +759,13 @@ bool AffineStageOf(const PixelPipeline& p, D3DCOLOR diffuse, AffineStage& st) {
 // alpha (source alpha over its inverse) when Blend is set; ShadePixel's
 // arithmetic in lanes the compiler can widen.
 template <D3DFORMAT S, D3DFORMAT D, bool Blend>
-__attribute__((always_inline)) inline void AffineRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
-                                                      std::ptrdiff_t sPitch, int w, int h, const AffineStage& st) {
-    using ST = typename Fmt<S>::T;
-    using DT = typename Fmt<D>::T;
+__attribute__((always_inline)) inline void AffinePixels(typename Fmt<D>::T* __restrict dst,
+                                                        const typename Fmt<S>::T* __restrict src, int from, int to,
+                                                        const AffineStage& st) {
     const std::uint32_t m0 = st.mul[0], m1 = st.mul[1], m2 = st.mul[2], m3 = st.mul[3];
     const std::uint32_t a0 = st.add[0], a1 = st.add[1], a2 = st.add[2], a3 = st.add[3];
-    for (int j = 0; j < h; ++j) {
-        DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
-        const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
-        for (int i = 0; i < w; ++i) {
+    {
+        for (int i = from; i < to; ++i) {
             const std::uint32_t t = ToArgb(S, src[i]);
             const std::uint32_t cb = Div255((t & 0xFF) * m0 + a0), cg = Div255((t >> 8 & 0xFF) * m1 + a1);
             const std::uint32_t cr = Div255((t >> 16 & 0xFF) * m2 + a2), ca = Div255((t >> 24) * m3 + a3);
@@ -769,8 +780,114 @@ __attribute__((always_inline)) inline void AffineRect(std::uint8_t* d, std::ptrd
             } else {
                 out = ca << 24 | cr << 16 | cg << 8 | cb;
             }
-            dst[i] = static_cast<DT>(FromArgb(D, out));
+            dst[i] = static_cast<typename Fmt<D>::T>(FromArgb(D, out));
         }
+    }
+}
+
+typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
+
+template <typename V>
+__attribute__((always_inline)) inline V Div255Lanes(V x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// A 16-bit format's channels widened to eight bits as ToArgb widens them.
+template <D3DFORMAT F>
+__attribute__((always_inline)) inline void Unpack16(U16x16 p, U16x16& a, U16x16& r, U16x16& g, U16x16& b) {
+    const U16x16 r5 = F == D3DFMT_R5G6B5 ? p >> 11 : (p >> 10) & 31;
+    r = (r5 << 3) | (r5 >> 2);
+    if constexpr (F == D3DFMT_R5G6B5) {
+        const U16x16 g6 = (p >> 5) & 63;
+        g = (g6 << 2) | (g6 >> 4);
+    } else {
+        const U16x16 g5 = (p >> 5) & 31;
+        g = (g5 << 3) | (g5 >> 2);
+    }
+    const U16x16 b5 = p & 31;
+    b = (b5 << 3) | (b5 >> 2);
+    if constexpr (F == D3DFMT_A1R5G5B5) a = reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
+    else a = U16x16{} + 255;
+}
+
+// Eight-bit channels cut to a 16-bit format as FromArgb cuts them.
+template <D3DFORMAT F>
+__attribute__((always_inline)) inline U16x16 Pack16(U16x16 a, U16x16 r, U16x16 g, U16x16 b) {
+    if constexpr (F == D3DFMT_R5G6B5) return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+    U16x16 p = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+    if constexpr (F == D3DFMT_A1R5G5B5) p |= (a >> 7) << 15;
+    return p;
+}
+
+// AffinePixels over rectangles, with the channels of 16 or 4 pixels at a
+// time in 16-bit lanes (every sum fits: see AffineStageOf) and the pixels
+// left over one by one.
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+__attribute__((always_inline)) inline void AffineRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                      std::ptrdiff_t sPitch, int w, int h, const AffineStage& st) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    constexpr bool lanes16 = sizeof(ST) == 2 && sizeof(DT) == 2;
+    constexpr bool lanes32 = sizeof(ST) == 4 && sizeof(DT) == 4;
+    U16x16 mul{}, add{};
+    for (int l = 0; l < 16; ++l) {
+        mul[l] = static_cast<std::uint16_t>(st.mul[lanes16 ? 0 : l % 4]);
+        add[l] = static_cast<std::uint16_t>(st.add[lanes16 ? 0 : l % 4]);
+    }
+    U16x16 m[4], k[4];
+    for (int c = 0; c < 4; ++c) {
+        m[c] = U16x16{} + static_cast<std::uint16_t>(st.mul[c]);
+        k[c] = U16x16{} + static_cast<std::uint16_t>(st.add[c]);
+    }
+    for (int j = 0; j < h; ++j) {
+        DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
+        const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
+        int i = 0;
+        if constexpr (lanes16) {
+            for (; i + 16 <= w; i += 16) {
+                U16x16 p;
+                std::memcpy(&p, src + i, sizeof p);
+                U16x16 ta, tr, tg, tb;
+                Unpack16<S>(p, ta, tr, tg, tb);
+                U16x16 ca = Div255Lanes(ta * m[3] + k[3]), cr = Div255Lanes(tr * m[2] + k[2]);
+                U16x16 cg = Div255Lanes(tg * m[1] + k[1]), cb = Div255Lanes(tb * m[0] + k[0]);
+                if constexpr (Blend) {
+                    U16x16 q, qa, qr, qg, qb;
+                    std::memcpy(&q, dst + i, sizeof q);
+                    Unpack16<D>(q, qa, qr, qg, qb);
+                    const U16x16 ia = 255 - ca;
+                    auto mix = [&](U16x16 c, U16x16 t) {
+                        const U16x16 o = Div255Lanes(c * ca) + Div255Lanes(t * ia);
+                        return o > 255 ? U16x16{} + 255 : o;
+                    };
+                    cr = mix(cr, qr), cg = mix(cg, qg), cb = mix(cb, qb), ca = mix(ca, qa);
+                }
+                const U16x16 out = Pack16<D>(ca, cr, cg, cb);
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+        } else if constexpr (lanes32) {
+            U8x16 opaque{};
+            for (int l = 3; l < 16; l += 4) opaque[l] = 255;
+            const U16x16 alphaLanes = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+            for (; i + 4 <= w; i += 4) {
+                U8x16 sb;
+                std::memcpy(&sb, src + i, sizeof sb);
+                if constexpr (S == D3DFMT_X8R8G8B8) sb |= opaque;
+                U16x16 c = Div255Lanes(__builtin_convertvector(sb, U16x16) * mul + add);
+                if constexpr (Blend) {
+                    U8x16 db;
+                    std::memcpy(&db, dst + i, sizeof db);
+                    if constexpr (D == D3DFMT_X8R8G8B8) db |= opaque;
+                    const U16x16 a = __builtin_shuffle(c, alphaLanes);
+                    const U16x16 o = Div255Lanes(c * a) + Div255Lanes(__builtin_convertvector(db, U16x16) * (255 - a));
+                    c = o > 255 ? U16x16{} + 255 : o;
+                }
+                U8x16 out = __builtin_convertvector(c, U8x16);
+                if constexpr (D == D3DFMT_X8R8G8B8) out |= opaque;
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+        }
+        AffinePixels<S, D, Blend>(dst, src, i, w, st);
     }
 }
 

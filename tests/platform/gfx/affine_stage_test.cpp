@@ -131,4 +131,31 @@ TEST_F(AffineStageTest, RectanglePathMatchesThePixelPath) {
                     }
 }
 
+// Unscaled plain copies convert every texel value as the format rules say:
+// all 65,536 values of each 16-bit texture format onto every target format
+// (a copy within the format without alpha keeps the texel as it is).
+TEST_F(AffineStageTest, PlainCopiesConvertEverySixteenBitValue) {
+    const D3DFORMAT sources[] = {D3DFMT_R5G6B5, D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5};
+    const D3DFORMAT targets[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
+                                 D3DFMT_A1R5G5B5};
+    for (D3DFORMAT sf : sources)
+        for (D3DFORMAT df : targets)
+            for (bool wide : {true, false}) {
+                UseWideVectors(wide);
+                PixelBuffer tex(256, 256, sf), target(256, 256, df);
+                for (int y = 0; y < 256; ++y)
+                    for (int x = 0; x < 256; ++x) tex.Set(x, y, static_cast<std::uint32_t>(y * 256 + x));
+                PixelPipeline p;
+                p.alphaOp = 1;  // the alpha operation off: texels opaque
+                Draw(target, tex, 0, 0, 256, 256, 0xFFFFFFFFu, p);
+                int wrong = 0;
+                for (std::uint32_t v = 0; v < 65536; ++v) {
+                    // The unused bit passes through a copy within its format.
+                    const std::uint32_t want = sf == D3DFMT_X1R5G5B5 && df == sf ? v : FromArgb(df, ToArgb(sf, v) | 0xFF000000u);
+                    if (target.Get(static_cast<int>(v % 256), static_cast<int>(v / 256)) != want) ++wrong;
+                }
+                EXPECT_EQ(wrong, 0) << sf << " " << df << " " << wide;
+            }
+}
+
 }  // namespace
