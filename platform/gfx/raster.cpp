@@ -941,16 +941,9 @@ AffineKernel AffineKernelFor(D3DFORMAT s, D3DFORMAT d, bool blend, bool wide) {
     }
 }
 
-// The textured rectangle through an affine stage with no blend or the
-// source-alpha blend, when the spans allow a rectangle; false to leave it
-// to the pixel-by-pixel path. The stage of the last pipeline is kept.
-bool AffineTextured(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows,
-                    const PixelPipeline& p, D3DCOLOR diffuse) {
-    if (!g_rectKernels || !Contiguous(cols) || tex.Bits() == target.Bits()) return false;
-    const bool blend = p.blend && !(p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
-    if (blend && !(p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha)) return false;
-    const int step = RowStep(rows);
-    if (!step) return false;
+// The affine form of the stage for a pipeline and diffuse colour, kept for
+// the last pair asked on the thread; null when the stage has none.
+const AffineStage* CachedAffineStage(const PixelPipeline& p, D3DCOLOR diffuse) {
     struct Cache {
         bool made = false, ok = false;
         PixelPipeline p;
@@ -964,14 +957,77 @@ bool AffineTextured(PixelBuffer& target, const PixelBuffer& tex, const Span& col
         cache.diffuse = diffuse;
         cache.ok = AffineStageOf(p, diffuse, cache.st);
     }
-    if (!cache.ok) return false;
+    return cache.ok ? &cache.st : nullptr;
+}
+
+// Whether the blend is none (or one over zero): false with source alpha over
+// its inverse; set ok false for any other blend.
+bool AffineBlend(const PixelPipeline& p, bool& ok) {
+    const bool blend = p.blend && !(p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
+    ok = !blend || (p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha);
+    return blend;
+}
+
+// The textured rectangle through an affine stage with no blend or the
+// source-alpha blend, when the spans allow a rectangle; false to leave it
+// to the pixel-by-pixel path. The stage of the last pipeline is kept.
+bool AffineTextured(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows,
+                    const PixelPipeline& p, D3DCOLOR diffuse) {
+    if (!g_rectKernels || !Contiguous(cols) || tex.Bits() == target.Bits()) return false;
+    bool ok = false;
+    const bool blend = AffineBlend(p, ok);
+    if (!ok) return false;
+    const int step = RowStep(rows);
+    if (!step) return false;
+    const AffineStage* st = CachedAffineStage(p, diffuse);
+    if (!st) return false;
     const AffineKernel kernel = AffineKernelFor(tex.Format(), target.Format(), blend, WideVectors());
     if (!kernel) return false;
     const int sb = BytesPerPixel(tex.Format()), db = BytesPerPixel(target.Format());
     kernel(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * db, target.Pitch(),
            tex.Row(rows.At(0)) + static_cast<std::ptrdiff_t>(cols.At(0)) * sb,
-           static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, cache.st);
+           static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, *st);
     return true;
+}
+
+// Texels picked one by one (tx < 0: the pixel is left) through the stage.
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+void AffinePicked(std::uint8_t* row, const PixelBuffer& tex, int first, int count, const int* tx, const int* ty,
+                  const AffineStage& st) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    DT* dst = reinterpret_cast<DT*>(row) + first;
+    for (int i = 0; i < count; ++i) {
+        if (tx[i] < 0) continue;
+        const ST* texel = reinterpret_cast<const ST*>(tex.Row(ty[i])) + tx[i];
+        AffinePixels<S, D, Blend>(dst + i, texel, 0, 1, st);
+    }
+}
+
+using PickedKernel = void (*)(std::uint8_t*, const PixelBuffer&, int, int, const int*, const int*,
+                              const AffineStage&);
+
+template <D3DFORMAT S>
+PickedKernel PickedBySource(D3DFORMAT d, bool blend) {
+    switch (d) {
+    case D3DFMT_A8R8G8B8: return blend ? AffinePicked<S, D3DFMT_A8R8G8B8, true> : AffinePicked<S, D3DFMT_A8R8G8B8, false>;
+    case D3DFMT_X8R8G8B8: return blend ? AffinePicked<S, D3DFMT_X8R8G8B8, true> : AffinePicked<S, D3DFMT_X8R8G8B8, false>;
+    case D3DFMT_R5G6B5: return blend ? AffinePicked<S, D3DFMT_R5G6B5, true> : AffinePicked<S, D3DFMT_R5G6B5, false>;
+    case D3DFMT_X1R5G5B5: return blend ? AffinePicked<S, D3DFMT_X1R5G5B5, true> : AffinePicked<S, D3DFMT_X1R5G5B5, false>;
+    case D3DFMT_A1R5G5B5: return blend ? AffinePicked<S, D3DFMT_A1R5G5B5, true> : AffinePicked<S, D3DFMT_A1R5G5B5, false>;
+    default: return nullptr;
+    }
+}
+
+PickedKernel PickedKernelFor(D3DFORMAT s, D3DFORMAT d, bool blend) {
+    switch (s) {
+    case D3DFMT_A8R8G8B8: return PickedBySource<D3DFMT_A8R8G8B8>(d, blend);
+    case D3DFMT_X8R8G8B8: return PickedBySource<D3DFMT_X8R8G8B8>(d, blend);
+    case D3DFMT_R5G6B5: return PickedBySource<D3DFMT_R5G6B5>(d, blend);
+    case D3DFMT_X1R5G5B5: return PickedBySource<D3DFMT_X1R5G5B5>(d, blend);
+    case D3DFMT_A1R5G5B5: return PickedBySource<D3DFMT_A1R5G5B5>(d, blend);
+    default: return nullptr;
+    }
 }
 
 }  // namespace
@@ -984,6 +1040,20 @@ bool UseWidestVectors(bool on) {
     (void)on;
 #endif
     return g_widest;
+}
+
+bool ShadeTexelRow(PixelBuffer& target, int y, int first, int count, const int* tx, const int* ty,
+                   const PixelBuffer& texture, const PixelPipeline& p, D3DCOLOR diffuse) {
+    if (!g_rectKernels || !texture.Bits() || texture.Bits() == target.Bits() || !UsesTexture(p)) return false;
+    bool ok = false;
+    const bool blend = AffineBlend(p, ok);
+    if (!ok) return false;
+    const AffineStage* st = CachedAffineStage(p, diffuse);
+    if (!st) return false;
+    const PickedKernel kernel = PickedKernelFor(texture.Format(), target.Format(), blend);
+    if (!kernel) return false;
+    kernel(target.Row(y), texture, first, count, tx, ty, *st);
+    return true;
 }
 
 bool UseRectKernels(bool on) {

@@ -1,6 +1,7 @@
 // Textured quads at any angle for the Direct3D-like device.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/gfx/raster.h"
 
@@ -30,6 +31,29 @@ bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadV
     };
     const D3DCOLOR diffuse = v[0].diffuse;
     const D3DFORMAT tf = textured ? texture->Format() : D3DFMT_UNKNOWN, df = target.Format();
+    // A stage of the texture with constants: the texels of a row first, then
+    // the row shaded in one pass.
+    // Asked with no pixels, the row path tells whether it takes the pipeline.
+    if (textured && x0 < x1 && y0 < y1 && ShadeTexelRow(target, y0, x0, 0, nullptr, nullptr, *texture, p, diffuse)) {
+        const int n = x1 - x0;
+        std::vector<int> tx(static_cast<std::size_t>(n)), ty(static_cast<std::size_t>(n));
+        for (int y = y0; y < y1; ++y) {
+            const double py = y - v[0].y;
+            for (int x = x0; x < x1; ++x) {
+                const double px = x - v[0].x;
+                const double a = (px * by - py * bx) / det, b = (ax * py - ay * px) / det;
+                const int i = x - x0;
+                if (a < 0.0 || a >= 1.0 || b < 0.0 || b >= 1.0) {
+                    tx[i] = -1;
+                    continue;
+                }
+                tx[i] = texel(v[0].u + a * du_a + b * du_b, tw, p.wrapU);
+                ty[i] = texel(v[0].v + a * dv_a + b * dv_b, th, p.wrapV);
+            }
+            ShadeTexelRow(target, y, x0, n, tx.data(), ty.data(), *texture, p, diffuse);
+        }
+        return true;
+    }
     for (int y = y0; y < y1; ++y) {
         const double py = y - v[0].y;
         for (int x = x0; x < x1; ++x) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 #include <random>
 
 #include "platform/gfx/pixels.h"
@@ -156,6 +158,80 @@ TEST_F(AffineStageTest, PlainCopiesConvertEverySixteenBitValue) {
                 }
                 EXPECT_EQ(wrong, 0) << sf << " " << df << " " << wide;
             }
+}
+
+// A 2 x 2 texture turned a quarter clockwise: the top left pixel shows the
+// bottom left texel, and so on round.
+TEST_F(AffineStageTest, QuarterTurnedQuadPlacesTexelsByHand) {
+    for (bool kernels : {true, false}) {
+        UseRectKernels(kernels);
+        PixelBuffer tex(2, 2, D3DFMT_A8R8G8B8), target(3, 3, D3DFMT_X8R8G8B8);
+        tex.Set(0, 0, 0xFF000011u), tex.Set(1, 0, 0xFF000022u), tex.Set(0, 1, 0xFF000033u), tex.Set(1, 1, 0xFF000044u);
+        target.Fill(0xFF777777u);
+        QuadVertex v[4];
+        v[0] = {1.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 0};
+        v[1] = {-0.5f, -0.5f, 0, 1, 0xFFFFFFFFu, 0, 1};
+        v[2] = {1.5f, 1.5f, 0, 1, 0xFFFFFFFFu, 1, 0};
+        v[3] = {-0.5f, 1.5f, 0, 1, 0xFFFFFFFFu, 1, 1};
+        ASSERT_TRUE(DrawQuad(target, &tex, v, PixelPipeline{}));
+        const std::uint32_t want[3][3] = {{0xFF000033u, 0xFF000011u, 0xFF777777u},
+                                          {0xFF000044u, 0xFF000022u, 0xFF777777u},
+                                          {0xFF777777u, 0xFF777777u, 0xFF777777u}};
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) EXPECT_EQ(target.Get(x, y), want[y][x]) << x << "," << y << " " << kernels;
+    }
+}
+
+// Quads turned by any angle draw through the row path what the pixel path
+// draws, for the stages it takes and one it leaves (modulate twice), blended
+// or not, between 32-bit and 16-bit formats.
+TEST_F(AffineStageTest, TurnedQuadsMatchThePixelPath) {
+    struct Stage {
+        std::uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+        D3DCOLOR diffuse, factor;
+    };
+    const Stage stages[] = {
+        {4, 2, 0, 1, 2, 0, 0xFFFFFFFFu, 0xFFFFFFFFu},   // the alpha operation off (a screen turned)
+        {4, 2, 0, 4, 2, 0, 0x7FFFFFFFu, 0xFFFFFFFFu},   // half over
+        {14, 2, 3, 2, 2, 0, 0xFFFFFFFFu, 0x50C82878u},  // factor blend
+        {5, 2, 0, 2, 2, 0, 0xFF808080u, 0xFFFFFFFFu},   // modulate twice: the pixel path
+    };
+    const std::pair<D3DFORMAT, D3DFORMAT> pairs[] = {{D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8},
+                                                     {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8},
+                                                     {D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5},
+                                                     {D3DFMT_A1R5G5B5, D3DFMT_R5G6B5}};
+    std::mt19937 rng(771);
+    for (const Stage& s : stages)
+        for (bool blend : {true, false})
+            for (const auto& [tf, df] : pairs)
+                for (double angle : {13.0, 30.0, 90.0, 211.0}) {
+                    PixelPipeline p;
+                    p.colorOp = s.colorOp, p.colorArg1 = s.colorArg1, p.colorArg2 = s.colorArg2;
+                    p.alphaOp = s.alphaOp, p.alphaArg1 = s.alphaArg1, p.alphaArg2 = s.alphaArg2;
+                    p.textureFactor = s.factor;
+                    p.blend = blend, p.srcBlend = 5, p.destBlend = 6;
+                    PixelBuffer tex(32, 16, tf), base(48, 40, df);
+                    FillRandom(tex, rng);
+                    FillRandom(base, rng);
+                    const double r = angle * 3.14159265358979 / 180.0;
+                    const float c = static_cast<float>(std::cos(r)), sn = static_cast<float>(std::sin(r));
+                    const float cu[4] = {-12, -12, 12, 12}, cv[4] = {-9, 9, -9, 9};
+                    const float tu[4] = {0, 0, 0.75f, 0.75f}, tv[4] = {0, 1, 0, 1};
+                    QuadVertex v[4];
+                    for (int k = 0; k < 4; ++k)
+                        v[k] = {23.5f + cu[k] * c - cv[k] * sn, 19.5f + cu[k] * sn + cv[k] * c, 0, 1, s.diffuse,
+                                tu[k], tv[k]};
+                    PixelBuffer fast(48, 40, df), slow(48, 40, df);
+                    std::memcpy(fast.Bits(), base.Bits(), base.Bytes());
+                    std::memcpy(slow.Bits(), base.Bits(), base.Bytes());
+                    UseRectKernels(true);
+                    ASSERT_TRUE(DrawQuad(fast, &tex, v, p));
+                    UseRectKernels(false);
+                    ASSERT_TRUE(DrawQuad(slow, &tex, v, p));
+                    ASSERT_EQ(std::memcmp(fast.Bits(), slow.Bits(), fast.Bytes()), 0)
+                        << s.colorOp << " " << blend << " " << tf << " " << df << " " << angle;
+                    ASSERT_NE(std::memcmp(fast.Bits(), base.Bits(), fast.Bytes()), 0);
+                }
 }
 
 }  // namespace
