@@ -6,9 +6,10 @@
 // measured in turns; every row checks the pixels it drew (hash).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <set>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "engine/render/blit.h"
@@ -52,19 +53,21 @@ void Fill(DDSURFACEDATA* sd, int depth, bool d3d, int salt) {
 }
 
 // FNV-1a of the back buffer's 640 x 480 pixels, and how many distinct values
-// its first row holds.
+// they hold.
 std::uint64_t Hash(int& distinct) {
     cSurfaceLock lock;
     if (!lock.Lock(&BackBuffer)) return 0;
     std::uint64_t h = 1469598103934665603ull;
-    std::set<std::uint32_t> seen;
+    std::vector<std::uint32_t> seen;
+    seen.reserve(static_cast<std::size_t>(kW) * kH);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             const std::uint32_t v = lock.Bpp() == 16 ? lock.Bits16()[y * lock.Pitch() + x] : lock.Bits32()[y * lock.Pitch() + x];
-            if (y == kH / 3) seen.insert(v);
+            seen.push_back(v);
             h = (h ^ v) * 1099511628211ull;
         }
-    distinct = static_cast<int>(seen.size());
+    std::sort(seen.begin(), seen.end());
+    distinct = static_cast<int>(std::unique(seen.begin(), seen.end()) - seen.begin());
     return h;
 }
 

@@ -7,6 +7,59 @@
 
 namespace platform::gfx {
 
+namespace {
+
+// What a turned quad's pixels need to find their texels.
+struct TurnedQuad {
+    float v0x, v0y;  // pixel offsets from vertex 0 are taken in floats
+    double ax, ay, bx, by, det, u0, v0, du_a, du_b, dv_a, dv_b;
+    int tw, th;
+    bool wrapU, wrapV;
+};
+
+__attribute__((always_inline)) inline int TexelOf(double t, int size, bool wrap) {
+    int k = static_cast<int>(std::floor(t * size + 1e-9));
+    if (wrap) {
+        k %= size;
+        if (k < 0) k += size;
+        return k;
+    }
+    return std::clamp(k, 0, size - 1);
+}
+
+// The texels of pixels x0 .. x0 + n - 1 of row y (tx -1 outside the quad):
+// the quad coordinates of the whole row first, in lanes, then the texels.
+__attribute__((always_inline)) inline void RowTexels(const TurnedQuad& q, int y, int x0, int n, double* a, double* b,
+                                                     int* tx, int* ty) {
+    const double py = y - q.v0y;
+    for (int i = 0; i < n; ++i) {
+        const double px = (x0 + i) - q.v0x;
+        a[i] = (px * q.by - py * q.bx) / q.det;
+        b[i] = (q.ax * py - q.ay * px) / q.det;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (a[i] < 0.0 || a[i] >= 1.0 || b[i] < 0.0 || b[i] >= 1.0) {
+            tx[i] = -1;
+            continue;
+        }
+        tx[i] = TexelOf(q.u0 + a[i] * q.du_a + b[i] * q.du_b, q.tw, q.wrapU);
+        ty[i] = TexelOf(q.v0 + a[i] * q.dv_a + b[i] * q.dv_b, q.th, q.wrapV);
+    }
+}
+
+void RowTexelsPlain(const TurnedQuad& q, int y, int x0, int n, double* a, double* b, int* tx, int* ty) {
+    RowTexels(q, y, x0, n, a, b, tx, ty);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void RowTexelsWide(const TurnedQuad& q, int y, int x0, int n, double* a, double* b,
+                                                   int* tx, int* ty) {
+    RowTexels(q, y, x0, n, a, b, tx, ty);
+}
+#endif
+
+}  // namespace
+
 bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p) {
     // Edges from vertex 0: a towards vertex 2, b towards vertex 1.
     const double ax = v[2].x - v[0].x, ay = v[2].y - v[0].y;
@@ -37,19 +90,15 @@ bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadV
     if (textured && x0 < x1 && y0 < y1 && ShadeTexelRow(target, y0, x0, 0, nullptr, nullptr, *texture, p, diffuse)) {
         const int n = x1 - x0;
         std::vector<int> tx(static_cast<std::size_t>(n)), ty(static_cast<std::size_t>(n));
+        std::vector<double> qa(static_cast<std::size_t>(n)), qb(static_cast<std::size_t>(n));
+        const TurnedQuad q{v[0].x, v[0].y, ax, ay, bx, by, det, v[0].u, v[0].v, du_a, du_b, dv_a, dv_b,
+                           tw, th, p.wrapU, p.wrapV};
+        auto rowTexels = RowTexelsPlain;
+#if defined(__x86_64__)
+        if (WideVectors()) rowTexels = RowTexelsWide;
+#endif
         for (int y = y0; y < y1; ++y) {
-            const double py = y - v[0].y;
-            for (int x = x0; x < x1; ++x) {
-                const double px = x - v[0].x;
-                const double a = (px * by - py * bx) / det, b = (ax * py - ay * px) / det;
-                const int i = x - x0;
-                if (a < 0.0 || a >= 1.0 || b < 0.0 || b >= 1.0) {
-                    tx[i] = -1;
-                    continue;
-                }
-                tx[i] = texel(v[0].u + a * du_a + b * du_b, tw, p.wrapU);
-                ty[i] = texel(v[0].v + a * dv_a + b * dv_b, th, p.wrapV);
-            }
+            rowTexels(q, y, x0, n, qa.data(), qb.data(), tx.data(), ty.data());
             ShadeTexelRow(target, y, x0, n, tx.data(), ty.data(), *texture, p, diffuse);
         }
         return true;
