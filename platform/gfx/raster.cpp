@@ -9,6 +9,9 @@
 #include <immintrin.h>
 #endif
 
+// The lane helpers pass 256-bit vectors between inlined functions only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace platform::gfx {
 
 namespace {
@@ -193,8 +196,16 @@ inline typename Fmt<D>::T Convert(typename Fmt<S>::T p) {
         return p & 0x7FFF;
     } else if constexpr ((S == D3DFMT_A1R5G5B5 || S == D3DFMT_X1R5G5B5) && D == D3DFMT_R5G6B5) {
         return static_cast<std::uint16_t>((p & 0x7FE0) << 1 | (p & 0x1F) | (p >> 4 & 0x20));
-    } else if constexpr (S == D3DFMT_A8R8G8B8 && D == D3DFMT_X8R8G8B8) {
+    } else if constexpr ((S == D3DFMT_A8R8G8B8 || S == D3DFMT_X8R8G8B8) &&
+                         (D == D3DFMT_X8R8G8B8 || D == D3DFMT_A8R8G8B8)) {
         return p | 0xFF000000u;
+    } else if constexpr (S == D3DFMT_X1R5G5B5 && D == D3DFMT_A1R5G5B5) {
+        return static_cast<std::uint16_t>(p | 0x8000u);
+    } else if constexpr (S == D3DFMT_R5G6B5 && D == D3DFMT_X1R5G5B5) {
+        // Green widened to eight bits and cut to five is its top five bits.
+        return static_cast<std::uint16_t>((p >> 1 & 0x7FE0u) | (p & 0x1Fu));
+    } else if constexpr (S == D3DFMT_R5G6B5 && D == D3DFMT_A1R5G5B5) {
+        return static_cast<std::uint16_t>(0x8000u | (p >> 1 & 0x7FE0u) | (p & 0x1Fu));
     } else {
         return static_cast<typename Fmt<D>::T>(FromArgb(D, ToArgb(S, p)));
     }
@@ -681,6 +692,344 @@ bool IgnoresTarget(const PixelPipeline& p, std::uint32_t src) {
     return true;
 }
 
+// Stage 0 as, per channel of the texel, Div255(channel * mul + add): what
+// the selections, modulations and factor blends of the texture with
+// constants come to. Index 0 blue, 1 green, 2 red, 3 alpha.
+struct AffineStage {
+    std::uint32_t mul[4], add[4];
+};
+
+// Mul and add of one channel's operation; false when it is not of that form.
+bool AffineChannel(std::uint32_t op, std::uint32_t arg1, std::uint32_t arg2, D3DCOLOR diffuse, D3DCOLOR factor,
+                   int shift, std::uint32_t fa, std::uint32_t& mul, std::uint32_t& add) {
+    const bool t1 = (arg1 & 0xF) == kArgTexture, t2 = (arg2 & 0xF) == kArgTexture;
+    const std::uint32_t c1 = Channel(Arg(arg1, 0, diffuse, factor), shift), c2 = Channel(Arg(arg2, 0, diffuse, factor), shift);
+    auto constant = [&](std::uint32_t v) {
+        mul = 0;
+        add = 255 * v;
+        return true;
+    };
+    switch (op) {
+    case kOpSelect1:
+        if (t1) return mul = 255, add = 0, true;
+        return constant(c1);
+    case kOpSelect2:
+        if (t2) return mul = 255, add = 0, true;
+        return constant(c2);
+    case kOpModulate:
+        if (t1 && t2) return false;
+        if (t1) return mul = c2, add = 0, true;
+        if (t2) return mul = c1, add = 0, true;
+        return constant(Div255(c1 * c2));
+    case kOpBlendFactorAlpha:
+        if (t1 && t2) return mul = 255, add = 0, true;
+        if (t1) return mul = fa, add = c2 * (255 - fa), true;
+        if (t2) return mul = 255 - fa, add = c1 * fa, true;
+        return constant(Div255(c1 * fa + c2 * (255 - fa)));
+    case kOpDisable: return constant(Channel(diffuse, shift));
+    default: return false;
+    }
+}
+
+// The affine form of the stage for this diffuse colour, checked against
+// ShadePixel for every channel value; false when the stage has none.
+bool AffineStageOf(const PixelPipeline& p, D3DCOLOR diffuse, AffineStage& st) {
+    const std::uint32_t fa = p.textureFactor >> 24;
+    for (int k = 0; k < 4; ++k) {
+        const bool alpha = k == 3;
+        if (!AffineChannel(alpha ? p.alphaOp : p.colorOp, alpha ? p.alphaArg1 : p.colorArg1,
+                           alpha ? p.alphaArg2 : p.colorArg2, diffuse, p.textureFactor, 8 * k, fa, st.mul[k],
+                           st.add[k]))
+            return false;
+    }
+    // The lanes hold every sum in 16 bits.
+    for (int k = 0; k < 4; ++k)
+        if (st.mul[k] > 255 || st.mul[k] * 255 + st.add[k] > 65025) return false;
+    PixelPipeline stage = p;
+    stage.blend = false;
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        const std::uint32_t out = ShadePixel(stage, v * 0x01010101u, diffuse, 0);
+        for (int k = 0; k < 4; ++k)
+            if (Div255(v * st.mul[k] + st.add[k]) != Channel(out, 8 * k)) return false;
+    }
+    return true;
+}
+
+// Texels through the affine stage onto the target, blended by the stage's
+// alpha (source alpha over its inverse) when Blend is set; ShadePixel's
+// arithmetic in lanes the compiler can widen.
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+__attribute__((always_inline)) inline void AffinePixels(typename Fmt<D>::T* __restrict dst,
+                                                        const typename Fmt<S>::T* __restrict src, int from, int to,
+                                                        const AffineStage& st) {
+    const std::uint32_t m0 = st.mul[0], m1 = st.mul[1], m2 = st.mul[2], m3 = st.mul[3];
+    const std::uint32_t a0 = st.add[0], a1 = st.add[1], a2 = st.add[2], a3 = st.add[3];
+    {
+        for (int i = from; i < to; ++i) {
+            const std::uint32_t t = ToArgb(S, src[i]);
+            const std::uint32_t cb = Div255((t & 0xFF) * m0 + a0), cg = Div255((t >> 8 & 0xFF) * m1 + a1);
+            const std::uint32_t cr = Div255((t >> 16 & 0xFF) * m2 + a2), ca = Div255((t >> 24) * m3 + a3);
+            std::uint32_t out;
+            if constexpr (Blend) {
+                const std::uint32_t q = ToArgb(D, dst[i]), ia = 255 - ca;
+                const std::uint32_t ob = std::min<std::uint32_t>(Div255(cb * ca) + Div255((q & 0xFF) * ia), 255);
+                const std::uint32_t og = std::min<std::uint32_t>(Div255(cg * ca) + Div255((q >> 8 & 0xFF) * ia), 255);
+                const std::uint32_t orr = std::min<std::uint32_t>(Div255(cr * ca) + Div255((q >> 16 & 0xFF) * ia), 255);
+                const std::uint32_t oa = std::min<std::uint32_t>(Div255(ca * ca) + Div255((q >> 24) * ia), 255);
+                out = oa << 24 | orr << 16 | og << 8 | ob;
+            } else {
+                out = ca << 24 | cr << 16 | cg << 8 | cb;
+            }
+            dst[i] = static_cast<typename Fmt<D>::T>(FromArgb(D, out));
+        }
+    }
+}
+
+typedef std::uint8_t U8x16 __attribute__((vector_size(16)));
+
+template <typename V>
+__attribute__((always_inline)) inline V Div255Lanes(V x) {
+    return (x + 1 + (x >> 8)) >> 8;
+}
+
+// A 16-bit format's channels widened to eight bits as ToArgb widens them.
+template <D3DFORMAT F>
+__attribute__((always_inline)) inline void Unpack16(U16x16 p, U16x16& a, U16x16& r, U16x16& g, U16x16& b) {
+    const U16x16 r5 = F == D3DFMT_R5G6B5 ? p >> 11 : (p >> 10) & 31;
+    r = (r5 << 3) | (r5 >> 2);
+    if constexpr (F == D3DFMT_R5G6B5) {
+        const U16x16 g6 = (p >> 5) & 63;
+        g = (g6 << 2) | (g6 >> 4);
+    } else {
+        const U16x16 g5 = (p >> 5) & 31;
+        g = (g5 << 3) | (g5 >> 2);
+    }
+    const U16x16 b5 = p & 31;
+    b = (b5 << 3) | (b5 >> 2);
+    if constexpr (F == D3DFMT_A1R5G5B5) a = reinterpret_cast<U16x16>(reinterpret_cast<I16x16>(p) >> 15) & 255;
+    else a = U16x16{} + 255;
+}
+
+// Eight-bit channels cut to a 16-bit format as FromArgb cuts them.
+template <D3DFORMAT F>
+__attribute__((always_inline)) inline U16x16 Pack16(U16x16 a, U16x16 r, U16x16 g, U16x16 b) {
+    if constexpr (F == D3DFMT_R5G6B5) return (r >> 3) << 11 | (g >> 2) << 5 | (b >> 3);
+    U16x16 p = (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+    if constexpr (F == D3DFMT_A1R5G5B5) p |= (a >> 7) << 15;
+    return p;
+}
+
+// AffinePixels over rectangles, with the channels of 16 or 4 pixels at a
+// time in 16-bit lanes (every sum fits: see AffineStageOf) and the pixels
+// left over one by one.
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+__attribute__((always_inline)) inline void AffineRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                      std::ptrdiff_t sPitch, int w, int h, const AffineStage& st) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    constexpr bool lanes16 = sizeof(ST) == 2 && sizeof(DT) == 2;
+    constexpr bool lanes32 = sizeof(ST) == 4 && sizeof(DT) == 4;
+    U16x16 mul{}, add{};
+    for (int l = 0; l < 16; ++l) {
+        mul[l] = static_cast<std::uint16_t>(st.mul[lanes16 ? 0 : l % 4]);
+        add[l] = static_cast<std::uint16_t>(st.add[lanes16 ? 0 : l % 4]);
+    }
+    U16x16 m[4], k[4];
+    for (int c = 0; c < 4; ++c) {
+        m[c] = U16x16{} + static_cast<std::uint16_t>(st.mul[c]);
+        k[c] = U16x16{} + static_cast<std::uint16_t>(st.add[c]);
+    }
+    for (int j = 0; j < h; ++j) {
+        DT* __restrict dst = reinterpret_cast<DT*>(d + j * dPitch);
+        const ST* __restrict src = reinterpret_cast<const ST*>(s + j * sPitch);
+        int i = 0;
+        if constexpr (lanes16) {
+            for (; i + 16 <= w; i += 16) {
+                U16x16 p;
+                std::memcpy(&p, src + i, sizeof p);
+                U16x16 ta, tr, tg, tb;
+                Unpack16<S>(p, ta, tr, tg, tb);
+                U16x16 ca = Div255Lanes(ta * m[3] + k[3]), cr = Div255Lanes(tr * m[2] + k[2]);
+                U16x16 cg = Div255Lanes(tg * m[1] + k[1]), cb = Div255Lanes(tb * m[0] + k[0]);
+                if constexpr (Blend) {
+                    U16x16 q, qa, qr, qg, qb;
+                    std::memcpy(&q, dst + i, sizeof q);
+                    Unpack16<D>(q, qa, qr, qg, qb);
+                    const U16x16 ia = 255 - ca;
+                    auto mix = [&](U16x16 c, U16x16 t) {
+                        const U16x16 o = Div255Lanes(c * ca) + Div255Lanes(t * ia);
+                        return o > 255 ? U16x16{} + 255 : o;
+                    };
+                    cr = mix(cr, qr), cg = mix(cg, qg), cb = mix(cb, qb), ca = mix(ca, qa);
+                }
+                const U16x16 out = Pack16<D>(ca, cr, cg, cb);
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+        } else if constexpr (lanes32) {
+            U8x16 opaque{};
+            for (int l = 3; l < 16; l += 4) opaque[l] = 255;
+            const U16x16 alphaLanes = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
+            for (; i + 4 <= w; i += 4) {
+                U8x16 sb;
+                std::memcpy(&sb, src + i, sizeof sb);
+                if constexpr (S == D3DFMT_X8R8G8B8) sb |= opaque;
+                U16x16 c = Div255Lanes(__builtin_convertvector(sb, U16x16) * mul + add);
+                if constexpr (Blend) {
+                    U8x16 db;
+                    std::memcpy(&db, dst + i, sizeof db);
+                    if constexpr (D == D3DFMT_X8R8G8B8) db |= opaque;
+                    const U16x16 a = __builtin_shuffle(c, alphaLanes);
+                    const U16x16 o = Div255Lanes(c * a) + Div255Lanes(__builtin_convertvector(db, U16x16) * (255 - a));
+                    c = o > 255 ? U16x16{} + 255 : o;
+                }
+                U8x16 out = __builtin_convertvector(c, U8x16);
+                if constexpr (D == D3DFMT_X8R8G8B8) out |= opaque;
+                std::memcpy(dst + i, &out, sizeof out);
+            }
+        }
+        AffinePixels<S, D, Blend>(dst, src, i, w, st);
+    }
+}
+
+using AffineKernel = void (*)(std::uint8_t*, std::ptrdiff_t, const std::uint8_t*, std::ptrdiff_t, int, int,
+                              const AffineStage&);
+
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+void AffinePlain(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s, std::ptrdiff_t sPitch, int w, int h,
+                 const AffineStage& st) {
+    AffineRect<S, D, Blend>(d, dPitch, s, sPitch, w, h, st);
+}
+
+#if defined(__x86_64__)
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+__attribute__((target("avx2"))) void AffineWide(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                                std::ptrdiff_t sPitch, int w, int h, const AffineStage& st) {
+    AffineRect<S, D, Blend>(d, dPitch, s, sPitch, w, h, st);
+}
+#endif
+
+template <D3DFORMAT S, D3DFORMAT D>
+AffineKernel AffineOf(bool blend, bool wide) {
+#if defined(__x86_64__)
+    if (wide) return blend ? AffineWide<S, D, true> : AffineWide<S, D, false>;
+#else
+    (void)wide;
+#endif
+    return blend ? AffinePlain<S, D, true> : AffinePlain<S, D, false>;
+}
+
+template <D3DFORMAT S>
+AffineKernel AffineBySource(D3DFORMAT d, bool blend, bool wide) {
+    switch (d) {
+    case D3DFMT_A8R8G8B8: return AffineOf<S, D3DFMT_A8R8G8B8>(blend, wide);
+    case D3DFMT_X8R8G8B8: return AffineOf<S, D3DFMT_X8R8G8B8>(blend, wide);
+    case D3DFMT_R5G6B5: return AffineOf<S, D3DFMT_R5G6B5>(blend, wide);
+    case D3DFMT_X1R5G5B5: return AffineOf<S, D3DFMT_X1R5G5B5>(blend, wide);
+    case D3DFMT_A1R5G5B5: return AffineOf<S, D3DFMT_A1R5G5B5>(blend, wide);
+    default: return nullptr;
+    }
+}
+
+AffineKernel AffineKernelFor(D3DFORMAT s, D3DFORMAT d, bool blend, bool wide) {
+    switch (s) {
+    case D3DFMT_A8R8G8B8: return AffineBySource<D3DFMT_A8R8G8B8>(d, blend, wide);
+    case D3DFMT_X8R8G8B8: return AffineBySource<D3DFMT_X8R8G8B8>(d, blend, wide);
+    case D3DFMT_R5G6B5: return AffineBySource<D3DFMT_R5G6B5>(d, blend, wide);
+    case D3DFMT_X1R5G5B5: return AffineBySource<D3DFMT_X1R5G5B5>(d, blend, wide);
+    case D3DFMT_A1R5G5B5: return AffineBySource<D3DFMT_A1R5G5B5>(d, blend, wide);
+    default: return nullptr;
+    }
+}
+
+// The affine form of the stage for a pipeline and diffuse colour, kept for
+// the last pair asked on the thread; null when the stage has none.
+const AffineStage* CachedAffineStage(const PixelPipeline& p, D3DCOLOR diffuse) {
+    struct Cache {
+        bool made = false, ok = false;
+        PixelPipeline p;
+        D3DCOLOR diffuse = 0;
+        AffineStage st;
+    };
+    thread_local Cache cache;
+    if (!cache.made || !(cache.p == p) || cache.diffuse != diffuse) {
+        cache.made = true;
+        cache.p = p;
+        cache.diffuse = diffuse;
+        cache.ok = AffineStageOf(p, diffuse, cache.st);
+    }
+    return cache.ok ? &cache.st : nullptr;
+}
+
+// Whether the blend is none (or one over zero): false with source alpha over
+// its inverse; set ok false for any other blend.
+bool AffineBlend(const PixelPipeline& p, bool& ok) {
+    const bool blend = p.blend && !(p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
+    ok = !blend || (p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha);
+    return blend;
+}
+
+// The textured rectangle through an affine stage with no blend or the
+// source-alpha blend, when the spans allow a rectangle; false to leave it
+// to the pixel-by-pixel path. The stage of the last pipeline is kept.
+bool AffineTextured(PixelBuffer& target, const PixelBuffer& tex, const Span& cols, const Span& rows,
+                    const PixelPipeline& p, D3DCOLOR diffuse) {
+    if (!g_rectKernels || !Contiguous(cols) || tex.Bits() == target.Bits()) return false;
+    bool ok = false;
+    const bool blend = AffineBlend(p, ok);
+    if (!ok) return false;
+    const int step = RowStep(rows);
+    if (!step) return false;
+    const AffineStage* st = CachedAffineStage(p, diffuse);
+    if (!st) return false;
+    const AffineKernel kernel = AffineKernelFor(tex.Format(), target.Format(), blend, WideVectors());
+    if (!kernel) return false;
+    const int sb = BytesPerPixel(tex.Format()), db = BytesPerPixel(target.Format());
+    kernel(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * db, target.Pitch(),
+           tex.Row(rows.At(0)) + static_cast<std::ptrdiff_t>(cols.At(0)) * sb,
+           static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, *st);
+    return true;
+}
+
+// Texels picked one by one (tx < 0: the pixel is left) through the stage.
+template <D3DFORMAT S, D3DFORMAT D, bool Blend>
+void AffinePicked(std::uint8_t* row, const PixelBuffer& tex, int first, int count, const int* tx, const int* ty,
+                  const AffineStage& st) {
+    using ST = typename Fmt<S>::T;
+    using DT = typename Fmt<D>::T;
+    DT* dst = reinterpret_cast<DT*>(row) + first;
+    for (int i = 0; i < count; ++i) {
+        if (tx[i] < 0) continue;
+        const ST* texel = reinterpret_cast<const ST*>(tex.Row(ty[i])) + tx[i];
+        AffinePixels<S, D, Blend>(dst + i, texel, 0, 1, st);
+    }
+}
+
+using PickedKernel = void (*)(std::uint8_t*, const PixelBuffer&, int, int, const int*, const int*,
+                              const AffineStage&);
+
+template <D3DFORMAT S>
+PickedKernel PickedBySource(D3DFORMAT d, bool blend) {
+    switch (d) {
+    case D3DFMT_A8R8G8B8: return blend ? AffinePicked<S, D3DFMT_A8R8G8B8, true> : AffinePicked<S, D3DFMT_A8R8G8B8, false>;
+    case D3DFMT_X8R8G8B8: return blend ? AffinePicked<S, D3DFMT_X8R8G8B8, true> : AffinePicked<S, D3DFMT_X8R8G8B8, false>;
+    case D3DFMT_R5G6B5: return blend ? AffinePicked<S, D3DFMT_R5G6B5, true> : AffinePicked<S, D3DFMT_R5G6B5, false>;
+    case D3DFMT_X1R5G5B5: return blend ? AffinePicked<S, D3DFMT_X1R5G5B5, true> : AffinePicked<S, D3DFMT_X1R5G5B5, false>;
+    case D3DFMT_A1R5G5B5: return blend ? AffinePicked<S, D3DFMT_A1R5G5B5, true> : AffinePicked<S, D3DFMT_A1R5G5B5, false>;
+    default: return nullptr;
+    }
+}
+
+PickedKernel PickedKernelFor(D3DFORMAT s, D3DFORMAT d, bool blend) {
+    switch (s) {
+    case D3DFMT_A8R8G8B8: return PickedBySource<D3DFMT_A8R8G8B8>(d, blend);
+    case D3DFMT_X8R8G8B8: return PickedBySource<D3DFMT_X8R8G8B8>(d, blend);
+    case D3DFMT_R5G6B5: return PickedBySource<D3DFMT_R5G6B5>(d, blend);
+    case D3DFMT_X1R5G5B5: return PickedBySource<D3DFMT_X1R5G5B5>(d, blend);
+    case D3DFMT_A1R5G5B5: return PickedBySource<D3DFMT_A1R5G5B5>(d, blend);
+    default: return nullptr;
+    }
+}
+
 }  // namespace
 
 bool UseWidestVectors(bool on) {
@@ -691,6 +1040,20 @@ bool UseWidestVectors(bool on) {
     (void)on;
 #endif
     return g_widest;
+}
+
+bool ShadeTexelRow(PixelBuffer& target, int y, int first, int count, const int* tx, const int* ty,
+                   const PixelBuffer& texture, const PixelPipeline& p, D3DCOLOR diffuse) {
+    if (!g_rectKernels || !texture.Bits() || texture.Bits() == target.Bits() || !UsesTexture(p)) return false;
+    bool ok = false;
+    const bool blend = AffineBlend(p, ok);
+    if (!ok) return false;
+    const AffineStage* st = CachedAffineStage(p, diffuse);
+    if (!st) return false;
+    const PickedKernel kernel = PickedKernelFor(texture.Format(), target.Format(), blend);
+    if (!kernel) return false;
+    kernel(target.Row(y), texture, first, count, tx, ty, *st);
+    return true;
 }
 
 bool UseRectKernels(bool on) {
@@ -751,6 +1114,9 @@ bool DrawQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex*
             return true;
         }
     }
+
+    // Texture through an affine stage, onto the target or blended by alpha.
+    if (useTexture && AffineTextured(target, *texture, cols, rows, p, diffuse)) return true;
 
     // Every other combination, pixel by pixel.
     const D3DFORMAT tf = useTexture ? texture->Format() : D3DFMT_UNKNOWN;

@@ -67,6 +67,13 @@ private:
 // taken by the affine mapping of the pixel centre.
 bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p);
 
+// Pixels first .. first + count - 1 of row y take the texels (tx[i], ty[i])
+// (tx[i] < 0 leaves the pixel) through stage 0 and the blend, as ShadePixel
+// gives them, for a stage of the texture with constants and source-alpha
+// blending or none; false, drawing nothing, for any other pipeline.
+bool ShadeTexelRow(PixelBuffer& target, int y, int first, int count, const int* tx, const int* ty,
+                   const PixelBuffer& texture, const PixelPipeline& p, D3DCOLOR diffuse);
+
 // Whether unscaled quads whose texels follow the pixels one for one are drawn
 // a rectangle at a time (on by default; the pixels are the same either way).
 // Returns the setting in force.
