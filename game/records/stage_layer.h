@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -193,20 +194,35 @@ inline std::uint64_t Mix(std::uint64_t h) {
     return h;
 }
 
-// A hash of n bytes, eight at a time.
+// A hash of n bytes: four independent lanes of eight bytes each, so that the
+// multiplications of one round overlap, then the tail.
 inline std::uint64_t PrefixHash(const std::uint8_t* p, std::size_t n) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    constexpr std::uint64_t kA = 0xFF51AFD7ED558CCDull, kB = 0xC4CEB9FE1A85EC53ull;
+    std::uint64_t h0 = 0x9E3779B97F4A7C15ull ^ n, h1 = kA, h2 = kB, h3 = 0xD6E8FEB86659FD93ull;
     std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        h0 = (h0 ^ w[0]) * kA;
+        h1 = (h1 ^ w[1]) * kB;
+        h2 = (h2 ^ w[2]) * kA;
+        h3 = (h3 ^ w[3]) * kB;
+        h0 ^= h0 >> 29;
+        h1 ^= h1 >> 31;
+        h2 ^= h2 >> 29;
+        h3 ^= h3 >> 31;
+    }
+    std::uint64_t h = h0 ^ std::rotl(h1, 17) ^ std::rotl(h2, 31) ^ std::rotl(h3, 47);
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ w) * kA;
         h ^= h >> 29;
     }
     if (i < n) {
         std::uint64_t w = 0;
         std::memcpy(&w, p + i, n - i);
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        h = (h ^ w) * kB;
     }
     return Mix(h);
 }
