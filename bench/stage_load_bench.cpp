@@ -3,7 +3,10 @@
 // (the yardstick: each load row reports its time as a multiple of it,
 // "x_read"), warm (the file in the page cache) and cold (its pages dropped
 // before each read and each load), and the memory a load holds at its peak
-// beside the file's size.
+// beside the file's size. Warm rows are timed in the process's CPU time, the
+// read and the load alike, so that a shared machine's other work does not
+// count; cold rows on the wall clock. Every load is checked cell by cell
+// against the stage as it was made.
 //
 // Two stages of 512 by 512 cells: every placed block a different definition
 // (worst case: every block is read), and blocks drawn from 50 definitions (a
@@ -20,7 +23,7 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -111,6 +114,28 @@ const std::string& StagePath(bool distinctBlocks, int side = 512) {
     return side == 128 ? distinct128 : side == 256 ? distinct256 : distinct;
 }
 
+// Whether the current stage holds what MakeStage placed, cell by cell, and
+// shares the blocks it should: every block its own record on the distinct
+// stage, 50 on the usual one (the empty block of the generator is never
+// placed).
+bool LoadedAsMade(bool distinctBlocks, int side) {
+    const cStageData& s = CurrentStage;
+    const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    if (s.CellCount() != cells || s.m_vBlock.size() != cells || s.m_vChara.size() != cells || s.m_vItem.size() != cells)
+        return false;
+    if (s.m_vBlock.DistinctRecords() != (distinctBlocks ? cells : 50)) return false;
+    std::size_t charas = 0;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const cEdBlock& b = s.m_vBlock[i];
+        const auto x = static_cast<std::int16_t>(distinctBlocks ? i % static_cast<std::size_t>(side) : i % 50 % 16);
+        const auto y = static_cast<std::int16_t>(distinctBlocks ? i / static_cast<std::size_t>(side) : i % 50 / 16);
+        if (b.m_nGraphicNo != static_cast<std::int16_t>(1 + i % 50) || b.m_nCellX != x || b.m_nCellY != y) return false;
+        if (s.m_vItem[i].m_nGraphicNo != (i % 7 == 0 ? 3 : 0)) return false;
+        if (s.m_vChara[i].m_nGraphicNo == 2) ++charas;
+    }
+    return charas == 500;
+}
+
 // Drops the file's pages from the page cache, so that the next read comes
 // from the disk.
 void DropCached(const std::string& path) {
@@ -121,17 +146,26 @@ void DropCached(const std::string& path) {
     close(fd);
 }
 
+// Seconds on the clock a measurement uses: warm ones the CPU time of the
+// process (every thread of a load counted, a shared machine's other work
+// not), cold ones the wall clock, which includes the wait for the disk.
+double Now(bool cold) {
+    timespec t{};
+    clock_gettime(cold ? CLOCK_MONOTONIC : CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The fastest of a few whole reads of the file into the loader's kind of
 // buffer, in seconds; cold drops the file's pages before each.
 double RawReadSeconds(const std::string& path, bool cold) {
     double best = 1e9;
     for (int i = 0; i < 5; ++i) {
         if (cold) DropCached(path);
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = Now(cold);
         platform::FileBuffer buffer;
         if (!buffer.Load(path)) return 0;
         benchmark::DoNotOptimize(buffer.Data());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best = std::min(best, Now(cold) - t0);
     }
     return best;
 }
@@ -149,6 +183,7 @@ double StatusKb(const char* key) {
 // range(1): 1 cold. The read of the same run is timed the same way.
 template <class Load>
 void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
+    const bool distinct = state.range(0) != 0;
     const bool cold = state.range(1) != 0;
     const double raw = RawReadSeconds(path, cold);
     double total = 0;
@@ -158,12 +193,16 @@ void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
             DropCached(path);
             state.ResumeTiming();
         }
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = Now(cold);
         if (!load()) state.SkipWithError("load failed");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        total += Now(cold) - t0;
     }
     if (raw <= 0) {
         state.SkipWithError("the raw read failed");
+        return;
+    }
+    if (!LoadedAsMade(distinct, 512)) {
+        state.SkipWithError("the loaded stage is not the one made");
         return;
     }
     state.counters["read_ms"] = raw * 1e3;
@@ -213,12 +252,12 @@ void BM_LoadDistinctBySize(benchmark::State& state) {
     const std::string& path = StagePath(true, side);
     double total = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = Now(false);
         if (CurrentStage.Load(path.c_str()) != 1) state.SkipWithError("load failed");
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        total += Now(false) - t0;
     }
     const double cells = static_cast<double>(side) * side;
-    if (CurrentStage.CellCount() != static_cast<std::size_t>(cells)) state.SkipWithError("wrong cell count");
+    if (!LoadedAsMade(true, side)) state.SkipWithError("the loaded stage is not the one made");
     state.counters["ms_per_Mcell"] = total / static_cast<double>(state.iterations()) * 1e3 / (cells / 1e6);
     state.counters["x_read"] = total / static_cast<double>(state.iterations()) / RawReadSeconds(path, false);
 }

@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/checked_access.h"
@@ -187,9 +187,98 @@ constexpr std::size_t kShortRecords = 16;
 // Candidates compared for one cell; past them the cell is read.
 constexpr int kMaxCandidates = 8;
 
-inline std::size_t PrefixHash(const std::uint8_t* p, std::size_t n) {
-    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(p), n));
+inline std::uint64_t Mix(std::uint64_t h) {
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return h;
 }
+
+// A hash of n bytes: four independent lanes of eight bytes each, so that the
+// multiplications of one round overlap, then the tail.
+inline std::uint64_t PrefixHash(const std::uint8_t* p, std::size_t n) {
+    constexpr std::uint64_t kA = 0xFF51AFD7ED558CCDull, kB = 0xC4CEB9FE1A85EC53ull;
+    std::uint64_t h0 = 0x9E3779B97F4A7C15ull ^ n, h1 = kA, h2 = kB, h3 = 0xD6E8FEB86659FD93ull;
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        h0 = (h0 ^ w[0]) * kA;
+        h1 = (h1 ^ w[1]) * kB;
+        h2 = (h2 ^ w[2]) * kA;
+        h3 = (h3 ^ w[3]) * kB;
+        h0 ^= h0 >> 29;
+        h1 ^= h1 >> 31;
+        h2 ^= h2 >> 29;
+        h3 ^= h3 >> 31;
+    }
+    std::uint64_t h = h0 ^ std::rotl(h1, 17) ^ std::rotl(h2, 31) ^ std::rotl(h3, 47);
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * kA;
+        h ^= h >> 29;
+    }
+    if (i < n) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        h = (h ^ w) * kB;
+    }
+    return Mix(h);
+}
+
+// The distinct records read so far by the hash of their first bytes: an
+// open-addressed table (linear probing) of eight-byte slots, each a 32-bit
+// tag of the hash, which also chooses the home slot, and the record. A tag
+// may be held more than once.
+class PrefixTable {
+public:
+    static std::uint32_t Tag(std::uint64_t h) { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
+
+    // Calls try_(def) on the records of the same tag as hash h, at most
+    // kMaxCandidates of them, until it returns true; that record, or
+    // UINT32_MAX.
+    template <class F>
+    std::uint32_t Find(std::uint64_t h, F try_) const {
+        if (slots_.empty()) return UINT32_MAX;
+        const std::uint32_t tag = Tag(h);
+        int tried = 0;
+        for (std::size_t at = tag & mask_; slots_[at].def != UINT32_MAX; at = (at + 1) & mask_) {
+            if (slots_[at].tag != tag) continue;
+            if (try_(slots_[at].def)) return slots_[at].def;
+            if (++tried == kMaxCandidates) break;
+        }
+        return UINT32_MAX;
+    }
+    void Add(std::uint64_t h, std::uint32_t def) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        Place(Tag(h), def);
+        ++count_;
+    }
+
+private:
+    struct Slot {
+        std::uint32_t tag;
+        std::uint32_t def;
+    };
+    void Place(std::uint32_t tag, std::uint32_t def) {
+        std::size_t at = tag & mask_;
+        while (slots_[at].def != UINT32_MAX) at = (at + 1) & mask_;
+        slots_[at] = {tag, def};
+    }
+    void Grow() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, UINT32_MAX});
+        mask_ = slots_.size() - 1;
+        for (const Slot& s : old)
+            if (s.def != UINT32_MAX) Place(s.tag, s.def);
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
+    std::size_t count_ = 0;
+};
 
 }  // namespace stage_layer_detail
 
@@ -205,7 +294,6 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
     T def = MakeDefaultRecord<T>();
     // Records held without registration lists take no room for them.
     def.ReleaseFields();
-    T reader = def;
     if (!CountBuilt(file, cells * sizeof(std::uint32_t))) return;
     cells_.resize(cells);
 
@@ -217,7 +305,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         std::size_t len;
     };
     std::vector<Span> spans;
-    std::unordered_multimap<std::size_t, std::uint32_t> byPrefix;
+    PrefixTable byPrefix;
     std::vector<std::uint32_t> shortRecords;
     const std::uint8_t* base = file->PositionPointer() - file->Position();
     auto same = [&](std::uint32_t d, const std::uint8_t* at, std::size_t left) {
@@ -234,14 +322,13 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         const std::uint8_t* at = file->PositionPointer();
         std::size_t left = file->Remaining();
         std::uint32_t found = UINT32_MAX;
+        std::uint64_t hash = 0;
         if (!spans.empty() && same(last, at, left)) {
             found = last;
         } else {
             if (prefix > 0 && left >= prefix) {
-                auto range = byPrefix.equal_range(PrefixHash(at, prefix));
-                int tried = 0;
-                for (auto it = range.first; it != range.second && found == UINT32_MAX && tried < kMaxCandidates; ++it, ++tried)
-                    if (same(it->second, at, left)) found = it->second;
+                hash = PrefixHash(at, prefix);
+                found = byPrefix.Find(hash, [&](std::uint32_t d) { return same(d, at, left); });
             }
             for (std::size_t k = 0; k < shortRecords.size() && found == UINT32_MAX; ++k)
                 if (same(shortRecords[k], at, left)) found = shortRecords[k];
@@ -252,18 +339,22 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         } else {
             if (!CountBuilt(file, sizeof(T))) break;
             std::size_t pos = file->Position();
-            reader = def;
-            reader.Read(file);
-            if (file->Damaged()) break;
-            defs_.push_back(reader);
-            defs_.back().ReleaseFields();
+            // Read in place into a copy of the default record.
+            defs_.push_back(def);
+            T& record = defs_.back();
+            record.Read(file);
+            record.ReleaseFields();
             uses_.push_back(1);
+            if (file->Damaged()) break;
             found = static_cast<std::uint32_t>(defs_.size() - 1);
             std::size_t len = file->Position() - pos;
             spans.push_back({pos, len});
-            if (prefix == 0) prefix = std::min(len, kMaxPrefix);
+            if (prefix == 0) {
+                prefix = std::min(len, kMaxPrefix);
+                hash = PrefixHash(at, prefix);
+            }
             if (len >= prefix)
-                byPrefix.emplace(PrefixHash(at, prefix), found);
+                byPrefix.Add(hash, found);
             else if (shortRecords.size() < kShortRecords)
                 shortRecords.push_back(found);
         }

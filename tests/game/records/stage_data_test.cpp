@@ -1,5 +1,8 @@
 #include "game/records/stage_data.h"
 
+#include <algorithm>
+#include <string>
+
 #include "definition_fixture.h"
 
 namespace {
@@ -369,6 +372,151 @@ TEST_F(StageDataTest, AddedRecordsAreSharedWithoutCopiesAndUnusedOnesDropped) {
     // A record index that does not exist changes nothing.
     layer.Share(0, 99);
     EXPECT_EQ(layer[0].m_nGraphicNo, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Each cell of a layer read on its own into a fresh record, the records
+// written one after another: the bytes the shared reading must give.
+template <class T>
+std::vector<std::uint8_t> PlainCells(const std::vector<std::uint8_t>& layerBytes) {
+    std::vector<std::uint8_t> cells;
+    DataFile* in = OpenDataFileFromMemory(layerBytes, "layer.dat");
+    EXPECT_NE(in, nullptr);
+    if (!in) return cells;
+    DataFile* out = CreateDataFile("cells.dat");
+    const std::int32_t n = in->ReadInt32();
+    for (std::int32_t i = 0; i < n && !in->Damaged(); ++i) {
+        in->ReadInt32();
+        T record = MakeDefaultRecord<T>();
+        record.Read(in);
+        record.Write(out);
+    }
+    EXPECT_FALSE(in->Damaged());
+    CloseDataFile(in);
+    cells = out->Bytes();
+    CloseDataFile(out);
+    return cells;
+}
+
+template <class T>
+std::vector<std::uint8_t> SharedCells(StageLayer<T>& layer) {
+    DataFile* out = CreateDataFile("cells.dat");
+    for (std::size_t i = 0; i < layer.size(); ++i) {
+        T record = layer[i];
+        record.Write(out);
+    }
+    std::vector<std::uint8_t> cells = out->Bytes();
+    CloseDataFile(out);
+    return cells;
+}
+
+template <class T>
+std::vector<std::uint8_t> LayerBytes(StageLayer<T>& layer) {
+    DataFile* out = CreateDataFile("layer.dat");
+    layer.Write(out);
+    std::vector<std::uint8_t> bytes = out->Bytes();
+    CloseDataFile(out);
+    return bytes;
+}
+
+template <class T>
+bool ReadLayer(StageLayer<T>& layer, const std::vector<std::uint8_t>& bytes, std::size_t cells) {
+    DataFile* in = OpenDataFileFromMemory(bytes, "layer.dat");
+    if (!in) return false;
+    layer.Read(cells, in, StageReadCancel, StageReadPause);
+    const bool ok = !in->Damaged();
+    CloseDataFile(in);
+    return ok;
+}
+
+TEST_F(StageDataTest, SharedReadingGivesEveryCellWhatReadingItAloneGives) {
+    constexpr std::size_t kCells = 600;
+    struct Case {
+        const char* what;
+        std::size_t distinct;  // records the layer must hold after reading
+        void (*fill)(StageLayer<cEdBlock>&, StageLayer<cEdChara>&);
+    } cases[] = {
+        // 7 blocks repeated out of order: found through the table, not
+        // only as the cell before.
+        {"few repeated", 8,
+         [](StageLayer<cEdBlock>& b, StageLayer<cEdChara>& c) {
+             for (std::size_t i = 0; i < kCells; ++i)
+                 if (i % 5 != 0) b.Edit(i).m_nGraphicNo = static_cast<std::int16_t>(1 + i % 7);
+             c.Edit(3).m_nGraphicNo = 1;
+         }},
+        // Every cell its own record.
+        {"all distinct", kCells,
+         [](StageLayer<cEdBlock>& b, StageLayer<cEdChara>&) {
+             for (std::size_t i = 0; i < kCells; ++i) {
+                 cEdBlock& r = b.Edit(i);
+                 r.m_nGraphicNo = 2;
+                 r.m_nCellX = static_cast<std::int16_t>(i % 30);
+                 r.m_nCellY = static_cast<std::int16_t>(i / 30);
+             }
+         }},
+        // Names of different lengths: records shorter than the first one
+        // read are compared one by one.
+        {"shorter than the first", 6,
+         [](StageLayer<cEdBlock>& b, StageLayer<cEdChara>&) {
+             b.Edit(0).m_strName = "a long first name";
+             for (std::size_t i = 1; i < kCells; ++i) b.Edit(i).m_strName = std::string(i % 5, 'x');
+         }},
+    };
+    for (const Case& c : cases) {
+        StageLayer<cEdBlock> blocks;
+        StageLayer<cEdChara> charas;
+        blocks.assign(kCells, cEdBlock());
+        charas.assign(kCells, cEdChara());
+        c.fill(blocks, charas);
+        std::vector<std::uint8_t> bytes = LayerBytes(blocks);
+        StageLayer<cEdBlock> read;
+        ASSERT_TRUE(ReadLayer(read, bytes, kCells)) << c.what;
+        EXPECT_EQ(read.DistinctRecords(), c.distinct) << c.what;
+        EXPECT_EQ(SharedCells(read), PlainCells<cEdBlock>(bytes)) << c.what;
+        EXPECT_EQ(LayerBytes(read), bytes) << c.what;
+    }
+
+    // Characters that differ only past the first 256 bytes (the ends of
+    // long names) are told apart by the full comparison.
+    StageLayer<cEdChara> charas;
+    charas.assign(40, cEdChara());
+    for (std::size_t i = 0; i < 40; ++i) {
+        cEdChara& r = charas.Edit(i);
+        r.m_nGraphicNo = 1;
+        r.m_strName = std::string(300, 'n') + std::to_string(i % 4);
+    }
+    std::vector<std::uint8_t> bytes = LayerBytes(charas);
+    const std::size_t first = 4 + 4 + 4;  // version, count, the first cell's 0
+    const std::size_t second = first + (bytes.size() - 8) / 40;
+    ASSERT_TRUE(std::equal(bytes.begin() + first, bytes.begin() + first + 256, bytes.begin() + second));
+    StageLayer<cEdChara> read;
+    ASSERT_TRUE(ReadLayer(read, bytes, 40));
+    EXPECT_EQ(read.DistinctRecords(), 4u);
+    EXPECT_EQ(read[6].m_strName, std::string(300, 'n') + "2");
+    EXPECT_EQ(SharedCells(read), PlainCells<cEdChara>(bytes));
+}
+
+TEST_F(StageDataTest, LayersCutAnywhereAreRefusedAndLeftEmpty) {
+    StageLayer<cEdBlock> blocks;
+    blocks.assign(64, cEdBlock());
+    for (std::size_t i = 0; i < 64; i += 3) blocks.Edit(i).m_nGraphicNo = static_cast<std::int16_t>(1 + i % 4);
+    std::vector<std::uint8_t> bytes = LayerBytes(blocks);
+    StageLayer<cEdBlock> read;
+    ASSERT_TRUE(ReadLayer(read, bytes, 64));
+    // Cut inside the count, inside a cell's marker, inside a shared cell and
+    // inside a record read for the first time, and one byte short.
+    for (std::size_t keep : {std::size_t{6}, std::size_t{10}, bytes.size() / 2, bytes.size() / 3 + 1, bytes.size() - 1}) {
+        std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+        StageLayer<cEdBlock> layer;
+        EXPECT_FALSE(ReadLayer(layer, cut, 64)) << keep;
+        EXPECT_EQ(layer.size(), 0u) << keep;
+        EXPECT_EQ(layer.DistinctRecords(), 0u) << keep;
+    }
+    // A count other than the grid's is refused as well.
+    EXPECT_FALSE(ReadLayer(read, bytes, 63));
 }
 
 }  // namespace
