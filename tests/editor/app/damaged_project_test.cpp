@@ -53,15 +53,7 @@ protected:
         fixture::ResetEditorState();
     }
     static void Clean() {
-        AppWindow.DestroyStageWindow();
-        if (AppWindowHandle && IsWindow(AppWindowHandle)) DestroyWindow(AppWindowHandle);
-        AppWindowHandle = nullptr;
-        MainWindow = nullptr;
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
-        engine::ResetLogsForTest();
+        fixture::DestroyEditorWindows();
         StartupComplete = false;
     }
     // The program's entry with a quit waiting: a start that succeeds runs

@@ -66,14 +66,6 @@ namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
-// Every file under "data", by its path.
-std::map<std::string, std::vector<unsigned char>> DataFiles() {
-    std::map<std::string, std::vector<unsigned char>> files;
-    for (const auto& e : fs::recursive_directory_iterator("data"))
-        if (e.is_regular_file()) files[e.path().generic_string()] = ReadBytes(e.path().string());
-    return files;
-}
-
 ino_t Inode(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -137,15 +129,7 @@ protected:
     void TearDown() override {
         platform::ClearDialogScripts();
         DeleteWorldMapEditor();
-        AppWindow.DestroyStageWindow();
-        if (AppWindowHandle && IsWindow(AppWindowHandle)) DestroyWindow(AppWindowHandle);
-        AppWindowHandle = nullptr;
-        MainWindow = nullptr;
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
-        engine::ResetLogsForTest();
+        fixture::DestroyEditorWindows();
         platform::ScriptMessageBoxAnswers({});
         fixture::ResetEditorState();
     }
@@ -271,7 +255,7 @@ protected:
 };
 
 TEST_F(DemoEveryWindow, EveryWindowClosedWithOkThenSavedKeepsEveryDataFile) {
-    const std::map<std::string, std::vector<unsigned char>> before = DataFiles();
+    const std::map<std::string, std::vector<unsigned char>> before = fixture::FilesUnder({"data"});
     const std::vector<std::string> stages = {"Default.brek_921",  "c01-1.brek_921",    "c02-1.brek_921",
                                              "c03-1.brek_921",    "world1-1.brek_921", "world2-1.brek_921",
                                              "world3-1.brek_921"};
@@ -382,7 +366,7 @@ TEST_F(DemoEveryWindow, EveryWindowClosedWithOkThenSavedKeepsEveryDataFile) {
     AppShutdown();
     for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 
-    const std::map<std::string, std::vector<unsigned char>> after = DataFiles();
+    const std::map<std::string, std::vector<unsigned char>> after = fixture::FilesUnder({"data"});
     std::vector<std::string> names, namesAfter;
     for (const auto& [name, bytes] : before) names.push_back(name);
     for (const auto& [name, bytes] : after) namesAfter.push_back(name);

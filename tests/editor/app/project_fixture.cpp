@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
+#include "editor/app/editor_app_window.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/app/stage_edit_state.h"
 #include "editor/model/common_var_names.h"
@@ -155,6 +157,31 @@ void WriteProject(const Options& options) {
     WriteSheet("bmp/WorldEvent.bmp", 14, 32, 32);
     WriteSheet("bmp/Symbol.bmp", 14, 32, 32);
     WriteSheet("bmp/Accessory.bmp", 14, 32, 32);
+}
+
+void DestroyEditorWindows() {
+    AppWindow.DestroyStageWindow();
+    if (AppWindowHandle && IsWindow(AppWindowHandle)) DestroyWindow(AppWindowHandle);
+    AppWindowHandle = nullptr;
+    MainWindow = nullptr;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
+    engine::ResetLogsForTest();
+}
+
+std::map<std::string, std::vector<unsigned char>> FilesUnder(std::initializer_list<const char*> tops) {
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const char* top : tops) {
+        if (!std::filesystem::exists(top)) continue;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(top))
+            if (e.is_regular_file()) {
+                std::ifstream in(e.path(), std::ios::binary);
+                files[e.path().generic_string()].assign(std::istreambuf_iterator<char>(in), {});
+            }
+    }
+    return files;
 }
 
 }  // namespace fixture

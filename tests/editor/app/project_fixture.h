@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,5 +35,11 @@ std::vector<std::string> BoxTexts();
 // The editor's process-wide objects, the open stage and the flags back to
 // program start.
 void ResetEditorState();
+// Destroys the editor's application and stage windows, drops what is queued
+// and unregisters the window class, as after the program's end.
+void DestroyEditorWindows();
+// Every file under the given folders of the current one, by path, with its
+// bytes (folders that do not exist are skipped).
+std::map<std::string, std::vector<unsigned char>> FilesUnder(std::initializer_list<const char*> tops);
 
 }  // namespace fixture

@@ -51,18 +51,6 @@ namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
 
-// Every file under the project's folders, with its bytes.
-std::map<std::string, std::vector<unsigned char>> Snapshot() {
-    std::map<std::string, std::vector<unsigned char>> files;
-    for (const char* top : {"data", "e_data", "user_data"}) {
-        if (!fs::exists(top)) continue;
-        for (const auto& e : fs::recursive_directory_iterator(top))
-            if (e.is_regular_file()) files[e.path().generic_string()] = ReadBytes(e.path().string());
-            else files[e.path().generic_string() + "/"] = {};
-    }
-    return files;
-}
-
 void Command(WORD id) { SendMessage(StageWindow->hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
 void Pump() {
@@ -137,15 +125,7 @@ protected:
     void StopEditor() {
         if (RecordSheetOpener* opener = InstalledRecordSheetOpener()) opener->CloseAll();
         if (cWorldMapEditor* world = WorldMapEditor(); world && IsWindow(world->hWnd)) DestroyWindow(world->hWnd);
-        AppWindow.DestroyStageWindow();
-        if (AppWindowHandle && IsWindow(AppWindowHandle)) DestroyWindow(AppWindowHandle);
-        AppWindowHandle = nullptr;
-        MainWindow = nullptr;
-        MSG m;
-        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        UnregisterClassA(cEditorAppWindow::kClassName, nullptr);
-        engine::ResetLogsForTest();
+        fixture::DestroyEditorWindows();
         StartupComplete = false;
     }
 
@@ -297,7 +277,7 @@ TEST_F(SaveFailureTest, EverySaveNamesTheFileKeepsTheEditsAndLeavesTheProjectAsI
             if (HasFatalFailure()) return;
             row.edit();
             if (HasFatalFailure()) return;
-            const auto before = Snapshot();
+            const auto before = fixture::FilesUnder({"data", "e_data", "user_data"});
             ASSERT_NE(before.count("data/WorldMap.dat"), 0u);
             Refuse(how);
             platform::ClearShownMessageBoxes();
@@ -307,7 +287,7 @@ TEST_F(SaveFailureTest, EverySaveNamesTheFileKeepsTheEditsAndLeavesTheProjectAsI
             Allow();
             EXPECT_TRUE(named) << testing::PrintToString(fixture::BoxTexts());
             EXPECT_TRUE(kept);
-            EXPECT_EQ(Snapshot(), before);
+            EXPECT_EQ(fixture::FilesUnder({"data", "e_data", "user_data"}), before);
             StopEditor();
             fixture::ResetEditorState();
         }
