@@ -55,7 +55,6 @@ public:
     template <class Takes, class Area>
     void Build(GroupList& group, Takes takes, Area area) {
         m_Entries.clear();
-        m_Order.clear();
         m_dMaxWidth = 0.0;
         int index = 0;
         for (auto it = group.begin(); it != group.end(); ++it, ++index) {
@@ -72,12 +71,13 @@ public:
             if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
             m_Entries.push_back(e);
         }
-        m_Order.resize(m_Entries.size());
-        for (std::size_t k = 0; k < m_Order.size(); ++k) m_Order[k] = static_cast<int>(k);
-        std::sort(m_Order.begin(), m_Order.end(),
-                  [this](int a, int b) { return m_Entries[a].rect[0] < m_Entries[b].rect[0]; });
-        m_Lefts.resize(m_Order.size());
-        for (std::size_t k = 0; k < m_Order.size(); ++k) m_Lefts[k] = m_Entries[m_Order[k]].rect[0];
+        // By left edge, so that a search reads its window in a row; entries
+        // of equal left edges may come in any order (Touching gives list
+        // order).
+        std::sort(m_Entries.begin(), m_Entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; });
+        m_Lefts.resize(m_Entries.size());
+        for (std::size_t k = 0; k < m_Entries.size(); ++k) m_Lefts[k] = m_Entries[k].rect[0];
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
@@ -88,7 +88,7 @@ public:
         auto last = std::upper_bound(first, m_Lefts.end(), r[2]);
         m_Found.clear();
         for (auto k = first; k != last; ++k) {
-            const Entry& e = m_Entries[m_Order[static_cast<std::size_t>(k - m_Lefts.begin())]];
+            const Entry& e = m_Entries[static_cast<std::size_t>(k - m_Lefts.begin())];
             if (RectsTouch(e.rect, r)) m_Found.push_back(&e);
         }
         std::sort(m_Found.begin(), m_Found.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
@@ -128,8 +128,7 @@ private:
         int index;
         GroupList::iterator pos;
     };
-    std::vector<Entry> m_Entries;
-    std::vector<int> m_Order;      // entries by left edge
+    std::vector<Entry> m_Entries;  // by left edge
     std::vector<double> m_Lefts;   // their left edges, ascending
     std::vector<const Entry*> m_Found;
     double m_dMaxWidth = 0.0;
