@@ -186,14 +186,18 @@ bool TakesShots(const cCharaBase& l, bool onScreenOnly) {
 }
 
 // The shot against one character of the other force; a non-zero result ends
-// the pass (*result).
+// the pass (*result). `touches`: the character is known to take shots and to
+// touch the shot as it stands (found by a fresh snapshot).
 ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const double shotRect[4], bool onScreenOnly,
-                    int* result) {
+                    int* result, bool touches = false) {
     cShot* shot = &shotRef;
-    if (!TakesShots(l, onScreenOnly)) return ShotHit::kPassed;
-    double rect[4];
-    AreaRect(l.m_HitArea2, rect);
-    if (!RectsTouch(rect, shotRect) || shot->HasHit(l)) return ShotHit::kPassed;
+    if (!touches) {
+        if (!TakesShots(l, onScreenOnly)) return ShotHit::kPassed;
+        double rect[4];
+        AreaRect(l.m_HitArea2, rect);
+        if (!RectsTouch(rect, shotRect)) return ShotHit::kPassed;
+    }
+    if (shot->HasHit(l)) return ShotHit::kPassed;
     const bool effect = ShotHasEffect(*shot);
     bool hit = true;
     if (effect) {
@@ -258,7 +262,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];
-            const ShotHit outcome = ShotAgainst(scene, *shot, **pos, shotRect, onScreenOnly, &result);
+            const ShotHit outcome = ShotAgainst(scene, *shot, **pos, shotRect, onScreenOnly, &result, true);
             if (result) return result;
             if (outcome == ShotHit::kPassed) continue;
             ends = ends || outcome == ShotHit::kEnds;
