@@ -95,6 +95,25 @@ public:
         for (const Entry* e : m_Found) out.push_back(&e->pos);
     }
 
+    // The entries whose area touches r and that do not pass `passes`, in
+    // force-list order; those that pass are left out before any sorting.
+    template <class Passes>
+    void TouchingExcept(const double r[4], Passes passes, std::vector<const GroupList::iterator*>& out) {
+        out.clear();
+        if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
+        const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
+        auto first = std::lower_bound(m_Lefts.begin(), m_Lefts.end(), low);
+        auto last = std::upper_bound(first, m_Lefts.end(), r[2]);
+        m_Found.clear();
+        for (auto k = first; k != last; ++k) {
+            const Entry& e = m_Entries[static_cast<std::size_t>(k - m_Lefts.begin())];
+            if (RectsTouch(e.rect, r) && !passes(**e.pos)) m_Found.push_back(&e);
+        }
+        if (m_Found.size() > 1)
+            std::sort(m_Found.begin(), m_Found.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
+        for (const Entry* e : m_Found) out.push_back(&e->pos);
+    }
+
     // Storage kept from one pass to the next; a nested use gets its own.
     class Lease {
     public:
@@ -258,7 +277,13 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         bool ends = false;
         double shotRect[4];
         ShotRect(*shot, shotRect);
-        snapshot->Touching(shotRect, touching);
+        // A character the shot has hit, or an invincible one under a shot
+        // with an effect, passes with no code run: only the others are
+        // visited in the force's order.
+        const bool effect = ShotHasEffect(*shot);
+        snapshot->TouchingExcept(
+            shotRect, [shot, effect](const cCharaBase& c) { return shot->HasHit(c) || (effect && c.IsInvincible()); },
+            touching);
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];
