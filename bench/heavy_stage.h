@@ -1,7 +1,7 @@
 // A heavy stage in play, shared by the frame and step benchmarks: a stage
 // 20 cells high where every cell holds a block (the air not solid, the two
-// ground rows solid), characters walking to and fro, two shots a character across
-// them that pierce them, and the player, with the bench's own pictures
+// ground rows solid), characters walking to and fro, two shots a character
+// standing among them that pierce them, and the player, with the bench's own pictures
 // of the sizes the game loads. The characters and the player have HP enough
 // to outlast a run, so the population stays steady.
 #pragma once
@@ -36,6 +36,10 @@ constexpr std::int32_t kHp = 1000000;
 // the stage is at least the 40 columns that fill the screen twice over.
 inline int CharaColumns(int charas) { return (charas + 12) / 13; }
 inline int StageWidth(int charas) { return std::max(40, CharaColumns(charas) + 6); }
+// Frames before a timed run: the characters fall onto the ground and walk
+// into the shots round them, each shot hitting each character it meets once
+// (they are all hit within 140 frames); the frames after are alike.
+constexpr int kSettleFrames = 150;
 
 inline std::size_t CellOf(const cStageData& stage, int x, int y) {
     return static_cast<std::size_t>((y << stage.m_nPitchShift) + x);
@@ -85,6 +89,8 @@ inline void MakeHeavyStage(cStageData& stage, int charas) {
     stage.ResetCharas(stage.CellCount());
     stage.ResetItems(stage.CellCount());
     stage.m_nCollisionLevel = 4;
+    // Attacks reach the characters off the screen too.
+    stage.m_bNoDamageOffScreen = 0;
     // The shots stay for good: no out-of-range rule for them.
     stage.m_Vanish[cStageData::kVanishEnemyShot].m_bOn = {};
     stage.m_Vanish[cStageData::kVanishPlayerShot].m_bOn = {};
@@ -177,6 +183,7 @@ struct HeavyFrame {
         scene = std::make_unique<cStageScene>();
         scene->SetupStage(1, 1);
         UpdateDrawTargets();
+        const int originX = 32 * scene->m_ScrollX.m_nBlockOrigin, originY = 32 * scene->m_ScrollY.m_nBlockOrigin;
         cEdShot record;
         record.m_cForce = 1;
         record.m_nPower = 1;
@@ -185,10 +192,12 @@ struct HeavyFrame {
         for (int i = 0; i < shots; ++i) {
             record.m_nGraphic = static_cast<std::int16_t>(i % 30);
             ShotSpawnParams spawn;
-            // Across the characters, standing on the ground or on each other.
-            spawn.nX = 16 + (i * 37) % span;
-            spawn.nY = 32 + (i * 53) % 544;
-            spawn.dVelX = i % 2 ? 0.25 : -0.25;
+            // Still, among the characters walking on the ground (stage dots
+            // 544 to 575, after the margins), so that they keep walking into
+            // them at every size.
+            spawn.nX = originX + 16 + (i * 37) % span;
+            spawn.nY = originY + 536 + (i * 53) % 32;
+            spawn.dVelX = 0.0;
             cShot shot;
             shot.Setup(++scene->m_Shots.m_nNextKey, nullptr, kShotObjectKind, record, spawn);
             AddShot(scene->m_Shots, shot);

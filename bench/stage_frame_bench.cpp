@@ -7,7 +7,7 @@
 // player have HP enough to outlast the run, so the population stays steady.
 // Under both back ends at 16 and 32 bits, with and without a full-screen
 // wave. Each run checks what it did: every character and shot alive at the
-// end, characters hit, blits from the block, character and shot sheets in
+// end, every character hit, blits from the block, character and shot sheets in
 // every frame, and the same pixels (hash) from two set-ups played alike.
 // Beside it, in the same run, a memcpy of one 640 by 480 frame at 32 bits
 // (x_memcpy). Target: under 2 ms a frame; the wave adds under 0.5 ms.
@@ -57,8 +57,7 @@ void BM_HeavyStageFrame(benchmark::State& state) {
         return;
     }
     HeavyFrame f(useD3D, depth, effect);
-    // The characters fall onto their places first.
-    for (int i = 0; i < 60; ++i) f.Frame();
+    for (int i = 0; i < kSettleFrames; ++i) f.Frame();
     SheetTally tally;
     engine::SetBlitTally(&tally);
     long long fewest[3] = {-1, -1, -1};
@@ -90,8 +89,8 @@ void BM_HeavyStageFrame(benchmark::State& state) {
               std::to_string(f.scene->m_Shots.m_lShots.size()) + " shots, state " + std::to_string(f.scene->m_nState);
         state.SkipWithError(why.c_str());
     }
-    else if (f.Hit() < kCharas / 10)
-        state.SkipWithError("the shots hit too few characters");
+    else if (f.Hit() != kCharas)
+        state.SkipWithError("the shots did not hit every character");
     else if (fewest[0] < 300 || fewest[1] < 100 || fewest[2] < 50) {
         static std::string why;
         why = "a frame drew too few blocks, characters or shots: " + std::to_string(fewest[0]) + ", " +

@@ -4,8 +4,7 @@
 // shots a character. Reported per frame and per character; the spread bench
 // plays the three sizes in turns and gives the largest cost per character
 // over the smallest (x_spread). Each run checks that every character and
-// shot is alive at the end and reports how many characters were hit
-// (charas_hit). Targets: 500
+// shot is alive at the end and that every character was hit (charas_hit). Targets: 500
 // under 1 ms a frame; x_spread within 1.5.
 #include <benchmark/benchmark.h>
 
@@ -18,10 +17,11 @@ namespace {
 
 using namespace heavy_stage;
 
-// The stage after the characters have fallen onto the ground.
+// The stage after the characters have fallen onto the ground and walked
+// into the shots round them (every character is hit by then).
 struct SteppedStage : HeavyFrame {
     explicit SteppedStage(int count) : HeavyFrame(-1, 32, 0, count) {
-        for (int i = 0; i < 60; ++i) Step();
+        for (int i = 0; i < kSettleFrames; ++i) Step();
     }
     void Step() { scene->PlayStep(); }
     // Empty when the run did its work, else what went wrong.
@@ -30,6 +30,7 @@ struct SteppedStage : HeavyFrame {
                                    std::to_string(scene->m_Shots.m_lShots.size()) + " shots";
         if (!Playing() || Alive() != charas || scene->m_Shots.m_lShots.size() != static_cast<std::size_t>(shots))
             return "the population did not stay steady" + counts;
+        if (Hit() != charas) return "the shots did not hit every character" + counts;
         return {};
     }
 };

@@ -55,7 +55,6 @@ public:
     template <class Takes, class Area>
     void Build(GroupList& group, Takes takes, Area area) {
         m_Entries.clear();
-        m_Order.clear();
         m_dMaxWidth = 0.0;
         int index = 0;
         for (auto it = group.begin(); it != group.end(); ++it, ++index) {
@@ -72,12 +71,13 @@ public:
             if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
             m_Entries.push_back(e);
         }
-        m_Order.resize(m_Entries.size());
-        for (std::size_t k = 0; k < m_Order.size(); ++k) m_Order[k] = static_cast<int>(k);
-        std::sort(m_Order.begin(), m_Order.end(),
-                  [this](int a, int b) { return m_Entries[a].rect[0] < m_Entries[b].rect[0]; });
-        m_Lefts.resize(m_Order.size());
-        for (std::size_t k = 0; k < m_Order.size(); ++k) m_Lefts[k] = m_Entries[m_Order[k]].rect[0];
+        // By left edge, so that a search reads its window in a row; entries
+        // of equal left edges may come in any order (Touching gives list
+        // order).
+        std::sort(m_Entries.begin(), m_Entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; });
+        m_Lefts.resize(m_Entries.size());
+        for (std::size_t k = 0; k < m_Entries.size(); ++k) m_Lefts[k] = m_Entries[k].rect[0];
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
@@ -88,10 +88,29 @@ public:
         auto last = std::upper_bound(first, m_Lefts.end(), r[2]);
         m_Found.clear();
         for (auto k = first; k != last; ++k) {
-            const Entry& e = m_Entries[m_Order[static_cast<std::size_t>(k - m_Lefts.begin())]];
+            const Entry& e = m_Entries[static_cast<std::size_t>(k - m_Lefts.begin())];
             if (RectsTouch(e.rect, r)) m_Found.push_back(&e);
         }
         std::sort(m_Found.begin(), m_Found.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
+        for (const Entry* e : m_Found) out.push_back(&e->pos);
+    }
+
+    // The entries whose area touches r and that do not pass `passes`, in
+    // force-list order; those that pass are left out before any sorting.
+    template <class Passes>
+    void TouchingExcept(const double r[4], Passes passes, std::vector<const GroupList::iterator*>& out) {
+        out.clear();
+        if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
+        const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
+        auto first = std::lower_bound(m_Lefts.begin(), m_Lefts.end(), low);
+        auto last = std::upper_bound(first, m_Lefts.end(), r[2]);
+        m_Found.clear();
+        for (auto k = first; k != last; ++k) {
+            const Entry& e = m_Entries[static_cast<std::size_t>(k - m_Lefts.begin())];
+            if (RectsTouch(e.rect, r) && !passes(**e.pos)) m_Found.push_back(&e);
+        }
+        if (m_Found.size() > 1)
+            std::sort(m_Found.begin(), m_Found.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
         for (const Entry* e : m_Found) out.push_back(&e->pos);
     }
 
@@ -128,8 +147,7 @@ private:
         int index;
         GroupList::iterator pos;
     };
-    std::vector<Entry> m_Entries;
-    std::vector<int> m_Order;      // entries by left edge
+    std::vector<Entry> m_Entries;  // by left edge
     std::vector<double> m_Lefts;   // their left edges, ascending
     std::vector<const Entry*> m_Found;
     double m_dMaxWidth = 0.0;
@@ -187,14 +205,18 @@ bool TakesShots(const cCharaBase& l, bool onScreenOnly) {
 }
 
 // The shot against one character of the other force; a non-zero result ends
-// the pass (*result).
+// the pass (*result). `touches`: the character is known to take shots and to
+// touch the shot as it stands (found by a fresh snapshot).
 ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const double shotRect[4], bool onScreenOnly,
-                    int* result) {
+                    int* result, bool touches = false) {
     cShot* shot = &shotRef;
-    if (!TakesShots(l, onScreenOnly)) return ShotHit::kPassed;
-    double rect[4];
-    AreaRect(l.m_HitArea2, rect);
-    if (!RectsTouch(rect, shotRect) || shot->HasHit(l)) return ShotHit::kPassed;
+    if (!touches) {
+        if (!TakesShots(l, onScreenOnly)) return ShotHit::kPassed;
+        double rect[4];
+        AreaRect(l.m_HitArea2, rect);
+        if (!RectsTouch(rect, shotRect)) return ShotHit::kPassed;
+    }
+    if (shot->HasHit(l)) return ShotHit::kPassed;
     const bool effect = ShotHasEffect(*shot);
     bool hit = true;
     if (effect) {
@@ -255,11 +277,17 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         bool ends = false;
         double shotRect[4];
         ShotRect(*shot, shotRect);
-        snapshot->Touching(shotRect, touching);
+        // A character the shot has hit, or an invincible one under a shot
+        // with an effect, passes with no code run: only the others are
+        // visited in the force's order.
+        const bool effect = ShotHasEffect(*shot);
+        snapshot->TouchingExcept(
+            shotRect, [shot, effect](const cCharaBase& c) { return shot->HasHit(c) || (effect && c.IsInvincible()); },
+            touching);
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];
-            const ShotHit outcome = ShotAgainst(scene, *shot, **pos, shotRect, onScreenOnly, &result);
+            const ShotHit outcome = ShotAgainst(scene, *shot, **pos, shotRect, onScreenOnly, &result, true);
             if (result) return result;
             if (outcome == ShotHit::kPassed) continue;
             ends = ends || outcome == ShotHit::kEnds;

@@ -1,5 +1,6 @@
 #include "game/scenes/block_chara_collision.h"
 
+#include <array>
 #include <vector>
 
 #include "game/records/system_data.h"
@@ -430,7 +431,7 @@ int IsEnclosedByBlockCharas(cWorldStage& stage, cCharaBase& chara, double left, 
     if (chara.m_bFlying && chara.m_cBlockMode == kFlyThrough) return 0;
     const double cut = SystemData.m_bCompat911 ? 0.0 : 1.0;
     const auto corners = [cut](double l, double t, double r, double b) {
-        return std::vector<std::pair<double, double>>{{l, t}, {r - cut, t}, {l, b - 1}, {r - cut, b - 1}};
+        return std::array<std::pair<double, double>, 4>{{{l, t}, {r - cut, t}, {l, b - 1}, {r - cut, b - 1}}};
     };
     const auto now = corners(chara.m_dX, chara.m_dY, chara.m_dRight, chara.m_dBottom);
     const auto then = corners(left, top, right, bottom);

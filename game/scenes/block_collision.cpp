@@ -38,15 +38,47 @@ int CellSolidity(const cWorldStage& stage, int index, const cCharaBase& c) {
     return BlockSolidity(stage, index, c.m_nBlockProbe);
 }
 
+// The grid as the finders read it, looked up once a search: the cell index
+// and solidity of a dot as BlockCellIndex and BlockSolidity give them, for
+// dots not left of or above the grid.
+class GridReader {
+public:
+    explicit GridReader(const cWorldStage& stage) : m_Stage(stage) {
+        const int shift = stage.m_ScrollX.m_nRowShift;
+        if (!stage.m_pBlocks || shift < 0 || shift > 30) return;
+        m_pCells = stage.m_pBlocks->data();
+        m_nCells = static_cast<long long>(stage.m_pBlocks->size());
+        m_nShift = shift;
+        m_nStride = 1 << shift;
+    }
+    int Index(int x, int y) const {
+        const int col = x >> 5;
+        if (col >= m_nStride) return -1;
+        const long long index = (static_cast<long long>(y >> 5) << m_nShift) + col;
+        return index < m_nCells ? static_cast<int>(index) : -1;
+    }
+    int Solidity(int index, int force) const {
+        return index < 0 ? 0 : m_Stage.TestSolid(m_pCells[index], force);
+    }
+
+private:
+    const cWorldStage& m_Stage;
+    const cEdBlock* m_pCells = nullptr;
+    long long m_nCells = 0;  // 0 without a grid: every index is outside
+    int m_nShift = 0;
+    int m_nStride = 0;
+};
+
 // Keeps the most solid of the probed cells: a strictly more solid cell
 // replaces the best, an equally solid one only when its point lies strictly
-// nearer the middle (when a middle is given).
+// nearer the middle (when a middle is given). Points are never left of or
+// above the grid.
 class MostSolid {
 public:
-    MostSolid(const cWorldStage& stage, const cCharaBase& c) : m_Stage(stage), m_Chara(c) {}
+    MostSolid(const cWorldStage& stage, const cCharaBase& c) : m_Grid(stage), m_nForce(c.m_nBlockProbe) {}
     void Probe(int x, int y, const int* mid) {
-        const int index = BlockCellIndex(m_Stage, x, y);
-        const int value = CellSolidity(m_Stage, index, m_Chara);
+        const int index = m_Grid.Index(x, y);
+        const int value = m_Grid.Solidity(index, m_nForce);
         const bool better = value > m_nValue ||
                             (mid && value == m_nValue && std::abs(x - *mid) < std::abs(m_nX - *mid));
         if (!better) return;
@@ -57,8 +89,8 @@ public:
     int Index() const { return m_nIndex; }
 
 private:
-    const cWorldStage& m_Stage;
-    const cCharaBase& m_Chara;
+    const GridReader m_Grid;
+    const int m_nForce;
     int m_nValue = -1;
     int m_nIndex = 0;
     int m_nX = 0;

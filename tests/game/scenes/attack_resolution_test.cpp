@@ -182,6 +182,40 @@ TEST_F(AttackTest, PiercingShotHitsEachCharacterOnce) {
     EXPECT_FALSE(Listed(shot));
 }
 
+// Characters a piercing shot has already hit are passed over; invincible
+// ones only by a shot with an effect; the others among them are all hit.
+TEST_F(AttackTest, PiercingShotAmongHitAndInvincibleCharacters) {
+    struct Case {
+        const char* name;
+        int power;
+        int wantHp[4];
+        bool wantTrigger[4];
+        int wantDamageSounds;
+    };
+    const Case cases[] = {
+        {"with an effect", 1, {5, 5, 4, 4}, {false, false, true, true}, 2},
+        {"without effect", 0, {5, 5, 5, 5}, {false, true, true, true}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        charas.clear();
+        g_sounds.clear();
+        Start({1, 1, 1, 1});
+        for (cChara* e : charas) MoveTo(*e, 160, 160);
+        charas[1]->m_nInvincible = 10;
+        cShot* shot = ShotAt(*charas[0], 0, c.power);
+        shot->m_Shot.m_cPassChara = 1;
+        shot->AddHit(*charas[0]);
+        EXPECT_EQ(scene->ResolveAttacks(), 0);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(charas[k]->m_nHp, c.wantHp[k]) << k;
+            EXPECT_EQ(charas[k]->m_aFlowRun[0].m_bRunning != 0, c.wantTrigger[k]) << k;
+        }
+        EXPECT_EQ(Count(7), c.wantDamageSounds);
+        EXPECT_TRUE(Listed(shot));
+    }
+}
+
 // A shot hits every character of the force its area touches (edges
 // included) and no other, wherever they stand in the force list.
 TEST_F(AttackTest, AShotHitsExactlyTheCharactersItTouchesAcrossTheForce) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "game/scenes/block_collision.h"
 #include "game/world/flow_triggers.h"
 #include "grid_fixture.h"
@@ -108,6 +111,87 @@ TEST_F(BlockCollisionTest, ProbesOutsideTheGridReadAsEmptyAndNegativeXAsTheFirst
     EXPECT_EQ(chara.m_dY, 290);
     EXPECT_EQ(chara.m_pGroundBlock, nullptr);
     EXPECT_EQ(IsPlaceBlocked(stage, chara), 0);
+}
+
+TEST_F(BlockCollisionTest, ProbeLinesReadNoCellWithoutAUsableGrid) {
+    // Column 17 is solid as far as the stage is concerned, but lies past the
+    // row stride of 16 when the stage is wider than the grid's rows.
+    struct Case {
+        const char* what;
+        int shift;
+        bool grid;
+        int x;
+        int want;
+    };
+    const Case cases[] = {
+        {"inside the stride", 4, true, 100, Cell(3, 2)},
+        {"past the stride", 4, true, 17 * 32 + 5, -1},
+        {"row shift too large", 31, true, 100, -1},
+        {"negative row shift", -1, true, 100, -1},
+        {"no grid", 4, false, 100, -1},
+    };
+    Put(3, 2, 2);
+    stage.m_ScrollX.m_nStageSize = 20 * 32;
+    for (const Case& c : cases) {
+        stage.m_ScrollX.m_nRowShift = c.shift;
+        stage.m_pBlocks = c.grid ? &blocks : nullptr;
+        cChara chara;
+        Body(chara, 16, 24, 0, 0);
+        EXPECT_EQ(FindBlockOnLine(stage, chara, c.x, 70, c.x, 93), c.want) << c.what;
+        EXPECT_EQ(FindBlockOnLine(stage, chara, c.x, 70, c.x + 15, 70), c.want) << c.what;
+    }
+}
+
+TEST_F(BlockCollisionTest, ProbeLinesAgreeWithTheCellPrimitivesOverTheGrid) {
+    // Types 0 to 2 in a pattern, one ignored force; every vertical and
+    // horizontal line of a scale-2 body over the grid and past its edges is
+    // answered as the most solid of its points read one by one, the first
+    // of equals (vertical) or the one nearest the middle (horizontal).
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kCols; ++col) {
+            const int type = (col * 7 + row * 3) % 4;
+            if (type < 3) Put(col, row, type).m_cIgnoreForce = static_cast<std::int8_t>((col + row) % 5 == 0 ? 1 : 0);
+        }
+    cChara chara;
+    Body(chara, 40, 24, 0, 0);
+    chara.m_Chara.m_cScale = 2;
+    chara.m_nBlockProbe = 1;
+    const int width = kCols * 32, height = kRows * 32;
+    const auto hold = [](int v, int size) { return std::max(0, std::min(v, size - 1)); };
+    // Vertical: points y, y + 23, y + 46 held inside.
+    const auto vertical = [&](int x, int y) {
+        int best = -1, bestIndex = 0;
+        for (int i = 0, py = hold(y, height); i < 3; ++i, py = hold(py + 23, height)) {
+            const int index = BlockCellIndex(stage, hold(x, width), py);
+            const int value = BlockSolidity(stage, index, 1);
+            if (value > best) best = value, bestIndex = index;
+        }
+        return bestIndex;
+    };
+    int checked = 0;
+    for (int y = -40; y < height + 40; y += 13)
+        for (int x = -40; x < width + 40; x += 11) {
+            ASSERT_EQ(FindBlockOnLine(stage, chara, x, y, x, y + 40), vertical(x, y)) << x << " " << y;
+            // Horizontal from x to x + 60: points x, x + 39, x + 78 held; a
+            // line held to one dot is probed as a vertical one.
+            const int x1 = hold(x, width), mid = (x1 + hold(x + 60, width)) >> 1;
+            if (x1 == hold(x + 60, width)) {
+                ASSERT_EQ(FindBlockOnLine(stage, chara, x, y, x + 60, y), vertical(x, y)) << x << " " << y;
+                ++checked;
+                continue;
+            }
+            int best = -1, bestIndex = 0;
+            int bestX = 0;
+            for (int i = 0, px = x1; i < 3; ++i, px = hold(px + 39, width)) {
+                const int index = BlockCellIndex(stage, px, hold(y, height));
+                const int value = BlockSolidity(stage, index, 1);
+                if (value > best || (value == best && std::abs(px - mid) < std::abs(bestX - mid)))
+                    best = value, bestIndex = index, bestX = px;
+            }
+            ASSERT_EQ(FindBlockOnLine(stage, chara, x, y, x + 60, y), bestIndex) << x << " " << y;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 36 * 54);
 }
 
 TEST_F(BlockCollisionTest, LeftAndRightProbesSnapOutOfTheBlock) {
