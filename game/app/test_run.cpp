@@ -91,6 +91,8 @@ void TestRunBeforeFrame() {
 }
 
 void TestRunAfterFrame() {
+    // Outside test runs the frame loop pays nothing for this.
+    if (!g_run.scripted && !g_run.log) return;
     cStageScene* stage = PlayingStage();
     if (!stage) return;
     if (g_run.log) {

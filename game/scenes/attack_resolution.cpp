@@ -81,18 +81,7 @@ public:
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
-        out.clear();
-        if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
-        const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
-        auto first = std::lower_bound(m_Lefts.begin(), m_Lefts.end(), low);
-        auto last = std::upper_bound(first, m_Lefts.end(), r[2]);
-        m_Found.clear();
-        for (auto k = first; k != last; ++k) {
-            const Entry& e = m_Entries[static_cast<std::size_t>(k - m_Lefts.begin())];
-            if (RectsTouch(e.rect, r)) m_Found.push_back(&e);
-        }
-        std::sort(m_Found.begin(), m_Found.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
-        for (const Entry* e : m_Found) out.push_back(&e->pos);
+        TouchingExcept(r, [](const cCharaBase&) { return false; }, out);
     }
 
     // The entries whose area touches r and that do not pass `passes`, in
