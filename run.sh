@@ -40,10 +40,9 @@ fi
 # The folder a process works in, or nothing when it cannot be read.
 process_folder() { readlink "/proc/$1/cwd" 2>/dev/null || true; }
 
-# Names what runs on the play copy, or nothing. The game player holds its
-# lock in the folder while it runs; the first editor of the user holds the
-# user's editor lock, with its pid, wherever it works; a further editor (the
-# user may start one) holds none, so every process of ours is looked at too.
+# Names what runs on the play copy, or nothing: the game player holds its
+# lock in the folder while it runs, and every editor or player of ours
+# working in the folder is found by its process.
 running_on_copy() {
   if [[ -e "$game_lock" ]] && ! flock -n "$game_lock" true; then
     echo "the game"
@@ -51,16 +50,6 @@ running_on_copy() {
   fi
   local here
   here="$(realpath "$project")"
-  local lock_dir="${XDG_RUNTIME_DIR:-/tmp}/tessaly-$(id -u)"
-  [[ -n "${TESSALY_COPYDATA_SCOPE:-}" ]] && lock_dir="$lock_dir/$TESSALY_COPYDATA_SCOPE"
-  local editor_lock="$lock_dir/エディター.lock" pid
-  if [[ -e "$editor_lock" ]] && ! flock -n "$editor_lock" true; then
-    pid="$(head -c 32 "$editor_lock" | tr -cd 0-9)"
-    if [[ -n "$pid" && "$(process_folder "$pid")" == "$here" ]]; then
-      echo "an editor (pid $pid)"
-      return
-    fi
-  fi
   local proc exe folder
   for proc in /proc/[0-9]*; do
     exe="$(readlink "$proc/exe" 2>/dev/null || true)"
