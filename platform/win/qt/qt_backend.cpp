@@ -768,9 +768,11 @@ private:
                 auto* label = new QLabel(parent);
                 // Text starts at the top of the control; what does not fit
                 // is cut off at the bottom.
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                if ((style & 0xF) == SS_CENTER) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-                if ((style & 0xF) == SS_RIGHT) label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+                const DWORD align = style & 0xF;
+                label->setAlignment((align == SS_CENTER  ? Qt::AlignHCenter
+                                     : align == SS_RIGHT ? Qt::AlignRight
+                                                         : Qt::AlignLeft) |
+                                    Qt::AlignTop);
                 // Left, centred and right texts break into lines where the
                 // control is too narrow, as static texts do.
                 label->setWordWrap((style & 0xF) <= SS_RIGHT);
