@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "game/state/scene_manager.h"
 #include "game/world/chara_draw.h"
 #include "game/world/command_executors.h"
+#include "game/world/effect_state.h"
 #include "game/world/flow_triggers.h"
 
 namespace heavy_stage {
@@ -208,8 +210,11 @@ struct HeavyFrame {
             // Widths 0 to 40, 4 waves in strips of 8.
             const std::int32_t wave[5] = {100, 0, 40, 4, 8};
             for (int k = 0; k < 5; ++k) Database.m_vScrEffect[1].m_nParam[k] = wave[k];
-            scene->m_ScrEffect.Init(1, 0);
-            scene->m_ScrEffect.m_nLoop = 1;
+            // The prepared tables the game builds after loading its database:
+            // a looping effect starts its next pass from them.
+            Database.FillReverseEffectTables();
+            PrepareScrEffectStates(ScrEffectTableA, ScrEffectTableB);
+            scene->m_ScrEffect.Start(1, 0, 1);
         }
         scene->m_nState = cStageScene::kStatePlay;
     }
@@ -217,11 +222,28 @@ struct HeavyFrame {
         scene.reset();
         ReleaseSheets();
         Database.m_vScrEffect.clear();
+        Database.m_vScrEffectRev.clear();
+        ScrEffectTableA.clear();
+        ScrEffectTableB.clear();
         engine::ResetRendererForTest();
     }
 
     bool Playing() const { return scene->m_nState == cStageScene::kStatePlay; }
     void Frame() { scene->StatePlay(); }
+    // The same frame as StatePlay plays it, its step and its drawing timed
+    // apart on the wall clock and added to the two sums; false when the step
+    // ended the frame undrawn.
+    bool SplitFrame(double& stepSeconds, double& drawSeconds) {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        const bool drawn = scene->PlayStep();
+        const auto stepped = Clock::now();
+        if (drawn) scene->Draw(1, 0, 1, 1);
+        const auto end = Clock::now();
+        stepSeconds += std::chrono::duration<double>(stepped - start).count();
+        drawSeconds += std::chrono::duration<double>(end - stepped).count();
+        return drawn;
+    }
     int Alive() const {
         int n = 0;
         for (const cChara& c : scene->m_lCharas) n += c.m_bDying ? 0 : 1;

@@ -13,6 +13,7 @@
 // (x_memcpy). Target: under 2 ms a frame; the wave adds under 0.5 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bench/heavy_stage.h"
@@ -61,10 +62,12 @@ void BM_HeavyStageFrame(benchmark::State& state) {
     SheetTally tally;
     engine::SetBlitTally(&tally);
     long long fewest[3] = {-1, -1, -1};
+    double stepSeconds = 0, drawSeconds = 0;
+    long long undrawn = 0;
     {
         const Yardstick yardstick(state, kFrameBytes);
         for (auto _ : state) {
-            f.Frame();
+            if (!f.SplitFrame(stepSeconds, drawSeconds)) ++undrawn;
             state.PauseTiming();
             const long long counts[3] = {tally.Of(2, 2), tally.Of(4, 19), tally.Of(20, 21)};
             for (int k = 0; k < 3; ++k)
@@ -82,6 +85,10 @@ void BM_HeavyStageFrame(benchmark::State& state) {
     state.counters["blits_charas"] = static_cast<double>(fewest[1]);
     state.counters["blits_shots"] = static_cast<double>(fewest[2]);
     state.counters["hash"] = hash;
+    // The step's and the drawing's wall-clock time per frame, for their shares.
+    const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["step_us"] = 1e6 * stepSeconds / frames;
+    state.counters["draw_us"] = 1e6 * drawSeconds / frames;
     state.SetLabel(std::string(useD3D ? "Direct3D" : "DirectDraw") + (effect ? " wave" : ""));
     if (!f.Playing() || alive != kCharas || f.scene->m_Shots.m_lShots.size() != static_cast<std::size_t>(kShots)) {
         static std::string why;
@@ -91,6 +98,10 @@ void BM_HeavyStageFrame(benchmark::State& state) {
     }
     else if (f.Hit() != kCharas)
         state.SkipWithError("the shots did not hit every character");
+    else if (undrawn > 0)
+        state.SkipWithError("a frame ended without being drawn");
+    else if (effect && f.scene->m_ScrEffect.m_nNumber == 0)
+        state.SkipWithError("the screen effect stopped");
     else if (fewest[0] < 300 || fewest[1] < 100 || fewest[2] < 50) {
         static std::string why;
         why = "a frame drew too few blocks, characters or shots: " + std::to_string(fewest[0]) + ", " +
