@@ -25,6 +25,28 @@ int Layer(const cCharaBase& chara) { return chara.m_Chara.m_cDepth; }
 int Layer(const cShot& shot) { return shot.m_Shot.m_cZOrder; }
 int Layer(const cItem& item) { return item.m_Entry.m_cDepth; }
 
+// The depth layers (bits 0 to 7) that hold at least one of the list's
+// objects, with the list's size when it was looked at: drawing only ever
+// removes objects, and a list grown since is looked at again.
+template <typename List>
+struct LayerMask {
+    unsigned bits = 0;
+    std::size_t size = 0;
+    void Take(const List& list) {
+        bits = 0;
+        size = list.size();
+        for (const auto& object : list) {
+            const int layer = Layer(object);
+            if (layer >= 0 && layer < kLayers) bits |= 1u << layer;
+        }
+    }
+    // False when the layer has none of the list's objects to visit.
+    bool Holds(const List& list, int layer) {
+        if (list.size() > size) Take(list);
+        return (bits >> layer & 1u) != 0;
+    }
+};
+
 }  // namespace
 
 void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
@@ -44,15 +66,27 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
         DrawBlocks(back, 0);
         const bool depth = CurrentStage.m_bDepth != 0;
         cPlayer* player = PlayerObj();
+        // With depth on, a layer none of a list's objects is on skips that
+        // list's walk (the batches are still opened and closed alike).
+        LayerMask<ItemListType> itemLayers;
+        LayerMask<CharaListType> charaLayers;
+        LayerMask<std::list<cShot>> shotLayers;
+        if (depth) {
+            itemLayers.Take(m_lItems);
+            charaLayers.Take(m_lCharas);
+            shotLayers.Take(m_Shots.m_lShots);
+        }
         for (int layer = 0; layer < (depth ? kLayers : 1); ++layer) {
             if (player && (!depth || Layer(*player) == layer)) DrawPlayer(back, frozen);
             // Items present on the screen and not carried.
             DDBeginBatch(1);
             DDRegisterBatchTexture(&UserSurfaces[2]);
-            for (cItem& item : m_lItems) {
-                if ((depth && Layer(item) != layer) || !item.m_bOnScreen || item.m_bCarried) continue;
-                item.UpdateScreenRect();
-                item.Draw(back, frozen);
+            if (!depth || itemLayers.Holds(m_lItems, layer)) {
+                for (cItem& item : m_lItems) {
+                    if ((depth && Layer(item) != layer) || !item.m_bOnScreen || item.m_bCarried) continue;
+                    item.UpdateScreenRect();
+                    item.Draw(back, frozen);
+                }
             }
             DDEndBatch();
             // Characters; one whose death has ended leaves the stage.
@@ -64,7 +98,9 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
                 for (DDSURFACEDATA& sd : Off_Effect) DDRegisterBatchTexture(&sd);
                 DDRegisterBatchTexture(&UserSurfaces[50]);
             }
-            for (auto it = m_lCharas.begin(); it != m_lCharas.end();) {
+            auto it = m_lCharas.begin();
+            if (depth && !charaLayers.Holds(m_lCharas, layer)) it = m_lCharas.end();
+            while (it != m_lCharas.end()) {
                 if (depth && Layer(*it) != layer) {
                     ++it;
                     continue;
@@ -74,11 +110,12 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
             }
             if (batch) DDEndBatch();
             DDBeginBatch(1);
-            for (cShot& shot : m_Shots.m_lShots) {
-                if (depth && Layer(shot) != layer) continue;
-                if (!shot.IsOnScreen()) continue;
-                shot.UpdateScreenRect();
-                shot.Draw(back, frozen);
+            if (!depth || shotLayers.Holds(m_Shots.m_lShots, layer)) {
+                for (cShot& shot : m_Shots.m_lShots) {
+                    if ((depth && Layer(shot) != layer) || !shot.IsOnScreen()) continue;
+                    shot.UpdateScreenRect();
+                    shot.Draw(back, frozen);
+                }
             }
             DDEndBatch();
         }

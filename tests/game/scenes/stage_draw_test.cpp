@@ -131,6 +131,22 @@ TEST_P(StageDrawTest, FrameOfBackgroundBlocksShotsAndTimeLimit) {
     for (const Case& c : cases) EXPECT_EQ(Back(c.x, c.y), c.want) << c.what;
 }
 
+TEST_P(StageDrawTest, WithDepthOnlyLayersZeroToSevenDrawInLayerOrder) {
+    // Graphics 0 to 3 are rows 0, 16, 32 and 48 of the shot picture.
+    AddShot(0, 7);
+    AddShot(1, 0);
+    AddShot(2, 8);
+    AddShot(3, -1);
+    DrawPlay();
+    EXPECT_EQ(Back(100, 100), Id(kShotSheet, 0, 0));
+    scene->m_Shots.m_lShots.front().m_Shot.m_cZOrder = 9;
+    DrawPlay();
+    EXPECT_EQ(Back(100, 100), Id(kShotSheet, 0, 16));
+    for (cShot& shot : scene->m_Shots.m_lShots) shot.m_Shot.m_cZOrder = 8;
+    DrawPlay();
+    EXPECT_EQ(Back(100, 100), Tile(100, 100));
+}
+
 TEST_P(StageDrawTest, WithoutDepthShotsDrawInListOrder) {
     CurrentStage.m_bDepth = 0;
     AddShot(0, 5);
