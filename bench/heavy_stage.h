@@ -14,6 +14,7 @@
 
 #include "bench_support.h"
 #include "engine/render/blit.h"
+#include "engine/render/channels.h"
 #include "engine/render/pixel_access.h"
 #include "game/records/command.h"
 #include "game/records/database.h"
@@ -108,6 +109,18 @@ inline void MakeHeavyStage(cStageData& stage, int charas) {
     }
 }
 
+// A 16-bit pattern pixel (5, 6 and 5 bits of red, green and blue, each
+// channel at least 1) in the surfaces' own layout, opaque as a loaded
+// picture's pixels are: with the alpha bit where the layout has one.
+inline std::uint16_t Pixel16(std::uint32_t v) {
+    const CHANNELDATA& c = SurfaceChannels;
+    const std::uint32_t r = v >> 11 & 31, g = v >> 5 & 63, b = v & 31;
+    return static_cast<std::uint16_t>(r * static_cast<std::uint32_t>(c.nRMax) / 31 << c.nRShift |
+                                      g * static_cast<std::uint32_t>(c.nGMax) / 63 << c.nGShift |
+                                      b * static_cast<std::uint32_t>(c.nBMax) / 31 << c.nBShift |
+                                      static_cast<std::uint32_t>(c.nAMax & 1) << c.nAShift);
+}
+
 // A sheet of the given size with a pattern that differs from cell to cell.
 inline void Sheet(int number, int w, int h) {
     DDSURFACEDATA& sd = UserSurfaces[number];
@@ -117,7 +130,7 @@ inline void Sheet(int number, int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const auto v = static_cast<std::uint32_t>((x * 37 + y * 11 + number * 101) << 4 | 1);
-            if (lock.Bpp() == 16) lock.Bits16()[y * lock.Pitch() + x] = static_cast<std::uint16_t>(v | 0x0841);
+            if (lock.Bpp() == 16) lock.Bits16()[y * lock.Pitch() + x] = Pixel16((v | 0x0841) & 0xFFFF);
             else lock.Bits32()[y * lock.Pitch() + x] = 0xFF000000u | v;
         }
 }
