@@ -170,10 +170,28 @@ void CopyKeyedRect(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s
     CopyKeyedRows<T>(d, dPitch, s, sPitch, w, h, sameBuffer, bottomUp, key);
 }
 
+// Fills of whole rectangles, one processor dispatch per rectangle.
 template <typename T>
-void FillRow(std::uint8_t* d, int n, T v) {
-    T* dp = reinterpret_cast<T*>(d);
-    std::fill(dp, dp + n, v);
+__attribute__((always_inline)) inline void FillRows(std::uint8_t* d, std::ptrdiff_t pitch, int w, int h, T v) {
+    for (int j = 0; j < h; ++j) {
+        T* dp = reinterpret_cast<T*>(d + j * pitch);
+        for (int i = 0; i < w; ++i) dp[i] = v;
+    }
+}
+
+#if defined(__x86_64__)
+template <typename T>
+__attribute__((target("avx2"))) void FillRowsAvx2(std::uint8_t* d, std::ptrdiff_t pitch, int w, int h, T v) {
+    FillRows<T>(d, pitch, w, h, v);
+}
+#endif
+
+template <typename T>
+void FillRectRows(std::uint8_t* d, std::ptrdiff_t pitch, int w, int h, T v) {
+#if defined(__x86_64__)
+    if (g_wideVectors) return FillRowsAvx2<T>(d, pitch, w, h, v);
+#endif
+    FillRows<T>(d, pitch, w, h, v);
 }
 
 }  // namespace
@@ -254,16 +272,18 @@ void StretchRect(PixelBuffer& dst, const RECT& dr, const PixelBuffer& src, const
 
 void FillRect(PixelBuffer& dst, RECT r, std::uint32_t pixel) {
     if (!ClipToBuffer(dst, r)) return;
-    const int w = r.right - r.left;
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::uint8_t* d = dst.Row(r.top) + r.left * dst.Bpp();
+    switch (dst.Bpp()) {
+    case 2: FillRectRows<std::uint16_t>(d, dst.Pitch(), w, h, static_cast<std::uint16_t>(pixel)); return;
+    case 4: FillRectRows<std::uint32_t>(d, dst.Pitch(), w, h, pixel); return;
+    default: break;
+    }
     for (int y = r.top; y < r.bottom; ++y) {
-        std::uint8_t* d = dst.Row(y) + r.left * dst.Bpp();
-        switch (dst.Bpp()) {
-        case 1: std::memset(d, static_cast<int>(pixel & 0xFF), w); break;
-        case 2: FillRow<std::uint16_t>(d, w, static_cast<std::uint16_t>(pixel)); break;
-        case 4: FillRow<std::uint32_t>(d, w, pixel); break;
-        default:
+        std::uint8_t* row = dst.Row(y) + r.left * dst.Bpp();
+        if (dst.Bpp() == 1) std::memset(row, static_cast<int>(pixel & 0xFF), w);
+        else
             for (int i = 0; i < w; ++i) dst.Set(r.left + i, y, pixel);
-        }
     }
 }
 

@@ -523,6 +523,34 @@ TEST(PixelCopyTest, KeyedCopiesMatchThePixelRuleWithEitherVectorWidth) {
     UseWideVectors(true);
 }
 
+// Fills of every width up to 40, clipped at the left edge or not, write the
+// colour inside the rectangle and nothing outside, with either vector width.
+TEST(PixelCopyTest, FillsWriteTheRectangleOnlyWithEitherVectorWidth) {
+    struct Case {
+        D3DFORMAT format;
+        std::uint32_t colour;
+    };
+    for (const Case& c : {Case{D3DFMT_R5G6B5, 0xBEEFu}, Case{D3DFMT_X8R8G8B8, 0x00C0FFEEu}})
+        for (int left : {-3, 0, 5})
+            for (int w = 1; w <= 40; ++w)
+                for (bool wide : {false, true}) {
+                    const bool inForce = UseWideVectors(wide);
+                    PixelBuffer got(50, 6, c.format);
+                    for (int y = 0; y < 6; ++y)
+                        for (int x = 0; x < 50; ++x) got.Set(x, y, static_cast<std::uint32_t>(0x1200 + x * 3 + y));
+                    FillRect(got, RECT{left, 1, left + w, 5}, c.colour);
+                    int wrong = 0;
+                    for (int y = 0; y < 6; ++y)
+                        for (int x = 0; x < 50; ++x) {
+                            const bool inside = x >= left && x < left + w && y >= 1 && y < 5;
+                            const std::uint32_t want = inside ? c.colour : static_cast<std::uint32_t>(0x1200 + x * 3 + y);
+                            wrong += got.Get(x, y) != want ? 1 : 0;
+                        }
+                    EXPECT_EQ(wrong, 0) << c.format << " " << left << " " << w << " " << inForce;
+                }
+    UseWideVectors(true);
+}
+
 // Textured quads of every width up to 40, keyed by texel alpha (opaque,
 // transparent and partial texels) and plain with a format conversion, draw
 // the same pixels with and without the wide vectors.
