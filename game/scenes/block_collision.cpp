@@ -87,6 +87,8 @@ public:
         m_nX = x;
     }
     int Index() const { return m_nIndex; }
+    // The best cell's solidity; -1 before the first probe.
+    int Value() const { return m_nValue; }
 
 private:
     const GridReader m_Grid;
@@ -123,13 +125,32 @@ void TakeStandingCell(const cWorldStage& stage, cCharaBase& c, int probed) {
     c.m_pLandedBlock = c.m_pGroundBlock;
 }
 
-int CellUnderFeet(const cWorldStage& stage, const cCharaBase& c) {
-    return FindBlockOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dBottom), TruncInt(c.m_dRight),
-                           TruncInt(c.m_dBottom));
+// The most solid cell on a probe line and its solidity as the search found
+// it (-1 when nothing was probed).
+struct FoundCell {
+    int index = 0;
+    int value = -1;
+};
+
+FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2);
+
+// The found cell's solidity for the character, as CellSolidity gives it. A
+// cell without appearance conditions is not asked again: its solidity
+// cannot have changed since the search.
+int FoundSolidity(const cWorldStage& stage, const FoundCell& found, const cCharaBase& c) {
+    if (found.value >= 0) {
+        const cEdBlock* block = BlockCell(stage, found.index);
+        if (!block || block->m_vCond.empty()) return found.value;
+    }
+    return CellSolidity(stage, found.index, c);
 }
 
-int CellOverHead(const cWorldStage& stage, const cCharaBase& c) {
-    return FindBlockOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dY), TruncInt(c.m_dRight), TruncInt(c.m_dY));
+FoundCell CellUnderFeet(const cWorldStage& stage, const cCharaBase& c) {
+    return FindOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dBottom), TruncInt(c.m_dRight), TruncInt(c.m_dBottom));
+}
+
+FoundCell CellOverHead(const cWorldStage& stage, const cCharaBase& c) {
+    return FindOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dY), TruncInt(c.m_dRight), TruncInt(c.m_dY));
 }
 
 // Runs the first probe and, unless it asks for death, the second.
@@ -162,7 +183,9 @@ int BlockSolidity(const cWorldStage& stage, int index, int force) {
     return block ? stage.TestSolid(*block, force) : 0;
 }
 
-int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2) {
+namespace {
+
+FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2) {
     const int width = StageWidth(stage);
     const int height = StageHeight(stage);
     x1 = HoldInside(x1, width);
@@ -170,7 +193,7 @@ int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, i
     y1 = HoldInside(y1, height);
     y2 = HoldInside(y2, height);
     const int n = chara.m_Chara.m_cScale + 1;
-    if (n <= 0) return 0;
+    if (n <= 0) return {};
     MostSolid best(stage, chara);
     if (x1 == x2) {
         const int step = chara.m_nBaseHeight - 1;
@@ -179,7 +202,7 @@ int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, i
             best.Probe(x1, y, nullptr);
             y = HoldInside(y + step, height);
         }
-        return best.Index();
+        return {best.Index(), best.Value()};
     }
     if (y1 == y2) {
         const int mid = (x1 + x2) >> 1;
@@ -189,9 +212,15 @@ int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, i
             best.Probe(x, y1, &mid);
             x = HoldInside(x + step, width);
         }
-        return best.Index();
+        return {best.Index(), best.Value()};
     }
-    return 0;
+    return {};
+}
+
+}  // namespace
+
+int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2) {
+    return FindOnLine(stage, chara, x1, y1, x2, y2).index;
 }
 
 int FindStandingCell(const cWorldStage& stage, const cCharaBase& chara) {
@@ -236,9 +265,9 @@ int FindBlockAtCorners(const cWorldStage& stage, int left, int top, int right, i
 
 int ProbeBlockLeft(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
-    const int cell = FindBlockOnLine(stage, chara, TruncInt(chara.m_dX), TruncInt(chara.m_dY), TruncInt(chara.m_dX),
-                                     TruncInt(chara.m_dBottom));
-    const int v = CellSolidity(stage, cell, chara);
+    const FoundCell cell = FindOnLine(stage, chara, TruncInt(chara.m_dX), TruncInt(chara.m_dY), TruncInt(chara.m_dX),
+                                      TruncInt(chara.m_dBottom));
+    const int v = FoundSolidity(stage, cell, chara);
     if (v == 0) return 0;
     if (DiesOnBlock(chara)) return 2;
     if (v == 2 && IsPlayer(chara)) return 2;
@@ -255,9 +284,9 @@ int ProbeBlockLeft(cWorldStage& stage, cCharaBase& chara) {
 
 int ProbeBlockRight(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
-    const int cell = FindBlockOnLine(stage, chara, TruncInt(chara.m_dRight), TruncInt(chara.m_dY),
-                                     TruncInt(chara.m_dRight), TruncInt(chara.m_dBottom));
-    const int v = CellSolidity(stage, cell, chara);
+    const FoundCell cell = FindOnLine(stage, chara, TruncInt(chara.m_dRight), TruncInt(chara.m_dY),
+                                      TruncInt(chara.m_dRight), TruncInt(chara.m_dBottom));
+    const int v = FoundSolidity(stage, cell, chara);
     if (v == 0) return 0;
     if (DiesOnBlock(chara)) return 2;
     if (v == 2 && IsPlayer(chara)) return 2;
@@ -279,9 +308,9 @@ int ProbeBlockRight(cWorldStage& stage, cCharaBase& chara) {
 
 int ProbeBlockBelow(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
-    const int cell = CellUnderFeet(stage, chara);
-    chara.m_pGroundBlock = BlockCell(stage, cell);
-    const int v = CellSolidity(stage, cell, chara);
+    const FoundCell cell = CellUnderFeet(stage, chara);
+    chara.m_pGroundBlock = BlockCell(stage, cell.index);
+    const int v = FoundSolidity(stage, cell, chara);
     if (v == 0) {
         chara.m_pGroundBlock = nullptr;
         ++chara.m_nAirCount;
@@ -297,7 +326,7 @@ int ProbeBlockBelow(cWorldStage& stage, cCharaBase& chara) {
     if (v == 1) {
         if (DiesOnBlock(chara)) return 2;
         if (RisesPastBlock(chara)) return 0;
-        TakeStandingCell(stage, chara, cell);
+        TakeStandingCell(stage, chara, cell.index);
         chara.LandOnBlock();
         return 0;
     }
@@ -310,7 +339,7 @@ int ProbeBlockBelow(cWorldStage& stage, cCharaBase& chara) {
 
 int ProbeBlockAbove(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
-    const int v = CellSolidity(stage, CellOverHead(stage, chara), chara);
+    const int v = FoundSolidity(stage, CellOverHead(stage, chara), chara);
     if (v == 0) return 0;
     if (DiesOnBlock(chara)) return 2;
     if (v == 2 && IsPlayer(chara)) return 2;
@@ -340,15 +369,15 @@ int RecheckBlocksX(cWorldStage& stage, cCharaBase& chara) {
 
 int RecheckBlocksY(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
-    const int cell = CellUnderFeet(stage, chara);
-    const int v = CellSolidity(stage, cell, chara);
+    const FoundCell cell = CellUnderFeet(stage, chara);
+    const int v = FoundSolidity(stage, cell, chara);
     if (v == 1) {
         if (DiesOnBlock(chara)) return 2;
         if (RisesPastBlock(chara)) return 0;
-        TakeStandingCell(stage, chara, cell);
+        TakeStandingCell(stage, chara, cell.index);
         chara.LandOnBlock();
     } else if (v == 2) {
-        TakeStandingCell(stage, chara, cell);
+        TakeStandingCell(stage, chara, cell.index);
         if (IsPlayer(chara) || DiesOnBlock(chara)) return 2;
         if (RisesPastBlock(chara)) return 0;
         chara.LandOnBlock();

@@ -263,6 +263,47 @@ TEST_F(BlockCollisionTest, SideProbesReportDeathAndIgnoreEmptyCells) {
     }
 }
 
+// Answers for a block with appearance conditions change from ask to ask: the
+// first ask finds it solid, later ones do not. Every ask is counted.
+class AskCountingStage : public gridtest::GridStage {
+public:
+    int TestSolid(const cEdBlock& block, int force) const override {
+        ++asks;
+        if (!block.m_vCond.empty()) return ++conditionalAsks == 1 ? 1 : 0;
+        return GridStage::TestSolid(block, force);
+    }
+    mutable int asks = 0;
+    mutable int conditionalAsks = 0;
+};
+
+// A side probe takes the found cell's solidity from the search unless the
+// cell has appearance conditions, which are asked again after the search.
+TEST_F(BlockCollisionTest, SideProbeAsksAConditionalCellAgainAfterTheSearch) {
+    for (bool conditional : {false, true}) {
+        ClearGrid();
+        cEdBlock& block = Put(2, 1, 1);
+        if (conditional) block.m_vCond.resize(1);
+        AskCountingStage counting;
+        counting.m_pBlocks = &blocks;
+        counting.m_ScrollX = stage.m_ScrollX;
+        counting.m_ScrollY = stage.m_ScrollY;
+        counting.m_dMaxSpeed = stage.m_dMaxSpeed;
+        SetWorldStage(&counting);
+        cChara chara;
+        // Scale 1: two probe points, Y 40 and 63, both in the block's row; a
+        // flyer that dies on any block, so nothing asks after the probe.
+        Body(chara, 16, 24, 70.5, 40);
+        chara.m_bFlying = 1;
+        chara.m_cBlockMode = 2;
+        // Unconditioned: two asks in the search, solid, death. Conditional:
+        // solid at the first ask only, so the third ask after the search
+        // finds it empty.
+        EXPECT_EQ(ProbeBlockLeft(counting, chara), conditional ? 0 : 2);
+        EXPECT_EQ(counting.asks, conditional ? 3 : 2) << conditional;
+        SetWorldStage(&stage);
+    }
+}
+
 TEST_F(BlockCollisionTest, LandingNeedsAFallUnlessTheOldRidingRuleIsOn) {
     struct Case {
         bool player;
