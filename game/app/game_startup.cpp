@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -397,11 +399,33 @@ bool GameInit(const char* commandLine, int showCommand) {
 // How long shutdown waits for threads that did not stop when asked.
 constexpr DWORD kAbandonedThreadWaitMs = 5000;
 
-void GameShutdown() {
+namespace {
+
+// Waits for the threads let go of, serving what they send to this thread
+// meanwhile (a thread waiting on a sent message would never end otherwise);
+// true when none is still running.
+bool WaitForLetGoThreads(DWORD timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!platform::WaitForAbandonedThreads(0)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        platform::SleepServingSent(1);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GameShutdown() {
     timeEndPeriod(1);
-    // A thread let go of while it was slow to stop may still draw or play:
-    // it ends before what it uses is released.
-    if (!platform::WaitForAbandonedThreads(kAbandonedThreadWaitMs)) Report("a thread was still running at shutdown");
+    // The window's close has ended the game thread already; a quit that came
+    // another way ends it here.
+    thGame.Exit();
+    // A thread let go of while it was slow to stop may still draw, play or
+    // read input: nothing it uses is released while it runs.
+    if (!WaitForLetGoThreads(kAbandonedThreadWaitMs)) {
+        Report("a thread was still running at shutdown");
+        return false;
+    }
     DS_Release();
     Sounds.clear();
     BgmManager.Release();
@@ -413,6 +437,15 @@ void GameShutdown() {
     for (DDSURFACEDATA& sd : DigitSurfaces) DDReleaseSurface(&sd);
     DDRelease();
     UnhookKeyboard();
+    return true;
+}
+
+[[noreturn]] void EndWithThreadsRunning(int code) {
+    // Files are written beside the old ones and renamed over them, so a
+    // thread cut short here leaves no half-written file; the logs are
+    // closed after every line.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 bool IsProjectFolder() {
@@ -486,8 +519,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     if (TestPlayFlag) NotifyEditorStarted();
 
     if (!GameInit(commandLine, showCommand)) {
-        GameShutdown();
+        const bool released = GameShutdown();
         if (TestPlayFlag) NotifyEditor(0);
+        if (!released) EndWithThreadsRunning(1);
         g_startupFailed = true;
         DestroyWindow(hwnd);
         MSG m;
@@ -512,6 +546,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         }
         Sleep(1);
     }
-    GameShutdown();
+    if (!GameShutdown()) EndWithThreadsRunning(static_cast<int>(msg.wParam));
     return static_cast<int>(msg.wParam);
 }
