@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/core/app_flags.h"
 #include "engine/core/data_file.h"
@@ -448,6 +449,25 @@ bool GameShutdown() {
     std::_Exit(code);
 }
 
+namespace {
+
+// How long a second start waits for the lock: an ended player may take its
+// whole shut-down (threads included) to let go of it; a holder that is not
+// being ended only gets the time the first player is given to end.
+constexpr DWORD kEndedPlayerWaitMs = kAbandonedThreadWaitMs + 2000;
+constexpr DWORD kLockHolderWaitMs = 500;
+
+bool AcquireWithin(platform::InstanceLock& lock, DWORD timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!lock.TryAcquire()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
+
 bool IsProjectFolder() {
     return platform::IsDirectory(ProjectPathTable[kPathData]) || platform::IsDirectory(ProjectPathTable[kPathDefault]);
 }
@@ -480,13 +500,18 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                                  "二重起動", MB_YESNO);
         if (answer != IDYES) return 0;
         const int pid = lock.OwnerPid();
-        if (platform::IsSameProgramHere(pid)) {
-            if (!platform::EndSameProgram(pid, 500)) {
-                MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
-                return 0;
-            }
+        const bool ending = platform::IsSameProgramHere(pid);
+        if (ending && !platform::EndSameProgram(pid, 500)) {
+            MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+            return 0;
         }
-        lock.TryAcquire();
+        // Two players on one project would write over each other's saves
+        // and rankings: this one runs only with the lock, which an ended
+        // player gives up once its shut-down is over.
+        if (!AcquireWithin(lock, ending ? kEndedPlayerWaitMs : kLockHolderWaitMs)) {
+            MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+            return 0;
+        }
     }
 
     WNDCLASSEXA wc;
