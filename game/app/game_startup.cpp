@@ -4,11 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine/core/app_flags.h"
 #include "engine/core/data_file.h"
@@ -397,11 +400,33 @@ bool GameInit(const char* commandLine, int showCommand) {
 // How long shutdown waits for threads that did not stop when asked.
 constexpr DWORD kAbandonedThreadWaitMs = 5000;
 
-void GameShutdown() {
+namespace {
+
+// Waits for the threads let go of, serving what they send to this thread
+// meanwhile (a thread waiting on a sent message would never end otherwise);
+// true when none is still running.
+bool WaitForLetGoThreads(DWORD timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!platform::WaitForAbandonedThreads(0)) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        platform::SleepServingSent(1);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GameShutdown() {
     timeEndPeriod(1);
-    // A thread let go of while it was slow to stop may still draw or play:
-    // it ends before what it uses is released.
-    if (!platform::WaitForAbandonedThreads(kAbandonedThreadWaitMs)) Report("a thread was still running at shutdown");
+    // The window's close has ended the game thread already; a quit that came
+    // another way ends it here.
+    thGame.Exit();
+    // A thread let go of while it was slow to stop may still draw, play or
+    // read input: nothing it uses is released while it runs.
+    if (!WaitForLetGoThreads(kAbandonedThreadWaitMs)) {
+        Report("a thread was still running at shutdown");
+        return false;
+    }
     DS_Release();
     Sounds.clear();
     BgmManager.Release();
@@ -413,7 +438,35 @@ void GameShutdown() {
     for (DDSURFACEDATA& sd : DigitSurfaces) DDReleaseSurface(&sd);
     DDRelease();
     UnhookKeyboard();
+    return true;
 }
+
+[[noreturn]] void EndWithThreadsRunning(int code) {
+    // Files are written beside the old ones and renamed over them, so a
+    // thread cut short here leaves no half-written file; the logs are
+    // closed after every line.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+namespace {
+
+// How long a second start waits for the lock: an ended player may take its
+// whole shut-down (threads included) to let go of it; a holder that is not
+// being ended only gets the time the first player is given to end.
+constexpr DWORD kEndedPlayerWaitMs = kAbandonedThreadWaitMs + 2000;
+constexpr DWORD kLockHolderWaitMs = 500;
+
+bool AcquireWithin(platform::InstanceLock& lock, DWORD timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!lock.TryAcquire()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace
 
 bool IsProjectFolder() {
     return platform::IsDirectory(ProjectPathTable[kPathData]) || platform::IsDirectory(ProjectPathTable[kPathDefault]);
@@ -447,13 +500,18 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                                  "二重起動", MB_YESNO);
         if (answer != IDYES) return 0;
         const int pid = lock.OwnerPid();
-        if (platform::IsSameProgramHere(pid)) {
-            if (!platform::EndSameProgram(pid, 500)) {
-                MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
-                return 0;
-            }
+        const bool ending = platform::IsSameProgramHere(pid);
+        if (ending && !platform::EndSameProgram(pid, 500)) {
+            MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+            return 0;
         }
-        lock.TryAcquire();
+        // Two players on one project would write over each other's saves
+        // and rankings: this one runs only with the lock, which an ended
+        // player gives up once its shut-down is over.
+        if (!AcquireWithin(lock, ending ? kEndedPlayerWaitMs : kLockHolderWaitMs)) {
+            MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+            return 0;
+        }
     }
 
     WNDCLASSEXA wc;
@@ -486,8 +544,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     if (TestPlayFlag) NotifyEditorStarted();
 
     if (!GameInit(commandLine, showCommand)) {
-        GameShutdown();
+        const bool released = GameShutdown();
         if (TestPlayFlag) NotifyEditor(0);
+        if (!released) EndWithThreadsRunning(1);
         g_startupFailed = true;
         DestroyWindow(hwnd);
         MSG m;
@@ -512,6 +571,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         }
         Sleep(1);
     }
-    GameShutdown();
+    if (!GameShutdown()) EndWithThreadsRunning(static_cast<int>(msg.wParam));
     return static_cast<int>(msg.wParam);
 }

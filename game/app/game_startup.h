@@ -12,7 +12,12 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* commandLine, int
 // The current folder holds a project: its "data" or "default" folder.
 bool IsProjectFolder();
 bool GameInit(const char* commandLine, int showCommand);
-void GameShutdown();
+// Ends the game thread and releases what the threads used; false (nothing
+// released) when a thread still runs after the wait.
+bool GameShutdown();
+// Ends the process at once, without releasing or running exit handlers: for
+// a shut-down that found a thread still running.
+[[noreturn]] void EndWithThreadsRunning(int code);
 // Starts the music player on the title music tables (one channel, five
 // tracks).
 void StartTitleMusic();

@@ -206,7 +206,9 @@ LRESULT cMainWindow::OnClose(HWND hwnd) {
     }
     EcLog("WM_CLOSE 成功！");
     BgmManager.Stop();
-    thLoad.Exit();
+    // thLoad is left to the thread that waits for it: that thread's WM_QUIT
+    // stops the read at the next cell and it joins the reader. Given up from
+    // here, the reader would go on filling the stage its owner clears.
     thPause.Exit();
     thRanking.Exit();
     EcLog("thPause.Exit()");

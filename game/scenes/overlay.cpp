@@ -34,13 +34,24 @@ constexpr DWORD kQuitWaitMs = 2000;
 constexpr DWORD kQuitPollMs = 10;  // longest single wait while quitting
 
 // Starts the thread on the scene, hands it over once its queue exists and
-// waits until it has ended.
+// waits until it has ended. A WM_QUIT that comes for the waiting thread is
+// passed on to the overlay and left in the queue for the game loop: a closing
+// program never waits for an overlay that waits for a key.
 void RunSideThread(cThread& thread, cThread::Procedure procedure, cStageScene* scene) {
     if (!thread.Start(procedure, scene)) {
         Report("overlay thread could not be started");
         return;
     }
     thread.WaitForQueue();
+    bool quitPassedOn = false;
+    MSG msg;
+    while (!thread.Handle().Wait(0)) {
+        if (!quitPassedOn && PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+            quitPassedOn = true;
+            PostThreadMessage(thread.Id(), WM_QUIT, 0, 0);
+        }
+        platform::SleepServingSent(1);
+    }
     thread.Join();
 }
 

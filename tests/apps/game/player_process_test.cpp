@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,17 +26,20 @@ namespace fs = std::filesystem;
 struct Outcome {
     bool exited = false;  // on its own, before the test stopped it
     int code = -1;
+    long long exitMs = -1;  // from SIGTERM to the end of the process
     std::string stderrText;
 };
 
 // Runs the player in the current folder with the given arguments and an
-// environment without any display; stopped with SIGTERM after `stopAfterMs`
-// (0: never, the test waits up to 20 s).
-Outcome RunPlayer(const std::vector<std::string>& args, int stopAfterMs, const std::string& errFile) {
+// environment without any display (plus `extraEnv`); stopped with SIGTERM
+// once `stopWhen` holds, or after 20 s.
+Outcome RunPlayerUntil(const std::vector<std::string>& args, const std::function<bool()>& stopWhen,
+                       const std::string& errFile, const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "SDL_AUDIODRIVER=dummy", "HOME=" + fs::current_path().string()};
     // A sanitizer build's player checks itself as the tests do.
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv;
     std::string program = TESSALY_GAME_PROGRAM;
     argv.push_back(program.data());
@@ -55,16 +59,19 @@ Outcome RunPlayer(const std::vector<std::string>& args, int stopAfterMs, const s
     Outcome out;
     if (pid < 0) return out;
     const auto start = std::chrono::steady_clock::now();
-    const int limit = stopAfterMs > 0 ? stopAfterMs : 20000;
     int status = 0;
     for (;;) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             out.exited = true;
             break;
         }
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(limit)) {
+        if (stopWhen() || std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
+            const auto signalled = std::chrono::steady_clock::now();
             kill(pid, SIGTERM);
             waitpid(pid, &status, 0);
+            out.exitMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                               signalled)
+                             .count();
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -72,6 +79,22 @@ Outcome RunPlayer(const std::vector<std::string>& args, int stopAfterMs, const s
     out.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     out.stderrText = testing_support::ReadText(errFile);
     return out;
+}
+
+// Stopped after `stopAfterMs` (0: never, the test waits up to 20 s).
+Outcome RunPlayer(const std::vector<std::string>& args, int stopAfterMs, const std::string& errFile) {
+    const auto start = std::chrono::steady_clock::now();
+    return RunPlayerUntil(
+        args,
+        [&] {
+            return stopAfterMs > 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(stopAfterMs);
+        },
+        errFile);
+}
+
+std::size_t LineCount(const std::string& path) {
+    const std::string text = testing_support::ReadText(path);
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 std::vector<std::string> Entries(const fs::path& folder) {
@@ -123,3 +146,43 @@ TEST_F(PlayerProcessTest, HeadlessOnRequestPlaysTheDemoUntilTerminated) {
 }
 
 }  // namespace
+
+namespace {
+
+// A story save from an earlier session; the test play never touches it.
+const std::vector<unsigned char> kEarlierSave = {0x99, 0x03, 0x00, 0x00, 'S', 'a', 'v', 'e', 0x01, 0x02, 0xFE, 0xFF};
+
+}  // namespace
+
+TEST_F(PlayerProcessTest, SigtermInStagePlayEndsPromptlyAndLeavesWholeFiles) {
+    fs::copy(TESSALY_DEMO_DIR, ".", fs::copy_options::recursive);
+    fs::create_directories("user_data/story");
+    testing_support::WriteBytes("user_data/story/Story1.dat", kEarlierSave);
+    // Test play of the first stage with the player running right; the
+    // signal comes once two seconds of play are in the frame log.
+    const std::string frameLog = dir_.Path() + ".frames";
+    const Outcome run = RunPlayerUntil({"--headless", "data\\brek\\world1-1.brek_921"},
+                                       [&] { return LineCount(frameLog) >= 120; }, ErrFile(),
+                                       {"TESSALY_SHOW_COMMAND=5", "TESSALY_INPUT_SCRIPT=R*100000",
+                                        "TESSALY_FRAME_LOG=" + frameLog});
+    const std::size_t frames = LineCount(frameLog);
+    fs::remove(frameLog);
+    ASSERT_GE(frames, 120u) << run.stderrText;
+    EXPECT_FALSE(run.exited) << run.stderrText;
+    EXPECT_EQ(run.code, 0) << run.stderrText;
+    // No thread had to be waited for at length, nor was left running.
+    EXPECT_LT(run.exitMs, 4000) << run.stderrText;
+    const std::string report = testing_support::ReadText("Report_Game.txt");
+    EXPECT_EQ(report.find("still running"), std::string::npos) << report;
+    EXPECT_EQ(run.stderrText.find("ERROR: AddressSanitizer"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("runtime error"), std::string::npos) << run.stderrText;
+    // The placement was written whole (version 921, five fields: the
+    // headless window at (637, 285), 640 by 480, not maximised); the earlier
+    // save is as it was and nothing half-written is left beside them.
+    EXPECT_EQ(testing_support::ReadBytes("user_data/Window.dat"),
+              (std::vector<unsigned char>{0x99, 0x03, 0, 0, 5, 0, 0, 0, 0x7D, 0x02, 0, 0, 0x1D, 0x01, 0, 0,
+                                          0x80, 0x02, 0, 0, 0xE0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(testing_support::ReadBytes("user_data/story/Story1.dat"), kEarlierSave);
+    EXPECT_EQ(Entries("user_data"), (std::vector<std::string>{"Window.dat", "challenge", "free", "story",
+                                                              "story/Story1.dat", "yolm", "ゲーム.lock"}));
+}

@@ -319,19 +319,51 @@ TEST_F(GameRunTest, SecondInstanceIsRefusedWhenTheUserSaysNo) {
     EXPECT_EQ(platform::ShownMessageBoxes()[0].type, MB_YESNO);
 }
 
-TEST_F(GameRunTest, RestartGoesOnWhenTheHolderIsNoOtherCopyOfTheGame) {
+TEST_F(GameRunTest, RestartRunsOnlyOnceTheHolderHasLetGoOfTheLock) {
     // The lock is held by this very process: it is not a copy that may be
-    // ended, so nothing is ended and this start goes on.
+    // ended. A start that may not end the holder waits for it a while and
+    // never runs beside it on the same user data.
     std::filesystem::create_directories("user_data");
-    platform::InstanceLock running(InstanceLockPath());
-    ASSERT_TRUE(running.TryAcquire());
-    platform::ScriptMessageBoxAnswers({IDYES});
-    script = [](int frame) {
-        if (frame == 2) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+    struct Case {
+        const char* name;
+        int releaseAfterMs;  // -1: the holder keeps the lock
+        int code;
+        std::vector<std::string> boxes;
+        bool runs;
     };
-    EXPECT_EQ(Run(), 0);
-    EXPECT_GE(ScriptScene::frames.load(), 2);
-    EXPECT_EQ(BoxTexts().size(), 1u);
+    const Case cases[] = {
+        {"holder keeps it", -1, 0, {"二重起動|既に起動しています。", "二重起動|プログラムの終了に失敗しました。"}, false},
+        {"holder lets go", 100, 0, {"二重起動|既に起動しています。"}, true},
+    };
+    for (const Case& c : cases) {
+        ScriptScene::frames = 0;
+        platform::ClearShownMessageBoxes();
+        platform::InstanceLock running(InstanceLockPath());
+        ASSERT_TRUE(running.TryAcquire()) << c.name;
+        platform::ScriptMessageBoxAnswers({IDYES, IDOK});
+        std::atomic<int> lockFreeWhileRunning{-1};
+        script = [&lockFreeWhileRunning](int frame) {
+            if (frame == 1) {
+                platform::InstanceLock probe(InstanceLockPath());
+                lockFreeWhileRunning = probe.TryAcquire() ? 1 : 0;
+            }
+            if (frame == 2) PostMessageA(MainWindow.load(), WM_CLOSE, 0, 0);
+        };
+        std::thread holder([&] {
+            if (c.releaseAfterMs < 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfterMs));
+            running.Release();
+        });
+        const int code = Run();
+        holder.join();
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_EQ(ScriptScene::frames.load() >= 2, c.runs) << c.name;
+        std::vector<std::string> firstLines;
+        for (const std::string& text : BoxTexts()) firstLines.push_back(text.substr(0, text.find('\n')));
+        EXPECT_EQ(firstLines, c.boxes) << c.name;
+        // The start that ran held the lock all the while.
+        EXPECT_EQ(lockFreeWhileRunning.load(), c.runs ? 0 : -1) << c.name;
+    }
 }
 
 TEST_F(GameRunTest, TestPlayTellsTheEditorAndClosesWithoutConfirmation) {

@@ -231,6 +231,34 @@ TEST_P(OverlayTest, AClosingProgramEndsTheOverlay) {
     EXPECT_EQ(PauseThreadProc(scene.get()), 1u);
 }
 
+TEST_P(OverlayTest, AQuitForTheWaitingThreadEndsAnOverlayThatWaitsForAKey) {
+    // The program closes while a message waits for its key: the WM_QUIT
+    // comes to the thread that waits for the overlay (the game thread).
+    const DWORD waiting = GetCurrentThreadId();
+    bool passedOn = false;
+    onPoll = [&](int poll) {
+        if (poll != 3) return;
+        PostThreadMessage(waiting, WM_QUIT, 7, 0);
+        // The overlay's next look at its queue finds the quit passed on.
+        MSG m;
+        for (int i = 0; i < 2000 && !passedOn; ++i) {
+            passedOn = PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+            if (!passedOn) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    scene->RunOverlay(cOverlayControl{kOverlayMessage, 0, 1, 0, 0});
+    EXPECT_TRUE(passedOn);
+    EXPECT_EQ(polls, 3);
+    EXPECT_TRUE(TakeSounds().empty());
+    EXPECT_EQ(StageQuitFlag.load(), 0);
+    EXPECT_FALSE(thPause.Running());
+    // The quit stays for the game loop, once, and nothing else was posted.
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 7u);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
 namespace {
 
 constexpr std::uint32_t kWindowColour = 0x0000FF;  // palette 2
