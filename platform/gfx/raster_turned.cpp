@@ -1,6 +1,20 @@
 // Textured quads at any angle for the Direct3D-like device.
+#if defined(__x86_64__)
+// The compiler's AVX-512 helpers start some results from an undefined
+// register, which its flow analysis takes for a read of an unset value.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gfx/raster.h"
@@ -58,6 +72,275 @@ __attribute__((target("avx2"))) void RowTexelsWide(const TurnedQuad& q, int y, i
 }
 #endif
 
+// The quad coordinates and texel positions (before the floor) of pixel
+// (x, y), worked out as RowTexels works them out.
+__attribute__((always_inline)) inline void Coords(const TurnedQuad& q, int x, int y, double& a, double& b, double& su,
+                                                  double& sv) {
+    const double py = y - q.v0y, px = x - q.v0x;
+    a = (px * q.by - py * q.bx) / q.det;
+    b = (q.ax * py - q.ay * px) / q.det;
+    su = (q.u0 + a * q.du_a + b * q.du_b) * q.tw + 1e-9;
+    sv = (q.v0 + a * q.dv_a + b * q.dv_b) * q.th + 1e-9;
+}
+
+// Pixel (x, y)'s texel as RowTexels gives it; false outside the quad.
+bool ExactTexel(const TurnedQuad& q, int x, int y, int& tx, int& ty) {
+    double a, b, su, sv;
+    Coords(q, x, y, a, b, su, sv);
+    if (a < 0.0 || a >= 1.0 || b < 0.0 || b >= 1.0) return false;
+    tx = TexelOf(q.u0 + a * q.du_a + b * q.du_b, q.tw, q.wrapU);
+    ty = TexelOf(q.v0 + a * q.dv_a + b * q.dv_b, q.th, q.wrapV);
+    return true;
+}
+
+#if defined(__x86_64__)
+
+// Rows by steps: along a row every quantity Coords gives is affine in x but
+// for rounding (the pixel offsets are floats). Each is taken as its value at
+// the row's first pixel plus i steps, and a bound on how far that can lie
+// from Coords' value decides the pixels whose outcome it settles: inside or
+// outside the quad, and the texel, when no whole number lies within the bound
+// of the texel position. The rest go through ExactTexel, so the texels are
+// RowTexels' own.
+struct Steps {
+    double da, db, dsu, dsv;  // per pixel along a row
+    double ea, eb, esu, esv;  // bounds on the distance from Coords' values
+};
+
+constexpr double kUnit = 0x1p-53, kUnitFloat = 0x1p-24;
+
+// The steps and bounds for rows of n pixels from x0 over rows y0 .. y1 - 1;
+// false when the quad's numbers are too large for them.
+bool MakeSteps(const TurnedQuad& q, int x0, int x1, int y0, int y1, Steps& s) {
+    const double n = x1 - x0 + 16.0;  // the last group of lanes reaches past the row
+    s.da = q.by / q.det;
+    s.db = -q.ay / q.det;
+    s.dsu = q.tw * (q.du_a * s.da + q.du_b * s.db);
+    s.dsv = q.th * (q.dv_a * s.da + q.dv_b * s.db);
+    // |x - v0x| and |y - v0y| over the rows, and |a|, |b| there (plus one).
+    const double mx = std::max(std::fabs(x0 - double{q.v0x}), std::fabs(x1 - double{q.v0x})) + 17.0;
+    const double my = std::max(std::fabs(y0 - double{q.v0y}), std::fabs(y1 - double{q.v0y})) + 1.0;
+    const double det = std::fabs(q.det);
+    const double ka = (mx * std::fabs(q.by) + my * std::fabs(q.bx)) / det + 1.0;
+    const double kb = (my * std::fabs(q.ax) + mx * std::fabs(q.ay)) / det + 1.0;
+    // Coords' a and b: the float offsets, then four roundings.
+    const double ea1 = 1.01 * (kUnitFloat + 4 * kUnit) * ka, eb1 = 1.01 * (kUnitFloat + 4 * kUnit) * kb;
+    // Between Coords at pixel i and the first pixel's plus i steps: Coords'
+    // error at both, the step's own error times n, the step sum's rounding.
+    // Four times that is the bound taken.
+    s.ea = 4 * (2 * ea1 + kUnit * (2 * n * std::fabs(s.da) + 2 * ka + 2));
+    s.eb = 4 * (2 * eb1 + kUnit * (2 * n * std::fabs(s.db) + 2 * kb + 2));
+    auto bound = [&](int size, double t0, double ta, double tb, double step) {
+        const double t = std::fabs(t0) + ka * std::fabs(ta) + kb * std::fabs(tb);
+        const double e1 = size * (5.1 * kUnit * t + std::fabs(ta) * ea1 + std::fabs(tb) * eb1) + kUnit;
+        const double stepError = 4.1 * kUnit * size * (std::fabs(ta * s.da) + std::fabs(tb * s.db));
+        const double most = size * t + n * std::fabs(step) + 1.0;
+        return most < 0x1p30 ? 4 * (2 * e1 + n * stepError + 2 * kUnit * most) : 1.0;
+    };
+    s.esu = bound(q.tw, q.u0, q.du_a, q.du_b, s.dsu);
+    s.esv = bound(q.th, q.v0, q.dv_a, q.dv_b, s.dsv);
+    for (double e : {s.ea, s.eb, s.esu, s.esv, s.da, s.db, s.dsu, s.dsv})
+        if (!std::isfinite(e)) return false;
+    return s.ea < 0.125 && s.eb < 0.125 && s.esu < 0.125 && s.esv < 0.125;
+}
+
+// The pixels i of [0, n) whose value v0 + i * d (rounded as written) is at
+// least t: a run from the first such pixel to the end for d > 0, from the
+// start for d < 0 (d is not 0). Returns where the run starts (d > 0) or ends
+// (d < 0).
+int RunEdge(double v0, double d, double t, int n) {
+    auto at = [&](int i) { return v0 + i * d; };
+    const double guess = (t - v0) / d;
+    int i = !(guess > 0) ? 0 : guess >= n ? n : static_cast<int>(std::ceil(guess));
+    if (d > 0) {
+        while (i > 0 && at(i - 1) >= t) --i;
+        while (i < n && at(i) < t) ++i;
+    } else {
+        // The first pixel below t.
+        while (i > 0 && at(i - 1) < t) --i;
+        while (i < n && at(i) >= t) ++i;
+    }
+    return i;
+}
+
+// The pixels where v0 + i * d lies in [lo, hi), a run [first, last).
+void Run(double v0, double d, double lo, double hi, int n, int& first, int& last) {
+    if (d == 0) {
+        const bool in = v0 >= lo && v0 < hi;
+        first = 0, last = in ? n : 0;
+        return;
+    }
+    if (d > 0) first = RunEdge(v0, d, lo, n), last = RunEdge(v0, d, hi, n);
+    else first = RunEdge(v0, d, hi, n), last = RunEdge(v0, d, lo, n);
+    if (last < first) last = first;
+}
+
+// Where a row's texels go: onto the target through (texel & keep) | set, or
+// into tx and ty for ShadeTexelRow.
+struct RowSink {
+    std::uint8_t* row;  // the target row at the quad's first column
+    const std::uint8_t* texels;
+    int pitch;  // texels a texture row
+    int lastSlot;  // the buffer's last 16-bit slot, which a 4-byte read would pass
+    std::uint32_t keep, set;
+    int* tx;
+    int* ty;
+};
+
+template <int Bytes, bool Masked>
+inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y) {
+    int tx = -1, ty = 0;
+    const bool in = ExactTexel(q, x, y, tx, ty);
+    if constexpr (Masked) {
+        if (!in) return;
+        using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
+        T t;
+        std::memcpy(&t, k.texels + (static_cast<std::ptrdiff_t>(ty) * k.pitch + tx) * Bytes, Bytes);
+        t = static_cast<T>((t & k.keep) | k.set);
+        std::memcpy(k.row + static_cast<std::ptrdiff_t>(i) * Bytes, &t, Bytes);
+    } else {
+        k.tx[i] = in ? tx : -1;
+        k.ty[i] = ty;
+    }
+}
+
+#define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
+// One axis of sixteen pixels: the floors of positions p0 (lanes 0 - 7) and p1
+// (8 - 15) through the address mode; lanes whose floor the bound leaves in
+// doubt, or that wrap by a size not a power of two, are taken out of ok.
+TURNED_WIDEST __attribute__((always_inline)) inline __m512i AxisTexels(__m512d p0, __m512d p1, __m512d lo, __m512d hi,
+                                                                       __m512i size, __m512i sizeLast, bool wrap,
+                                                                       bool pow2, __mmask16& ok) {
+    const __m512d f0 = _mm512_roundscale_pd(p0, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m512d f1 = _mm512_roundscale_pd(p1, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m512d r0 = _mm512_sub_pd(p0, f0), r1 = _mm512_sub_pd(p1, f1);
+    const __mmask8 ok0 = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(r0, lo, _CMP_GE_OQ), r0, hi, _CMP_LT_OQ);
+    const __mmask8 ok1 = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(r1, lo, _CMP_GE_OQ), r1, hi, _CMP_LT_OQ);
+    ok &= static_cast<__mmask16>(ok0 | (ok1 << 8));
+    const __m512i t =
+        _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(f0)), _mm512_cvttpd_epi32(f1), 1);
+    const __m512i zero = _mm512_setzero_si512();
+    if (!wrap) return _mm512_min_epi32(_mm512_max_epi32(t, zero), sizeLast);
+    if (pow2) return _mm512_and_si512(t, sizeLast);
+    ok &= _mm512_cmpge_epi32_mask(t, zero) & _mm512_cmplt_epi32_mask(t, size);
+    return t;
+}
+
+// Pixels [first, last) of a row, all certainly inside the quad, sixteen at a
+// time: texel positions by steps from su0, sv0, their floors where the bound
+// allows, the address modes, and the texels read and written (or their
+// positions kept).
+template <int Bytes, bool Masked>
+TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s,
+                                                                             const RowSink& k, int first, int last,
+                                                                             int x0, int y, double su0, double sv0) {
+    const __m512d lane = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm512_set1_pd(8);
+    const __m512d dsu = _mm512_set1_pd(s.dsu), dsv = _mm512_set1_pd(s.dsv);
+    const __m512d su = _mm512_set1_pd(su0), sv = _mm512_set1_pd(sv0);
+    const __m512d loU = _mm512_set1_pd(s.esu), hiU = _mm512_set1_pd(1.0 - s.esu);
+    const __m512d loV = _mm512_set1_pd(s.esv), hiV = _mm512_set1_pd(1.0 - s.esv);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i tw = _mm512_set1_epi32(q.tw), th = _mm512_set1_epi32(q.th);
+    const __m512i twLast = _mm512_set1_epi32(q.tw - 1), thLast = _mm512_set1_epi32(q.th - 1);
+    const bool powU = (q.tw & (q.tw - 1)) == 0, powV = (q.th & (q.th - 1)) == 0;
+    const __m512i pitch = _mm512_set1_epi32(k.pitch), lastSlot = _mm512_set1_epi32(k.lastSlot);
+    const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
+    using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
+    T* dst = reinterpret_cast<T*>(k.row);
+    for (int i = first; i < last; i += 16) {
+        const __mmask16 live = last - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (last - i)) - 1);
+        const __m512d i0 = _mm512_add_pd(_mm512_set1_pd(i), lane), i1 = _mm512_add_pd(i0, eight);
+        __mmask16 ok = live;
+        const __m512i tx = AxisTexels(_mm512_fmadd_pd(i0, dsu, su), _mm512_fmadd_pd(i1, dsu, su), loU, hiU, tw,
+                                      twLast, q.wrapU, powU, ok);
+        const __m512i ty = AxisTexels(_mm512_fmadd_pd(i0, dsv, sv), _mm512_fmadd_pd(i1, dsv, sv), loV, hiV, th,
+                                      thLast, q.wrapV, powV, ok);
+        if constexpr (Masked) {
+            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(ty, pitch), tx);
+            if constexpr (Bytes == 2) {
+                ok &= _mm512_cmpneq_epi32_mask(at, lastSlot);
+                __m512i t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 2);
+                t = _mm512_or_si512(_mm512_and_si512(t, keep), set);
+                _mm256_mask_storeu_epi16(dst + i, ok, _mm512_cvtepi32_epi16(t));
+            } else {
+                __m512i t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 4);
+                t = _mm512_or_si512(_mm512_and_si512(t, keep), set);
+                _mm512_mask_storeu_epi32(dst + i, ok, t);
+            }
+        } else {
+            _mm512_mask_storeu_epi32(k.tx + i, ok, tx);
+            _mm512_mask_storeu_epi32(k.ty + i, ok, ty);
+        }
+        for (unsigned rest = live & ~ok; rest; rest &= rest - 1) {
+            const int j = i + std::countr_zero(rest);
+            PutExact<Bytes, Masked>(q, k, j, x0 + j, y);
+        }
+    }
+}
+
+// Row y's pixels x0 .. x0 + n - 1: the runs certainly outside are left (kept
+// at -1 in tx), the run certainly inside goes by steps and the few between by
+// ExactTexel. Returns the run [from, to) that holds every pixel inside.
+template <int Bytes, bool Masked>
+void StepRow(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0, int n, int y, int& from, int& to) {
+    double a, b, su, sv;
+    Coords(q, x0, y, a, b, su, sv);
+    // Where a and b may lie in [0, 1), and where they certainly do.
+    int maybeA0, maybeA1, maybeB0, maybeB1, inA0, inA1, inB0, inB1;
+    Run(a, s.da, -s.ea, 1.0 + s.ea, n, maybeA0, maybeA1);
+    Run(b, s.db, -s.eb, 1.0 + s.eb, n, maybeB0, maybeB1);
+    Run(a, s.da, s.ea, 1.0 - s.ea, n, inA0, inA1);
+    Run(b, s.db, s.eb, 1.0 - s.eb, n, inB0, inB1);
+    from = std::max(maybeA0, maybeB0), to = std::max(from, std::min(maybeA1, maybeB1));
+    int in0 = std::max({inA0, inB0, from}), in1 = std::min({inA1, inB1, to});
+    if (in1 < in0) in0 = in1 = to;
+    for (int i = from; i < in0; ++i) PutExact<Bytes, Masked>(q, k, i, x0 + i, y);
+    InsideRun<Bytes, Masked>(q, s, k, in0, in1, x0, y, su, sv);
+    for (int i = in1; i < to; ++i) PutExact<Bytes, Masked>(q, k, i, x0 + i, y);
+}
+
+bool g_stepRows = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+
+// The quad's rows by steps, drawn through (texel & keep) | set or through
+// ShadeTexelRow; false, drawing nothing, when the steps cannot be taken.
+bool StepRows(PixelBuffer& target, const PixelBuffer& texture, const TurnedQuad& q, int x0, int x1, int y0, int y1,
+              const PixelPipeline& p, D3DCOLOR diffuse) {
+    if (!g_stepRows || !WideVectors()) return false;
+    Steps s;
+    if (!MakeSteps(q, x0, x1, y0, y1, s)) return false;
+    const int bytes = texture.Bpp(), n = x1 - x0;
+    RowSink k{};
+    k.texels = texture.Bits();
+    k.pitch = texture.Pitch() / bytes;
+    k.lastSlot = static_cast<int>(texture.Bytes() / 2) - 1;
+    const bool masked = ShadeTexelMask(target, texture, p, diffuse, k.keep, k.set) &&
+                        texture.Pitch() % bytes == 0 && (bytes == 2 || bytes == 4);
+    std::vector<int> tx, ty;
+    if (!masked) {
+        tx.assign(static_cast<std::size_t>(n) + 16, -1);
+        ty.assign(static_cast<std::size_t>(n) + 16, 0);
+        k.tx = tx.data(), k.ty = ty.data();
+    }
+    for (int y = y0; y < y1; ++y) {
+        int from = 0, to = 0;
+        if (masked) {
+            k.row = target.Row(y) + static_cast<std::ptrdiff_t>(x0) * bytes;
+            if (bytes == 2) StepRow<2, true>(q, s, k, x0, n, y, from, to);
+            else StepRow<4, true>(q, s, k, x0, n, y, from, to);
+            continue;
+        }
+        StepRow<4, false>(q, s, k, x0, n, y, from, to);
+        if (from < to) ShadeTexelRow(target, y, x0 + from, to - from, tx.data() + from, ty.data() + from, texture, p,
+                                     diffuse);
+        std::fill(tx.begin() + from, tx.begin() + to, -1);
+    }
+    return true;
+}
+
+#endif
+
 }  // namespace
 
 bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p) {
@@ -93,6 +376,9 @@ bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadV
         std::vector<double> qa(static_cast<std::size_t>(n)), qb(static_cast<std::size_t>(n));
         const TurnedQuad q{v[0].x, v[0].y, ax, ay, bx, by, det, v[0].u, v[0].v, du_a, du_b, dv_a, dv_b,
                            tw, th, p.wrapU, p.wrapV};
+#if defined(__x86_64__)
+        if (StepRows(target, *texture, q, x0, x1, y0, y1, p, diffuse)) return true;
+#endif
         auto rowTexels = RowTexelsPlain;
 #if defined(__x86_64__)
         if (WideVectors()) rowTexels = RowTexelsWide;
