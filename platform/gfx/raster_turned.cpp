@@ -105,6 +105,15 @@ bool ExactTexel(const TurnedQuad& q, int x, int y, int& tx, int& ty) {
 struct Steps {
     double da, db, dsu, dsv;  // per pixel along a row
     double ea, eb, esu, esv;  // bounds on the distance from Coords' values
+    // Inside a group of sixteen pixels the texel positions go in fixed point
+    // from the first one's fraction: bits of fraction, lane k's k steps, and
+    // the margin a fraction needs from either whole number for its floor to
+    // be certain (the bound plus the fixed point's own error).
+    int fracU, fracV;
+    double oneU, oneV;  // 2 to the power fracU, fracV
+    std::int32_t stepsU[16], stepsV[16];
+    std::int32_t marginU, marginV;
+    std::int32_t groupU, groupV;  // sixteen steps
 };
 
 constexpr double kUnit = 0x1p-53, kUnitFloat = 0x1p-24;
@@ -141,7 +150,23 @@ bool MakeSteps(const TurnedQuad& q, int x0, int x1, int y0, int y1, Steps& s) {
     s.esv = bound(q.th, q.v0, q.dv_a, q.dv_b, s.dsv);
     for (double e : {s.ea, s.eb, s.esu, s.esv, s.da, s.db, s.dsu, s.dsv})
         if (!std::isfinite(e)) return false;
-    return s.ea < 0.125 && s.eb < 0.125 && s.esu < 0.125 && s.esv < 0.125;
+    if (!(s.ea < 0.125 && s.eb < 0.125 && s.esu < 0.125 && s.esv < 0.125)) return false;
+    // A fraction below 1 plus fifteen steps, with room to spare, fits in the
+    // lanes' 31 bits; the bits of a lane's error: a half from each rounding.
+    auto fixed = [](double step, double bound, int& frac, double& one, std::int32_t* steps, std::int32_t& group,
+                    std::int32_t& margin) {
+        const unsigned reach = static_cast<unsigned>(std::ceil(15 * std::fabs(step))) + 1u;
+        frac = std::min(24, 29 - static_cast<int>(std::bit_width(reach)));
+        if (frac < 12) return false;
+        one = std::ldexp(1.0, frac);
+        for (int k = 0; k < 16; ++k) steps[k] = static_cast<std::int32_t>(std::llround(k * step * one));
+        group = static_cast<std::int32_t>(std::llround(16 * step * one));
+        margin = static_cast<std::int32_t>(std::ceil(bound * one)) + 3;
+        return margin < (1 << (frac - 2));
+    };
+    return std::fabs(s.dsu) < 0x1p20 && std::fabs(s.dsv) < 0x1p20 &&
+           fixed(s.dsu, s.esu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU) &&
+           fixed(s.dsv, s.esv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV);
 }
 
 // The pixels i of [0, n) whose value v0 + i * d (rounded as written) is at
@@ -206,68 +231,89 @@ inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y)
 
 #define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
 
-// One axis of sixteen pixels: the floors of positions p0 (lanes 0 - 7) and p1
-// (8 - 15) through the address mode; lanes whose floor the bound leaves in
-// doubt, or that wrap by a size not a power of two, are taken out of ok.
-TURNED_WIDEST __attribute__((always_inline)) inline __m512i AxisTexels(__m512d p0, __m512d p1, __m512d lo, __m512d hi,
-                                                                       __m512i size, __m512i sizeLast, bool wrap,
-                                                                       bool pow2, __mmask16& ok) {
-    const __m512d f0 = _mm512_roundscale_pd(p0, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    const __m512d f1 = _mm512_roundscale_pd(p1, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
-    const __m512d r0 = _mm512_sub_pd(p0, f0), r1 = _mm512_sub_pd(p1, f1);
-    const __mmask8 ok0 = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(r0, lo, _CMP_GE_OQ), r0, hi, _CMP_LT_OQ);
-    const __mmask8 ok1 = _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(r1, lo, _CMP_GE_OQ), r1, hi, _CMP_LT_OQ);
-    ok &= static_cast<__mmask16>(ok0 | (ok1 << 8));
-    const __m512i t =
-        _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvttpd_epi32(f0)), _mm512_cvttpd_epi32(f1), 1);
+// One axis of sixteen pixels in fixed point: each lane's floor (whole) and
+// fraction (part, frac bits), stepped sixteen pixels at a time.
+struct Axis {
+    __m512i whole, part, mask, stepWhole, stepPart, margin, span, size, sizeLast;
+    __m128i frac;
+    bool wrap, pow2;
+};
+
+// The lanes from position p of the first of them: p's floor, and its
+// fraction plus each lane's steps carried into the floor.
+TURNED_WIDEST __attribute__((always_inline)) inline Axis StartAxis(double p, int frac, double one,
+                                                                   const std::int32_t* steps, std::int32_t group,
+                                                                   std::int32_t margin, int size, bool wrap) {
+    Axis a;
+    const double f = std::floor(p);
+    a.frac = _mm_cvtsi32_si128(frac);
+    a.mask = _mm512_set1_epi32((1 << frac) - 1);
+    const __m512i fixed =
+        _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>((p - f) * one)), _mm512_loadu_si512(steps));
+    a.whole = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(f)), _mm512_sra_epi32(fixed, a.frac));
+    a.part = _mm512_and_si512(fixed, a.mask);
+    a.stepWhole = _mm512_set1_epi32(group >> frac);
+    a.stepPart = _mm512_set1_epi32(group & ((1 << frac) - 1));
+    a.margin = _mm512_set1_epi32(margin);
+    a.span = _mm512_set1_epi32((1 << frac) - 2 * margin);
+    a.size = _mm512_set1_epi32(size);
+    a.sizeLast = _mm512_set1_epi32(size - 1);
+    a.wrap = wrap;
+    a.pow2 = (size & (size - 1)) == 0;
+    return a;
+}
+
+// The lanes' texels through the address mode. Lanes whose floor the margin
+// leaves in doubt, or that wrap by a size not a power of two, are taken out
+// of ok.
+TURNED_WIDEST __attribute__((always_inline)) inline __m512i AxisTexels(const Axis& a, __mmask16& ok) {
+    ok = _mm512_mask_cmplt_epu32_mask(ok, _mm512_sub_epi32(a.part, a.margin), a.span);
     const __m512i zero = _mm512_setzero_si512();
-    if (!wrap) return _mm512_min_epi32(_mm512_max_epi32(t, zero), sizeLast);
-    if (pow2) return _mm512_and_si512(t, sizeLast);
-    ok &= _mm512_cmpge_epi32_mask(t, zero) & _mm512_cmplt_epi32_mask(t, size);
-    return t;
+    if (!a.wrap) return _mm512_min_epi32(_mm512_max_epi32(a.whole, zero), a.sizeLast);
+    if (a.pow2) return _mm512_and_si512(a.whole, a.sizeLast);
+    ok = _mm512_mask_cmpge_epi32_mask(ok, a.whole, zero) & _mm512_cmplt_epi32_mask(a.whole, a.size);
+    return a.whole;
+}
+
+TURNED_WIDEST __attribute__((always_inline)) inline void NextGroup(Axis& a) {
+    const __m512i part = _mm512_add_epi32(a.part, a.stepPart);
+    a.whole = _mm512_add_epi32(_mm512_add_epi32(a.whole, a.stepWhole), _mm512_sra_epi32(part, a.frac));
+    a.part = _mm512_and_si512(part, a.mask);
 }
 
 // Pixels [first, last) of a row, all certainly inside the quad, sixteen at a
-// time: texel positions by steps from su0, sv0, their floors where the bound
-// allows, the address modes, and the texels read and written (or their
-// positions kept).
+// time: texel positions stepped in fixed point from su0, sv0, their floors
+// where the margin allows, the address modes, and the texels gathered and
+// written (or their positions kept).
 template <int Bytes, bool Masked>
-TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s,
-                                                                             const RowSink& k, int first, int last,
-                                                                             int x0, int y, double su0, double sv0) {
-    const __m512d lane = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7), eight = _mm512_set1_pd(8);
-    const __m512d dsu = _mm512_set1_pd(s.dsu), dsv = _mm512_set1_pd(s.dsv);
-    const __m512d su = _mm512_set1_pd(su0), sv = _mm512_set1_pd(sv0);
-    const __m512d loU = _mm512_set1_pd(s.esu), hiU = _mm512_set1_pd(1.0 - s.esu);
-    const __m512d loV = _mm512_set1_pd(s.esv), hiV = _mm512_set1_pd(1.0 - s.esv);
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i tw = _mm512_set1_epi32(q.tw), th = _mm512_set1_epi32(q.th);
-    const __m512i twLast = _mm512_set1_epi32(q.tw - 1), thLast = _mm512_set1_epi32(q.th - 1);
-    const bool powU = (q.tw & (q.tw - 1)) == 0, powV = (q.th & (q.th - 1)) == 0;
+TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink& k, int first, int last, int x0, int y,
+                             double su0, double sv0) {
+    if (first >= last) return;
+    // The margins grow by the rounding of a group's step, half a unit a group.
+    const std::int32_t drift = (last - first) / 32 + 1;
+    Axis u = StartAxis(su0 + first * s.dsu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw, q.wrapU);
+    Axis v = StartAxis(sv0 + first * s.dsv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th, q.wrapV);
     const __m512i pitch = _mm512_set1_epi32(k.pitch), lastSlot = _mm512_set1_epi32(k.lastSlot);
     const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
+    const __m512i zero = _mm512_setzero_si512();
     using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
     T* dst = reinterpret_cast<T*>(k.row);
-    for (int i = first; i < last; i += 16) {
+    for (int i = first; i < last; i += 16, NextGroup(u), NextGroup(v)) {
         const __mmask16 live = last - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (last - i)) - 1);
-        const __m512d i0 = _mm512_add_pd(_mm512_set1_pd(i), lane), i1 = _mm512_add_pd(i0, eight);
         __mmask16 ok = live;
-        const __m512i tx = AxisTexels(_mm512_fmadd_pd(i0, dsu, su), _mm512_fmadd_pd(i1, dsu, su), loU, hiU, tw,
-                                      twLast, q.wrapU, powU, ok);
-        const __m512i ty = AxisTexels(_mm512_fmadd_pd(i0, dsv, sv), _mm512_fmadd_pd(i1, dsv, sv), loV, hiV, th,
-                                      thLast, q.wrapV, powV, ok);
+        const __m512i tx = AxisTexels(u, ok), ty = AxisTexels(v, ok);
         if constexpr (Masked) {
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(ty, pitch), tx);
+            __m512i t;
             if constexpr (Bytes == 2) {
                 ok &= _mm512_cmpneq_epi32_mask(at, lastSlot);
-                __m512i t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 2);
-                t = _mm512_or_si512(_mm512_and_si512(t, keep), set);
-                _mm256_mask_storeu_epi16(dst + i, ok, _mm512_cvtepi32_epi16(t));
+                t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 2);
             } else {
-                __m512i t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 4);
-                t = _mm512_or_si512(_mm512_and_si512(t, keep), set);
-                _mm512_mask_storeu_epi32(dst + i, ok, t);
+                t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 4);
             }
+            t = _mm512_or_si512(_mm512_and_si512(t, keep), set);
+            if constexpr (Bytes == 2) _mm256_mask_storeu_epi16(dst + i, ok, _mm512_cvtepi32_epi16(t));
+            else _mm512_mask_storeu_epi32(dst + i, ok, t);
         } else {
             _mm512_mask_storeu_epi32(k.tx + i, ok, tx);
             _mm512_mask_storeu_epi32(k.ty + i, ok, ty);
