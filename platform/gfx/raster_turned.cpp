@@ -84,7 +84,7 @@ __attribute__((always_inline)) inline void Coords(const TurnedQuad& q, int x, in
 }
 
 // Pixel (x, y)'s texel as RowTexels gives it; false outside the quad.
-bool ExactTexel(const TurnedQuad& q, int x, int y, int& tx, int& ty) {
+__attribute__((always_inline)) inline bool ExactTexel(const TurnedQuad& q, int x, int y, int& tx, int& ty) {
     double a, b, su, sv;
     Coords(q, x, y, a, b, su, sv);
     if (a < 0.0 || a >= 1.0 || b < 0.0 || b >= 1.0) return false;
@@ -102,8 +102,12 @@ bool ExactTexel(const TurnedQuad& q, int x, int y, int& tx, int& ty) {
 // outside the quad, and the texel, when no whole number lies within the bound
 // of the texel position. The rest go through ExactTexel, so the texels are
 // RowTexels' own.
+// Functions built for the processor's 512-bit vectors.
+#define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
 struct Steps {
     double da, db, dsu, dsv;  // per pixel along a row
+    double perA, perB;        // 1 / da, 1 / db (0 for a step of 0)
     double ea, eb, esu, esv;  // bounds on the distance from Coords' values
     // Inside a group of sixteen pixels the texel positions go in fixed point
     // from the first one's fraction: bits of fraction, lane k's k steps, and
@@ -126,6 +130,8 @@ bool MakeSteps(const TurnedQuad& q, int x0, int x1, int y0, int y1, Steps& s) {
     s.db = -q.ay / q.det;
     s.dsu = q.tw * (q.du_a * s.da + q.du_b * s.db);
     s.dsv = q.th * (q.dv_a * s.da + q.dv_b * s.db);
+    s.perA = s.da != 0 ? 1 / s.da : 0;
+    s.perB = s.db != 0 ? 1 / s.db : 0;
     // |x - v0x| and |y - v0y| over the rows, and |a|, |b| there (plus one).
     const double mx = std::max(std::fabs(x0 - double{q.v0x}), std::fabs(x1 - double{q.v0x})) + 17.0;
     const double my = std::max(std::fabs(y0 - double{q.v0y}), std::fabs(y1 - double{q.v0y})) + 1.0;
@@ -173,9 +179,9 @@ bool MakeSteps(const TurnedQuad& q, int x0, int x1, int y0, int y1, Steps& s) {
 // least t: a run from the first such pixel to the end for d > 0, from the
 // start for d < 0 (d is not 0). Returns where the run starts (d > 0) or ends
 // (d < 0).
-int RunEdge(double v0, double d, double t, int n) {
+TURNED_WIDEST inline int RunEdge(double v0, double d, double per, double t, int n) {
     auto at = [&](int i) { return v0 + i * d; };
-    const double guess = (t - v0) / d;
+    const double guess = (t - v0) * per;
     int i = !(guess > 0) ? 0 : guess >= n ? n : static_cast<int>(std::ceil(guess));
     if (d > 0) {
         while (i > 0 && at(i - 1) >= t) --i;
@@ -189,14 +195,14 @@ int RunEdge(double v0, double d, double t, int n) {
 }
 
 // The pixels where v0 + i * d lies in [lo, hi), a run [first, last).
-void Run(double v0, double d, double lo, double hi, int n, int& first, int& last) {
+TURNED_WIDEST inline void Run(double v0, double d, double per, double lo, double hi, int n, int& first, int& last) {
     if (d == 0) {
         const bool in = v0 >= lo && v0 < hi;
         first = 0, last = in ? n : 0;
         return;
     }
-    if (d > 0) first = RunEdge(v0, d, lo, n), last = RunEdge(v0, d, hi, n);
-    else first = RunEdge(v0, d, hi, n), last = RunEdge(v0, d, lo, n);
+    if (d > 0) first = RunEdge(v0, d, per, lo, n), last = RunEdge(v0, d, per, hi, n);
+    else first = RunEdge(v0, d, per, hi, n), last = RunEdge(v0, d, per, lo, n);
     if (last < first) last = first;
 }
 
@@ -213,7 +219,7 @@ struct RowSink {
 };
 
 template <int Bytes, bool Masked>
-inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y) {
+TURNED_WIDEST inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y) {
     int tx = -1, ty = 0;
     const bool in = ExactTexel(q, x, y, tx, ty);
     if constexpr (Masked) {
@@ -228,8 +234,6 @@ inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y)
         k.ty[i] = ty;
     }
 }
-
-#define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
 
 // One axis of sixteen pixels in fixed point: each lane's floor (whole) and
 // fraction (part, frac bits), stepped sixteen pixels at a time.
@@ -329,15 +333,15 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
 // at -1 in tx), the run certainly inside goes by steps and the few between by
 // ExactTexel. Returns the run [from, to) that holds every pixel inside.
 template <int Bytes, bool Masked>
-void StepRow(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0, int n, int y, int& from, int& to) {
+TURNED_WIDEST void StepRow(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0, int n, int y, int& from, int& to) {
     double a, b, su, sv;
     Coords(q, x0, y, a, b, su, sv);
     // Where a and b may lie in [0, 1), and where they certainly do.
     int maybeA0, maybeA1, maybeB0, maybeB1, inA0, inA1, inB0, inB1;
-    Run(a, s.da, -s.ea, 1.0 + s.ea, n, maybeA0, maybeA1);
-    Run(b, s.db, -s.eb, 1.0 + s.eb, n, maybeB0, maybeB1);
-    Run(a, s.da, s.ea, 1.0 - s.ea, n, inA0, inA1);
-    Run(b, s.db, s.eb, 1.0 - s.eb, n, inB0, inB1);
+    Run(a, s.da, s.perA, -s.ea, 1.0 + s.ea, n, maybeA0, maybeA1);
+    Run(b, s.db, s.perB, -s.eb, 1.0 + s.eb, n, maybeB0, maybeB1);
+    Run(a, s.da, s.perA, s.ea, 1.0 - s.ea, n, inA0, inA1);
+    Run(b, s.db, s.perB, s.eb, 1.0 - s.eb, n, inB0, inB1);
     from = std::max(maybeA0, maybeB0), to = std::max(from, std::min(maybeA1, maybeB1));
     int in0 = std::max({inA0, inB0, from}), in1 = std::min({inA1, inB1, to});
     if (in1 < in0) in0 = in1 = to;
