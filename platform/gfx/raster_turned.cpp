@@ -295,8 +295,17 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     if (first >= last) return;
     // The margins grow by the rounding of a group's step, half a unit a group.
     const std::int32_t drift = (last - first) / 32 + 1;
-    Axis u = StartAxis(su0 + first * s.dsu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw, q.wrapU);
-    Axis v = StartAxis(sv0 + first * s.dsv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th, q.wrapV);
+    // A run whose positions stay a texel inside the texture at both ends
+    // wraps no lane: clamping leaves them as they are, and costs less.
+    auto within = [&](double p0, double d, int size) {
+        const double p1 = p0 + (last - 1 - first) * d;
+        return std::min(p0, p1) >= 1.0 && std::max(p0, p1) <= size - 1.0;
+    };
+    const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
+    Axis u = StartAxis(pu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw,
+                       q.wrapU && !within(pu, s.dsu, q.tw));
+    Axis v = StartAxis(pv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th,
+                       q.wrapV && !within(pv, s.dsv, q.th));
     const __m512i pitch = _mm512_set1_epi32(k.pitch), lastSlot = _mm512_set1_epi32(k.lastSlot);
     const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
     const __m512i zero = _mm512_setzero_si512();
