@@ -240,14 +240,15 @@ TURNED_WIDEST inline void PutExact(const TurnedQuad& q, const RowSink& k, int i,
 struct Axis {
     __m512i whole, part, mask, stepWhole, stepPart, margin, span, size, sizeLast;
     __m128i frac;
-    bool wrap, pow2;
+    bool wrap, pow2, inside;
 };
 
 // The lanes from position p of the first of them: p's floor, and its
 // fraction plus each lane's steps carried into the floor.
 TURNED_WIDEST __attribute__((always_inline)) inline Axis StartAxis(double p, int frac, double one,
                                                                    const std::int32_t* steps, std::int32_t group,
-                                                                   std::int32_t margin, int size, bool wrap) {
+                                                                   std::int32_t margin, int size, bool wrap,
+                                                                   bool inside) {
     Axis a;
     const double f = std::floor(p);
     a.frac = _mm_cvtsi32_si128(frac);
@@ -264,6 +265,7 @@ TURNED_WIDEST __attribute__((always_inline)) inline Axis StartAxis(double p, int
     a.sizeLast = _mm512_set1_epi32(size - 1);
     a.wrap = wrap;
     a.pow2 = (size & (size - 1)) == 0;
+    a.inside = inside;
     return a;
 }
 
@@ -272,6 +274,7 @@ TURNED_WIDEST __attribute__((always_inline)) inline Axis StartAxis(double p, int
 // of ok.
 TURNED_WIDEST __attribute__((always_inline)) inline __m512i AxisTexels(const Axis& a, __mmask16& ok) {
     ok = _mm512_mask_cmplt_epu32_mask(ok, _mm512_sub_epi32(a.part, a.margin), a.span);
+    if (a.inside) return a.whole;
     const __m512i zero = _mm512_setzero_si512();
     if (!a.wrap) return _mm512_min_epi32(_mm512_max_epi32(a.whole, zero), a.sizeLast);
     if (a.pow2) return _mm512_and_si512(a.whole, a.sizeLast);
@@ -296,16 +299,16 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     // The margins grow by the rounding of a group's step, half a unit a group.
     const std::int32_t drift = (last - first) / 32 + 1;
     // A run whose positions stay a texel inside the texture at both ends
-    // wraps no lane: clamping leaves them as they are, and costs less.
+    // needs no address mode (its lanes run from one end to the other).
     auto within = [&](double p0, double d, int size) {
         const double p1 = p0 + (last - 1 - first) * d;
         return std::min(p0, p1) >= 1.0 && std::max(p0, p1) <= size - 1.0;
     };
     const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
-    Axis u = StartAxis(pu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw,
-                       q.wrapU && !within(pu, s.dsu, q.tw));
-    Axis v = StartAxis(pv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th,
-                       q.wrapV && !within(pv, s.dsv, q.th));
+    Axis u = StartAxis(pu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw, q.wrapU,
+                       within(pu, s.dsu, q.tw));
+    Axis v = StartAxis(pv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th, q.wrapV,
+                       within(pv, s.dsv, q.th));
     const __m512i pitch = _mm512_set1_epi32(k.pitch), lastSlot = _mm512_set1_epi32(k.lastSlot);
     const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
     const __m512i zero = _mm512_setzero_si512();
