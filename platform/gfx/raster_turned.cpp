@@ -95,6 +95,9 @@ __attribute__((always_inline)) inline bool ExactTexel(const TurnedQuad& q, int x
 
 #if defined(__x86_64__)
 
+// Functions built for the processor's 512-bit vectors.
+#define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
 // Rows by steps: along a row every quantity Coords gives is affine in x but
 // for rounding (the pixel offsets are floats). Each is taken as its value at
 // the row's first pixel plus i steps, and a bound on how far that can lie
@@ -102,9 +105,6 @@ __attribute__((always_inline)) inline bool ExactTexel(const TurnedQuad& q, int x
 // outside the quad, and the texel, when no whole number lies within the bound
 // of the texel position. The rest go through ExactTexel, so the texels are
 // RowTexels' own.
-// Functions built for the processor's 512-bit vectors.
-#define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
-
 struct Steps {
     double da, db, dsu, dsv;  // per pixel along a row
     double perA, perB;        // 1 / da, 1 / db (0 for a step of 0)
