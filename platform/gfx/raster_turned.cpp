@@ -212,7 +212,6 @@ struct RowSink {
     std::uint8_t* row;  // the target row at the quad's first column
     const std::uint8_t* texels;
     int pitch;  // texels a texture row
-    int lastSlot;  // the buffer's last 16-bit slot, which a 4-byte read would pass
     std::uint32_t keep, set;
     int* tx;
     int* ty;
@@ -309,7 +308,7 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
                        within(pu, s.dsu, q.tw));
     Axis v = StartAxis(pv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th, q.wrapV,
                        within(pv, s.dsv, q.th));
-    const __m512i pitch = _mm512_set1_epi32(k.pitch), lastSlot = _mm512_set1_epi32(k.lastSlot);
+    const __m512i pitch = _mm512_set1_epi32(k.pitch);
     const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
     const __m512i zero = _mm512_setzero_si512();
     using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
@@ -322,8 +321,10 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(ty, pitch), tx);
             __m512i t;
             if constexpr (Bytes == 2) {
-                ok &= _mm512_cmpneq_epi32_mask(at, lastSlot);
-                t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 2);
+                // The 4-byte word holding the texel (rows start on 4-byte
+                // boundaries), its half shifted down.
+                t = _mm512_mask_i32gather_epi32(zero, ok, _mm512_srli_epi32(at, 1), k.texels, 4);
+                t = _mm512_srlv_epi32(t, _mm512_slli_epi32(_mm512_and_si512(at, _mm512_set1_epi32(1)), 4));
             } else {
                 t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 4);
             }
@@ -376,7 +377,6 @@ bool StepRows(PixelBuffer& target, const PixelBuffer& texture, const TurnedQuad&
     RowSink k{};
     k.texels = texture.Bits();
     k.pitch = texture.Pitch() / bytes;
-    k.lastSlot = static_cast<int>(texture.Bytes() / 2) - 1;
     const bool masked = ShadeTexelMask(target, texture, p, diffuse, k.keep, k.set) &&
                         texture.Pitch() % bytes == 0 && (bytes == 2 || bytes == 4);
     std::vector<int> tx, ty;
