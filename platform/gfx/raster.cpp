@@ -1056,6 +1056,93 @@ bool ShadeTexelRow(PixelBuffer& target, int y, int first, int count, const int* 
     return true;
 }
 
+namespace {
+
+// Whether the kernel writes every texel t of sf onto df as (t & keep) | set
+// (see ShadeTexelMask).
+bool TexelMaskOf(D3DFORMAT sf, D3DFORMAT df, const PixelPipeline& p, D3DCOLOR diffuse, bool blend,
+                 std::uint32_t& keep, std::uint32_t& set) {
+    const AffineStage* st = CachedAffineStage(p, diffuse);
+    const PickedKernel kernel = st ? PickedKernelFor(sf, df, blend) : nullptr;
+    if (!kernel) return false;
+    const int bytes = BytesPerPixel(sf);
+    const ChannelMasks sm = MasksOf(sf);
+    // Blended, only an alpha of 255 whatever the texel leaves nothing of the target.
+    if (blend && !(st->mul[3] == 0 && Div255(st->add[3]) == 255)) return false;
+    // Each channel passes unchanged or is fixed; a texture without alpha gives 255.
+    std::uint32_t pass = 0, fixed = 0;
+    for (int k = 0; k < 4; ++k) {
+        auto stage = [&](std::uint32_t v) { return Div255(v * st->mul[k] + st->add[k]); };
+        if (k == 3 && !sm.alpha) {
+            fixed |= stage(255) << 24;
+            continue;
+        }
+        bool same = true, unchanged = true;
+        for (std::uint32_t v = 0; v < 256; ++v) {
+            same = same && stage(v) == stage(0);
+            unchanged = unchanged && stage(v) == v;
+        }
+        if (unchanged) pass |= 0xFFu << (8 * k);
+        else if (same) fixed |= stage(0) << (8 * k);
+        else return false;
+    }
+    set = FromArgb(df, fixed);
+    keep = FromArgb(df, pass) & ~set;
+    // The kernel itself over every value of each channel with the others 0,
+    // and the bits of no channel, onto a target of all zeros and of all ones.
+    std::vector<std::uint32_t> texels;
+    std::uint32_t used = 0;
+    for (std::uint32_t mask : {sm.blue, sm.green, sm.red, sm.alpha}) {
+        if (!mask) continue;
+        used |= mask;
+        const int shift = std::countr_zero(mask);
+        for (std::uint32_t v = 0; v <= mask >> shift; ++v) texels.push_back(v << shift);
+    }
+    texels.push_back(~used & (bytes == 2 ? 0xFFFFu : 0xFFFFFFFFu));
+    const int n = static_cast<int>(texels.size());
+    PixelBuffer tex(n, 1, sf), out(n, 1, df);
+    std::vector<int> tx(static_cast<std::size_t>(n)), ty(static_cast<std::size_t>(n), 0);
+    for (int i = 0; i < n; ++i) tex.Set(i, 0, texels[static_cast<std::size_t>(i)]), tx[static_cast<std::size_t>(i)] = i;
+    for (std::uint32_t under : {0u, 0xFFFFFFFFu}) {
+        out.Fill(under);
+        kernel(out.Row(0), tex, 0, n, tx.data(), ty.data(), *st);
+        for (int i = 0; i < n; ++i)
+            if (out.Get(i, 0) != ((texels[static_cast<std::size_t>(i)] & keep) | set)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ShadeTexelMask(const PixelBuffer& target, const PixelBuffer& texture, const PixelPipeline& p, D3DCOLOR diffuse,
+                    std::uint32_t& keep, std::uint32_t& set) {
+    if (!g_rectKernels || !texture.Bits() || texture.Bits() == target.Bits() || !UsesTexture(p)) return false;
+    const D3DFORMAT sf = texture.Format(), df = target.Format();
+    const int bytes = BytesPerPixel(sf);
+    const ChannelMasks sm = MasksOf(sf), dm = MasksOf(df);
+    if ((bytes != 2 && bytes != 4) || BytesPerPixel(df) != bytes || sm.red != dm.red || sm.green != dm.green ||
+        sm.blue != dm.blue)
+        return false;
+    bool ok = false;
+    const bool blend = AffineBlend(p, ok);
+    if (!ok) return false;
+    // The answer for the last formats, pipeline and diffuse colour asked on the thread.
+    struct Cache {
+        bool made = false, ok = false;
+        D3DFORMAT sf, df;
+        PixelPipeline p;
+        D3DCOLOR diffuse;
+        std::uint32_t keep, set;
+    };
+    thread_local Cache cache;
+    if (!cache.made || cache.sf != sf || cache.df != df || !(cache.p == p) || cache.diffuse != diffuse) {
+        cache = Cache{true, false, sf, df, p, diffuse, 0, 0};
+        cache.ok = TexelMaskOf(sf, df, p, diffuse, blend, cache.keep, cache.set);
+    }
+    keep = cache.keep, set = cache.set;
+    return cache.ok;
+}
+
 bool UseRectKernels(bool on) {
     g_rectKernels = on;
     return g_rectKernels;

@@ -74,6 +74,13 @@ bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadV
 bool ShadeTexelRow(PixelBuffer& target, int y, int first, int count, const int* tx, const int* ty,
                    const PixelBuffer& texture, const PixelPipeline& p, D3DCOLOR diffuse);
 
+// Whether ShadeTexelRow writes every texel t as (t & keep) | set whatever
+// the target held: texture and target store their colours alike, and the
+// stage passes each channel unchanged or fixes it, unblended or blended by an
+// alpha of 255 whatever the texel.
+bool ShadeTexelMask(const PixelBuffer& target, const PixelBuffer& texture, const PixelPipeline& p, D3DCOLOR diffuse,
+                    std::uint32_t& keep, std::uint32_t& set);
+
 // Whether unscaled quads whose texels follow the pixels one for one are drawn
 // a rectangle at a time (on by default; the pixels are the same either way).
 // Returns the setting in force.

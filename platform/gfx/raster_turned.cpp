@@ -1,6 +1,20 @@
 // Textured quads at any angle for the Direct3D-like device.
+#if defined(__x86_64__)
+// The compiler's AVX-512 helpers start some results from an undefined
+// register, which its flow analysis takes for a read of an unset value.
+#pragma GCC diagnostic push
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gfx/raster.h"
@@ -58,6 +72,337 @@ __attribute__((target("avx2"))) void RowTexelsWide(const TurnedQuad& q, int y, i
 }
 #endif
 
+// The quad coordinates and texel positions (before the floor) of pixel
+// (x, y), worked out as RowTexels works them out.
+__attribute__((always_inline)) inline void Coords(const TurnedQuad& q, int x, int y, double& a, double& b, double& su,
+                                                  double& sv) {
+    const double py = y - q.v0y, px = x - q.v0x;
+    a = (px * q.by - py * q.bx) / q.det;
+    b = (q.ax * py - q.ay * px) / q.det;
+    su = (q.u0 + a * q.du_a + b * q.du_b) * q.tw + 1e-9;
+    sv = (q.v0 + a * q.dv_a + b * q.dv_b) * q.th + 1e-9;
+}
+
+// Pixel (x, y)'s texel as RowTexels gives it; false outside the quad.
+__attribute__((always_inline)) inline bool ExactTexel(const TurnedQuad& q, int x, int y, int& tx, int& ty) {
+    double a, b, su, sv;
+    Coords(q, x, y, a, b, su, sv);
+    if (a < 0.0 || a >= 1.0 || b < 0.0 || b >= 1.0) return false;
+    tx = TexelOf(q.u0 + a * q.du_a + b * q.du_b, q.tw, q.wrapU);
+    ty = TexelOf(q.v0 + a * q.dv_a + b * q.dv_b, q.th, q.wrapV);
+    return true;
+}
+
+#if defined(__x86_64__)
+
+// Functions built for the processor's 512-bit vectors.
+#define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+
+// Rows by steps: along a row every quantity Coords gives is affine in x but
+// for rounding (the pixel offsets are floats). Each is taken as its value at
+// the row's first pixel plus i steps, and a bound on how far that can lie
+// from Coords' value decides the pixels whose outcome it settles: inside or
+// outside the quad, and the texel, when no whole number lies within the bound
+// of the texel position. The rest go through ExactTexel, so the texels are
+// RowTexels' own.
+struct Steps {
+    double da, db, dsu, dsv;  // per pixel along a row
+    double perA, perB;        // 1 / da, 1 / db (0 for a step of 0)
+    double ea, eb, esu, esv;  // bounds on the distance from Coords' values
+    // Inside a group of sixteen pixels the texel positions go in fixed point
+    // from the first one's fraction: bits of fraction, lane k's k steps, and
+    // the margin a fraction needs from either whole number for its floor to
+    // be certain (the bound plus the fixed point's own error).
+    int fracU, fracV;
+    double oneU, oneV;  // 2 to the power fracU, fracV
+    std::int32_t stepsU[16], stepsV[16];
+    std::int32_t marginU, marginV;
+    std::int32_t groupU, groupV;  // sixteen steps
+};
+
+constexpr double kUnit = 0x1p-53, kUnitFloat = 0x1p-24;
+
+// The steps and bounds for rows of n pixels from x0 over rows y0 .. y1 - 1;
+// false when the quad's numbers are too large for them.
+bool MakeSteps(const TurnedQuad& q, int x0, int x1, int y0, int y1, Steps& s) {
+    const double n = x1 - x0 + 16.0;  // the last group of lanes reaches past the row
+    s.da = q.by / q.det;
+    s.db = -q.ay / q.det;
+    s.dsu = q.tw * (q.du_a * s.da + q.du_b * s.db);
+    s.dsv = q.th * (q.dv_a * s.da + q.dv_b * s.db);
+    s.perA = s.da != 0 ? 1 / s.da : 0;
+    s.perB = s.db != 0 ? 1 / s.db : 0;
+    // |x - v0x| and |y - v0y| over the rows, and |a|, |b| there (plus one).
+    const double mx = std::max(std::fabs(x0 - double{q.v0x}), std::fabs(x1 - double{q.v0x})) + 17.0;
+    const double my = std::max(std::fabs(y0 - double{q.v0y}), std::fabs(y1 - double{q.v0y})) + 1.0;
+    const double det = std::fabs(q.det);
+    const double ka = (mx * std::fabs(q.by) + my * std::fabs(q.bx)) / det + 1.0;
+    const double kb = (my * std::fabs(q.ax) + mx * std::fabs(q.ay)) / det + 1.0;
+    // Coords' a and b: the float offsets, then four roundings.
+    const double ea1 = 1.01 * (kUnitFloat + 4 * kUnit) * ka, eb1 = 1.01 * (kUnitFloat + 4 * kUnit) * kb;
+    // Between Coords at pixel i and the first pixel's plus i steps: Coords'
+    // error at both, the step's own error times n, the step sum's rounding.
+    // Four times that is the bound taken.
+    s.ea = 4 * (2 * ea1 + kUnit * (2 * n * std::fabs(s.da) + 2 * ka + 2));
+    s.eb = 4 * (2 * eb1 + kUnit * (2 * n * std::fabs(s.db) + 2 * kb + 2));
+    auto bound = [&](int size, double t0, double ta, double tb, double step) {
+        const double t = std::fabs(t0) + ka * std::fabs(ta) + kb * std::fabs(tb);
+        const double e1 = size * (5.1 * kUnit * t + std::fabs(ta) * ea1 + std::fabs(tb) * eb1) + kUnit;
+        const double stepError = 4.1 * kUnit * size * (std::fabs(ta * s.da) + std::fabs(tb * s.db));
+        const double most = size * t + n * std::fabs(step) + 1.0;
+        return most < 0x1p30 ? 4 * (2 * e1 + n * stepError + 2 * kUnit * most) : 1.0;
+    };
+    s.esu = bound(q.tw, q.u0, q.du_a, q.du_b, s.dsu);
+    s.esv = bound(q.th, q.v0, q.dv_a, q.dv_b, s.dsv);
+    for (double e : {s.ea, s.eb, s.esu, s.esv, s.da, s.db, s.dsu, s.dsv})
+        if (!std::isfinite(e)) return false;
+    if (!(s.ea < 0.125 && s.eb < 0.125 && s.esu < 0.125 && s.esv < 0.125)) return false;
+    // A fraction below 1 plus fifteen steps, with room to spare, fits in the
+    // lanes' 31 bits; the bits of a lane's error: a half from each rounding.
+    auto fixed = [](double step, double bound, int& frac, double& one, std::int32_t* steps, std::int32_t& group,
+                    std::int32_t& margin) {
+        const unsigned reach = static_cast<unsigned>(std::ceil(15 * std::fabs(step))) + 1u;
+        frac = std::min(24, 29 - static_cast<int>(std::bit_width(reach)));
+        if (frac < 12) return false;
+        one = std::ldexp(1.0, frac);
+        for (int k = 0; k < 16; ++k) steps[k] = static_cast<std::int32_t>(std::llround(k * step * one));
+        group = static_cast<std::int32_t>(std::llround(16 * step * one));
+        margin = static_cast<std::int32_t>(std::ceil(bound * one)) + 3;
+        return margin < (1 << (frac - 2));
+    };
+    return std::fabs(s.dsu) < 0x1p20 && std::fabs(s.dsv) < 0x1p20 &&
+           fixed(s.dsu, s.esu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU) &&
+           fixed(s.dsv, s.esv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV);
+}
+
+// The pixels i of [0, n) whose value v0 + i * d (rounded as written) is at
+// least t: a run from the first such pixel to the end for d > 0, from the
+// start for d < 0 (d is not 0). Returns where the run starts (d > 0) or ends
+// (d < 0).
+TURNED_WIDEST inline int RunEdge(double v0, double d, double per, double t, int n) {
+    auto at = [&](int i) { return v0 + i * d; };
+    const double guess = (t - v0) * per;
+    int i = !(guess > 0) ? 0 : guess >= n ? n : static_cast<int>(std::ceil(guess));
+    if (d > 0) {
+        while (i > 0 && at(i - 1) >= t) --i;
+        while (i < n && at(i) < t) ++i;
+    } else {
+        // The first pixel below t.
+        while (i > 0 && at(i - 1) < t) --i;
+        while (i < n && at(i) >= t) ++i;
+    }
+    return i;
+}
+
+// The pixels where v0 + i * d lies in [lo, hi), a run [first, last).
+TURNED_WIDEST inline void Run(double v0, double d, double per, double lo, double hi, int n, int& first, int& last) {
+    if (d == 0) {
+        const bool in = v0 >= lo && v0 < hi;
+        first = 0, last = in ? n : 0;
+        return;
+    }
+    if (d > 0) first = RunEdge(v0, d, per, lo, n), last = RunEdge(v0, d, per, hi, n);
+    else first = RunEdge(v0, d, per, hi, n), last = RunEdge(v0, d, per, lo, n);
+    if (last < first) last = first;
+}
+
+// Where a row's texels go: onto the target through (texel & keep) | set, or
+// into tx and ty for ShadeTexelRow.
+struct RowSink {
+    std::uint8_t* row;  // the target row at the quad's first column
+    const std::uint8_t* texels;
+    int pitch;  // texels a texture row
+    std::uint32_t keep, set;
+    int* tx;
+    int* ty;
+};
+
+template <int Bytes, bool Masked>
+TURNED_WIDEST inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y) {
+    int tx = -1, ty = 0;
+    const bool in = ExactTexel(q, x, y, tx, ty);
+    if constexpr (Masked) {
+        if (!in) return;
+        using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
+        T t;
+        std::memcpy(&t, k.texels + (static_cast<std::ptrdiff_t>(ty) * k.pitch + tx) * Bytes, Bytes);
+        t = static_cast<T>((t & k.keep) | k.set);
+        std::memcpy(k.row + static_cast<std::ptrdiff_t>(i) * Bytes, &t, Bytes);
+    } else {
+        k.tx[i] = in ? tx : -1;
+        k.ty[i] = ty;
+    }
+}
+
+// One axis of sixteen pixels in fixed point: each lane's floor (whole) and
+// fraction (part, frac bits), stepped sixteen pixels at a time.
+struct Axis {
+    __m512i whole, part, mask, stepWhole, stepPart, margin, span, size, sizeLast;
+    __m128i frac;
+    bool wrap, pow2, inside;
+};
+
+// The lanes from position p of the first of them: p's floor, and its
+// fraction plus each lane's steps carried into the floor.
+TURNED_WIDEST __attribute__((always_inline)) inline Axis StartAxis(double p, int frac, double one,
+                                                                   const std::int32_t* steps, std::int32_t group,
+                                                                   std::int32_t margin, int size, bool wrap,
+                                                                   bool inside) {
+    Axis a;
+    const double f = std::floor(p);
+    a.frac = _mm_cvtsi32_si128(frac);
+    a.mask = _mm512_set1_epi32((1 << frac) - 1);
+    const __m512i fixed =
+        _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>((p - f) * one)), _mm512_loadu_si512(steps));
+    a.whole = _mm512_add_epi32(_mm512_set1_epi32(static_cast<int>(f)), _mm512_sra_epi32(fixed, a.frac));
+    a.part = _mm512_and_si512(fixed, a.mask);
+    a.stepWhole = _mm512_set1_epi32(group >> frac);
+    a.stepPart = _mm512_set1_epi32(group & ((1 << frac) - 1));
+    a.margin = _mm512_set1_epi32(margin);
+    a.span = _mm512_set1_epi32((1 << frac) - 2 * margin);
+    a.size = _mm512_set1_epi32(size);
+    a.sizeLast = _mm512_set1_epi32(size - 1);
+    a.wrap = wrap;
+    a.pow2 = (size & (size - 1)) == 0;
+    a.inside = inside;
+    return a;
+}
+
+// The lanes' texels through the address mode. Lanes whose floor the margin
+// leaves in doubt, or that wrap by a size not a power of two, are taken out
+// of ok.
+TURNED_WIDEST __attribute__((always_inline)) inline __m512i AxisTexels(const Axis& a, __mmask16& ok) {
+    ok = _mm512_mask_cmplt_epu32_mask(ok, _mm512_sub_epi32(a.part, a.margin), a.span);
+    if (a.inside) return a.whole;
+    const __m512i zero = _mm512_setzero_si512();
+    if (!a.wrap) return _mm512_min_epi32(_mm512_max_epi32(a.whole, zero), a.sizeLast);
+    if (a.pow2) return _mm512_and_si512(a.whole, a.sizeLast);
+    ok = _mm512_mask_cmpge_epi32_mask(ok, a.whole, zero) & _mm512_cmplt_epi32_mask(a.whole, a.size);
+    return a.whole;
+}
+
+TURNED_WIDEST __attribute__((always_inline)) inline void NextGroup(Axis& a) {
+    const __m512i part = _mm512_add_epi32(a.part, a.stepPart);
+    a.whole = _mm512_add_epi32(_mm512_add_epi32(a.whole, a.stepWhole), _mm512_sra_epi32(part, a.frac));
+    a.part = _mm512_and_si512(part, a.mask);
+}
+
+// Pixels [first, last) of a row, all certainly inside the quad, sixteen at a
+// time: texel positions stepped in fixed point from su0, sv0, their floors
+// where the margin allows, the address modes, and the texels gathered and
+// written (or their positions kept).
+template <int Bytes, bool Masked>
+TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink& k, int first, int last, int x0, int y,
+                             double su0, double sv0) {
+    if (first >= last) return;
+    // The margins grow by the rounding of a group's step, half a unit a group.
+    const std::int32_t drift = (last - first) / 32 + 1;
+    // A run whose positions stay a texel inside the texture at both ends
+    // needs no address mode (its lanes run from one end to the other).
+    auto within = [&](double p0, double d, int size) {
+        const double p1 = p0 + (last - 1 - first) * d;
+        return std::min(p0, p1) >= 1.0 && std::max(p0, p1) <= size - 1.0;
+    };
+    const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
+    Axis u = StartAxis(pu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw, q.wrapU,
+                       within(pu, s.dsu, q.tw));
+    Axis v = StartAxis(pv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th, q.wrapV,
+                       within(pv, s.dsv, q.th));
+    const __m512i pitch = _mm512_set1_epi32(k.pitch);
+    const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
+    const __m512i zero = _mm512_setzero_si512();
+    using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
+    T* dst = reinterpret_cast<T*>(k.row);
+    for (int i = first; i < last; i += 16, NextGroup(u), NextGroup(v)) {
+        const __mmask16 live = last - i >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (last - i)) - 1);
+        __mmask16 ok = live;
+        const __m512i tx = AxisTexels(u, ok), ty = AxisTexels(v, ok);
+        if constexpr (Masked) {
+            const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(ty, pitch), tx);
+            __m512i t;
+            if constexpr (Bytes == 2) {
+                // The 4-byte word holding the texel (rows start on 4-byte
+                // boundaries), its half shifted down.
+                t = _mm512_mask_i32gather_epi32(zero, ok, _mm512_srli_epi32(at, 1), k.texels, 4);
+                t = _mm512_srlv_epi32(t, _mm512_slli_epi32(_mm512_and_si512(at, _mm512_set1_epi32(1)), 4));
+            } else {
+                t = _mm512_mask_i32gather_epi32(zero, ok, at, k.texels, 4);
+            }
+            t = _mm512_or_si512(_mm512_and_si512(t, keep), set);
+            if constexpr (Bytes == 2) _mm256_mask_storeu_epi16(dst + i, ok, _mm512_cvtepi32_epi16(t));
+            else _mm512_mask_storeu_epi32(dst + i, ok, t);
+        } else {
+            _mm512_mask_storeu_epi32(k.tx + i, ok, tx);
+            _mm512_mask_storeu_epi32(k.ty + i, ok, ty);
+        }
+        for (unsigned rest = live & ~ok; rest; rest &= rest - 1) {
+            const int j = i + std::countr_zero(rest);
+            PutExact<Bytes, Masked>(q, k, j, x0 + j, y);
+        }
+    }
+}
+
+// Row y's pixels x0 .. x0 + n - 1: the runs certainly outside are left (kept
+// at -1 in tx), the run certainly inside goes by steps and the few between by
+// ExactTexel. Returns the run [from, to) that holds every pixel inside.
+template <int Bytes, bool Masked>
+TURNED_WIDEST void StepRow(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0, int n, int y, int& from, int& to) {
+    double a, b, su, sv;
+    Coords(q, x0, y, a, b, su, sv);
+    // Where a and b may lie in [0, 1), and where they certainly do.
+    int maybeA0, maybeA1, maybeB0, maybeB1, inA0, inA1, inB0, inB1;
+    Run(a, s.da, s.perA, -s.ea, 1.0 + s.ea, n, maybeA0, maybeA1);
+    Run(b, s.db, s.perB, -s.eb, 1.0 + s.eb, n, maybeB0, maybeB1);
+    Run(a, s.da, s.perA, s.ea, 1.0 - s.ea, n, inA0, inA1);
+    Run(b, s.db, s.perB, s.eb, 1.0 - s.eb, n, inB0, inB1);
+    from = std::max(maybeA0, maybeB0), to = std::max(from, std::min(maybeA1, maybeB1));
+    int in0 = std::max({inA0, inB0, from}), in1 = std::min({inA1, inB1, to});
+    if (in1 < in0) in0 = in1 = to;
+    for (int i = from; i < in0; ++i) PutExact<Bytes, Masked>(q, k, i, x0 + i, y);
+    InsideRun<Bytes, Masked>(q, s, k, in0, in1, x0, y, su, sv);
+    for (int i = in1; i < to; ++i) PutExact<Bytes, Masked>(q, k, i, x0 + i, y);
+}
+
+bool g_stepRows = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+
+// The quad's rows by steps, drawn through (texel & keep) | set or through
+// ShadeTexelRow; false, drawing nothing, when the steps cannot be taken.
+bool StepRows(PixelBuffer& target, const PixelBuffer& texture, const TurnedQuad& q, int x0, int x1, int y0, int y1,
+              const PixelPipeline& p, D3DCOLOR diffuse) {
+    if (!g_stepRows || !WideVectors()) return false;
+    Steps s;
+    if (!MakeSteps(q, x0, x1, y0, y1, s)) return false;
+    const int bytes = texture.Bpp(), n = x1 - x0;
+    RowSink k{};
+    k.texels = texture.Bits();
+    k.pitch = texture.Pitch() / bytes;
+    const bool masked = ShadeTexelMask(target, texture, p, diffuse, k.keep, k.set) &&
+                        texture.Pitch() % bytes == 0 && (bytes == 2 || bytes == 4);
+    std::vector<int> tx, ty;
+    if (!masked) {
+        tx.assign(static_cast<std::size_t>(n) + 16, -1);
+        ty.assign(static_cast<std::size_t>(n) + 16, 0);
+        k.tx = tx.data(), k.ty = ty.data();
+    }
+    for (int y = y0; y < y1; ++y) {
+        int from = 0, to = 0;
+        if (masked) {
+            k.row = target.Row(y) + static_cast<std::ptrdiff_t>(x0) * bytes;
+            if (bytes == 2) StepRow<2, true>(q, s, k, x0, n, y, from, to);
+            else StepRow<4, true>(q, s, k, x0, n, y, from, to);
+            continue;
+        }
+        StepRow<4, false>(q, s, k, x0, n, y, from, to);
+        if (from < to) ShadeTexelRow(target, y, x0 + from, to - from, tx.data() + from, ty.data() + from, texture, p,
+                                     diffuse);
+        std::fill(tx.begin() + from, tx.begin() + to, -1);
+    }
+    return true;
+}
+
+#endif
+
 }  // namespace
 
 bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadVertex* v, const PixelPipeline& p) {
@@ -93,6 +438,9 @@ bool DrawTurnedQuad(PixelBuffer& target, const PixelBuffer* texture, const QuadV
         std::vector<double> qa(static_cast<std::size_t>(n)), qb(static_cast<std::size_t>(n));
         const TurnedQuad q{v[0].x, v[0].y, ax, ay, bx, by, det, v[0].u, v[0].v, du_a, du_b, dv_a, dv_b,
                            tw, th, p.wrapU, p.wrapV};
+#if defined(__x86_64__)
+        if (StepRows(target, *texture, q, x0, x1, y0, y1, p, diffuse)) return true;
+#endif
         auto rowTexels = RowTexelsPlain;
 #if defined(__x86_64__)
         if (WideVectors()) rowTexels = RowTexelsWide;
