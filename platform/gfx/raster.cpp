@@ -1147,6 +1147,7 @@ void QuadDrawer::Prepare(PixelBuffer& target, const PixelBuffer* texture, const 
     prepared_ = true;
     analysed_ = false;
     rect_ = nullptr;
+    planned_ = nullptr;
 }
 
 // The choices DrawQuad makes for a textured quad with this diffuse colour,
@@ -1155,6 +1156,7 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     analysed_ = true;
     diffuse_ = diffuse;
     rect_ = nullptr;
+    opaque_ = false;
     rectKernels_ = g_rectKernels;
     wide_ = WideVectors();
     widest_ = g_widest;
@@ -1164,6 +1166,7 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     const bool srcAlphaBlend = p.blend && p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha;
     const bool plain = !p.blend || (alpha == 2 && srcAlphaBlend) || (p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
     if (alpha == 2 && plain && (!HasAlpha(textureFormat_) || !HasAlpha(targetFormat_))) alpha = 1;
+    opaque_ = plain;
     if (alpha == 1 && plain) {
         rect_ = RectKernelFor(textureFormat_, targetFormat_, false, wide_, widest_);
     } else if (alpha == 1 && srcAlphaBlend) {
@@ -1179,12 +1182,15 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     targetBytes_ = BytesPerPixel(targetFormat_);
 }
 
-bool QuadDrawer::Draw(const QuadVertex* v) {
-    if (!prepared_) return false;
-    PixelBuffer& target = *target_;
-    if (!analysed_ || diffuse_ != v[0].diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors() ||
+void QuadDrawer::Refresh(D3DCOLOR diffuse) {
+    if (!analysed_ || diffuse_ != diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors() ||
         widest_ != g_widest)
-        Analyse(v[0].diffuse);
+        Analyse(diffuse);
+}
+
+int QuadDrawer::Plan(const QuadVertex* v) {
+    Refresh(v[0].diffuse);
+    const PixelBuffer& target = *target_;
     const PixelBuffer* texture = texture_;
     // An unscaled, axis-aligned quad between two buffers goes straight to its
     // kernel; everything else as DrawQuad draws it. Equal bits are equal
@@ -1192,17 +1198,37 @@ bool QuadDrawer::Draw(const QuadVertex* v) {
     auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
     const bool aligned = same(v[0].x, v[1].x) & same(v[2].x, v[3].x) & same(v[0].y, v[2].y) & same(v[1].y, v[3].y) &
                          same(v[0].u, v[1].u) & same(v[2].u, v[3].u) & same(v[0].v, v[2].v) & same(v[1].v, v[3].v);
-    if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits())
-        return DrawQuad(target, texture, v, pipeline_);
+    if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits()) return -1;
     Run cols, rows;
     const int c = UnscaledRun(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), texture->Width(), cols);
-    if (c == 0) return true;
+    if (c == 0) return 0;
     const int r = c < 0 ? -1 : UnscaledRun(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), texture->Height(), rows);
-    if (r == 0) return true;
-    if (r < 0) return DrawQuad(target, texture, v, pipeline_);
-    rect_(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * targetBytes_, target.Pitch(),
-          texture->Row(rows.start) + static_cast<std::ptrdiff_t>(cols.start) * sourceBytes_, texture->Pitch(),
-          cols.count, rows.count);
+    if (r <= 0) return r;
+    planFirstX_ = cols.first, planFirstY_ = rows.first, planW_ = cols.count, planH_ = rows.count;
+    planU_ = cols.start, planV_ = rows.start;
+    return 1;
+}
+
+bool QuadDrawer::Covers(const QuadVertex* v, RECT& r) {
+    if (!prepared_) return false;
+    plan_ = Plan(v);
+    planned_ = v;
+    if (plan_ < 0 || (plan_ == 1 && !opaque_)) return false;
+    r = plan_ == 0 ? RECT{0, 0, 0, 0} : RECT{planFirstX_, planFirstY_, planFirstX_ + planW_, planFirstY_ + planH_};
+    return true;
+}
+
+bool QuadDrawer::Draw(const QuadVertex* v) {
+    if (!prepared_) return false;
+    PixelBuffer& target = *target_;
+    // The plan Covers made for this very quad, or a new one.
+    const int plan = planned_ == v ? plan_ : Plan(v);
+    planned_ = nullptr;
+    if (plan == 0) return true;
+    if (plan < 0) return DrawQuad(target, texture_, v, pipeline_);
+    rect_(target.Row(planFirstY_) + static_cast<std::ptrdiff_t>(planFirstX_) * targetBytes_, target.Pitch(),
+          texture_->Row(planV_) + static_cast<std::ptrdiff_t>(planU_) * sourceBytes_, texture_->Pitch(), planW_,
+          planH_);
     return true;
 }
 
