@@ -544,6 +544,28 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void KeyedRectWidest(std::u
     }
 }
 
+// Texels copied with their alpha made opaque (the only change the formats'
+// conversion makes), 64 bytes at a time; the end of a row under a mask.
+template <typename T, std::uint32_t Opaque>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void OpaqueRectWidest(std::uint8_t* d, std::ptrdiff_t dPitch,
+                                                                           const std::uint8_t* s,
+                                                                           std::ptrdiff_t sPitch, int w, int h) {
+    const __m512i bits = sizeof(T) == 2 ? _mm512_set1_epi16(static_cast<short>(Opaque))
+                                        : _mm512_set1_epi32(static_cast<int>(Opaque));
+    const int bytes = w * static_cast<int>(sizeof(T));
+    for (int j = 0; j < h; ++j) {
+        std::uint8_t* dst = d + j * dPitch;
+        const std::uint8_t* src = s + j * sPitch;
+        int i = 0;
+        for (; i + 64 <= bytes; i += 64)
+            _mm512_storeu_si512(dst + i, _mm512_or_si512(_mm512_loadu_si512(src + i), bits));
+        if (i < bytes) {
+            const __mmask64 rest = (std::uint64_t{1} << (bytes - i)) - 1;
+            _mm512_mask_storeu_epi8(dst + i, rest, _mm512_or_si512(_mm512_maskz_loadu_epi8(rest, src + i), bits));
+        }
+    }
+}
+
 bool g_widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                 __builtin_cpu_supports("avx512vl");
 #else
@@ -582,6 +604,11 @@ RectKernel RectKernelFor(D3DFORMAT s, D3DFORMAT d, bool keyed, bool wide, bool w
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_R5G6B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>;
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_X1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5>;
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_A1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>;
+    }
+    if (!keyed && wide && widest) {
+        if (s == D3DFMT_X1R5G5B5 && d == D3DFMT_A1R5G5B5) return OpaqueRectWidest<std::uint16_t, 0x8000u>;
+        if ((s == D3DFMT_A8R8G8B8 && d == D3DFMT_X8R8G8B8) || (s == D3DFMT_X8R8G8B8 && d == D3DFMT_A8R8G8B8))
+            return OpaqueRectWidest<std::uint32_t, 0xFF000000u>;
     }
 #else
     (void)widest;
