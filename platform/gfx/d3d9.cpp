@@ -1,5 +1,6 @@
 #include "platform/gfx/d3d9.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -80,8 +81,14 @@ HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc) {
 
 bool IDirect3DSurface9::Lockable() const { return lockable_; }
 
+void IDirect3DSurface9::WriteClears() {
+    if (Device()) Device()->WriteClears();
+    clearPending_ = false;
+}
+
 HRESULT IDirect3DSurface9::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) {
     if (!locked || locked_ || !lockable_ || !pixels_.Bits()) return D3DERR_INVALIDCALL;
+    if (clearPending_) WriteClears();
     if (platform::gfx::ShouldFail("LockRect")) return D3DERR_INVALIDCALL;
     std::uint8_t* bits = pixels_.Bits();
     if (rect) {
@@ -199,6 +206,11 @@ IDirect3DDevice9::~IDirect3DDevice9() {
 }
 
 void IDirect3DDevice9::Unbind(const IDirect3DResource9* resource) {
+    if (clearTarget_ && static_cast<const IDirect3DResource9*>(clearTarget_) == resource) {
+        clearTarget_ = nullptr;
+        clears_.clear();
+        clearsLive_ = clearsNext_ = 0;
+    }
     if (renderTarget_ && static_cast<const IDirect3DResource9*>(renderTarget_) == resource) renderTarget_ = nullptr;
     for (auto& t : textures_)
         if (t && static_cast<const IDirect3DResource9*>(t) == resource) t = nullptr;
@@ -263,6 +275,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND window, const v
     if (platform::gfx::ShouldFail("Present")) return D3DERR_INVALIDCALL;
     if (!backBuffer_) return D3DERR_INVALIDCALL;
     HWND target = window ? window : (params_.hDeviceWindow ? params_.hDeviceWindow : window_);
+    if (clearTarget_ == backBuffer_) WriteClears();
     platform::gfx::PresentFrame(target, backBuffer_->pixels_, nullptr, nullptr);
     if (params_.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) WaitForRefresh();
     return D3D_OK;
@@ -489,14 +502,88 @@ HRESULT IDirect3DDevice9::EndScene() {
 HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float, DWORD) {
     if (!renderTarget_) return D3DERR_INVALIDCALL;
     if (lost_ || !(flags & D3DCLEAR_TARGET)) return D3D_OK;
-    auto& px = renderTarget_->Pixels();
+    auto& px = renderTarget_->pixels_;
+    const std::uint32_t pixel = platform::gfx::FromArgb(px.Format(), color);
+    if (clearTarget_ && (clearTarget_ != renderTarget_ || clearPixel_ != pixel)) WriteClears();
+    // Held back while few enough and while nobody holds the pixels locked.
+    constexpr std::size_t kMostHeld = 4096;
+    const bool hold = !renderTarget_->locked_ && clears_.size() + std::max<DWORD>(count, 1) <= kMostHeld;
+    if (!hold) WriteClears();
+    auto add = [&](RECT r) {
+        if (!platform::gfx::ClipToBuffer(px, r)) return;
+        if (!hold) {
+            platform::gfx::FillRect(px, r, pixel);
+            return;
+        }
+        if (clearRows_.size() != static_cast<std::size_t>(px.Height())) clearRows_.assign(px.Height(), 0);
+        for (LONG y = r.top; y < r.bottom; ++y) ++clearRows_[y];
+        clears_.push_back(r);
+        ++clearsLive_;
+        clearTarget_ = renderTarget_;
+        clearPixel_ = pixel;
+        renderTarget_->clearPending_ = true;
+    };
     if (count == 0 || !rects) {
-        platform::gfx::ClearRect(px, RECT{0, 0, px.Width(), px.Height()}, color);
+        add(RECT{0, 0, px.Width(), px.Height()});
         return D3D_OK;
     }
-    for (DWORD i = 0; i < count; ++i)
-        platform::gfx::ClearRect(px, RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2}, color);
+    for (DWORD i = 0; i < count; ++i) add(RECT{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2});
     return D3D_OK;
+}
+
+void IDirect3DDevice9::WriteClears() {
+    IDirect3DSurface9* target = clearTarget_;
+    if (!target) return;
+    for (const RECT& r : clears_)
+        if (r.left < r.right) platform::gfx::FillRect(target->pixels_, r, clearPixel_);
+    for (const RECT& r : clears_)
+        for (LONG y = r.top; y < r.bottom && r.left < r.right; ++y) --clearRows_[y];
+    clears_.clear();
+    clearsLive_ = clearsNext_ = 0;
+    clearTarget_ = nullptr;
+    target->clearPending_ = false;
+}
+
+void IDirect3DDevice9::DropClear(std::size_t i) {
+    RECT& r = clears_[i];
+    for (LONG y = r.top; y < r.bottom; ++y) --clearRows_[y];
+    r.right = r.left;
+    --clearsLive_;
+}
+
+// Before a quad is drawn into the surface whose clears are held: those it
+// covers whole are dropped, and when it meets another, or may leave some of
+// its pixels as they are, all are written.
+void IDirect3DDevice9::SettleClears(const platform::gfx::QuadVertex* v) {
+    RECT q;
+    if (!drawer_.Covers(v, q)) {
+        WriteClears();
+        return;
+    }
+    if (q.left >= q.right || q.top >= q.bottom) return;
+    auto inside = [&](const RECT& r) {
+        return r.left < r.right && r.left >= q.left && r.right <= q.right && r.top >= q.top && r.bottom <= q.bottom;
+    };
+    // Clears and quads usually come in the same order.
+    while (clearsNext_ < clears_.size() && clears_[clearsNext_].left >= clears_[clearsNext_].right) ++clearsNext_;
+    if (clearsNext_ < clears_.size() && inside(clears_[clearsNext_])) DropClear(clearsNext_++);
+    bool rows = false;
+    for (LONG y = q.top; y < q.bottom && !rows; ++y) rows = clearRows_[y] != 0;
+    if (rows) {
+        for (std::size_t i = 0; i < clears_.size(); ++i)
+            if (inside(clears_[i])) DropClear(i);
+        for (const RECT& r : clears_)
+            if (r.left < r.right && r.left < q.right && q.left < r.right && r.top < q.bottom && q.top < r.bottom) {
+                WriteClears();
+                return;
+            }
+    }
+    if (clearsLive_ == 0) WriteClears();
+}
+
+bool IDirect3DDevice9::DrawOne(const platform::gfx::QuadVertex* v) {
+    if (clearTarget_ && clearTarget_ == renderTarget_) SettleClears(v);
+    return drawer_.Draw(v);
 }
 
 bool IDirect3DDevice9::PrepareDrawer() {
@@ -519,7 +606,8 @@ bool IDirect3DDevice9::PrepareDrawer() {
         if (textures_[0]->Pool() == D3DPOOL_SYSTEMMEM) return false;
         tex = &textures_[0]->Level0()->Pixels();
     }
-    platform::gfx::PixelBuffer& target = renderTarget_->Pixels();
+    // The target's held clears wait for the quads (DrawOne).
+    platform::gfx::PixelBuffer& target = renderTarget_->pixels_;
     if (!drawer_.Matches(target, tex, p)) drawer_.Prepare(target, tex, p);
     return true;
 }
@@ -528,7 +616,7 @@ HRESULT IDirect3DDevice9::DrawPrepared(const std::uint8_t* vertices) {
     platform::gfx::QuadVertex v[4];
     std::memcpy(v, vertices, sizeof v);
     ++draws_;
-    return drawer_.Draw(v) ? D3D_OK : D3DERR_INVALIDCALL;
+    return DrawOne(v) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 HRESULT IDirect3DDevice9::DrawPreparedRun(const std::uint8_t* vertices, std::size_t quads) {
@@ -542,7 +630,7 @@ HRESULT IDirect3DDevice9::DrawPreparedRun(const std::uint8_t* vertices, std::siz
     const auto* v = reinterpret_cast<const platform::gfx::QuadVertex*>(vertices);
     for (std::size_t q = 0; q < quads; ++q) {
         ++draws_;
-        if (!drawer_.Draw(v + 4 * q)) return D3DERR_INVALIDCALL;
+        if (!DrawOne(v + 4 * q)) return D3DERR_INVALIDCALL;
     }
     return D3D_OK;
 }

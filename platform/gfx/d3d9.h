@@ -176,7 +176,11 @@ public:
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect();
 
-    platform::gfx::PixelBuffer& Pixels() { return pixels_; }
+    // The pixels, with any clear of them the device holds back written first.
+    platform::gfx::PixelBuffer& Pixels() {
+        if (clearPending_) WriteClears();
+        return pixels_;
+    }
     bool Lockable() const;
     bool IsLocked() const { return locked_; }
 
@@ -185,11 +189,13 @@ private:
     friend class IDirect3DTexture9;
     IDirect3DSurface9(IDirect3DDevice9* device, const D3DSURFACE_DESC& desc, IDirect3DTexture9* container,
                       bool lockable, bool counted);
+    void WriteClears();
 
     D3DSURFACE_DESC desc_;
     IDirect3DTexture9* container_;
     bool lockable_;
     bool locked_ = false;
+    bool clearPending_ = false;
     platform::gfx::PixelBuffer pixels_;
 };
 
@@ -307,6 +313,10 @@ public:
     void CountDefault(int delta) { defaultResources_ += delta; }
     // A resource that goes away is no longer drawn from or into.
     void Unbind(const IDirect3DResource9* resource);
+    // Writes the clears held back (see clears_).
+    void WriteClears();
+    // How many cleared rectangles are held back, for tests.
+    std::size_t HeldClears() const { return clearsLive_; }
 
 private:
     friend class IDirect3D9;
@@ -321,6 +331,10 @@ private:
     // Quads side by side in the stream with the prepared drawer.
     HRESULT DrawPreparedRun(const std::uint8_t* vertices, std::size_t quads);
     HRESULT DrawIndexedQuadList(int base, UINT startIndex, UINT count);
+    // One quad with the prepared drawer, after the clears it touches.
+    bool DrawOne(const platform::gfx::QuadVertex* v);
+    void SettleClears(const platform::gfx::QuadVertex* v);
+    void DropClear(std::size_t i);
     void WaitForRefresh();
 
     HWND window_;
@@ -345,6 +359,16 @@ private:
     double nextRefresh_ = 0.0;
     // What the last draws' state asks, kept while the state stays.
     platform::gfx::QuadDrawer drawer_;
+    // Clears of one surface in one colour not yet written: a quad that then
+    // covers one whole with pixels of its own makes it unneeded. Anything
+    // else that touches the surface (a draw it meets, a lock, a read, a
+    // present) writes them first. clearRows_ counts per row the rectangles
+    // held; clearsNext_ is where the next quad's rectangle usually is.
+    IDirect3DSurface9* clearTarget_ = nullptr;
+    std::uint32_t clearPixel_ = 0;
+    std::vector<RECT> clears_;
+    std::vector<int> clearRows_;
+    std::size_t clearsLive_ = 0, clearsNext_ = 0;
 };
 
 class IDirect3D9 : public GfxUnknown {

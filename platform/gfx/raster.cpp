@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -543,6 +544,28 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void KeyedRectWidest(std::u
     }
 }
 
+// Texels copied with their alpha made opaque (the only change the formats'
+// conversion makes), 64 bytes at a time; the end of a row under a mask.
+template <typename T, std::uint32_t Opaque>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void OpaqueRectWidest(std::uint8_t* d, std::ptrdiff_t dPitch,
+                                                                           const std::uint8_t* s,
+                                                                           std::ptrdiff_t sPitch, int w, int h) {
+    const __m512i bits = sizeof(T) == 2 ? _mm512_set1_epi16(static_cast<short>(Opaque))
+                                        : _mm512_set1_epi32(static_cast<int>(Opaque));
+    const int bytes = w * static_cast<int>(sizeof(T));
+    for (int j = 0; j < h; ++j) {
+        std::uint8_t* dst = d + j * dPitch;
+        const std::uint8_t* src = s + j * sPitch;
+        int i = 0;
+        for (; i + 64 <= bytes; i += 64)
+            _mm512_storeu_si512(dst + i, _mm512_or_si512(_mm512_loadu_si512(src + i), bits));
+        if (i < bytes) {
+            const __mmask64 rest = (std::uint64_t{1} << (bytes - i)) - 1;
+            _mm512_mask_storeu_epi8(dst + i, rest, _mm512_or_si512(_mm512_maskz_loadu_epi8(rest, src + i), bits));
+        }
+    }
+}
+
 bool g_widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                 __builtin_cpu_supports("avx512vl");
 #else
@@ -581,6 +604,11 @@ RectKernel RectKernelFor(D3DFORMAT s, D3DFORMAT d, bool keyed, bool wide, bool w
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_R5G6B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_R5G6B5>;
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_X1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5>;
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_A1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>;
+    }
+    if (!keyed && wide && widest) {
+        if (s == D3DFMT_X1R5G5B5 && d == D3DFMT_A1R5G5B5) return OpaqueRectWidest<std::uint16_t, 0x8000u>;
+        if ((s == D3DFMT_A8R8G8B8 && d == D3DFMT_X8R8G8B8) || (s == D3DFMT_X8R8G8B8 && d == D3DFMT_A8R8G8B8))
+            return OpaqueRectWidest<std::uint32_t, 0xFF000000u>;
     }
 #else
     (void)widest;
@@ -941,6 +969,222 @@ AffineKernel AffineKernelFor(D3DFORMAT s, D3DFORMAT d, bool blend, bool wide) {
     }
 }
 
+// Source-alpha blends through an affine stage, with 512-bit vectors, for
+// textures whose texels are opaque or transparent and a stage that takes a
+// transparent texel's alpha to 0: such a texel leaves the target as the
+// blend leaves it, an opaque one's channel c over the target's q comes to
+// min(F(c) + G(q), 255), with F the stage and its alpha's share and G the
+// target's share. A run of 16 or 32 texels holding a partial alpha goes
+// pixel by pixel, and so do the pixels left over at the end of a row.
+struct KeyedStage {
+    AffineStage st{};
+    std::uint32_t ca = 0;            // the stage's alpha for an opaque texel
+    bool identity = false, whole = false;
+    // 16-bit formats: per channel (0 blue, 1 green, 2 red) F over the
+    // texture's values and G over the target's; the target's alpha bit over
+    // a target alpha bit of 0 and of 1.
+    alignas(64) std::uint16_t f[3][64] = {}, g[3][64] = {};
+    std::uint16_t alphaBit[2] = {};
+};
+
+// The bit position and width of channel k (0 blue, 1 green, 2 red) of a
+// 16-bit format.
+constexpr int ChannelAt(D3DFORMAT f, int k) { return k == 0 ? 0 : k == 1 ? 5 : f == D3DFMT_R5G6B5 ? 11 : 10; }
+constexpr int ChannelBits(D3DFORMAT f, int k) { return k == 1 && f == D3DFMT_R5G6B5 ? 6 : 5; }
+
+// False when the stage does not take a transparent texel's alpha to 0.
+bool MakeKeyedStage(const AffineStage& st, D3DFORMAT s, D3DFORMAT d, KeyedStage& k) {
+    if (Div255(st.add[3]) != 0) return false;
+    k.st = st;
+    k.ca = Div255(255 * st.mul[3] + st.add[3]);
+    k.identity = true;
+    for (int c = 0; c < 4; ++c) k.identity = k.identity && st.mul[c] == 255 && st.add[c] == 0;
+    k.whole = k.ca == 255;
+    if (BytesPerPixel(s) != 2) return true;
+    for (int c = 0; c < 3; ++c) {
+        for (std::uint32_t v = 0; v < (1u << ChannelBits(s, c)); ++v) {
+            const std::uint32_t t = Channel(ToArgb(s, v << ChannelAt(s, c)), 8 * c);
+            k.f[c][v] = static_cast<std::uint16_t>(Div255(Div255(t * st.mul[c] + st.add[c]) * k.ca));
+        }
+        for (std::uint32_t v = 0; v < (1u << ChannelBits(d, c)); ++v) {
+            const std::uint32_t q = Channel(ToArgb(d, v << ChannelAt(d, c)), 8 * c);
+            k.g[c][v] = static_cast<std::uint16_t>(Div255(q * (255 - k.ca)));
+        }
+    }
+    for (std::uint32_t bit = 0; bit < 2; ++bit) {
+        const std::uint32_t a = std::min<std::uint32_t>(Div255(k.ca * k.ca) + Div255(bit * 255 * (255 - k.ca)), 255);
+        k.alphaBit[bit] = static_cast<std::uint16_t>(FromArgb(d, a << 24) & 0x8000u);
+    }
+    return true;
+}
+
+#if defined(__x86_64__)
+#define TESSALY_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+
+// Div255(x) for x up to 65534 in 16-bit lanes: ((x + 1) * 257) >> 16.
+TESSALY_AVX512 __attribute__((always_inline)) inline __m512i Div255x32(__m512i x) {
+    return _mm512_mulhi_epu16(_mm512_add_epi16(x, _mm512_set1_epi16(1)), _mm512_set1_epi16(257));
+}
+
+// Eight 32-bit pixels: the texels' channels through the stage, blended
+// over the target's.
+TESSALY_AVX512 __attribute__((always_inline)) inline __m256i KeyedHalf(__m256i t8, __m256i q8, __m512i vmul, __m512i vadd, __m512i vca,
+                                        __m512i vinv, const KeyedStage& k) {
+    __m512i t = _mm512_cvtepu8_epi16(t8);
+    if (!k.identity) t = Div255x32(_mm512_add_epi16(_mm512_mullo_epi16(t, vmul), vadd));
+    if (!k.whole) {
+        const __m512i f = Div255x32(_mm512_mullo_epi16(t, vca));
+        const __m512i g = Div255x32(_mm512_mullo_epi16(_mm512_cvtepu8_epi16(q8), vinv));
+        t = _mm512_min_epu16(_mm512_add_epi16(f, g), _mm512_set1_epi16(255));
+    }
+    return _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, t);
+}
+
+template <D3DFORMAT S, D3DFORMAT D>
+TESSALY_AVX512 void KeyedAffine32(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                  std::ptrdiff_t sPitch, int w, int h, const KeyedStage& k) {
+    alignas(64) std::uint16_t mul[32], add[32];
+    for (int l = 0; l < 32; ++l) {
+        mul[l] = static_cast<std::uint16_t>(k.st.mul[l % 4]);
+        add[l] = static_cast<std::uint16_t>(k.st.add[l % 4]);
+    }
+    const __m512i vmul = _mm512_load_si512(mul), vadd = _mm512_load_si512(add);
+    const __m512i vca = _mm512_set1_epi16(static_cast<short>(k.ca)),
+                  vinv = _mm512_set1_epi16(static_cast<short>(255 - k.ca));
+    const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (int j = 0; j < h; ++j) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(d + j * dPitch);
+        const auto* src = reinterpret_cast<const std::uint32_t*>(s + j * sPitch);
+        int i = 0;
+        for (; i + 16 <= w; i += 16) {
+            const __m512i sv = _mm512_loadu_si512(src + i);
+            __mmask16 opaque = 0xFFFF;
+            if constexpr (S != D3DFMT_X8R8G8B8) {
+                const __m512i a = _mm512_and_si512(sv, alpha);
+                opaque = _mm512_cmpeq_epi32_mask(a, alpha);
+                const __mmask16 clear = _mm512_testn_epi32_mask(sv, alpha);
+                if (static_cast<__mmask16>(opaque | clear) != 0xFFFF) {
+                    AffinePixels<S, D, true>(dst, src, i, i + 16, k.st);
+                    continue;
+                }
+            }
+            // Eight pixels at a time: the opaque texels' results, the rest left.
+            for (int part = 0; part < 2; ++part) {
+                const auto* s8 = reinterpret_cast<const __m256i*>(src + i) + part;
+                auto* q8 = reinterpret_cast<__m256i*>(dst + i) + part;
+                const __mmask8 some = static_cast<__mmask8>(opaque >> (8 * part));
+                __m256i out = _mm256_loadu_si256(q8);
+                if (some) {
+                    __m256i t8 = _mm256_loadu_si256(s8);
+                    if constexpr (S == D3DFMT_X8R8G8B8) t8 = _mm256_or_si256(t8, alpha8);
+                    const __m256i c = KeyedHalf(t8, out, vmul, vadd, vca, vinv, k);
+                    out = _mm256_mask_blend_epi32(some, out, c);
+                }
+                if constexpr (D == D3DFMT_X8R8G8B8) out = _mm256_or_si256(out, alpha8);
+                _mm256_storeu_si256(q8, out);
+            }
+        }
+        AffinePixels<S, D, true>(dst, src, i, w, k.st);
+    }
+}
+
+// The channel lookup of a table of 32 or 64 entries.
+template <int Bits>
+TESSALY_AVX512 __attribute__((always_inline)) inline __m512i Lookup(const std::uint16_t* table, __m512i index) {
+    if constexpr (Bits == 6)
+        return _mm512_permutex2var_epi16(_mm512_load_si512(table), index, _mm512_load_si512(table + 32));
+    else
+        return _mm512_permutexvar_epi16(index, _mm512_load_si512(table));
+}
+
+template <D3DFORMAT S, D3DFORMAT D, int C>
+TESSALY_AVX512 __attribute__((always_inline)) inline __m512i KeyedChannel(__m512i sv, __m512i qv, const KeyedStage& k) {
+    constexpr int sAt = ChannelAt(S, C), dAt = ChannelAt(D, C), dBits = ChannelBits(D, C);
+    const __m512i f = Lookup<ChannelBits(S, C)>(k.f[C], _mm512_srli_epi16(sv, sAt));
+    const __m512i g = Lookup<dBits>(k.g[C], _mm512_srli_epi16(qv, dAt));
+    const __m512i o = _mm512_min_epu16(_mm512_add_epi16(f, g), _mm512_set1_epi16(255));
+    return _mm512_slli_epi16(_mm512_srli_epi16(o, 8 - dBits), dAt);
+}
+
+template <D3DFORMAT S, D3DFORMAT D>
+TESSALY_AVX512 void KeyedAffine16(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                  std::ptrdiff_t sPitch, int w, int h, const KeyedStage& k) {
+    // What a transparent texel leaves of the target: its colour, and its
+    // alpha bit where the format has one.
+    const __m512i keep = _mm512_set1_epi16(static_cast<short>(D == D3DFMT_X1R5G5B5 ? 0x7FFF : 0xFFFF));
+    const __m512i bit0 = _mm512_set1_epi16(static_cast<short>(k.alphaBit[0]));
+    const __m512i bit1 = _mm512_set1_epi16(static_cast<short>(k.alphaBit[1]));
+    for (int j = 0; j < h; ++j) {
+        auto* dst = reinterpret_cast<std::uint16_t*>(d + j * dPitch);
+        const auto* src = reinterpret_cast<const std::uint16_t*>(s + j * sPitch);
+        int i = 0;
+        for (; i + 32 <= w; i += 32) {
+            const __m512i sv = _mm512_loadu_si512(src + i);
+            const __m512i qv = _mm512_loadu_si512(dst + i);
+            const __mmask32 opaque = S == D3DFMT_A1R5G5B5 ? _mm512_movepi16_mask(sv) : 0xFFFFFFFFu;
+            __m512i out = _mm512_and_si512(qv, keep);
+            if (opaque) {
+                __m512i c = _mm512_or_si512(KeyedChannel<S, D, 0>(sv, qv, k), KeyedChannel<S, D, 1>(sv, qv, k));
+                c = _mm512_or_si512(c, KeyedChannel<S, D, 2>(sv, qv, k));
+                if constexpr (D == D3DFMT_A1R5G5B5)
+                    c = _mm512_or_si512(c, _mm512_mask_blend_epi16(_mm512_movepi16_mask(qv), bit0, bit1));
+                out = _mm512_mask_blend_epi16(opaque, out, c);
+            }
+            _mm512_storeu_si512(dst + i, out);
+        }
+        AffinePixels<S, D, true>(dst, src, i, w, k.st);
+    }
+}
+
+using KeyedKernel = void (*)(std::uint8_t*, std::ptrdiff_t, const std::uint8_t*, std::ptrdiff_t, int, int,
+                             const KeyedStage&);
+
+template <D3DFORMAT S>
+KeyedKernel KeyedBySource(D3DFORMAT d) {
+    if constexpr (S == D3DFMT_A8R8G8B8 || S == D3DFMT_X8R8G8B8) {
+        if (d == D3DFMT_A8R8G8B8) return KeyedAffine32<S, D3DFMT_A8R8G8B8>;
+        if (d == D3DFMT_X8R8G8B8) return KeyedAffine32<S, D3DFMT_X8R8G8B8>;
+    } else {
+        if (d == D3DFMT_R5G6B5) return KeyedAffine16<S, D3DFMT_R5G6B5>;
+        if (d == D3DFMT_X1R5G5B5) return KeyedAffine16<S, D3DFMT_X1R5G5B5>;
+        if (d == D3DFMT_A1R5G5B5) return KeyedAffine16<S, D3DFMT_A1R5G5B5>;
+    }
+    return nullptr;
+}
+
+KeyedKernel KeyedKernelFor(D3DFORMAT s, D3DFORMAT d) {
+    switch (s) {
+    case D3DFMT_A8R8G8B8: return KeyedBySource<D3DFMT_A8R8G8B8>(d);
+    case D3DFMT_X8R8G8B8: return KeyedBySource<D3DFMT_X8R8G8B8>(d);
+    case D3DFMT_R5G6B5: return KeyedBySource<D3DFMT_R5G6B5>(d);
+    case D3DFMT_X1R5G5B5: return KeyedBySource<D3DFMT_X1R5G5B5>(d);
+    case D3DFMT_A1R5G5B5: return KeyedBySource<D3DFMT_A1R5G5B5>(d);
+    default: return nullptr;
+    }
+}
+#undef TESSALY_AVX512
+#endif
+
+// The keyed stage for a stage and pair of formats, kept for the last asked
+// on the thread; null when there is none.
+const KeyedStage* CachedKeyedStage(const AffineStage& st, D3DFORMAT s, D3DFORMAT d) {
+    struct Cache {
+        bool made = false, ok = false;
+        D3DFORMAT s = D3DFMT_UNKNOWN, d = D3DFMT_UNKNOWN;
+        KeyedStage k;
+    };
+    thread_local Cache cache;
+    if (!cache.made || cache.s != s || cache.d != d || std::memcmp(&cache.k.st, &st, sizeof st) != 0) {
+        cache.made = true;
+        cache.s = s;
+        cache.d = d;
+        cache.ok = MakeKeyedStage(st, s, d, cache.k);
+        cache.k.st = st;
+    }
+    return cache.ok ? &cache.k : nullptr;
+}
+
 // The affine form of the stage for a pipeline and diffuse colour, kept for
 // the last pair asked on the thread; null when the stage has none.
 const AffineStage* CachedAffineStage(const PixelPipeline& p, D3DCOLOR diffuse) {
@@ -981,9 +1225,21 @@ bool AffineTextured(PixelBuffer& target, const PixelBuffer& tex, const Span& col
     if (!step) return false;
     const AffineStage* st = CachedAffineStage(p, diffuse);
     if (!st) return false;
+    const int sb = BytesPerPixel(tex.Format()), db = BytesPerPixel(target.Format());
+#if defined(__x86_64__)
+    if (blend && g_widest && WideVectors()) {
+        const KeyedKernel keyed = KeyedKernelFor(tex.Format(), target.Format());
+        const KeyedStage* k = keyed ? CachedKeyedStage(*st, tex.Format(), target.Format()) : nullptr;
+        if (k) {
+            keyed(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * db, target.Pitch(),
+                  tex.Row(rows.At(0)) + static_cast<std::ptrdiff_t>(cols.At(0)) * sb,
+                  static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, *k);
+            return true;
+        }
+    }
+#endif
     const AffineKernel kernel = AffineKernelFor(tex.Format(), target.Format(), blend, WideVectors());
     if (!kernel) return false;
-    const int sb = BytesPerPixel(tex.Format()), db = BytesPerPixel(target.Format());
     kernel(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * db, target.Pitch(),
            tex.Row(rows.At(0)) + static_cast<std::ptrdiff_t>(cols.At(0)) * sb,
            static_cast<std::ptrdiff_t>(step) * tex.Pitch(), cols.count, rows.count, *st);
@@ -1234,6 +1490,7 @@ void QuadDrawer::Prepare(PixelBuffer& target, const PixelBuffer* texture, const 
     prepared_ = true;
     analysed_ = false;
     rect_ = nullptr;
+    planned_ = nullptr;
 }
 
 // The choices DrawQuad makes for a textured quad with this diffuse colour,
@@ -1242,6 +1499,7 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     analysed_ = true;
     diffuse_ = diffuse;
     rect_ = nullptr;
+    opaque_ = false;
     rectKernels_ = g_rectKernels;
     wide_ = WideVectors();
     widest_ = g_widest;
@@ -1251,6 +1509,7 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     const bool srcAlphaBlend = p.blend && p.srcBlend == kBlendSrcAlpha && p.destBlend == kBlendInvSrcAlpha;
     const bool plain = !p.blend || (alpha == 2 && srcAlphaBlend) || (p.srcBlend == kBlendOne && p.destBlend == kBlendZero);
     if (alpha == 2 && plain && (!HasAlpha(textureFormat_) || !HasAlpha(targetFormat_))) alpha = 1;
+    opaque_ = plain;
     if (alpha == 1 && plain) {
         rect_ = RectKernelFor(textureFormat_, targetFormat_, false, wide_, widest_);
     } else if (alpha == 1 && srcAlphaBlend) {
@@ -1266,12 +1525,15 @@ void QuadDrawer::Analyse(D3DCOLOR diffuse) {
     targetBytes_ = BytesPerPixel(targetFormat_);
 }
 
-bool QuadDrawer::Draw(const QuadVertex* v) {
-    if (!prepared_) return false;
-    PixelBuffer& target = *target_;
-    if (!analysed_ || diffuse_ != v[0].diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors() ||
+void QuadDrawer::Refresh(D3DCOLOR diffuse) {
+    if (!analysed_ || diffuse_ != diffuse || rectKernels_ != g_rectKernels || wide_ != WideVectors() ||
         widest_ != g_widest)
-        Analyse(v[0].diffuse);
+        Analyse(diffuse);
+}
+
+int QuadDrawer::Plan(const QuadVertex* v) {
+    Refresh(v[0].diffuse);
+    const PixelBuffer& target = *target_;
     const PixelBuffer* texture = texture_;
     // An unscaled, axis-aligned quad between two buffers goes straight to its
     // kernel; everything else as DrawQuad draws it. Equal bits are equal
@@ -1279,17 +1541,37 @@ bool QuadDrawer::Draw(const QuadVertex* v) {
     auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
     const bool aligned = same(v[0].x, v[1].x) & same(v[2].x, v[3].x) & same(v[0].y, v[2].y) & same(v[1].y, v[3].y) &
                          same(v[0].u, v[1].u) & same(v[2].u, v[3].u) & same(v[0].v, v[2].v) & same(v[1].v, v[3].v);
-    if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits())
-        return DrawQuad(target, texture, v, pipeline_);
+    if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits()) return -1;
     Run cols, rows;
     const int c = UnscaledRun(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), texture->Width(), cols);
-    if (c == 0) return true;
+    if (c == 0) return 0;
     const int r = c < 0 ? -1 : UnscaledRun(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), texture->Height(), rows);
-    if (r == 0) return true;
-    if (r < 0) return DrawQuad(target, texture, v, pipeline_);
-    rect_(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * targetBytes_, target.Pitch(),
-          texture->Row(rows.start) + static_cast<std::ptrdiff_t>(cols.start) * sourceBytes_, texture->Pitch(),
-          cols.count, rows.count);
+    if (r <= 0) return r;
+    planFirstX_ = cols.first, planFirstY_ = rows.first, planW_ = cols.count, planH_ = rows.count;
+    planU_ = cols.start, planV_ = rows.start;
+    return 1;
+}
+
+bool QuadDrawer::Covers(const QuadVertex* v, RECT& r) {
+    if (!prepared_) return false;
+    plan_ = Plan(v);
+    planned_ = v;
+    if (plan_ < 0 || (plan_ == 1 && !opaque_)) return false;
+    r = plan_ == 0 ? RECT{0, 0, 0, 0} : RECT{planFirstX_, planFirstY_, planFirstX_ + planW_, planFirstY_ + planH_};
+    return true;
+}
+
+bool QuadDrawer::Draw(const QuadVertex* v) {
+    if (!prepared_) return false;
+    PixelBuffer& target = *target_;
+    // The plan Covers made for this very quad, or a new one.
+    const int plan = planned_ == v ? plan_ : Plan(v);
+    planned_ = nullptr;
+    if (plan == 0) return true;
+    if (plan < 0) return DrawQuad(target, texture_, v, pipeline_);
+    rect_(target.Row(planFirstY_) + static_cast<std::ptrdiff_t>(planFirstX_) * targetBytes_, target.Pitch(),
+          texture_->Row(planV_) + static_cast<std::ptrdiff_t>(planU_) * sourceBytes_, texture_->Pitch(), planW_,
+          planH_);
     return true;
 }
 

@@ -49,15 +49,28 @@ public:
     void Prepare(PixelBuffer& target, const PixelBuffer* texture, const PixelPipeline& p);
     // DrawQuad's result for the prepared target, texture and pipeline.
     bool Draw(const QuadVertex* v);
+    // Whether Draw(v) would write every pixel of one rectangle of the target
+    // with what the texture alone gives (r: that rectangle, empty when it
+    // draws nothing); false when it may draw otherwise.
+    bool Covers(const QuadVertex* v, RECT& r);
 
 private:
     void Analyse(D3DCOLOR diffuse);
+    void Refresh(D3DCOLOR diffuse);
+    // Whether the quad takes the rectangle kernel: 1 with the pixels and
+    // texels found, 0 when it draws nothing, -1 for DrawQuad.
+    int Plan(const QuadVertex* v);
+
+    // The last plan, kept for the quad at planned_ until it is drawn.
+    const QuadVertex* planned_ = nullptr;
+    int plan_ = -1;
+    int planFirstX_ = 0, planFirstY_ = 0, planW_ = 0, planH_ = 0, planU_ = 0, planV_ = 0;
 
     PixelBuffer* target_ = nullptr;
     const PixelBuffer* texture_ = nullptr;
     PixelPipeline pipeline_;
     D3DFORMAT targetFormat_ = D3DFMT_UNKNOWN, textureFormat_ = D3DFMT_UNKNOWN;
-    bool prepared_ = false, analysed_ = false, rectKernels_ = true, wide_ = false, widest_ = false;
+    bool prepared_ = false, analysed_ = false, rectKernels_ = true, wide_ = false, widest_ = false, opaque_ = false;
     D3DCOLOR diffuse_ = 0;
     RectKernel rect_ = nullptr;
     int sourceBytes_ = 0, targetBytes_ = 0;

@@ -17,6 +17,7 @@ protected:
     void TearDown() override {
         UseRectKernels(true);
         UseWideVectors(true);
+        UseWidestVectors(true);
     }
 };
 
@@ -69,6 +70,68 @@ TEST_F(AffineStageTest, TranslucentQuadBlendsByHand) {
             EXPECT_EQ(target.Get(3, 0), c.under) << kernels;
             EXPECT_EQ(target.Get(0, 1), c.under) << kernels;
         }
+}
+
+PixelPipeline ColourChange(D3DCOLOR factor) {
+    PixelPipeline p;
+    p.colorOp = 14, p.colorArg1 = 2, p.colorArg2 = 3;  // texture and factor by the factor's alpha
+    p.alphaOp = 2, p.alphaArg1 = 2;
+    p.textureFactor = factor;
+    p.blend = true, p.srcBlend = 5, p.destBlend = 6;
+    return p;
+}
+
+// Rows long enough for the vector paths, worked out by hand: translucency
+// and the colour change at 32 and 16 bits over 45 pixels (clipped to the
+// target's 43), holes here and there leaving the target; at 32 bits a texel
+// of partial alpha in one run, drawn as the pixel path draws it. The same
+// with and without the widest vectors and the rectangle kernels.
+TEST_F(AffineStageTest, LongRowsBlendByHandOnEveryPath) {
+    struct Case {
+        D3DFORMAT tf, df;
+        PixelPipeline p;
+        D3DCOLOR diffuse;
+        std::uint32_t texel, hole, under, expected;
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, Translucent(), 0x7FFFFFFFu, 0xFF204060u, 0x00204060u, 0xFF808080u,
+         0xFF4F5F6Fu},
+        {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, ColourChange(0x80C82878u), 0xFFFFFFFFu, 0xFF204060u, 0x00204060u,
+         0x80808080u, 0xFF73346Bu},
+        {D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5, Translucent(), 0x7FFFFFFFu, 0x8000u | 4u << 10 | 8u << 5 | 12u,
+         4u << 10 | 8u << 5 | 12u, 0x8000u | 16u << 10 | 16u << 5 | 16u, 0xA98Eu},
+        {D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5, ColourChange(0x80C82878u), 0xFFFFFFFFu, 0x8000u | 4u << 10 | 8u << 5 | 12u,
+         4u << 10 | 8u << 5 | 12u, 16u << 10 | 16u << 5 | 16u, 0xB8CDu},
+    };
+    auto hole = [](int x, int y) { return (x * 5 + y * 3) % 7 == 0; };
+    for (const Case& c : cases)
+        for (bool widest : {true, false})
+            for (bool kernels : {true, false}) {
+                UseWidestVectors(widest);
+                UseRectKernels(kernels);
+                PixelBuffer tex(48, 3, c.tf), target(43, 4, c.df), alone(1, 1, c.df);
+                target.Fill(c.under);
+                alone.Fill(c.under);
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 48; ++x) tex.Set(x, y, hole(x, y) ? c.hole : c.texel);
+                const bool partial = c.tf == D3DFMT_A8R8G8B8;
+                if (partial) tex.Set(21, 1, 0x80204060u);
+                Draw(target, tex, -2, 1, 45, 3, c.diffuse, c.p);
+                if (partial) {
+                    PixelBuffer one(1, 1, c.tf);
+                    one.Set(0, 0, 0x80204060u);
+                    UseRectKernels(false);
+                    Draw(alone, one, 0, 0, 1, 1, c.diffuse, c.p);
+                }
+                for (int y = 0; y < 4; ++y)
+                    for (int x = 0; x < 43; ++x) {
+                        std::uint32_t want = c.under;
+                        if (y >= 1 && !hole(x + 2, y - 1)) want = c.expected;
+                        if (partial && x + 2 == 21 && y == 2) want = alone.Get(0, 0);
+                        ASSERT_EQ(target.Get(x, y), want) << x << ", " << y << " widest " << widest << " kernels "
+                                                          << kernels << " format " << c.df;
+                    }
+            }
 }
 
 void FillRandom(PixelBuffer& b, std::mt19937& rng) {

@@ -592,3 +592,104 @@ TEST(PixelCopyTest, TexturedQuadsDrawTheSameWithEitherVectorWidth) {
                 }
     UseWideVectors(true);
 }
+
+// A clear of the target waits for the quads after it: one that covers it
+// whole with texels of its own leaves nothing of it, one that keeps some
+// pixels (transparent texels) or covers it in part shows it where the texels
+// do not, and reading the pixels sees it.
+TEST_F(DeviceTest, ClearsHeldBackShowWhereTheQuadsAfterThemDoNotDraw) {
+    IDirect3DTexture9* tex = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), D3D_OK);
+    auto& texels = tex->Level0()->Pixels();
+    texels.Set(0, 0, 0xFF110000);
+    texels.Set(1, 0, 0x00220000);  // transparent
+    texels.Set(2, 0, 0xFF330000);
+    texels.Set(3, 0, 0xFF440000);
+    IDirect3DSurface9* back = nullptr;
+    device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    back->Pixels().Fill(0xFF0000FF);
+    back->Release();
+    IDirect3DVertexBuffer9* vb = nullptr;
+    device->CreateVertexBuffer(4 * 28, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_MANAGED, &vb, nullptr);
+    device->SetStreamSource(0, vb, 0, 28);
+    device->SetTexture(0, tex);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    // The four texels onto columns x..x + 3 of row y; opaque with the alpha
+    // operation off, keyed by the texels' alpha otherwise.
+    auto texelsAt = [&](int x, int y, bool opaque) {
+        device->SetTextureStageState(0, D3DTSS_ALPHAOP, opaque ? D3DTOP_DISABLE : D3DTOP_SELECTARG1);
+        const float l = static_cast<float>(x) - 0.5f, t = static_cast<float>(y) - 0.5f;
+        const platform::gfx::QuadVertex v[4] = {{l, t, 0, 1, 0xFFFFFFFF, 0, 0},
+                                                {l, t + 1, 0, 1, 0xFFFFFFFF, 0, 1},
+                                                {l + 4, t, 0, 1, 0xFFFFFFFF, 1, 0},
+                                                {l + 4, t + 1, 0, 1, 0xFFFFFFFF, 1, 1}};
+        void* data = nullptr;
+        vb->Lock(0, 0, &data, 0);
+        std::memcpy(data, v, sizeof v);
+        vb->Unlock();
+        return device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    };
+    auto clear = [&](LONG x1, LONG y1, LONG x2, LONG y2, D3DCOLOR c) {
+        const D3DRECT r{x1, y1, x2, y2};
+        return device->Clear(1, &r, D3DCLEAR_TARGET, c, 1.0f, 0);
+    };
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(clear(0, 0, 4, 1, 0xFF00FF00), D3D_OK);
+    EXPECT_EQ(device->HeldClears(), 1u);
+    ASSERT_EQ(texelsAt(0, 0, true), D3D_OK);
+    EXPECT_EQ(device->HeldClears(), 0u) << "covered whole";
+    ASSERT_EQ(clear(0, 1, 4, 2, 0xFF00FF00), D3D_OK);
+    ASSERT_EQ(texelsAt(0, 1, false), D3D_OK);
+    // Row 2 cleared from column 0 and sticking out left, drawn from column 1.
+    ASSERT_EQ(clear(-3, 2, 4, 3, 0xFF00FF00), D3D_OK);
+    ASSERT_EQ(texelsAt(1, 2, true), D3D_OK);
+    // Two clears in another colour, the first one covered.
+    ASSERT_EQ(clear(4, 3, 8, 4, 0xFFFF0000), D3D_OK);
+    ASSERT_EQ(clear(0, 3, 2, 4, 0xFFFF0000), D3D_OK);
+    EXPECT_EQ(device->HeldClears(), 2u);
+    ASSERT_EQ(texelsAt(4, 3, true), D3D_OK);
+    EXPECT_EQ(device->HeldClears(), 1u);
+    device->EndScene();
+    const std::uint32_t want[4][8] = {
+        {0xFF110000, 0xFF220000, 0xFF330000, 0xFF440000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF},
+        {0xFF110000, 0xFF00FF00, 0xFF330000, 0xFF440000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF},
+        {0xFF00FF00, 0xFF110000, 0xFF220000, 0xFF330000, 0xFF440000, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF},
+        {0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF, 0xFF110000, 0xFF220000, 0xFF330000, 0xFF440000}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(BackPixel(x, y), want[y][x]) << x << ", " << y;
+    EXPECT_EQ(device->HeldClears(), 0u) << "reading the pixels wrote the clear";
+    // A held clear of a render-target texture is there when the texture is
+    // drawn from, and when the texture goes away nothing is left held.
+    IDirect3DTexture9* work = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 1, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &work, nullptr),
+              D3D_OK);
+    IDirect3DSurface9* workLevel = work->Level0();
+    work->Level0()->Pixels().Fill(0xFF123456);
+    ASSERT_EQ(device->SetRenderTarget(0, workLevel), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(clear(1, 0, 3, 1, 0xFF654321), D3D_OK);
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, back), D3D_OK);
+    back->Release();
+    device->SetTexture(0, work);
+    ASSERT_EQ(texelsAt(0, 0, true), D3D_OK);
+    device->EndScene();
+    EXPECT_EQ(BackPixel(0, 0), 0xFF123456u);
+    EXPECT_EQ(BackPixel(1, 0), 0xFF654321u);
+    EXPECT_EQ(BackPixel(2, 0), 0xFF654321u);
+    EXPECT_EQ(BackPixel(3, 0), 0xFF123456u);
+    ASSERT_EQ(device->SetRenderTarget(0, workLevel), D3D_OK);
+    ASSERT_EQ(clear(0, 0, 4, 1, 0xFF000000), D3D_OK);
+    EXPECT_EQ(device->HeldClears(), 1u);
+    ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    ASSERT_EQ(device->SetRenderTarget(0, back), D3D_OK);
+    back->Release();
+    device->SetTexture(0, nullptr);
+    work->Release();
+    EXPECT_EQ(device->HeldClears(), 0u);
+    vb->Release();
+    tex->Release();
+}
