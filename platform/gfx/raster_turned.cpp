@@ -416,6 +416,7 @@ TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& 
     const __m256i keep = _mm256_set1_epi32(static_cast<int>(k.keep)), set = _mm256_set1_epi32(static_cast<int>(k.set));
     const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(k.keep)), set16 = _mm_set1_epi16(static_cast<short>(k.set));
     const int* texels = reinterpret_cast<const int*>(k.texels);
     using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
     T* dst = reinterpret_cast<T*>(k.row);
@@ -426,26 +427,54 @@ TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& 
         const unsigned okBits = LaneBits(ok);
         if constexpr (Masked) {
             const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx);
-            __m256i t;
-            if constexpr (Bytes == 2) {
-                // The 4-byte word holding the texel, its half shifted down.
-                t = _mm256_mask_i32gather_epi32(zero, texels, _mm256_srli_epi32(at, 1), ok, 4);
-                t = _mm256_srlv_epi32(t, _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4));
-            } else {
-                t = _mm256_mask_i32gather_epi32(zero, texels, at, ok, 4);
-            }
-            t = _mm256_or_si256(_mm256_and_si256(t, keep), set);
-            if constexpr (Bytes == 2) {
-                const __m128i packed = _mm_packus_epi32(_mm256_castsi256_si128(t), _mm256_extracti128_si256(t, 1));
-                if (okBits == 0xFF) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), packed);
-                } else if (okBits) {
-                    alignas(16) std::uint16_t lanes[8];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), packed);
-                    for (unsigned b = okBits; b; b &= b - 1) dst[i + std::countr_zero(b)] = lanes[std::countr_zero(b)];
+            if (okBits == 0xFF) {
+                // A whole group reads its texels one by one, which is quicker
+                // than a gather on AVX2 processors.
+                alignas(32) std::int32_t o[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(o), at);
+                if constexpr (Bytes == 2) {
+                    const std::uint16_t* tex = reinterpret_cast<const std::uint16_t*>(k.texels);
+                    __m128i p = _mm_cvtsi32_si128(tex[o[0]]);
+                    p = _mm_insert_epi16(p, tex[o[1]], 1);
+                    p = _mm_insert_epi16(p, tex[o[2]], 2);
+                    p = _mm_insert_epi16(p, tex[o[3]], 3);
+                    p = _mm_insert_epi16(p, tex[o[4]], 4);
+                    p = _mm_insert_epi16(p, tex[o[5]], 5);
+                    p = _mm_insert_epi16(p, tex[o[6]], 6);
+                    p = _mm_insert_epi16(p, tex[o[7]], 7);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(p, keep16), set16));
+                } else {
+                    __m128i lo = _mm_cvtsi32_si128(texels[o[0]]), hi = _mm_cvtsi32_si128(texels[o[4]]);
+                    lo = _mm_insert_epi32(lo, texels[o[1]], 1);
+                    hi = _mm_insert_epi32(hi, texels[o[5]], 1);
+                    lo = _mm_insert_epi32(lo, texels[o[2]], 2);
+                    hi = _mm_insert_epi32(hi, texels[o[6]], 2);
+                    lo = _mm_insert_epi32(lo, texels[o[3]], 3);
+                    hi = _mm_insert_epi32(hi, texels[o[7]], 3);
+                    const __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                        _mm256_or_si256(_mm256_and_si256(t, keep), set));
                 }
-            } else {
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), ok, t);
+                continue;  // no lane left in doubt
+            }
+            if (okBits) {
+                __m256i t;
+                if constexpr (Bytes == 2) {
+                    // The 4-byte word holding the texel, its half shifted down.
+                    t = _mm256_mask_i32gather_epi32(zero, texels, _mm256_srli_epi32(at, 1), ok, 4);
+                    t = _mm256_srlv_epi32(t, _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4));
+                } else {
+                    t = _mm256_mask_i32gather_epi32(zero, texels, at, ok, 4);
+                }
+                t = _mm256_or_si256(_mm256_and_si256(t, keep), set);
+                if constexpr (Bytes == 2) {
+                    alignas(32) std::uint32_t lanes[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), t);
+                    for (unsigned b = okBits; b; b &= b - 1)
+                        dst[i + std::countr_zero(b)] = static_cast<std::uint16_t>(lanes[std::countr_zero(b)]);
+                } else {
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), ok, t);
+                }
             }
         } else {
             _mm256_maskstore_epi32(k.tx + i, ok, tx);
