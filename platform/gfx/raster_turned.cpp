@@ -235,6 +235,26 @@ inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y)
     }
 }
 
+// Eight 16-bit texels, or four 32-bit ones, at offsets o, read one by one:
+// for a whole group quicker than a gather.
+TURNED_WIDE __attribute__((always_inline)) inline __m128i Read16x8(const std::uint16_t* tex, const std::int32_t* o) {
+    __m128i p = _mm_cvtsi32_si128(tex[o[0]]);
+    p = _mm_insert_epi16(p, tex[o[1]], 1);
+    p = _mm_insert_epi16(p, tex[o[2]], 2);
+    p = _mm_insert_epi16(p, tex[o[3]], 3);
+    p = _mm_insert_epi16(p, tex[o[4]], 4);
+    p = _mm_insert_epi16(p, tex[o[5]], 5);
+    p = _mm_insert_epi16(p, tex[o[6]], 6);
+    return _mm_insert_epi16(p, tex[o[7]], 7);
+}
+
+TURNED_WIDE __attribute__((always_inline)) inline __m128i Read32x4(const int* tex, const std::int32_t* o) {
+    __m128i p = _mm_cvtsi32_si128(tex[o[0]]);
+    p = _mm_insert_epi32(p, tex[o[1]], 1);
+    p = _mm_insert_epi32(p, tex[o[2]], 2);
+    return _mm_insert_epi32(p, tex[o[3]], 3);
+}
+
 // One axis of sixteen pixels in fixed point: each lane's floor (whole) and
 // fraction (part, frac bits), stepped sixteen pixels at a time.
 struct Axis {
@@ -312,6 +332,7 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     const __m512i pitch = _mm512_set1_epi32(k.pitch);
     const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
     const __m512i zero = _mm512_setzero_si512();
+    const __m256i keep16 = _mm256_set1_epi16(static_cast<short>(k.keep)), set16 = _mm256_set1_epi16(static_cast<short>(k.set));
     using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
     T* dst = reinterpret_cast<T*>(k.row);
     for (int i = first; i < last; i += 16, NextGroup(u), NextGroup(v)) {
@@ -320,6 +341,25 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
         const __m512i tx = AxisTexels(u, ok), ty = AxisTexels(v, ok);
         if constexpr (Masked) {
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(ty, pitch), tx);
+            if (ok == 0xFFFF) {
+                alignas(64) std::int32_t o[16];
+                _mm512_store_si512(o, at);
+                if constexpr (Bytes == 2) {
+                    const std::uint16_t* tex = reinterpret_cast<const std::uint16_t*>(k.texels);
+                    const __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(Read16x8(tex, o)),
+                                                              Read16x8(tex, o + 8), 1);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                        _mm256_or_si256(_mm256_and_si256(t, keep16), set16));
+                } else {
+                    const int* tex = reinterpret_cast<const int*>(k.texels);
+                    __m512i t = _mm512_castsi128_si512(Read32x4(tex, o));
+                    t = _mm512_inserti32x4(t, Read32x4(tex, o + 4), 1);
+                    t = _mm512_inserti32x4(t, Read32x4(tex, o + 8), 2);
+                    t = _mm512_inserti32x4(t, Read32x4(tex, o + 12), 3);
+                    _mm512_storeu_si512(dst + i, _mm512_or_si512(_mm512_and_si512(t, keep), set));
+                }
+                continue;  // no lane left in doubt
+            }
             __m512i t;
             if constexpr (Bytes == 2) {
                 // The 4-byte word holding the texel (rows start on 4-byte
@@ -428,30 +468,14 @@ TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& 
         if constexpr (Masked) {
             const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx);
             if (okBits == 0xFF) {
-                // A whole group reads its texels one by one, which is quicker
-                // than a gather on AVX2 processors.
                 alignas(32) std::int32_t o[8];
                 _mm256_store_si256(reinterpret_cast<__m256i*>(o), at);
                 if constexpr (Bytes == 2) {
-                    const std::uint16_t* tex = reinterpret_cast<const std::uint16_t*>(k.texels);
-                    __m128i p = _mm_cvtsi32_si128(tex[o[0]]);
-                    p = _mm_insert_epi16(p, tex[o[1]], 1);
-                    p = _mm_insert_epi16(p, tex[o[2]], 2);
-                    p = _mm_insert_epi16(p, tex[o[3]], 3);
-                    p = _mm_insert_epi16(p, tex[o[4]], 4);
-                    p = _mm_insert_epi16(p, tex[o[5]], 5);
-                    p = _mm_insert_epi16(p, tex[o[6]], 6);
-                    p = _mm_insert_epi16(p, tex[o[7]], 7);
+                    const __m128i p = Read16x8(reinterpret_cast<const std::uint16_t*>(k.texels), o);
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(p, keep16), set16));
                 } else {
-                    __m128i lo = _mm_cvtsi32_si128(texels[o[0]]), hi = _mm_cvtsi32_si128(texels[o[4]]);
-                    lo = _mm_insert_epi32(lo, texels[o[1]], 1);
-                    hi = _mm_insert_epi32(hi, texels[o[5]], 1);
-                    lo = _mm_insert_epi32(lo, texels[o[2]], 2);
-                    hi = _mm_insert_epi32(hi, texels[o[6]], 2);
-                    lo = _mm_insert_epi32(lo, texels[o[3]], 3);
-                    hi = _mm_insert_epi32(hi, texels[o[7]], 3);
-                    const __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+                    const __m256i t =
+                        _mm256_inserti128_si256(_mm256_castsi128_si256(Read32x4(texels, o)), Read32x4(texels, o + 4), 1);
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                                         _mm256_or_si256(_mm256_and_si256(t, keep), set));
                 }
