@@ -15,9 +15,11 @@
 #include "engine/render/blit.h"
 #include "engine/render/blur_effects.h"
 #include "engine/render/colour_blits.h"
+#include "engine/render/lanes512.h"
 #include "engine/render/pixel_access.h"
 #include "engine/render/raster_effects.h"
 #include "engine/render/renderer.h"
+#include "platform/gfx/raster.h"
 
 namespace {
 
@@ -152,6 +154,22 @@ void Effect(benchmark::State& state) {
     if (useD3D) state.counters["x_ddraw"] = PathRatio<EffectScene<K>>(depth);
 }
 
+// The effect with both paths held to AVX2, as on a processor without
+// AVX-512; the pixels must be those of the widest path.
+template <int K>
+void EffectAvx2(benchmark::State& state) {
+    const int depth = static_cast<int>(state.range(0));
+    const int useD3D = static_cast<int>(state.range(1));
+    const std::uint64_t widest = CheckedHash<K>(depth, useD3D);
+    const bool wasWidest = platform::gfx::WidestVectors();
+    platform::gfx::UseWidestVectors(false);
+    const engine::lanes512::Path was = engine::lanes512::LimitPath(engine::lanes512::Path::Avx2);
+    if (CheckedHash<K>(depth, useD3D) != widest) state.SkipWithError("AVX2 drew other pixels than the widest path");
+    else Effect<K>(state);
+    engine::lanes512::LimitPath(was);
+    platform::gfx::UseWidestVectors(wasWidest);
+}
+
 void ScreenMemcpy(benchmark::State& state) {
     MemcpyBaseline(state, static_cast<std::size_t>(kW) * kH * state.range(0) / 8);
 }
@@ -174,5 +192,12 @@ EFFECT_ROWS(kMosaic, "Mosaic");
 EFFECT_ROWS(kBlur, "Blur");
 EFFECT_ROWS(kLens, "Lens");
 EFFECT_ROWS(kRotate, "Rotate");
+BENCHMARK_TEMPLATE(EffectAvx2, kRotate)
+    ->Name("RotateAvx2")
+    ->Args({16, 1})
+    ->Args({16, 0})
+    ->Args({32, 1})
+    ->Args({32, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1298,6 +1298,8 @@ bool UseWidestVectors(bool on) {
     return g_widest;
 }
 
+bool WidestVectors() { return g_widest; }
+
 bool ShadeTexelRow(PixelBuffer& target, int y, int first, int count, const int* tx, const int* ty,
                    const PixelBuffer& texture, const PixelPipeline& p, D3DCOLOR diffuse) {
     if (!g_rectKernels || !texture.Bits() || texture.Bits() == target.Bits() || !UsesTexture(p)) return false;

@@ -103,6 +103,7 @@ bool UseRectKernels(bool on);
 // vectors where it has them and wide vectors are in use (on by default; the
 // pixels are the same either way). Returns the setting in force.
 bool UseWidestVectors(bool on);
+bool WidestVectors();
 
 // Stage 0 and blending for one pixel: texel, diffuse and the target pixel as
 // 0xAARRGGBB; the result as 0xAARRGGBB.

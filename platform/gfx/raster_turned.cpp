@@ -95,8 +95,9 @@ __attribute__((always_inline)) inline bool ExactTexel(const TurnedQuad& q, int x
 
 #if defined(__x86_64__)
 
-// Functions built for the processor's 512-bit vectors.
+// Functions built for the processor's 512-bit vectors, and for AVX2's 256.
 #define TURNED_WIDEST __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+#define TURNED_WIDE __attribute__((target("avx2")))
 
 // Rows by steps: along a row every quantity Coords gives is affine in x but
 // for rounding (the pixel offsets are floats). Each is taken as its value at
@@ -109,15 +110,15 @@ struct Steps {
     double da, db, dsu, dsv;  // per pixel along a row
     double perA, perB;        // 1 / da, 1 / db (0 for a step of 0)
     double ea, eb, esu, esv;  // bounds on the distance from Coords' values
-    // Inside a group of sixteen pixels the texel positions go in fixed point
-    // from the first one's fraction: bits of fraction, lane k's k steps, and
-    // the margin a fraction needs from either whole number for its floor to
-    // be certain (the bound plus the fixed point's own error).
+    // Inside a group of sixteen (or eight) pixels the texel positions go in
+    // fixed point from the first one's fraction: bits of fraction, lane k's k
+    // steps, and the margin a fraction needs from either whole number for its
+    // floor to be certain (the bound plus the fixed point's own error).
     int fracU, fracV;
     double oneU, oneV;  // 2 to the power fracU, fracV
     std::int32_t stepsU[16], stepsV[16];
     std::int32_t marginU, marginV;
-    std::int32_t groupU, groupV;  // sixteen steps
+    std::int32_t groupU, groupV;  // sixteen steps (eight are stepsU[8], stepsV[8])
 };
 
 constexpr double kUnit = 0x1p-53, kUnitFloat = 0x1p-24;
@@ -179,7 +180,7 @@ bool MakeSteps(const TurnedQuad& q, int x0, int x1, int y0, int y1, Steps& s) {
 // least t: a run from the first such pixel to the end for d > 0, from the
 // start for d < 0 (d is not 0). Returns where the run starts (d > 0) or ends
 // (d < 0).
-TURNED_WIDEST inline int RunEdge(double v0, double d, double per, double t, int n) {
+__attribute__((always_inline)) inline int RunEdge(double v0, double d, double per, double t, int n) {
     auto at = [&](int i) { return v0 + i * d; };
     const double guess = (t - v0) * per;
     int i = !(guess > 0) ? 0 : guess >= n ? n : static_cast<int>(std::ceil(guess));
@@ -195,7 +196,7 @@ TURNED_WIDEST inline int RunEdge(double v0, double d, double per, double t, int 
 }
 
 // The pixels where v0 + i * d lies in [lo, hi), a run [first, last).
-TURNED_WIDEST inline void Run(double v0, double d, double per, double lo, double hi, int n, int& first, int& last) {
+__attribute__((always_inline)) inline void Run(double v0, double d, double per, double lo, double hi, int n, int& first, int& last) {
     if (d == 0) {
         const bool in = v0 >= lo && v0 < hi;
         first = 0, last = in ? n : 0;
@@ -218,7 +219,7 @@ struct RowSink {
 };
 
 template <int Bytes, bool Masked>
-TURNED_WIDEST inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y) {
+inline void PutExact(const TurnedQuad& q, const RowSink& k, int i, int x, int y) {
     int tx = -1, ty = 0;
     const bool in = ExactTexel(q, x, y, tx, ty);
     if constexpr (Masked) {
@@ -232,6 +233,26 @@ TURNED_WIDEST inline void PutExact(const TurnedQuad& q, const RowSink& k, int i,
         k.tx[i] = in ? tx : -1;
         k.ty[i] = ty;
     }
+}
+
+// Eight 16-bit texels, or four 32-bit ones, at offsets o, read one by one:
+// for a whole group quicker than a gather.
+TURNED_WIDE __attribute__((always_inline)) inline __m128i Read16x8(const std::uint16_t* tex, const std::int32_t* o) {
+    __m128i p = _mm_cvtsi32_si128(tex[o[0]]);
+    p = _mm_insert_epi16(p, tex[o[1]], 1);
+    p = _mm_insert_epi16(p, tex[o[2]], 2);
+    p = _mm_insert_epi16(p, tex[o[3]], 3);
+    p = _mm_insert_epi16(p, tex[o[4]], 4);
+    p = _mm_insert_epi16(p, tex[o[5]], 5);
+    p = _mm_insert_epi16(p, tex[o[6]], 6);
+    return _mm_insert_epi16(p, tex[o[7]], 7);
+}
+
+TURNED_WIDE __attribute__((always_inline)) inline __m128i Read32x4(const int* tex, const std::int32_t* o) {
+    __m128i p = _mm_cvtsi32_si128(tex[o[0]]);
+    p = _mm_insert_epi32(p, tex[o[1]], 1);
+    p = _mm_insert_epi32(p, tex[o[2]], 2);
+    return _mm_insert_epi32(p, tex[o[3]], 3);
 }
 
 // One axis of sixteen pixels in fixed point: each lane's floor (whole) and
@@ -311,6 +332,7 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     const __m512i pitch = _mm512_set1_epi32(k.pitch);
     const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
     const __m512i zero = _mm512_setzero_si512();
+    const __m256i keep16 = _mm256_set1_epi16(static_cast<short>(k.keep)), set16 = _mm256_set1_epi16(static_cast<short>(k.set));
     using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
     T* dst = reinterpret_cast<T*>(k.row);
     for (int i = first; i < last; i += 16, NextGroup(u), NextGroup(v)) {
@@ -319,6 +341,25 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
         const __m512i tx = AxisTexels(u, ok), ty = AxisTexels(v, ok);
         if constexpr (Masked) {
             const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(ty, pitch), tx);
+            if (ok == 0xFFFF) {
+                alignas(64) std::int32_t o[16];
+                _mm512_store_si512(o, at);
+                if constexpr (Bytes == 2) {
+                    const std::uint16_t* tex = reinterpret_cast<const std::uint16_t*>(k.texels);
+                    const __m256i t = _mm256_inserti128_si256(_mm256_castsi128_si256(Read16x8(tex, o)),
+                                                              Read16x8(tex, o + 8), 1);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                        _mm256_or_si256(_mm256_and_si256(t, keep16), set16));
+                } else {
+                    const int* tex = reinterpret_cast<const int*>(k.texels);
+                    __m512i t = _mm512_castsi128_si512(Read32x4(tex, o));
+                    t = _mm512_inserti32x4(t, Read32x4(tex, o + 4), 1);
+                    t = _mm512_inserti32x4(t, Read32x4(tex, o + 8), 2);
+                    t = _mm512_inserti32x4(t, Read32x4(tex, o + 12), 3);
+                    _mm512_storeu_si512(dst + i, _mm512_or_si512(_mm512_and_si512(t, keep), set));
+                }
+                continue;  // no lane left in doubt
+            }
             __m512i t;
             if constexpr (Bytes == 2) {
                 // The 4-byte word holding the texel (rows start on 4-byte
@@ -342,12 +383,144 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     }
 }
 
-// Row y's pixels x0 .. x0 + n - 1: the runs certainly outside are left (kept
-// at -1 in tx), the run certainly inside goes by steps and the few between by
-// ExactTexel. Returns the run [from, to) that holds every pixel inside.
+// One axis of eight pixels in fixed point, as Axis for AVX2: the margin as
+// the bounds a lane's fraction must lie strictly between.
+struct Axis8 {
+    __m256i whole, part, mask, stepWhole, stepPart, low, high, size, sizeLast;
+    __m128i frac;
+    bool wrap, pow2, inside;
+};
+
+TURNED_WIDE __attribute__((always_inline)) inline Axis8 StartAxis8(double p, int frac, double one,
+                                                                  const std::int32_t* steps, std::int32_t group,
+                                                                  std::int32_t margin, int size, bool wrap,
+                                                                  bool inside) {
+    Axis8 a;
+    const double f = std::floor(p);
+    a.frac = _mm_cvtsi32_si128(frac);
+    a.mask = _mm256_set1_epi32((1 << frac) - 1);
+    const __m256i fixed = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>((p - f) * one)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(steps)));
+    a.whole = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(f)), _mm256_sra_epi32(fixed, a.frac));
+    a.part = _mm256_and_si256(fixed, a.mask);
+    a.stepWhole = _mm256_set1_epi32(group >> frac);
+    a.stepPart = _mm256_set1_epi32(group & ((1 << frac) - 1));
+    a.low = _mm256_set1_epi32(margin - 1);
+    a.high = _mm256_set1_epi32((1 << frac) - margin);
+    a.size = _mm256_set1_epi32(size);
+    a.sizeLast = _mm256_set1_epi32(size - 1);
+    a.wrap = wrap;
+    a.pow2 = (size & (size - 1)) == 0;
+    a.inside = inside;
+    return a;
+}
+
+// As AxisTexels, ok a lane mask of all ones or zeros.
+TURNED_WIDE __attribute__((always_inline)) inline __m256i AxisTexels8(const Axis8& a, __m256i& ok) {
+    ok = _mm256_and_si256(ok, _mm256_and_si256(_mm256_cmpgt_epi32(a.part, a.low), _mm256_cmpgt_epi32(a.high, a.part)));
+    if (a.inside) return a.whole;
+    const __m256i zero = _mm256_setzero_si256();
+    if (!a.wrap) return _mm256_min_epi32(_mm256_max_epi32(a.whole, zero), a.sizeLast);
+    if (a.pow2) return _mm256_and_si256(a.whole, a.sizeLast);
+    ok = _mm256_and_si256(ok, _mm256_andnot_si256(_mm256_cmpgt_epi32(zero, a.whole), _mm256_cmpgt_epi32(a.size, a.whole)));
+    return a.whole;
+}
+
+TURNED_WIDE __attribute__((always_inline)) inline void NextGroup8(Axis8& a) {
+    const __m256i part = _mm256_add_epi32(a.part, a.stepPart);
+    a.whole = _mm256_add_epi32(_mm256_add_epi32(a.whole, a.stepWhole), _mm256_sra_epi32(part, a.frac));
+    a.part = _mm256_and_si256(part, a.mask);
+}
+
+TURNED_WIDE __attribute__((always_inline)) inline unsigned LaneBits(__m256i m) {
+    return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
+}
+
+// InsideRun eight pixels at a time for AVX2.
 template <int Bytes, bool Masked>
-TURNED_WIDEST void StepRow(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0, int n, int y, int& from, int& to) {
-    double a, b, su, sv;
+TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& k, int first, int last, int x0, int y,
+                            double su0, double sv0) {
+    if (first >= last) return;
+    // Half a unit of drift a group of eight.
+    const std::int32_t drift = (last - first) / 16 + 1;
+    auto within = [&](double p0, double d, int size) {
+        const double p1 = p0 + (last - 1 - first) * d;
+        return std::min(p0, p1) >= 1.0 && std::max(p0, p1) <= size - 1.0;
+    };
+    const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
+    Axis8 u = StartAxis8(pu, s.fracU, s.oneU, s.stepsU, s.stepsU[8], s.marginU + drift, q.tw, q.wrapU,
+                         within(pu, s.dsu, q.tw));
+    Axis8 v = StartAxis8(pv, s.fracV, s.oneV, s.stepsV, s.stepsV[8], s.marginV + drift, q.th, q.wrapV,
+                         within(pv, s.dsv, q.th));
+    const __m256i pitch = _mm256_set1_epi32(k.pitch);
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(k.keep)), set = _mm256_set1_epi32(static_cast<int>(k.set));
+    const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(k.keep)), set16 = _mm_set1_epi16(static_cast<short>(k.set));
+    const int* texels = reinterpret_cast<const int*>(k.texels);
+    using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
+    T* dst = reinterpret_cast<T*>(k.row);
+    for (int i = first; i < last; i += 8, NextGroup8(u), NextGroup8(v)) {
+        const __m256i live = last - i >= 8 ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(last - i), lane);
+        __m256i ok = live;
+        const __m256i tx = AxisTexels8(u, ok), ty = AxisTexels8(v, ok);
+        const unsigned okBits = LaneBits(ok);
+        if constexpr (Masked) {
+            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx);
+            if (okBits == 0xFF) {
+                alignas(32) std::int32_t o[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(o), at);
+                if constexpr (Bytes == 2) {
+                    const __m128i p = Read16x8(reinterpret_cast<const std::uint16_t*>(k.texels), o);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(p, keep16), set16));
+                } else {
+                    const __m256i t =
+                        _mm256_inserti128_si256(_mm256_castsi128_si256(Read32x4(texels, o)), Read32x4(texels, o + 4), 1);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                        _mm256_or_si256(_mm256_and_si256(t, keep), set));
+                }
+                continue;  // no lane left in doubt
+            }
+            if (okBits) {
+                __m256i t;
+                if constexpr (Bytes == 2) {
+                    // The 4-byte word holding the texel, its half shifted down.
+                    t = _mm256_mask_i32gather_epi32(zero, texels, _mm256_srli_epi32(at, 1), ok, 4);
+                    t = _mm256_srlv_epi32(t, _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4));
+                } else {
+                    t = _mm256_mask_i32gather_epi32(zero, texels, at, ok, 4);
+                }
+                t = _mm256_or_si256(_mm256_and_si256(t, keep), set);
+                if constexpr (Bytes == 2) {
+                    alignas(32) std::uint32_t lanes[8];
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), t);
+                    for (unsigned b = okBits; b; b &= b - 1)
+                        dst[i + std::countr_zero(b)] = static_cast<std::uint16_t>(lanes[std::countr_zero(b)]);
+                } else {
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), ok, t);
+                }
+            }
+        } else {
+            _mm256_maskstore_epi32(k.tx + i, ok, tx);
+            _mm256_maskstore_epi32(k.ty + i, ok, ty);
+        }
+        for (unsigned rest = LaneBits(live) & ~okBits; rest; rest &= rest - 1) {
+            const int j = i + std::countr_zero(rest);
+            PutExact<Bytes, Masked>(q, k, j, x0 + j, y);
+        }
+    }
+}
+
+// Row y's pixels x0 .. x0 + n - 1: the runs certainly outside are left (kept
+// at -1 in tx), the pixels at either end that may be inside go by
+// ExactTexel, and the run certainly inside, [in0, in1), is left for the
+// caller to step from su, sv. Sets [from, to), the run that holds every
+// pixel inside.
+template <int Bytes, bool Masked>
+__attribute__((always_inline)) inline void RowEnds(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0,
+                                                   int n, int y, int& from, int& to, int& in0, int& in1, double& su,
+                                                   double& sv) {
+    double a, b;
     Coords(q, x0, y, a, b, su, sv);
     // Where a and b may lie in [0, 1), and where they certainly do.
     int maybeA0, maybeA1, maybeB0, maybeB1, inA0, inA1, inB0, inB1;
@@ -356,21 +529,43 @@ TURNED_WIDEST void StepRow(const TurnedQuad& q, const Steps& s, const RowSink& k
     Run(a, s.da, s.perA, s.ea, 1.0 - s.ea, n, inA0, inA1);
     Run(b, s.db, s.perB, s.eb, 1.0 - s.eb, n, inB0, inB1);
     from = std::max(maybeA0, maybeB0), to = std::max(from, std::min(maybeA1, maybeB1));
-    int in0 = std::max({inA0, inB0, from}), in1 = std::min({inA1, inB1, to});
+    in0 = std::max({inA0, inB0, from}), in1 = std::min({inA1, inB1, to});
     if (in1 < in0) in0 = in1 = to;
     for (int i = from; i < in0; ++i) PutExact<Bytes, Masked>(q, k, i, x0 + i, y);
-    InsideRun<Bytes, Masked>(q, s, k, in0, in1, x0, y, su, sv);
     for (int i = in1; i < to; ++i) PutExact<Bytes, Masked>(q, k, i, x0 + i, y);
 }
 
-bool g_stepRows = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                  __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+// A row by steps, sixteen pixels at a time or eight.
+template <int Bytes, bool Masked>
+TURNED_WIDEST void StepRow(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0, int n, int y, int& from,
+                           int& to) {
+    int in0, in1;
+    double su, sv;
+    RowEnds<Bytes, Masked>(q, s, k, x0, n, y, from, to, in0, in1, su, sv);
+    InsideRun<Bytes, Masked>(q, s, k, in0, in1, x0, y, su, sv);
+}
+
+template <int Bytes, bool Masked>
+TURNED_WIDE void StepRow8(const TurnedQuad& q, const Steps& s, const RowSink& k, int x0, int n, int y, int& from,
+                          int& to) {
+    int in0, in1;
+    double su, sv;
+    RowEnds<Bytes, Masked>(q, s, k, x0, n, y, from, to, in0, in1, su, sv);
+    InsideRun8<Bytes, Masked>(q, s, k, in0, in1, x0, y, su, sv);
+}
+
+bool g_widestRows = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                    __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+
+using StepRowFn = void (*)(const TurnedQuad&, const Steps&, const RowSink&, int, int, int, int&, int&);
 
 // The quad's rows by steps, drawn through (texel & keep) | set or through
-// ShadeTexelRow; false, drawing nothing, when the steps cannot be taken.
+// ShadeTexelRow; false, drawing nothing, when the steps cannot be taken or
+// wide vectors are off.
 bool StepRows(PixelBuffer& target, const PixelBuffer& texture, const TurnedQuad& q, int x0, int x1, int y0, int y1,
               const PixelPipeline& p, D3DCOLOR diffuse) {
-    if (!g_stepRows || !WideVectors()) return false;
+    if (!WideVectors()) return false;
+    const bool widest = g_widestRows && WidestVectors();
     Steps s;
     if (!MakeSteps(q, x0, x1, y0, y1, s)) return false;
     const int bytes = texture.Bpp(), n = x1 - x0;
@@ -379,6 +574,9 @@ bool StepRows(PixelBuffer& target, const PixelBuffer& texture, const TurnedQuad&
     k.pitch = texture.Pitch() / bytes;
     const bool masked = ShadeTexelMask(target, texture, p, diffuse, k.keep, k.set) &&
                         texture.Pitch() % bytes == 0 && (bytes == 2 || bytes == 4);
+    StepRowFn row = widest ? StepRow<4, false> : StepRow8<4, false>;
+    if (masked && bytes == 2) row = widest ? StepRow<2, true> : StepRow8<2, true>;
+    if (masked && bytes == 4) row = widest ? StepRow<4, true> : StepRow8<4, true>;
     std::vector<int> tx, ty;
     if (!masked) {
         tx.assign(static_cast<std::size_t>(n) + 16, -1);
@@ -389,11 +587,10 @@ bool StepRows(PixelBuffer& target, const PixelBuffer& texture, const TurnedQuad&
         int from = 0, to = 0;
         if (masked) {
             k.row = target.Row(y) + static_cast<std::ptrdiff_t>(x0) * bytes;
-            if (bytes == 2) StepRow<2, true>(q, s, k, x0, n, y, from, to);
-            else StepRow<4, true>(q, s, k, x0, n, y, from, to);
+            row(q, s, k, x0, n, y, from, to);
             continue;
         }
-        StepRow<4, false>(q, s, k, x0, n, y, from, to);
+        row(q, s, k, x0, n, y, from, to);
         if (from < to) ShadeTexelRow(target, y, x0 + from, to - from, tx.data() + from, ty.data() + from, texture, p,
                                      diffuse);
         std::fill(tx.begin() + from, tx.begin() + to, -1);

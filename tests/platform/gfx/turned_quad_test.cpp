@@ -16,6 +16,7 @@ protected:
     void TearDown() override {
         UseRectKernels(true);
         UseWideVectors(true);
+        UseWidestVectors(true);
     }
 };
 
@@ -55,26 +56,36 @@ void TurnedQuad(QuadVertex* v, double angle, double scale, float cx, float cy, f
     for (int k = 0; k < 4; ++k) v[k] = {cx + cu[k] * c - cv[k] * s, cy + cu[k] * s + cv[k] * c, 0, 1, 0xFFFFFFFFu, tu[k], tv[k]};
 }
 
-// Draws the quad on copies of base by the row path and by the pixel path
-// (every pixel worked out alone), and compares them; returns how many
+// Draws the quad on copies of base by the row path, with each width of
+// vectors the processor has (512 and 256 bits, and none), and by the pixel
+// path (every pixel worked out alone), and compares them; returns how many
 // pixels the quad changed.
 int DrawBothWays(const PixelBuffer& base, const PixelBuffer& tex, const QuadVertex* v, const PixelPipeline& p,
                  bool turnedOnly) {
+    auto draw = [&](PixelBuffer& b) {
+        std::memcpy(b.Bits(), base.Bits(), base.Bytes());
+        EXPECT_TRUE(turnedOnly ? DrawTurnedQuad(b, &tex, v, p) : DrawQuad(b, &tex, v, p));
+    };
     PixelBuffer fast(base.Width(), base.Height(), base.Format()), slow(base.Width(), base.Height(), base.Format());
-    std::memcpy(fast.Bits(), base.Bits(), base.Bytes());
-    std::memcpy(slow.Bits(), base.Bits(), base.Bytes());
-    UseRectKernels(true);
-    EXPECT_TRUE(turnedOnly ? DrawTurnedQuad(fast, &tex, v, p) : DrawQuad(fast, &tex, v, p));
     UseRectKernels(false);
-    EXPECT_TRUE(turnedOnly ? DrawTurnedQuad(slow, &tex, v, p) : DrawQuad(slow, &tex, v, p));
+    draw(slow);
     UseRectKernels(true);
-    int changed = 0, wrong = 0;
+    for (int width : {2, 1, 0}) {
+        // A width the processor lacks is left out.
+        if (UseWideVectors(width > 0) != (width > 0) || UseWidestVectors(width > 1) != (width > 1)) continue;
+        draw(fast);
+        int wrong = 0;
+        for (int y = 0; y < base.Height(); ++y)
+            for (int x = 0; x < base.Width(); ++x)
+                if (fast.Get(x, y) != slow.Get(x, y)) ++wrong;
+        EXPECT_EQ(wrong, 0) << "vector width " << width;
+    }
+    UseWideVectors(true);
+    UseWidestVectors(true);
+    int changed = 0;
     for (int y = 0; y < base.Height(); ++y)
-        for (int x = 0; x < base.Width(); ++x) {
-            if (fast.Get(x, y) != slow.Get(x, y)) ++wrong;
+        for (int x = 0; x < base.Width(); ++x)
             if (slow.Get(x, y) != base.Get(x, y)) ++changed;
-        }
-    EXPECT_EQ(wrong, 0);
     return changed;
 }
 
