@@ -9,15 +9,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/bench_support.h"
 #include "engine/render/blit.h"
 #include "engine/render/blur_effects.h"
 #include "engine/render/colour_blits.h"
+#include "engine/render/lanes512.h"
 #include "engine/render/pixel_access.h"
 #include "engine/render/raster_effects.h"
 #include "engine/render/renderer.h"
+#include "platform/gfx/raster.h"
 
 namespace {
 
@@ -175,4 +178,20 @@ EFFECT_ROWS(kBlur, "Blur");
 EFFECT_ROWS(kLens, "Lens");
 EFFECT_ROWS(kRotate, "Rotate");
 
-BENCHMARK_MAIN();
+// --no_avx512 runs both paths on the kernels a processor without 512-bit
+// vectors takes.
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no_avx512") == 0) {
+            platform::gfx::UseWidestVectors(false);
+            engine::lanes512::LimitPath(engine::lanes512::Path::Avx2);
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            --i;
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
