@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "bench/bench_support.h"
@@ -200,4 +201,20 @@ BENCHMARK_TEMPLATE(EffectAvx2, kRotate)
     ->Args({32, 0})
     ->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+// --no_avx512 runs both paths on the kernels a processor without 512-bit
+// vectors takes.
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no_avx512") == 0) {
+            platform::gfx::UseWidestVectors(false);
+            engine::lanes512::LimitPath(engine::lanes512::Path::Avx2);
+            std::copy(argv + i + 1, argv + argc + 1, argv + i);
+            --argc;
+            --i;
+        }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -148,6 +148,53 @@ __attribute__((always_inline)) inline int UnscaledRun(float p0, float p1, float 
     return 1;
 }
 
+// Both sides of an axis-aligned quad in strip order at once, with UnscaledRun's
+// tests in vector lanes (x first, then y); the result is the one UnscaledRun
+// gives for x, and for y when x gives 1.
+__attribute__((always_inline)) inline int UnscaledRuns(const QuadVertex* v, int targetW, int targetH, int texW,
+                                                       int texH, Run& cols, Run& rows) {
+    const __m128 p = _mm_setr_ps(v[0].x, v[2].x, v[0].y, v[1].y);
+    const __m128 inRange = _mm_and_ps(_mm_cmpgt_ps(p, _mm_set1_ps(-4e6f)), _mm_cmplt_ps(p, _mm_set1_ps(4e6f)));
+    // Out-of-range lanes convert to anything; their mask bits are clear.
+    const __m128i e = _mm_cvttps_epi32(_mm_add_ps(p, _mm_set1_ps(0.5f)));
+    const __m128 whole = _mm_cmpeq_ps(_mm_sub_ps(_mm_cvtepi32_ps(e), _mm_set1_ps(0.5f)), p);
+    const int ends = _mm_movemask_ps(_mm_and_ps(inRange, whole));
+    // Texel coordinates in doubles, exact for sizes up to 2^20.
+    const __m128d size = _mm_cvtepi32_pd(_mm_setr_epi32(texW, texH, 0, 0));
+    const __m128d u0 = _mm_mul_pd(_mm_cvtps_pd(_mm_setr_ps(v[0].u, v[0].v, 0, 0)), size);
+    const __m128d u1 = _mm_mul_pd(_mm_cvtps_pd(_mm_setr_ps(v[2].u, v[1].v, 0, 0)), size);
+    const __m128d uRange = _mm_and_pd(_mm_cmpgt_pd(u0, _mm_set1_pd(-0.5)), _mm_cmplt_pd(u0, _mm_set1_pd(1e8)));
+    const __m128i sx = _mm_cvttpd_epi32(_mm_add_pd(u0, _mm_set1_pd(0.5)));
+    const __m128d sxd = _mm_cvtepi32_pd(sx);
+    // e1 - e0 of each side in the low two lanes.
+    const __m128i span = _mm_sub_epi32(_mm_shuffle_epi32(e, _MM_SHUFFLE(3, 3, 3, 1)),
+                                       _mm_shuffle_epi32(e, _MM_SHUFFLE(2, 2, 2, 0)));
+    const __m128d sign = _mm_set1_pd(-0.0), tol = _mm_set1_pd(1e-3);
+    const __m128d d0 = _mm_andnot_pd(sign, _mm_sub_pd(u0, sxd));
+    const __m128d d1 = _mm_andnot_pd(sign, _mm_sub_pd(u1, _mm_add_pd(sxd, _mm_cvtepi32_pd(span))));
+    const int near = _mm_movemask_pd(_mm_and_pd(uRange, _mm_and_pd(_mm_cmplt_pd(d0, tol), _mm_cmplt_pd(d1, tol))));
+    alignas(16) int ev[4], sv[4], dv[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ev), e);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sv), sx);
+    _mm_store_si128(reinterpret_cast<__m128i*>(dv), span);
+    auto side = [&](int k, int targetSize, int texSize, Run& s) {
+        const int mask = 3 << (2 * k);
+        if (!(((ends & mask) == mask) & ((near >> k) & 1) & (dv[k] > 0) & (texSize > 0) & (texSize <= (1 << 20))))
+            return -1;
+        const int e0 = ev[2 * k], e1 = ev[2 * k + 1];
+        const int a = std::max(e0, 0), b = std::min(e1, targetSize);
+        if (a >= b) return 0;
+        const int first = sv[k] + (a - e0), last = sv[k] + (b - 1 - e0);
+        if ((first < 0) | (last >= texSize)) return -1;
+        s.first = a;
+        s.count = b - a;
+        s.start = first;
+        return 1;
+    };
+    const int c = side(0, targetW, texW, cols);
+    return c <= 0 ? c : side(1, targetH, texH, rows);
+}
+
 __attribute__((always_inline)) inline int UnscaledSpan(float p0, float p1, float t0, float t1, int targetSize, int texSize, Span& s) {
     Run run;
     const int built = UnscaledRun(p0, p1, t0, t1, targetSize, texSize, run);
@@ -1545,9 +1592,7 @@ int QuadDrawer::Plan(const QuadVertex* v) {
                          same(v[0].u, v[1].u) & same(v[2].u, v[3].u) & same(v[0].v, v[2].v) & same(v[1].v, v[3].v);
     if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits()) return -1;
     Run cols, rows;
-    const int c = UnscaledRun(v[0].x, v[2].x, v[0].u, v[2].u, target.Width(), texture->Width(), cols);
-    if (c == 0) return 0;
-    const int r = c < 0 ? -1 : UnscaledRun(v[0].y, v[1].y, v[0].v, v[1].v, target.Height(), texture->Height(), rows);
+    const int r = UnscaledRuns(v, target.Width(), target.Height(), texture->Width(), texture->Height(), cols, rows);
     if (r <= 0) return r;
     planFirstX_ = cols.first, planFirstY_ = rows.first, planW_ = cols.count, planH_ = rows.count;
     planU_ = cols.start, planV_ = rows.start;

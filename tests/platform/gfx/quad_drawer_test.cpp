@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -161,6 +162,84 @@ TEST_F(QuadDrawerTest, KeyedRunLandsAsWritten) {
                                           {0x1234, 0x1234, 0x1234, 0x1234, 0x1234, 0x1234}};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 6; ++x) EXPECT_EQ(target.Get(x, y), want[y][x]) << rect << " " << x << "," << y;
+    }
+}
+
+// Single quads at and near the edge of the straight copy: the rectangle the
+// drawer takes (or its refusal) as written, and the pixels DrawQuad leaves
+// on its pixel-by-pixel path, at both depths. Texture 5 x 4, target 7 x 5.
+TEST_F(QuadDrawerTest, UnscaledQuadsAreFoundExactly) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float x0, x1, y0, y1, u0, u1, v0, v1;
+        bool covers;
+        RECT r;
+    };
+    const Case cases[] = {
+        {"whole", -0.5f, 4.5f, -0.5f, 3.5f, 0, 1, 0, 1, true, {0, 0, 5, 4}},
+        {"cut left and top", -2.5f, 2.5f, -1.5f, 2.5f, 0, 1, 0, 1, true, {0, 0, 3, 3}},
+        {"cut right and bottom", 4.5f, 9.5f, 2.5f, 6.5f, 0, 1, 0, 1, true, {5, 3, 7, 5}},
+        {"inner texels", 1.5f, 3.5f, 0.5f, 1.5f, 0.4f, 0.8f, 0.5f, 0.75f, true, {2, 1, 4, 2}},
+        {"corners on whole pixels", 0, 5, 0, 4, 0, 1, 0, 1, false, {}},
+        {"half-pixel rows", -0.5f, 4.5f, 0, 4, 0, 1, 0, 1, false, {}},
+        {"texels a little off", -0.5f, 4.5f, -0.5f, 3.5f, 0.0001f, 1, 0, 1, true, {0, 0, 5, 4}},
+        {"texels too far off", -0.5f, 4.5f, -0.5f, 3.5f, 0.0004f, 1, 0, 1, false, {}},
+        {"past the texture's end", -0.5f, 5.5f, -0.5f, 3.5f, 0, 1.2f, 0, 1, false, {}},
+        {"before the texture", -0.5f, 4.5f, -0.5f, 4.5f, 0, 1, -0.25f, 1, false, {}},
+        {"mirrored", 4.5f, -0.5f, -0.5f, 3.5f, 1, 0, 0, 1, false, {}},
+        {"off the left", -9.5f, -4.5f, -0.5f, 3.5f, 0, 1, 0, 1, true, {0, 0, 0, 0}},
+        {"off the left, rows off the half pixel", -9.5f, -4.5f, 0, 4, 0, 1, 0, 1, true, {0, 0, 0, 0}},
+        {"off the bottom", -0.5f, 4.5f, 5.5f, 9.5f, 0, 1, 0, 1, true, {0, 0, 0, 0}},
+        {"not a number", -0.5f, 4.5f, nan, 3.5f, 0, 1, 0, 1, false, {}},
+        {"far away", 5e6f - 0.5f, 5e6f + 4.5f, -0.5f, 3.5f, 0, 1, 0, 1, false, {}},
+    };
+    for (D3DFORMAT f : {D3DFMT_X8R8G8B8, D3DFMT_R5G6B5}) {
+        PixelBuffer tex(5, 4, f);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                tex.Set(x, y, (f == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0) | 0x0101u * static_cast<std::uint32_t>(1 + x + 5 * y) | 0x80u);
+        const PixelPipeline p;
+        for (const Case& c : cases) {
+            QuadVertex v[4];
+            v[0] = {c.x0, c.y0, 0, 1, 0xFFFFFFFFu, c.u0, c.v0};
+            v[1] = {c.x0, c.y1, 0, 1, 0xFFFFFFFFu, c.u0, c.v1};
+            v[2] = {c.x1, c.y0, 0, 1, 0xFFFFFFFFu, c.u1, c.v0};
+            v[3] = {c.x1, c.y1, 0, 1, 0xFFFFFFFFu, c.u1, c.v1};
+            PixelBuffer single(7, 5, f), run(7, 5, f);
+            single.Fill(0x4321);
+            run.Fill(0x4321);
+            UseRectKernels(false);
+            ASSERT_TRUE(DrawQuad(single, &tex, v, p));
+            UseRectKernels(true);
+            QuadDrawer drawer;
+            drawer.Prepare(run, &tex, p);
+            RECT r{-1, -1, -1, -1};
+            EXPECT_EQ(drawer.Covers(v, r), c.covers) << c.name << " " << f;
+            if (c.covers) {
+                EXPECT_TRUE(r.left == c.r.left && r.top == c.r.top && r.right == c.r.right && r.bottom == c.r.bottom)
+                    << c.name << " " << f << ": " << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+            }
+            ASSERT_TRUE(drawer.Draw(v));
+            EXPECT_EQ(std::memcmp(single.Bits(), run.Bits(), run.Bytes()), 0) << c.name << " " << f;
+        }
+        // One copy written out: the inner texels (2, 2) .. (3, 2) land at (2, 1) .. (3, 1).
+        PixelBuffer target(7, 5, f);
+        target.Fill(0x4321);
+        QuadDrawer drawer;
+        drawer.Prepare(target, &tex, p);
+        QuadVertex v[4] = {{1.5f, 0.5f, 0, 1, 0xFFFFFFFFu, 0.4f, 0.5f},
+                           {1.5f, 1.5f, 0, 1, 0xFFFFFFFFu, 0.4f, 0.75f},
+                           {3.5f, 0.5f, 0, 1, 0xFFFFFFFFu, 0.8f, 0.5f},
+                           {3.5f, 1.5f, 0, 1, 0xFFFFFFFFu, 0.8f, 0.75f}};
+        ASSERT_TRUE(drawer.Draw(v));
+        const std::uint32_t opaque = f == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0;  // the texel's own top byte
+        EXPECT_EQ(target.Get(2, 1), opaque | 0x0D8Du) << f;
+        EXPECT_EQ(target.Get(3, 1), opaque | 0x0E8Eu) << f;
+        EXPECT_EQ(target.Get(1, 1), 0x4321u) << f;
+        EXPECT_EQ(target.Get(4, 1), 0x4321u) << f;
+        EXPECT_EQ(target.Get(2, 0), 0x4321u) << f;
+        EXPECT_EQ(target.Get(2, 2), 0x4321u) << f;
     }
 }
 
