@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/checked_access.h"
 #include "engine/core/data_file.h"
 #include "game/records/record_lists.h"
+#include "platform/sys/file_buffer.h"
 
 namespace stage_layer_detail {
 
@@ -322,8 +324,8 @@ public:
     // room it had stays.
     void Reset(std::size_t cells) {
         defBits_ = static_cast<unsigned>(std::bit_width(cells));
+        if (count_ > 0) std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
         count_ = 0;
-        std::fill(slots_.begin(), slots_.end(), 0u);
         homes_.clear();
     }
     // Calls try_(def) on the records whose tag is that of hash h, at most
@@ -345,12 +347,12 @@ public:
     }
     // Asks for the first slot of hash h to be brought into the cache.
     void Prefetch(std::uint64_t h) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Home32(h))]);
+        if (slots_) __builtin_prefetch(&slots_[Home(Home32(h))]);
     }
     // Adds record def (the records are added in order: def is the count of
     // those added before, in this table or not).
     void Add(std::uint64_t h, std::uint32_t def) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        if ((count_ + 1) * 2 > size_) Grow();
         if (homes_.size() <= def) homes_.resize(def + 1, 0);
         homes_[def] = Home32(h);
         Place(homes_[def], Tag(h) | (def + 1));
@@ -368,19 +370,29 @@ private:
         while (slots_[at] != 0) at = (at + 1) & mask_;
         slots_[at] = slot;
     }
+    // Twice the slots (64 at first), in fresh memory (zero: all free).
     void Grow() {
-        std::vector<std::uint32_t> old;
-        old.swap(slots_);
-        const std::size_t size = old.empty() ? 64 : old.size() * 2;
-        slots_.assign(size, 0u);
+        const std::size_t size = size_ == 0 ? 64 : size_ * 2;
+        platform::LargeMemory grown;
+        if (!grown.Allocate(size * sizeof(std::uint32_t))) throw std::bad_alloc();
+        const std::uint32_t* from = slots_;
+        const std::size_t oldSize = size_;
+        // The old slots go with `grown` at the end.
+        memory_.Swap(grown);
+        slots_ = static_cast<std::uint32_t*>(memory_.Data());
+        size_ = size;
         mask_ = size - 1;
         shift_ = 32 - static_cast<unsigned>(std::countr_zero(size));
         const std::uint32_t defMask = (std::uint32_t{1} << defBits_) - 1;
-        for (std::uint32_t slot : old)
-            if (slot != 0) Place(homes_[(slot & defMask) - 1], slot);
+        for (std::size_t k = 0; k < oldSize; ++k)
+            if (from[k] != 0) Place(homes_[(from[k] & defMask) - 1], from[k]);
     }
 
-    std::vector<std::uint32_t> slots_;
+    // Random probes into a table of a few MiB: huge pages spare a TLB miss
+    // on nearly every probe.
+    platform::LargeMemory memory_;
+    std::uint32_t* slots_ = nullptr;
+    std::size_t size_ = 0;
     // The home bits of each record's hash, by record (for growing).
     std::vector<std::uint32_t> homes_;
     std::size_t mask_ = 0;

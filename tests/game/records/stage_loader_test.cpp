@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "definition_fixture.h"
 #include "platform/sys/clock.h"
@@ -275,6 +276,49 @@ TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
     // The next load runs as usual.
     EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 1);
     EXPECT_EQ(CurrentStage.m_vChara.size(), 8u * 4u);
+}
+
+// The messages the waiting thread dispatched, in order.
+std::vector<UINT> g_dispatched;
+LRESULT RecordDispatch(const MSG& msg) {
+    g_dispatched.push_back(msg.message);
+    return 0;
+}
+
+// However the wait ends (the worker's note looked at, or the worker found
+// ended first), only the program's own messages are dispatched, in order,
+// held ones after the work, and nothing is left behind in the queue.
+TEST_F(StageLoaderTest, TheWaitDispatchesOnlyTheProgramsMessagesAndLeavesNothingBehind) {
+    cStageData s;
+    Make(s, "small", 8, 3, 4);
+    Save(s, "data/brek/small.brek_921", 921);
+    platform::SetDispatchHook(RecordDispatch);
+    g_dispatched.clear();
+    PostThreadMessage(GetCurrentThreadId(), WM_APP + 7, 0, 0);
+    EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 1);
+    EXPECT_EQ(g_dispatched, (std::vector<UINT>{WM_APP + 7}));
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+
+    for (bool hold : {false, true}) {
+        g_dispatched.clear();
+        std::atomic<bool> posted{false};
+        bool quit = true;
+        const DWORD self = GetCurrentThreadId();
+        // Work that ends at once, and work that posts while the wait runs.
+        ASSERT_TRUE(ReadOnLoadThread([] {}, hold, quit));
+        EXPECT_FALSE(quit);
+        ASSERT_TRUE(ReadOnLoadThread(
+            [&] {
+                PostThreadMessage(self, WM_APP + 9, 0, 0);
+                posted = true;
+                Sleep(20);
+            },
+            hold, quit));
+        EXPECT_TRUE(posted.load());
+        EXPECT_EQ(g_dispatched, (std::vector<UINT>{WM_APP + 9})) << hold;
+        EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << hold;
+    }
 }
 
 }  // namespace
