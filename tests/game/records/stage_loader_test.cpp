@@ -285,10 +285,18 @@ LRESULT RecordDispatch(const MSG& msg) {
     return 0;
 }
 
-// However the wait ends (the worker's note looked at, or the worker found
-// ended first), only the program's own messages are dispatched, in order,
-// held ones after the work, and nothing is left behind in the queue.
-TEST_F(StageLoaderTest, TheWaitDispatchesOnlyTheProgramsMessagesAndLeavesNothingBehind) {
+// The messages dispatched during a wait, then those it left in the queue for
+// the program's own loop (a worker that ended before the first look leaves
+// them there): only the program's, in order, whichever way the wait ended.
+std::vector<UINT> DispatchedAndLeft() {
+    std::vector<UINT> seen = g_dispatched;
+    MSG msg;
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) seen.push_back(msg.message);
+    g_dispatched.clear();
+    return seen;
+}
+
+TEST_F(StageLoaderTest, TheWaitDispatchesOnlyTheProgramsMessagesAndLeavesNothingOfItsOwn) {
     cStageData s;
     Make(s, "small", 8, 3, 4);
     Save(s, "data/brek/small.brek_921", 921);
@@ -296,28 +304,23 @@ TEST_F(StageLoaderTest, TheWaitDispatchesOnlyTheProgramsMessagesAndLeavesNothing
     g_dispatched.clear();
     PostThreadMessage(GetCurrentThreadId(), WM_APP + 7, 0, 0);
     EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 1);
-    EXPECT_EQ(g_dispatched, (std::vector<UINT>{WM_APP + 7}));
-    MSG msg;
-    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(DispatchedAndLeft(), (std::vector<UINT>{WM_APP + 7}));
 
     for (bool hold : {false, true}) {
-        g_dispatched.clear();
-        std::atomic<bool> posted{false};
         bool quit = true;
         const DWORD self = GetCurrentThreadId();
         // Work that ends at once, and work that posts while the wait runs.
         ASSERT_TRUE(ReadOnLoadThread([] {}, hold, quit));
         EXPECT_FALSE(quit);
+        EXPECT_EQ(DispatchedAndLeft(), std::vector<UINT>{}) << hold;
         ASSERT_TRUE(ReadOnLoadThread(
-            [&] {
+            [self] {
                 PostThreadMessage(self, WM_APP + 9, 0, 0);
-                posted = true;
                 Sleep(20);
+                PostThreadMessage(self, WM_APP + 10, 0, 0);
             },
             hold, quit));
-        EXPECT_TRUE(posted.load());
-        EXPECT_EQ(g_dispatched, (std::vector<UINT>{WM_APP + 9})) << hold;
-        EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << hold;
+        EXPECT_EQ(DispatchedAndLeft(), (std::vector<UINT>{WM_APP + 9, WM_APP + 10})) << hold;
     }
 }
 
