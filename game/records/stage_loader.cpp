@@ -50,12 +50,6 @@ bool IsReplayFile(const char* path) {
 
 std::atomic<bool> g_failureShown{false};
 
-// Posted by the loading thread to the thread that waits for it when its work
-// is done; taken out of the queue there, never dispatched.
-constexpr UINT kLoadWorkDone = WM_APP + 0x3F01;
-// The longest the waiting thread sleeps before it looks at the worker again.
-constexpr DWORD kLoadWaitLookMs = 50;
-
 // A refused stage: one line in the report log and one box.
 void RefuseStage(const std::string& path, const char* what) {
     const std::string text = "ステージファイル " + Shown(path) + what;
@@ -108,35 +102,15 @@ int CheckStageEnd(const char* path) {
 bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit) {
     quit = false;
     StageReadCancel.store(false);
-    // The worker tells this thread when its work is done, so the wait below
-    // sleeps until a message or that note comes instead of looking every
-    // millisecond.
-    const DWORD waiter = GetCurrentThreadId();
-    // This thread's queue exists before the note can be posted.
-    MsgWaitForMessage(0);
-    auto body = [work = std::move(work), waiter] {
-        work();
-        PostThreadMessage(waiter, kLoadWorkDone, 0, 0);
-    };
-    if (!thLoad.Start(std::move(body))) return false;
+    if (!thLoad.Start(std::move(work))) return false;
     // Only the worker opens data files until it has ended.
     ReserveDataFiles(thLoad.Id());
     std::deque<MSG> held;
     WPARAM quitCode = 0;
-    bool done = false;
     while (!thLoad.Handle().Wait(0)) {
         MSG msg;
         if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // Past its note the worker only ends; without the note (it could
-            // not be posted) the wait still ends within kLoadWaitLookMs.
-            if (done)
-                thLoad.Handle().Wait(kLoadWaitLookMs);
-            else
-                MsgWaitForMessage(kLoadWaitLookMs);
-            continue;
-        }
-        if (msg.message == kLoadWorkDone) {
-            done = true;
+            MsgWaitForMessage(1);
             continue;
         }
         if (msg.message == WM_QUIT) {
@@ -156,10 +130,6 @@ bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit) {
     }
     thLoad.Join();
     thLoad.Exit();
-    // The note of a worker that ended before it was looked for is no message
-    // of the program's.
-    for (MSG note; PeekMessage(&note, nullptr, kLoadWorkDone, kLoadWorkDone, PM_REMOVE);) {
-    }
     ReserveDataFiles(0);
     StageReadCancel.store(false);
     for (MSG& msg : held) {

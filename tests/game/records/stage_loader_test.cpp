@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
 
 #include "definition_fixture.h"
 #include "platform/sys/clock.h"
@@ -276,52 +275,6 @@ TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
     // The next load runs as usual.
     EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 1);
     EXPECT_EQ(CurrentStage.m_vChara.size(), 8u * 4u);
-}
-
-// The messages the waiting thread dispatched, in order.
-std::vector<UINT> g_dispatched;
-LRESULT RecordDispatch(const MSG& msg) {
-    g_dispatched.push_back(msg.message);
-    return 0;
-}
-
-// The messages dispatched during a wait, then those it left in the queue for
-// the program's own loop (a worker that ended before the first look leaves
-// them there): only the program's, in order, whichever way the wait ended.
-std::vector<UINT> DispatchedAndLeft() {
-    std::vector<UINT> seen = g_dispatched;
-    MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) seen.push_back(msg.message);
-    g_dispatched.clear();
-    return seen;
-}
-
-TEST_F(StageLoaderTest, TheWaitDispatchesOnlyTheProgramsMessagesAndLeavesNothingOfItsOwn) {
-    cStageData s;
-    Make(s, "small", 8, 3, 4);
-    Save(s, "data/brek/small.brek_921", 921);
-    platform::SetDispatchHook(RecordDispatch);
-    g_dispatched.clear();
-    PostThreadMessage(GetCurrentThreadId(), WM_APP + 7, 0, 0);
-    EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 1);
-    EXPECT_EQ(DispatchedAndLeft(), (std::vector<UINT>{WM_APP + 7}));
-
-    for (bool hold : {false, true}) {
-        bool quit = true;
-        const DWORD self = GetCurrentThreadId();
-        // Work that ends at once, and work that posts while the wait runs.
-        ASSERT_TRUE(ReadOnLoadThread([] {}, hold, quit));
-        EXPECT_FALSE(quit);
-        EXPECT_EQ(DispatchedAndLeft(), std::vector<UINT>{}) << hold;
-        ASSERT_TRUE(ReadOnLoadThread(
-            [self] {
-                PostThreadMessage(self, WM_APP + 9, 0, 0);
-                Sleep(20);
-                PostThreadMessage(self, WM_APP + 10, 0, 0);
-            },
-            hold, quit));
-        EXPECT_EQ(DispatchedAndLeft(), (std::vector<UINT>{WM_APP + 9, WM_APP + 10})) << hold;
-    }
 }
 
 }  // namespace
