@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,13 @@ double Now(bool cold) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The page faults the process has taken so far.
+double MinorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
 // The fastest of a few whole reads of the file into the loader's kind of
 // buffer, in seconds; cold drops the file's pages before each.
 double RawReadSeconds(const std::string& path, bool cold) {
@@ -185,8 +193,11 @@ template <class Load>
 void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
     const bool distinct = state.range(0) != 0;
     const bool cold = state.range(1) != 0;
+    const double rawFaults = MinorFaults();
     const double raw = RawReadSeconds(path, cold);
+    const double faultsPerRead = (MinorFaults() - rawFaults) / 5;
     double total = 0;
+    const double faults0 = MinorFaults();
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
@@ -197,6 +208,7 @@ void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
         if (!load()) state.SkipWithError("load failed");
         total += Now(cold) - t0;
     }
+    const double faults = (MinorFaults() - faults0) / static_cast<double>(state.iterations());
     if (raw <= 0) {
         state.SkipWithError("the raw read failed");
         return;
@@ -208,6 +220,8 @@ void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
     state.counters["read_ms"] = raw * 1e3;
     state.counters["x_read"] = total / static_cast<double>(state.iterations()) / raw;
     state.counters["cells"] = static_cast<double>(CurrentStage.CellCount());
+    state.counters["faults"] = faults;
+    state.counters["read_faults"] = faultsPerRead;
     state.SetLabel(cold ? "cold" : "warm");
 }
 

@@ -12,13 +12,100 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/checked_access.h"
 #include "engine/core/data_file.h"
 #include "game/records/record_lists.h"
+#include "platform/sys/file_buffer.h"
+
+namespace stage_layer_detail {
+
+// Records in blocks of a fixed count that never move: a reference to one
+// stays valid while others are added.
+template <class T>
+class RecordBlocks {
+public:
+    static constexpr std::size_t kShift = 6;
+    static constexpr std::size_t kPerBlock = std::size_t{1} << kShift;
+
+    RecordBlocks() = default;
+    RecordBlocks(const RecordBlocks& other) {
+        for (std::size_t i = 0; i < other.size_; ++i) push_back(other[i]);
+    }
+    RecordBlocks(RecordBlocks&& other) noexcept : blocks_(std::move(other.blocks_)), size_(other.size_) {
+        other.blocks_.clear();
+        other.size_ = 0;
+    }
+    RecordBlocks& operator=(const RecordBlocks& other) {
+        if (this != &other) {
+            RecordBlocks copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    RecordBlocks& operator=(RecordBlocks&& other) noexcept {
+        if (this != &other) {
+            clear();
+            swap(other);
+        }
+        return *this;
+    }
+    ~RecordBlocks() { clear(); }
+
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return blocks_[i >> kShift][i & (kPerBlock - 1)]; }
+    const T& operator[](std::size_t i) const { return blocks_[i >> kShift][i & (kPerBlock - 1)]; }
+    T& back() { return (*this)[size_ - 1]; }
+
+    template <class U>
+    void push_back(U&& record) {
+        T* at = Slot(size_);
+        ::new (static_cast<void*>(at)) T(std::forward<U>(record));
+        ++size_;
+    }
+    // Ends the records at n; the blocks stay for the records added next.
+    void TruncateTo(std::size_t n) {
+        while (size_ > n) {
+            --size_;
+            (*this)[size_].~T();
+        }
+    }
+    void clear() {
+        TruncateTo(0);
+        std::allocator<T> alloc;
+        for (T* block : blocks_) alloc.deallocate(block, kPerBlock);
+        blocks_.clear();
+    }
+    void swap(RecordBlocks& other) noexcept {
+        blocks_.swap(other.blocks_);
+        std::swap(size_, other.size_);
+    }
+
+private:
+    T* Slot(std::size_t i) {
+        if ((i >> kShift) == blocks_.size()) {
+            blocks_.push_back(nullptr);
+            try {
+                blocks_.back() = std::allocator<T>().allocate(kPerBlock);
+            } catch (...) {
+                blocks_.pop_back();
+                throw;
+            }
+        }
+        return &blocks_[i >> kShift][i & (kPerBlock - 1)];
+    }
+
+    std::vector<T*> blocks_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace stage_layer_detail
 
 template <class T>
 class StageLayer {
@@ -68,7 +155,7 @@ public:
     void Remap(std::size_t n, const T& blank, F from) {
         revision_ = 0;
         std::vector<std::uint32_t> cells(n);
-        std::deque<T> defs;
+        stage_layer_detail::RecordBlocks<T> defs;
         std::vector<std::uint32_t> uses;
         std::vector<std::uint32_t> moved(defs_.size(), UINT32_MAX);
         std::uint32_t blankDef = UINT32_MAX;
@@ -173,7 +260,7 @@ public:
 private:
     mutable std::uint64_t revision_ = 0;
     std::vector<std::uint32_t> cells_;
-    std::deque<T> defs_;
+    stage_layer_detail::RecordBlocks<T> defs_;
     std::vector<std::uint32_t> uses_;
 };
 
@@ -228,57 +315,126 @@ inline std::uint64_t PrefixHash(const std::uint8_t* p, std::size_t n) {
 }
 
 // The distinct records read so far by the hash of their first bytes: an
-// open-addressed table (linear probing) of eight-byte slots, each a 32-bit
-// tag of the hash, which also chooses the home slot, and the record. A tag
-// may be held more than once.
+// open-addressed table (linear probing) of four-byte slots, each the
+// record's index plus one in the low bits and a tag of the hash above them;
+// the home slot is chosen by other bits of the hash. 0 marks a free slot.
 class PrefixTable {
 public:
-    static std::uint32_t Tag(std::uint64_t h) { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
-
-    // Calls try_(def) on the records of the same tag as hash h, at most
+    // Empties the table for the records of a layer of `cells` cells; the
+    // room it had stays.
+    void Reset(std::size_t cells) {
+        defBits_ = static_cast<unsigned>(std::bit_width(cells));
+        if (count_ > 0) std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
+        count_ = 0;
+        homes_.clear();
+    }
+    // Calls try_(def) on the records whose tag is that of hash h, at most
     // kMaxCandidates of them, until it returns true; that record, or
     // UINT32_MAX.
     template <class F>
     std::uint32_t Find(std::uint64_t h, F try_) const {
-        if (slots_.empty()) return UINT32_MAX;
+        if (count_ == 0) return UINT32_MAX;
         const std::uint32_t tag = Tag(h);
+        const std::uint32_t defMask = (std::uint32_t{1} << defBits_) - 1;
         int tried = 0;
-        for (std::size_t at = tag & mask_; slots_[at].def != UINT32_MAX; at = (at + 1) & mask_) {
-            if (slots_[at].tag != tag) continue;
-            if (try_(slots_[at].def)) return slots_[at].def;
+        for (std::size_t at = Home(Home32(h)); slots_[at] != 0; at = (at + 1) & mask_) {
+            if ((slots_[at] & ~defMask) != tag) continue;
+            const std::uint32_t def = (slots_[at] & defMask) - 1;
+            if (try_(def)) return def;
             if (++tried == kMaxCandidates) break;
         }
         return UINT32_MAX;
     }
+    // Asks for the first slot of hash h to be brought into the cache.
+    void Prefetch(std::uint64_t h) const {
+        if (slots_) __builtin_prefetch(&slots_[Home(Home32(h))]);
+    }
+    // Adds record def (the records are added in order: def is the count of
+    // those added before, in this table or not).
     void Add(std::uint64_t h, std::uint32_t def) {
-        if ((count_ + 1) * 2 > slots_.size()) Grow();
-        Place(Tag(h), def);
+        if ((count_ + 1) * 2 > size_) Grow();
+        if (homes_.size() <= def) homes_.resize(def + 1, 0);
+        homes_[def] = Home32(h);
+        Place(homes_[def], Tag(h) | (def + 1));
         ++count_;
     }
 
 private:
-    struct Slot {
-        std::uint32_t tag;
-        std::uint32_t def;
-    };
-    void Place(std::uint32_t tag, std::uint32_t def) {
-        std::size_t at = tag & mask_;
-        while (slots_[at].def != UINT32_MAX) at = (at + 1) & mask_;
-        slots_[at] = {tag, def};
+    static std::uint32_t Home32(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
+    std::uint32_t Tag(std::uint64_t h) const {
+        return defBits_ >= 32 ? 0 : static_cast<std::uint32_t>(h) << defBits_;
     }
+    std::size_t Home(std::uint32_t home32) const { return home32 >> shift_; }
+    void Place(std::uint32_t home32, std::uint32_t slot) {
+        std::size_t at = Home(home32);
+        while (slots_[at] != 0) at = (at + 1) & mask_;
+        slots_[at] = slot;
+    }
+    // Twice the slots (64 at first), in fresh memory (zero: all free).
     void Grow() {
-        std::vector<Slot> old;
-        old.swap(slots_);
-        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{0, UINT32_MAX});
-        mask_ = slots_.size() - 1;
-        for (const Slot& s : old)
-            if (s.def != UINT32_MAX) Place(s.tag, s.def);
+        const std::size_t size = size_ == 0 ? 64 : size_ * 2;
+        platform::LargeMemory grown;
+        if (!grown.Allocate(size * sizeof(std::uint32_t))) throw std::bad_alloc();
+        const std::uint32_t* from = slots_;
+        const std::size_t oldSize = size_;
+        // The old slots go with `grown` at the end.
+        memory_.Swap(grown);
+        slots_ = static_cast<std::uint32_t*>(memory_.Data());
+        size_ = size;
+        mask_ = size - 1;
+        shift_ = 32 - static_cast<unsigned>(std::countr_zero(size));
+        const std::uint32_t defMask = (std::uint32_t{1} << defBits_) - 1;
+        for (std::size_t k = 0; k < oldSize; ++k)
+            if (from[k] != 0) Place(homes_[(from[k] & defMask) - 1], from[k]);
     }
 
-    std::vector<Slot> slots_;
+    // Random probes into a table of a few MiB: huge pages spare a TLB miss
+    // on nearly every probe.
+    platform::LargeMemory memory_;
+    std::uint32_t* slots_ = nullptr;
+    std::size_t size_ = 0;
+    // The home bits of each record's hash, by record (for growing).
+    std::vector<std::uint32_t> homes_;
     std::size_t mask_ = 0;
+    unsigned shift_ = 32;
+    unsigned defBits_ = 0;
     std::size_t count_ = 0;
 };
+
+// What reading a layer needs beside the layer: where each distinct record
+// lies in the file, the record that last followed each one, and the table.
+// Kept between reads (one at a time takes it), so that a stage read again
+// finds the room made the time before.
+struct ReadScratch {
+    struct Span {
+        std::size_t pos;
+        std::size_t len;
+    };
+    std::vector<Span> spans;
+    std::vector<std::uint32_t> next;
+    PrefixTable byPrefix;
+    std::vector<std::uint32_t> shortRecords;
+};
+
+inline std::mutex& SpareScratchLock() {
+    static std::mutex lock;
+    return lock;
+}
+inline std::unique_ptr<ReadScratch>& SpareScratch() {
+    static std::unique_ptr<ReadScratch> spare;
+    return spare;
+}
+inline std::unique_ptr<ReadScratch> TakeScratch() {
+    {
+        std::lock_guard<std::mutex> hold(SpareScratchLock());
+        if (SpareScratch()) return std::move(SpareScratch());
+    }
+    return std::make_unique<ReadScratch>();
+}
+inline void GiveScratch(std::unique_ptr<ReadScratch> scratch) {
+    std::lock_guard<std::mutex> hold(SpareScratchLock());
+    if (!SpareScratch()) SpareScratch() = std::move(scratch);
+}
 
 }  // namespace stage_layer_detail
 
@@ -289,30 +445,49 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
     std::int32_t n = file->ReadCount(4 + kMinRecordBytes);
     // Every cell of the grid is stored, or the stage is damaged.
     if (!file->Damaged() && static_cast<std::size_t>(n) != cells) file->MarkDamaged();
-    clear();
-    if (file->Damaged() || n == 0) return;
+    // The records held before are read over (their lists and strings keep
+    // their room); those left over go at the end.
+    revision_ = 0;
+    cells_.clear();
+    uses_.clear();
+    if (file->Damaged() || n == 0) {
+        clear();
+        return;
+    }
     T def = MakeDefaultRecord<T>();
     // Records held without registration lists take no room for them.
     def.ReleaseFields();
-    if (!CountBuilt(file, cells * sizeof(std::uint32_t))) return;
-    cells_.resize(cells);
+    if (!CountBuilt(file, cells * sizeof(std::uint32_t))) {
+        clear();
+        return;
+    }
+    cells_.reserve(cells);
 
     // Where each distinct record lies in the file. A record reads the same
     // from the same bytes, so a cell whose bytes equal a known record's is
-    // not read again: it shares that record.
-    struct Span {
-        std::size_t pos;
-        std::size_t len;
-    };
-    std::vector<Span> spans;
-    PrefixTable byPrefix;
-    std::vector<std::uint32_t> shortRecords;
+    // not read again: it shares that record. The cell before and the record
+    // that followed it last time are tried first (runs and repeated
+    // patterns), then records with the same first bytes.
+    std::unique_ptr<ReadScratch> scratch = TakeScratch();
+    std::vector<ReadScratch::Span>& spans = scratch->spans;
+    std::vector<std::uint32_t>& next = scratch->next;
+    PrefixTable& byPrefix = scratch->byPrefix;
+    std::vector<std::uint32_t>& shortRecords = scratch->shortRecords;
+    spans.clear();
+    next.clear();
+    shortRecords.clear();
+    byPrefix.Reset(cells);
     const std::uint8_t* base = file->PositionPointer() - file->Position();
     auto same = [&](std::uint32_t d, const std::uint8_t* at, std::size_t left) {
-        const Span& s = spans[d];
+        const ReadScratch::Span& s = spans[d];
         return s.len <= left && std::memcmp(at, base + s.pos, s.len) == 0;
     };
-    std::uint32_t last = 0;
+    std::size_t made = 0;
+    const std::uint8_t* guessAt = nullptr;
+    std::uint64_t guessHash = 0;
+    const std::uint8_t* guessAt2 = nullptr;
+    std::uint64_t guessHash2 = 0;
+    std::uint32_t last = UINT32_MAX;
     std::size_t prefix = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         if (auto wait = pause.load(std::memory_order_relaxed)) wait();
@@ -323,11 +498,13 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         std::size_t left = file->Remaining();
         std::uint32_t found = UINT32_MAX;
         std::uint64_t hash = 0;
-        if (!spans.empty() && same(last, at, left)) {
+        if (last != UINT32_MAX && same(last, at, left)) {
             found = last;
+        } else if (last != UINT32_MAX && next[last] != UINT32_MAX && same(next[last], at, left)) {
+            found = next[last];
         } else {
             if (prefix > 0 && left >= prefix) {
-                hash = PrefixHash(at, prefix);
+                hash = at == guessAt ? guessHash : PrefixHash(at, prefix);
                 found = byPrefix.Find(hash, [&](std::uint32_t d) { return same(d, at, left); });
             }
             for (std::size_t k = 0; k < shortRecords.size() && found == UINT32_MAX; ++k)
@@ -339,16 +516,50 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         } else {
             if (!CountBuilt(file, sizeof(T))) break;
             std::size_t pos = file->Position();
-            // Read in place into a copy of the default record.
-            defs_.push_back(def);
-            T& record = defs_.back();
-            record.Read(file);
-            record.ReleaseFields();
+            // Records of a layer are often of one length: the next cell's
+            // record likely starts where this one would end at the length of
+            // the last one read. Its slot in the table is fetched while this
+            // record is read.
+            if (prefix > 0 && !spans.empty()) {
+                // The cell after next as well, fetched while two records
+                // are read.
+                const std::size_t ahead = spans.back().len + 4;
+                if (left >= ahead + prefix) {
+                    if (guessAt2 == at + ahead) {
+                        guessAt = guessAt2;
+                        guessHash = guessHash2;
+                    } else {
+                        guessAt = at + ahead;
+                        guessHash = PrefixHash(guessAt, prefix);
+                        byPrefix.Prefetch(guessHash);
+                    }
+                }
+                if (left >= 2 * ahead + prefix) {
+                    guessAt2 = at + 2 * ahead;
+                    guessHash2 = PrefixHash(guessAt2, prefix);
+                    byPrefix.Prefetch(guessHash2);
+                }
+            }
+            // Read in place into the default record: over a record held
+            // before, or a new copy.
+            T* record;
+            if (made < defs_.size()) {
+                record = &defs_[made];
+                *record = def;
+                record->ReleaseFields();
+            } else {
+                defs_.push_back(def);
+                record = &defs_.back();
+            }
+            ++made;
+            record->Read(file);
+            record->ReleaseFields();
             uses_.push_back(1);
             if (file->Damaged()) break;
-            found = static_cast<std::uint32_t>(defs_.size() - 1);
+            found = static_cast<std::uint32_t>(made - 1);
             std::size_t len = file->Position() - pos;
             spans.push_back({pos, len});
+            next.push_back(UINT32_MAX);
             if (prefix == 0) {
                 prefix = std::min(len, kMaxPrefix);
                 hash = PrefixHash(at, prefix);
@@ -358,11 +569,17 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             else if (shortRecords.size() < kShortRecords)
                 shortRecords.push_back(found);
         }
-        cells_[i] = found;
+        cells_.push_back(found);
+        if (last != UINT32_MAX && found != last) next[last] = found;
         last = found;
     }
+    GiveScratch(std::move(scratch));
     // A layer read only in part is not kept.
-    if (file->Damaged()) clear();
+    if (file->Damaged()) {
+        clear();
+        return;
+    }
+    defs_.TruncateTo(made);
 }
 
 template <class T>

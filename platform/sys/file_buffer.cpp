@@ -89,6 +89,25 @@ void GiveBuffer(std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+bool LargeMemory::Allocate(std::size_t size) {
+    Release();
+    if (size == 0) return false;
+    std::size_t mapped = 0;
+    void* map = MapLargeBuffer(size, mapped);
+    if (!map) return false;
+    map_ = map;
+    mapSize_ = mapped;
+    size_ = size;
+    return true;
+}
+
+void LargeMemory::Release() {
+    if (map_) munmap(map_, mapSize_);
+    map_ = nullptr;
+    mapSize_ = 0;
+    size_ = 0;
+}
+
 void FileBuffer::Release() {
     if (map_) munmap(map_, mapSize_);
     if (owned_) GiveBuffer(owned_, ownedSize_);

@@ -7,9 +7,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+// A block of memory in one mapping of its own, asked to be backed by huge
+// pages where the system has them: a large table then costs a few page
+// faults and TLB entries, not one for each 4 KiB. Fresh memory reads as zero.
+class LargeMemory {
+public:
+    LargeMemory() = default;
+    LargeMemory(const LargeMemory&) = delete;
+    LargeMemory& operator=(const LargeMemory&) = delete;
+    ~LargeMemory() { Release(); }
+
+    // Replaces the block with a fresh one of at least `size` bytes; false
+    // (and no block) when nothing could be mapped.
+    bool Allocate(std::size_t size);
+    void Release();
+    void Swap(LargeMemory& other) noexcept {
+        std::swap(map_, other.map_);
+        std::swap(mapSize_, other.mapSize_);
+        std::swap(size_, other.size_);
+    }
+    void* Data() const { return map_; }
+    std::size_t Size() const { return size_; }
+
+private:
+    void* map_ = nullptr;
+    std::size_t mapSize_ = 0;
+    std::size_t size_ = 0;
+};
 
 class FileBuffer {
 public:

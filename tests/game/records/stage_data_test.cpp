@@ -499,6 +499,78 @@ TEST_F(StageDataTest, SharedReadingGivesEveryCellWhatReadingItAloneGives) {
     EXPECT_EQ(SharedCells(read), PlainCells<cEdChara>(bytes));
 }
 
+// A layer read again keeps its records' room and reads over them: every cell
+// must come out as reading into an empty layer gives, whatever the records
+// held before (names, conditions, inheritance flags, flows, run-time marks).
+TEST_F(StageDataTest, ReadingOverAHeldLayerGivesWhatReadingIntoAnEmptyOneGives) {
+    constexpr std::size_t kCells = 300;
+    StageLayer<cEdBlock> blocks;
+    blocks.assign(kCells, cEdBlock());
+    for (std::size_t i = 0; i < kCells; i += 2) blocks.Edit(i).m_nGraphicNo = static_cast<std::int16_t>(1 + i % 3);
+    blocks.Edit(7).m_strName = "wall";
+    const std::vector<std::uint8_t> few = LayerBytes(blocks);
+    for (std::size_t i = 0; i < kCells; ++i) {
+        cEdBlock& r = blocks.Edit(i);
+        r.m_nCellX = static_cast<std::int16_t>(i);
+        r.m_strName = "held " + std::to_string(i);
+    }
+    const std::vector<std::uint8_t> distinct = LayerBytes(blocks);
+
+    StageLayer<cEdBlock> held;
+    held.assign(kCells, cEdBlock());
+    for (std::size_t i = 0; i < kCells; ++i) {
+        cEdBlock& r = held.Edit(i);
+        r.m_strName = std::string(40, 'h') + std::to_string(i);
+        r.m_vCond.resize(1 + i % 3);
+        r.m_bbInherit.assign(3, 1);
+        r.m_nGraphicNo = 9;
+        r.m_cAppeared = 1;
+    }
+    ASSERT_TRUE(ReadLayer(held, few, kCells));
+    // The empty block, the three graphics and the named one.
+    EXPECT_EQ(held.DistinctRecords(), 5u);
+    EXPECT_EQ(SharedCells(held), PlainCells<cEdBlock>(few));
+    EXPECT_EQ(LayerBytes(held), few);
+    EXPECT_EQ(held[1].m_strName, "");
+    EXPECT_EQ(held[1].m_vCond.size(), 0u);
+    EXPECT_EQ(held[1].m_bbInherit, std::vector<std::uint8_t>(cEdBlock::kInheritGroups, 0));
+    EXPECT_EQ(held[1].m_cAppeared, 0);
+    EXPECT_EQ(held[7].m_strName, "wall");
+    // Growing past the records held, then back to fewer.
+    ASSERT_TRUE(ReadLayer(held, distinct, kCells));
+    EXPECT_EQ(held.DistinctRecords(), kCells);
+    EXPECT_EQ(held[299].m_strName, "held 299");
+    EXPECT_EQ(SharedCells(held), PlainCells<cEdBlock>(distinct));
+    ASSERT_TRUE(ReadLayer(held, few, kCells));
+    EXPECT_EQ(held.DistinctRecords(), 5u);
+    EXPECT_EQ(LayerBytes(held), few);
+    // A damaged layer read over a held one still leaves it empty.
+    const std::vector<std::uint8_t> cut(distinct.begin(), distinct.begin() + static_cast<long>(distinct.size() / 2));
+    EXPECT_FALSE(ReadLayer(held, cut, kCells));
+    EXPECT_EQ(held.size(), 0u);
+    EXPECT_EQ(held.DistinctRecords(), 0u);
+
+    // Characters with flows read over characters with other flows.
+    StageLayer<cEdChara> charas;
+    charas.assign(60, cEdChara());
+    charas.Edit(5).m_nGraphicNo = 1;
+    charas.Edit(5).m_strName = "hero";
+    const std::vector<std::uint8_t> people = LayerBytes(charas);
+    StageLayer<cEdChara> heldCharas;
+    heldCharas.assign(60, cEdChara());
+    for (std::size_t i = 0; i < 60; ++i) {
+        cEdChara& r = heldCharas.Edit(i);
+        r.m_nGraphicNo = 3;
+        r.m_vFlow.resize(1 + i % 4);
+        r.m_vFlow[0].m_sMemo = "memo " + std::to_string(i);
+    }
+    ASSERT_TRUE(ReadLayer(heldCharas, people, 60));
+    EXPECT_EQ(heldCharas.DistinctRecords(), 2u);
+    EXPECT_EQ(SharedCells(heldCharas), PlainCells<cEdChara>(people));
+    EXPECT_EQ(heldCharas[5].m_strName, "hero");
+    EXPECT_EQ(heldCharas[6].m_vFlow.size(), cEdChara().m_vFlow.size());
+}
+
 TEST_F(StageDataTest, LayersCutAnywhereAreRefusedAndLeftEmpty) {
     StageLayer<cEdBlock> blocks;
     blocks.assign(64, cEdBlock());
