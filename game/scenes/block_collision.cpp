@@ -60,6 +60,8 @@ public:
     int Solidity(int index, int force) const {
         return index < 0 ? 0 : m_Stage.TestSolid(m_pCells[index], force);
     }
+    // The cell of an index as BlockCell gives it.
+    const cEdBlock* Cell(int index) const { return index < 0 ? nullptr : m_pCells + index; }
 
 private:
     const cWorldStage& m_Stage;
@@ -87,6 +89,7 @@ public:
         m_nX = x;
     }
     int Index() const { return m_nIndex; }
+    const cEdBlock* Cell() const { return m_Grid.Cell(m_nIndex); }
     // The best cell's solidity; -1 before the first probe.
     int Value() const { return m_nValue; }
 
@@ -130,7 +133,12 @@ void TakeStandingCell(const cWorldStage& stage, cCharaBase& c, int probed) {
 struct FoundCell {
     int index = 0;
     int value = -1;
+    const cEdBlock* block = nullptr;  // BlockCell of the index once probed
 };
+
+const cEdBlock* FoundBlock(const cWorldStage& stage, const FoundCell& found) {
+    return found.value >= 0 ? found.block : BlockCell(stage, found.index);
+}
 
 FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2);
 
@@ -139,7 +147,7 @@ FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, 
 // cannot have changed since the search.
 int FoundSolidity(const cWorldStage& stage, const FoundCell& found, const cCharaBase& c) {
     if (found.value >= 0) {
-        const cEdBlock* block = BlockCell(stage, found.index);
+        const cEdBlock* block = found.block;
         if (!block || block->m_vCond.empty()) return found.value;
     }
     return CellSolidity(stage, found.index, c);
@@ -202,7 +210,7 @@ FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, 
             best.Probe(x1, y, nullptr);
             y = HoldInside(y + step, height);
         }
-        return {best.Index(), best.Value()};
+        return {best.Index(), best.Value(), best.Cell()};
     }
     if (y1 == y2) {
         const int mid = (x1 + x2) >> 1;
@@ -212,7 +220,7 @@ FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, 
             best.Probe(x, y1, &mid);
             x = HoldInside(x + step, width);
         }
-        return {best.Index(), best.Value()};
+        return {best.Index(), best.Value(), best.Cell()};
     }
     return {};
 }
@@ -309,7 +317,7 @@ int ProbeBlockRight(cWorldStage& stage, cCharaBase& chara) {
 int ProbeBlockBelow(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
     const FoundCell cell = CellUnderFeet(stage, chara);
-    chara.m_pGroundBlock = BlockCell(stage, cell.index);
+    chara.m_pGroundBlock = FoundBlock(stage, cell);
     const int v = FoundSolidity(stage, cell, chara);
     if (v == 0) {
         chara.m_pGroundBlock = nullptr;

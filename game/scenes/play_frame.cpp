@@ -5,6 +5,7 @@
 // miss ends the frame, which is then not drawn.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/frame_clock.h"
 #include "engine/core/log.h"
@@ -68,8 +69,11 @@ private:
         return OldCrushTest() ? Squeezed(c) : (c.IsCrushedX() || c.IsCrushedY());
     }
 
-    void CountLifetimes();
-    void StartSubStep();
+    // Each character's lifetime runs down (when counting) and those still
+    // there start the sub-step, in one walk; then the items' lifetimes, then
+    // the player.
+    void StartSubStep(bool countLifetimes);
+    static void StartCharaSubStep(cCharaBase& c, bool oldTarget);
     Step BlockCharacters();
     Step PlayerStep();
     Step OtherCharacters();
@@ -99,8 +103,7 @@ Step PlayFrame::SubStep(int e) {
     s.m_nSubStep = e;
     ++s.m_nTotalSubSteps;
     s.UpdateActivation();
-    if (!PlayerDying()) CountLifetimes();
-    StartSubStep();
+    StartSubStep(!PlayerDying());
     s.m_ScrollX.Step();
     s.m_ScrollY.Step();
     if (!PlayerDying() && BlockCharacters() == Step::kEndFrame) return Step::kEndFrame;
@@ -118,25 +121,32 @@ Step PlayFrame::SubStep(int e) {
     return Step::kGoOn;
 }
 
-void PlayFrame::CountLifetimes() {
-    for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
-        cChara& c = walk.Current();
-        if (c.m_bDying || c.m_nLifeTime == cObject::kUnlimitedLife) continue;
-        if (--c.m_nLifeTime < 0) walk.RemoveCurrent();
-    }
-    for (auto it = s.m_lItems.begin(); it != s.m_lItems.end();) {
-        if (it->m_nLifeTime != cObject::kUnlimitedLife && --it->m_nLifeTime < 0) it = EraseItem(s.m_lItems, it, player);
-        else ++it;
-    }
+void PlayFrame::StartCharaSubStep(cCharaBase& c, bool oldTarget) {
+    c.TickInvincibility();
+    c.ClearContacts();
+    c.SavePosition();
+    if (!oldTarget) c.UpdateScreenRect();
 }
 
-void PlayFrame::StartSubStep() {
+void PlayFrame::StartSubStep(bool countLifetimes) {
     const bool oldTarget = SystemData.m_bCompat912 != 0;
-    for (cChara& c : s.m_lCharas) {
-        c.TickInvincibility();
-        c.ClearContacts();
-        c.SavePosition();
-        if (!oldTarget) c.UpdateScreenRect();
+    // A character's start touches only itself, so it may follow its own
+    // lifetime check instead of waiting for the whole list.
+    for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
+        cChara& c = walk.Current();
+        if (countLifetimes && !c.m_bDying && c.m_nLifeTime != cObject::kUnlimitedLife && --c.m_nLifeTime < 0) {
+            walk.RemoveCurrent();
+            continue;
+        }
+        StartCharaSubStep(c, oldTarget);
+    }
+    if (countLifetimes) {
+        for (auto it = s.m_lItems.begin(); it != s.m_lItems.end();) {
+            if (it->m_nLifeTime != cObject::kUnlimitedLife && --it->m_nLifeTime < 0)
+                it = EraseItem(s.m_lItems, it, player);
+            else
+                ++it;
+        }
     }
     if (player) {
         player->TickInvincibility();
@@ -181,6 +191,11 @@ Step PlayFrame::EndCharaStep(cCharaWalk& walk, cChara& c, bool killed, bool remo
 }
 
 Step PlayFrame::BlockCharacters() {
+    // The listing made at the start of the sub-step is exact here (no flow
+    // has run since): without block characters the walk would pass over
+    // every character.
+    const std::vector<cCharaBase*>* listed = s.BlockCharas();
+    if (listed && listed->empty()) return Step::kGoOn;
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
         if (!c.m_Chara.m_cBlock || c.m_bDying || !c.m_bActive || !c.m_bRunning) continue;

@@ -3,11 +3,9 @@
 #include "game/records/ed_block.h"
 #include "game/state/game_objects.h"
 
-namespace {
-cWorldStage* CurrentWorldStage = nullptr;
+namespace world_stage_detail {
+cWorldStage* current = nullptr;
 }
-
-cWorldStage* WorldStage() { return CurrentWorldStage; }
 
 const cWorldStage& StageOrEmpty() {
     struct NoStage : cWorldStage {
@@ -19,8 +17,8 @@ const cWorldStage& StageOrEmpty() {
 }
 
 cWorldStage* SetWorldStage(cWorldStage* stage) {
-    cWorldStage* before = CurrentWorldStage;
-    CurrentWorldStage = stage;
+    cWorldStage* before = world_stage_detail::current;
+    world_stage_detail::current = stage;
     return before;
 }
 

@@ -217,7 +217,10 @@ public:
 };
 
 // The stage being played; none outside stage play.
-cWorldStage* WorldStage();
+namespace world_stage_detail {
+extern cWorldStage* current;
+}
+inline cWorldStage* WorldStage() { return world_stage_detail::current; }
 // The stage being played, or a stage without blocks outside stage play.
 const cWorldStage& StageOrEmpty();
 // Installs the stage (none to remove it); the one installed before.

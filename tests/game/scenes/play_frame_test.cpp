@@ -464,3 +464,39 @@ TEST_F(PlayFrameTest, AReplayOfAStageWhosePlacedCharactersInheritTheirFlowsPlays
         ASSERT_EQ(Trace(), recorded[i]) << i;
     }
 }
+
+namespace {
+
+// Characters standing on the ground, ten sub-steps a frame: lifetimes run
+// down once a sub-step and a character goes when its count passes 0; the
+// others start every sub-step (invincibility ticks, position saved).
+TEST_F(PlayFrameTest, LifetimesRunOutPerSubStepWhileTheOthersStartTheirSubSteps) {
+    for (int x : {5, 7, 9}) CurrentStage.m_vChara.Set(Cell(CurrentStage, x, kHeight - 3), Chara(1, 1));
+    Start();
+    ASSERT_EQ(scene->SubSteps(), 10);
+    for (int f = 0; f < 30; ++f) Frame();
+    ASSERT_EQ(scene->m_lCharas.size(), 3u);
+    std::vector<cChara*> c;
+    for (cChara& chara : scene->m_lCharas) c.push_back(&chara);
+    c[0]->m_nInvincible = 12;
+    c[1]->m_nLifeTime = 1;  // 0 after the first sub-step, gone in the second
+    c[2]->m_nInvincible = 2;
+    c[2]->m_nLifeTime = 10;  // still there with 0 after the frame
+    for (cChara* chara : c) chara->m_dX += 0.25;
+    const double x0 = c[0]->m_dX;
+    Frame();
+    ASSERT_EQ(scene->m_lCharas.size(), 2u);
+    EXPECT_EQ(&scene->m_lCharas.front(), c[0]);
+    EXPECT_EQ(&scene->m_lCharas.back(), c[2]);
+    EXPECT_EQ(c[0]->m_nInvincible, 2);
+    EXPECT_EQ(c[0]->m_nLifeTime, cObject::kUnlimitedLife);
+    EXPECT_EQ(c[2]->m_nInvincible, 0);
+    EXPECT_EQ(c[2]->m_nLifeTime, 0);
+    // The saved position is the one the last sub-step started from.
+    EXPECT_EQ(c[0]->m_dSavedX, x0);
+    Frame();
+    ASSERT_EQ(scene->m_lCharas.size(), 1u);
+    EXPECT_EQ(&scene->m_lCharas.front(), c[0]);
+}
+
+}  // namespace
