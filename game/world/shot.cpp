@@ -123,14 +123,26 @@ void cShot::ReleaseLinks() {
     DetachShooter();
 }
 
-void cShot::AddHit(const cObject& object) {
-    const cHitRef ref{&object, object.m_nKey};
-    if (!HasHit(object)) m_lHitObjects.push_back(ref);
+void cHitList::Add(const cObject* object, std::int32_t key) {
+    if (Has(object, key)) return;
+    if (4 * (m_nCount + 1) > 3 * m_vSlots.size()) {
+        const std::size_t size = std::max<std::size_t>(8, 2 * m_vSlots.size());
+        std::vector<cHitRef> old(size);
+        old.swap(m_vSlots);
+        m_nShift = 64;
+        for (std::size_t n = size; n > 1; n >>= 1) --m_nShift;
+        for (const cHitRef& ref : old)
+            if (ref.object) Insert(ref);
+    }
+    Insert({object, key});
+    ++m_nCount;
 }
 
-bool cShot::HasHit(const cObject& object) const {
-    const cHitRef ref{&object, object.m_nKey};
-    return std::find(m_lHitObjects.begin(), m_lHitObjects.end(), ref) != m_lHitObjects.end();
+void cHitList::Insert(const cHitRef& ref) {
+    const std::size_t mask = m_vSlots.size() - 1;
+    std::size_t k = Home(ref.object, ref.key, m_nShift);
+    while (m_vSlots[k].object) k = (k + 1) & mask;
+    m_vSlots[k] = ref;
 }
 
 void cShot::Setup(int key, cCharaBase* owner, int kind, cEdShot& shot, const ShotSpawnParams& spawn) {
