@@ -125,24 +125,31 @@ void cShot::ReleaseLinks() {
 
 void cHitList::Add(const cObject* object, std::int32_t key) {
     if (Has(object, key)) return;
-    if (4 * (m_nCount + 1) > 3 * m_vSlots.size()) {
-        const std::size_t size = std::max<std::size_t>(8, 2 * m_vSlots.size());
-        std::vector<cHitRef> old(size);
-        old.swap(m_vSlots);
-        m_nShift = 64;
-        for (std::size_t n = size; n > 1; n >>= 1) --m_nShift;
-        for (const cHitRef& ref : old)
-            if (ref.object) Insert(ref);
+    m_vRefs.push_back({object, key});
+    const std::size_t count = m_vRefs.size();
+    if (count > kIndexed) return;
+    if (2 * count <= m_vIndex.size()) {
+        Index(count - 1);
+        return;
     }
-    Insert({object, key});
-    ++m_nCount;
+    const std::size_t size = std::max<std::size_t>(16, 2 * m_vIndex.size());
+    m_vIndex.assign(size, 0);
+    m_nShift = 64;
+    for (std::size_t n = size; n > 1; n >>= 1) --m_nShift;
+    for (std::size_t place = 0; place < count; ++place) Index(place);
 }
 
-void cHitList::Insert(const cHitRef& ref) {
-    const std::size_t mask = m_vSlots.size() - 1;
+bool cHitList::HasUnindexed(const cObject* object, std::int32_t key) const {
+    const cHitRef ref{object, key};
+    return std::find(m_vRefs.begin() + static_cast<std::ptrdiff_t>(kIndexed), m_vRefs.end(), ref) != m_vRefs.end();
+}
+
+void cHitList::Index(std::size_t place) {
+    const cHitRef& ref = m_vRefs[place];
+    const std::size_t mask = m_vIndex.size() - 1;
     std::size_t k = Home(ref.object, ref.key, m_nShift);
-    while (m_vSlots[k].object) k = (k + 1) & mask;
-    m_vSlots[k] = ref;
+    while (m_vIndex[k]) k = (k + 1) & mask;
+    m_vIndex[k] = static_cast<std::uint16_t>(place + 1);
 }
 
 void cShot::Setup(int key, cCharaBase* owner, int kind, cEdShot& shot, const ShotSpawnParams& spawn) {

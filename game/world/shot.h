@@ -46,41 +46,49 @@ struct cHitRef {
     bool operator==(const cHitRef&) const = default;
 };
 
-// The objects a shot has hit, as a set: an open-addressed table (linear
-// probing, at most three quarters full), so that asking about one object
-// reads one or two neighbouring slots however many were hit.
+// The objects a shot has hit, as a set: the objects in the order hit, and an
+// open-addressed index into them (linear probing, at most half full), so that
+// asking about one object reads one or two neighbouring index slots and one
+// object however many were hit. The list stays as compact as a plain one.
 class cHitList {
 public:
     bool Has(const cObject* object, std::int32_t key) const {
-        if (m_vSlots.empty()) return false;
-        const std::size_t mask = m_vSlots.size() - 1;
+        if (m_vIndex.empty()) return false;
+        const std::size_t mask = m_vIndex.size() - 1;
         for (std::size_t k = Home(object, key, m_nShift);; k = (k + 1) & mask) {
-            const cHitRef& slot = m_vSlots[k];
-            if (slot.object == object && slot.key == key) return true;
-            if (!slot.object) return false;
+            const std::uint16_t at = m_vIndex[k];
+            if (at == 0) break;
+            const cHitRef& ref = m_vRefs[at - 1u];
+            if (ref.object == object && ref.key == key) return true;
         }
+        return m_vRefs.size() > kIndexed && HasUnindexed(object, key);
     }
     // Adds the object; nothing when it is there already.
     void Add(const cObject* object, std::int32_t key);
-    std::size_t size() const { return m_nCount; }
-    bool empty() const { return m_nCount == 0; }
+    std::size_t size() const { return m_vRefs.size(); }
+    bool empty() const { return m_vRefs.empty(); }
     void clear() {
-        m_vSlots.clear();
-        m_nCount = 0;
+        m_vRefs.clear();
+        m_vIndex.clear();
+        m_nShift = 64;
     }
 
 private:
+    // The objects the index can name; any further ones are looked at in turn.
+    static constexpr std::size_t kIndexed = 65535;
+
     // The first slot to look in: the top bits of the address and key mixed
-    // (Fibonacci hashing), `shift` 64 less the bits of the table's size.
+    // (Fibonacci hashing), `shift` 64 less the bits of the index's size.
     static std::size_t Home(const cObject* object, std::int32_t key, unsigned shift) {
         const std::uint64_t bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) ^
                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) << 32;
         return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
     }
-    void Insert(const cHitRef& ref);
+    bool HasUnindexed(const cObject* object, std::int32_t key) const;
+    void Index(std::size_t place);
 
-    std::vector<cHitRef> m_vSlots;  // a power of two of them; empty: no object
-    std::size_t m_nCount = 0;
+    std::vector<cHitRef> m_vRefs;         // in the order hit
+    std::vector<std::uint16_t> m_vIndex;  // a power of two of slots: 1 + a place in m_vRefs, or 0
     unsigned m_nShift = 64;
 };
 

@@ -409,6 +409,16 @@ TEST_F(ShotTest, HitListAnswersForEveryObjectThroughItsGrowth) {
     EXPECT_TRUE(copy.HasHit(objects[38]));
     EXPECT_FALSE(copy.HasHit(objects[39]));
     EXPECT_FALSE(copy.HasHit(objects[4]));
+
+    // Past the 65,535 objects its index names, the rest are still found.
+    std::vector<cObject> many(65540);
+    for (std::size_t k = 0; k < many.size(); ++k) many[k].m_nKey = static_cast<std::int32_t>(k);
+    cShot big;
+    for (std::size_t k = 0; k + 1 < many.size(); ++k) big.AddHit(many[k]);
+    big.AddHit(many[65537]);
+    EXPECT_EQ(big.m_lHitObjects.size(), 65539u);
+    for (std::size_t k : {0u, 65534u, 65535u, 65538u}) EXPECT_TRUE(big.HasHit(many[k])) << k;
+    EXPECT_FALSE(big.HasHit(many[65539]));
 }
 
 TEST_F(ShotTest, SwordFollowsItsOwnersFrames) {
