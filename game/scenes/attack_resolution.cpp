@@ -455,11 +455,13 @@ bool TakesBodyPart(const cCharaBase& c, bool onScreenOnly) {
 int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::iterator from, bool onScreenOnly) {
     for (auto it = from; it != group.end(); ++it) {
         cCharaBase& r = **it;
-        if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
+        // The areas first: they are nearest at hand (the tests have no
+        // effects, so their order is free).
         double a[4], b[4];
         AreaRect(p.m_HitArea1, a);
         AreaRect(r.m_HitArea1, b);
         if (!RectsTouch(a, b)) continue;
+        if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
         if (const int result = BodiesTouching(scene, p, r)) return result;
     }
     return 0;
