@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -46,42 +47,71 @@ void BlockRect(const cObject& o, double out[4]) {
 
 using GroupList = std::list<cCharaBase*>;
 
+// What a snapshot of a force was built for.
+constexpr int kSnapshotShots = 0;
+constexpr int kSnapshotBodies = 1;
+
 // The characters of one force as they stand, for finding those whose area
 // may touch a rectangle without visiting the whole force. It answers for the
 // state it was built in: once any attack code has run it is built again.
 class ForceSnapshot {
 public:
-    // Takes the characters that pass `takes`, with the area `area` picks.
+    // A character as it stood when the snapshot was built.
+    struct Entry {
+        double rect[4];
+        const cCharaBase* chara;
+        std::int32_t key;
+        std::int32_t index;  // in the force's list
+        bool invincible;
+    };
+
+    // Takes the characters that pass `takes`, with the area `area` picks;
+    // `kind` names the pair of them, so that the order by left edge found
+    // for the same force and kind last time is the start of this one's.
     template <class Takes, class Area>
-    void Build(GroupList& group, Takes takes, Area area) {
-        m_Entries.clear();
+    void Build(GroupList& group, int kind, Takes takes, Area area) {
+        m_Pos.clear();
+        m_Fresh.clear();
+        m_FreshAt.clear();
         m_dMaxWidth = 0.0;
         int index = 0;
         for (auto it = group.begin(); it != group.end(); ++it, ++index) {
-            cCharaBase& c = **it;
+            m_Pos.push_back(it);
+            m_FreshAt.push_back(-1);
+            const cCharaBase& c = **it;
             if (!takes(c)) continue;
             Entry e;
             AreaRect(area(c), e.rect);
             // An area with a NaN edge touches nothing.
             if (e.rect[0] != e.rect[0] || e.rect[1] != e.rect[1] || e.rect[2] != e.rect[2] || e.rect[3] != e.rect[3])
                 continue;
+            e.chara = &c;
+            e.key = c.m_nKey;
             e.index = index;
-            e.pos = it;
+            e.invincible = c.IsInvincible() != 0;
             const double width = e.rect[2] - e.rect[0];
             if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
-            m_Entries.push_back(e);
+            m_FreshAt.back() = static_cast<int>(m_Fresh.size());
+            m_Fresh.push_back(e);
         }
         // By left edge, so that a search reads its window in a row; entries
         // of equal left edges may come in any order (Touching gives list
         // order).
-        std::sort(m_Entries.begin(), m_Entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; });
+        std::vector<int>& order = OrderOf(group, kind);
+        if (!Rearranged(order)) {
+            m_Entries = m_Fresh;
+            std::sort(m_Entries.begin(), m_Entries.end(), LeftOf);
+        }
+        order.resize(m_Entries.size());
         m_Lefts.resize(m_Entries.size());
-        for (std::size_t k = 0; k < m_Entries.size(); ++k) m_Lefts[k] = m_Entries[k].rect[0];
+        for (std::size_t k = 0; k < m_Entries.size(); ++k) {
+            m_Lefts[k] = m_Entries[k].rect[0];
+            order[k] = m_Entries[k].index;
+        }
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
-        TouchingExcept(r, [](const cCharaBase&) { return false; }, out);
+        TouchingExcept(r, [](const Entry&) { return false; }, out);
     }
 
     // The entries whose area touches r and that do not pass `passes`, in
@@ -91,16 +121,17 @@ public:
         out.clear();
         if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
         const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
-        auto first = std::lower_bound(m_Lefts.begin(), m_Lefts.end(), low);
-        auto last = std::upper_bound(first, m_Lefts.end(), r[2]);
         m_Found.clear();
-        for (auto k = first; k != last; ++k) {
-            const Entry& e = m_Entries[static_cast<std::size_t>(k - m_Lefts.begin())];
-            if (RectsTouch(e.rect, r) && !passes(**e.pos)) m_Found.push_back(&e);
+        // The window: the entries from the first whose left edge is at
+        // least `low` to the last whose left edge is at most r's right.
+        const std::size_t n = m_Entries.size();
+        for (std::size_t k = FirstLeftNotBelow(low); k < n; ++k) {
+            const Entry& e = m_Entries[k];
+            if (!(e.rect[0] <= r[2])) break;
+            if (r[0] <= e.rect[2] && e.rect[1] <= r[3] && r[1] <= e.rect[3] && !passes(e)) m_Found.push_back(e.index);
         }
-        if (m_Found.size() > 1)
-            std::sort(m_Found.begin(), m_Found.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
-        for (const Entry* e : m_Found) out.push_back(&e->pos);
+        if (m_Found.size() > 1) std::sort(m_Found.begin(), m_Found.end());
+        for (const int index : m_Found) out.push_back(&m_Pos[static_cast<std::size_t>(index)]);
     }
 
     // Storage kept from one pass to the next; a nested use gets its own.
@@ -131,14 +162,74 @@ public:
     std::vector<const GroupList::iterator*> touching;  // Touching's answer
 
 private:
-    struct Entry {
-        double rect[4];
-        int index;
-        GroupList::iterator pos;
+    static bool LeftOf(const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; }
+
+    // The first place whose left edge is not below x (lower_bound, without
+    // branches on the data).
+    std::size_t FirstLeftNotBelow(double x) const {
+        const double* base = m_Lefts.data();
+        std::size_t n = m_Lefts.size();
+        if (n == 0) return 0;
+        while (n > 1) {
+            const std::size_t half = n / 2;
+            base = base[half] < x ? base + half : base;
+            n -= half;
+        }
+        return static_cast<std::size_t>(base - m_Lefts.data()) + (*base < x ? 1 : 0);
+    }
+
+    // The list indices by left edge of the last build for the force and kind.
+    std::vector<int>& OrderOf(const GroupList& group, int kind) {
+        for (Order& o : m_Orders)
+            if (o.group == &group && o.kind == kind) return o.indices;
+        if (m_Orders.size() >= kOrdersKept) m_Orders.erase(m_Orders.begin());
+        m_Orders.push_back({&group, kind, {}});
+        return m_Orders.back().indices;
+    }
+
+    // Puts the fresh entries in the old order when it holds the same list
+    // indices, and sorts them from there by insertion; false (nothing
+    // done) when the indices differ, or the order moved too far.
+    bool Rearranged(const std::vector<int>& order) {
+        const std::size_t n = m_Fresh.size();
+        if (order.size() != n) return false;
+        m_Entries.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const int index = order[k];
+            if (index < 0 || static_cast<std::size_t>(index) >= m_FreshAt.size() || m_FreshAt[index] < 0) return false;
+            m_Entries[k] = m_Fresh[static_cast<std::size_t>(m_FreshAt[index])];
+        }
+        std::size_t budget = 4 * n + 64;
+        for (std::size_t i = 1; i < n; ++i) {
+            if (!LeftOf(m_Entries[i], m_Entries[i - 1])) continue;
+            const Entry e = m_Entries[i];
+            std::size_t j = i;
+            for (; j > 0 && LeftOf(e, m_Entries[j - 1]); --j) m_Entries[j] = m_Entries[j - 1];
+            m_Entries[j] = e;
+            const std::size_t moved = i - j;
+            if (moved > budget) {
+                std::sort(m_Entries.begin(), m_Entries.end(), LeftOf);
+                return true;
+            }
+            budget -= moved;
+        }
+        return true;
+    }
+
+    struct Order {
+        const GroupList* group;
+        int kind;
+        std::vector<int> indices;
     };
+    static constexpr std::size_t kOrdersKept = 8;
+
     std::vector<Entry> m_Entries;  // by left edge
     std::vector<double> m_Lefts;   // their left edges, ascending
-    std::vector<const Entry*> m_Found;
+    std::vector<Entry> m_Fresh;    // in list order
+    std::vector<int> m_FreshAt;    // by list index: the place in m_Fresh, or -1
+    std::vector<GroupList::iterator> m_Pos;  // by list index
+    std::vector<int> m_Found;
+    std::vector<Order> m_Orders;
     double m_dMaxWidth = 0.0;
 };
 
@@ -213,6 +304,7 @@ ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const dou
     } else {
         hit = !SystemData.m_bCompat759b;
     }
+    scene.m_bShotsMayBeMarked = true;
     l.TriggerFlows(kTrigHitByShot, shot->m_pShooter, 0);
     if (shot->m_pShooter && shot->m_bAttack) shot->m_pShooter->TriggerFlows(kTrigAttackHit, &l, shot->m_cValidFlowId);
     if (!hit) return ShotHit::kRan;
@@ -259,7 +351,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         }
         if (stale) {
             snapshot->Build(
-                group, [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); },
+                group, kSnapshotShots, [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); },
                 [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea2; });
             stale = false;
         }
@@ -270,8 +362,12 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
         const bool effect = ShotHasEffect(*shot);
+        const cHitList& hits = shot->m_lHitObjects;
         snapshot->TouchingExcept(
-            shotRect, [shot, effect](const cCharaBase& c) { return shot->HasHit(c) || (effect && c.IsInvincible()); },
+            shotRect,
+            [&hits, effect](const ForceSnapshot::Entry& e) {
+                return (effect && e.invincible) || hits.Has(e.chara, e.key);
+            },
             touching);
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
@@ -301,6 +397,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
 
 // Phase 3: the bodies of characters P of force i and R of force j.
 int BodiesTouching(cStageScene& scene, cCharaBase& p, cCharaBase& r) {
+    scene.m_bShotsMayBeMarked = true;
     const bool pImmune = p.IsImmuneTo(r.m_nKey) != 0;
     const bool rImmune = r.IsImmuneTo(p.m_nKey) != 0;
     const auto touch = [](cCharaBase& victim, cCharaBase& attacker) {
@@ -358,11 +455,13 @@ bool TakesBodyPart(const cCharaBase& c, bool onScreenOnly) {
 int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::iterator from, bool onScreenOnly) {
     for (auto it = from; it != group.end(); ++it) {
         cCharaBase& r = **it;
-        if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
+        // The areas first: they are nearest at hand (the tests have no
+        // effects, so their order is free).
         double a[4], b[4];
         AreaRect(p.m_HitArea1, a);
         AreaRect(r.m_HitArea1, b);
         if (!RectsTouch(a, b)) continue;
+        if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
         if (const int result = BodiesTouching(scene, p, r)) return result;
     }
     return 0;
@@ -375,6 +474,13 @@ int BodiesOfForces(cStageScene& scene, int i, int j, bool onScreenOnly) {
     GroupList& first = scene.m_vGroupIndex[static_cast<std::size_t>(i)];
     GroupList& second = scene.m_vGroupIndex[static_cast<std::size_t>(j)];
     if (first.empty() || second.empty()) return 0;
+    // A character or two against the force: each walks it whole, which
+    // comes to the same and costs less than building the snapshot.
+    if (first.size() <= 2) {
+        for (auto it = first.begin(); it != first.end(); ++it)
+            if (const int result = BodiesFrom(scene, **it, second, second.begin(), onScreenOnly)) return result;
+        return 0;
+    }
     ForceSnapshot::Lease snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
     bool stale = true;
@@ -383,7 +489,7 @@ int BodiesOfForces(cStageScene& scene, int i, int j, bool onScreenOnly) {
         if (!TakesBodyPart(*p, onScreenOnly)) continue;
         if (stale) {
             snapshot->Build(
-                second, [onScreenOnly](const cCharaBase& c) { return TakesBodyPart(c, onScreenOnly); },
+                second, kSnapshotBodies, [onScreenOnly](const cCharaBase& c) { return TakesBodyPart(c, onScreenOnly); },
                 [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea1; });
             stale = false;
         }
@@ -515,9 +621,13 @@ int cStageScene::ResolveAttacks() {
         }
     }
 
-    for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end();) {
-        if (it->m_bRemoved) it = EraseShot(m_Shots, it);
-        else ++it;
+    // Shots are only marked while a pass runs attack code.
+    if (m_bShotsMayBeMarked) {
+        m_bShotsMayBeMarked = false;
+        for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end();) {
+            if (it->m_bRemoved) it = EraseShot(m_Shots, it);
+            else ++it;
+        }
     }
 
     if (const int r = Bodies(*this, onScreenOnly)) return r;

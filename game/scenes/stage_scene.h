@@ -103,6 +103,9 @@ public:
     std::int32_t m_bRankingRegistered = 0;
     std::int32_t m_bStatusWindow = 0;
     std::int32_t m_bAttackPass = 0;
+    // Attack code has run since the shots marked for removal were last
+    // erased: some may be marked.
+    bool m_bShotsMayBeMarked = true;
     std::vector<cEdMenuItem> m_vMenuItems;  // the pause menu
     std::unique_ptr<cPaletteData> m_pStagePalette;  // the working stage's palette lists
 

@@ -123,14 +123,33 @@ void cShot::ReleaseLinks() {
     DetachShooter();
 }
 
-void cShot::AddHit(const cObject& object) {
-    const cHitRef ref{&object, object.m_nKey};
-    if (!HasHit(object)) m_lHitObjects.push_back(ref);
+void cHitList::Add(const cObject* object, std::int32_t key) {
+    if (Has(object, key)) return;
+    m_vRefs.push_back({object, key});
+    const std::size_t count = m_vRefs.size();
+    if (count > kIndexed) return;
+    if (2 * count <= m_vIndex.size()) {
+        Index(count - 1);
+        return;
+    }
+    const std::size_t size = std::max<std::size_t>(16, 2 * m_vIndex.size());
+    m_vIndex.assign(size, 0);
+    m_nShift = 64;
+    for (std::size_t n = size; n > 1; n >>= 1) --m_nShift;
+    for (std::size_t place = 0; place < count; ++place) Index(place);
 }
 
-bool cShot::HasHit(const cObject& object) const {
-    const cHitRef ref{&object, object.m_nKey};
-    return std::find(m_lHitObjects.begin(), m_lHitObjects.end(), ref) != m_lHitObjects.end();
+bool cHitList::HasUnindexed(const cObject* object, std::int32_t key) const {
+    const cHitRef ref{object, key};
+    return std::find(m_vRefs.begin() + static_cast<std::ptrdiff_t>(kIndexed), m_vRefs.end(), ref) != m_vRefs.end();
+}
+
+void cHitList::Index(std::size_t place) {
+    const cHitRef& ref = m_vRefs[place];
+    const std::size_t mask = m_vIndex.size() - 1;
+    std::size_t k = Home(ref.object, ref.key, m_nShift);
+    while (m_vIndex[k]) k = (k + 1) & mask;
+    m_vIndex[k] = static_cast<std::uint16_t>(place + 1);
 }
 
 void cShot::Setup(int key, cCharaBase* owner, int kind, cEdShot& shot, const ShotSpawnParams& spawn) {

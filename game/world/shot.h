@@ -3,6 +3,7 @@
 // the block test, and the stage's shot list with its per-force lists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -43,6 +44,52 @@ struct cHitRef {
     const cObject* object = nullptr;
     std::int32_t key = 0;
     bool operator==(const cHitRef&) const = default;
+};
+
+// The objects a shot has hit, as a set: the objects in the order hit, and an
+// open-addressed index into them (linear probing, at most half full), so that
+// asking about one object reads one or two neighbouring index slots and one
+// object however many were hit. The list stays as compact as a plain one.
+class cHitList {
+public:
+    bool Has(const cObject* object, std::int32_t key) const {
+        if (m_vIndex.empty()) return false;
+        const std::size_t mask = m_vIndex.size() - 1;
+        for (std::size_t k = Home(object, key, m_nShift);; k = (k + 1) & mask) {
+            const std::uint16_t at = m_vIndex[k];
+            if (at == 0) break;
+            const cHitRef& ref = m_vRefs[at - 1u];
+            if (ref.object == object && ref.key == key) return true;
+        }
+        return m_vRefs.size() > kIndexed && HasUnindexed(object, key);
+    }
+    // Adds the object; nothing when it is there already.
+    void Add(const cObject* object, std::int32_t key);
+    std::size_t size() const { return m_vRefs.size(); }
+    bool empty() const { return m_vRefs.empty(); }
+    void clear() {
+        m_vRefs.clear();
+        m_vIndex.clear();
+        m_nShift = 64;
+    }
+
+private:
+    // The objects the index can name; any further ones are looked at in turn.
+    static constexpr std::size_t kIndexed = 65535;
+
+    // The first slot to look in: the top bits of the address and key mixed
+    // (Fibonacci hashing), `shift` 64 less the bits of the index's size.
+    static std::size_t Home(const cObject* object, std::int32_t key, unsigned shift) {
+        const std::uint64_t bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) ^
+                                   static_cast<std::uint64_t>(static_cast<std::uint32_t>(key)) << 32;
+        return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    bool HasUnindexed(const cObject* object, std::int32_t key) const;
+    void Index(std::size_t place);
+
+    std::vector<cHitRef> m_vRefs;         // in the order hit
+    std::vector<std::uint16_t> m_vIndex;  // a power of two of slots: 1 + a place in m_vRefs, or 0
+    unsigned m_nShift = 64;
 };
 
 constexpr int kShotObjectKind = 11;
@@ -100,8 +147,8 @@ public:
     void HomeOn(const cCharaBase& target);
 
     // The hit list: objects this shot has already hit.
-    void AddHit(const cObject& object);
-    bool HasHit(const cObject& object) const;
+    void AddHit(const cObject& object) { m_lHitObjects.Add(&object, object.m_nKey); }
+    bool HasHit(const cObject& object) const { return m_lHitObjects.Has(&object, object.m_nKey); }
 
     // Takes the shot out of its owner's list and clears the link.
     void DetachShooter();
@@ -128,7 +175,7 @@ public:
     double m_dWaveSin = 0.0;
     double m_dWaveCos = 0.0;
     cHitArea m_HitArea;
-    std::vector<cHitRef> m_lHitObjects;
+    cHitList m_lHitObjects;
 
     cEdShot m_Shot;                     // the shot's own copy of the command's record
     std::int32_t m_bSpent = 0;          // takes part in no further hit

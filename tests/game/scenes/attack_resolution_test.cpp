@@ -240,6 +240,46 @@ TEST_F(AttackTest, AShotHitsExactlyTheCharactersItTouchesAcrossTheForce) {
     EXPECT_FALSE(Listed(shot));
 }
 
+// A piercing shot over several passes while the characters under it change
+// places, one leaves the force and another takes the address of one hit
+// (same address, new key): each is hit once while it is under the shot.
+TEST_F(AttackTest, PiercingShotOverPassesWhileCharactersMoveAndAreReplaced) {
+    Start({1, 1, 1, 1});
+    const auto place = [&](const double (&xs)[4]) {
+        for (std::size_t k = 0; k < 4; ++k)
+            if (charas[k]) MoveTo(*charas[k], xs[k], 160);
+    };
+    const auto pass = [&] {
+        EXPECT_EQ(scene->ResolveAttacks(), 0);
+        // Only the hit list decides, not the invincibility that follows a hit.
+        for (cChara* c : charas)
+            if (c) c->m_nInvincible = 0;
+    };
+    place({0, 160, 200, 240});
+    cShot* shot = ShotAt(*charas[1], 0, 1);
+    shot->m_Shot.m_cPassChara = 1;
+    shot->m_HitArea.m_dLeft = 100;
+    shot->m_HitArea.m_dRight = 300;
+    pass();
+    EXPECT_EQ(Count(7), 3);
+    // 3 is now the leftmost under the shot, 0 comes in, 1 goes out.
+    place({260, 0, 200, 100});
+    pass();
+    EXPECT_EQ(Count(7), 4);
+    // 1 leaves the force; 2 is another character at the same address.
+    RemoveChara(scene->m_lCharas, std::find_if(scene->m_lCharas.begin(), scene->m_lCharas.end(),
+                                               [&](const cChara& c) { return &c == charas[1]; }));
+    charas[1] = nullptr;
+    charas[2]->m_nKey = 9999;
+    pass();
+    EXPECT_EQ(Count(7), 5);
+    pass();
+    EXPECT_EQ(Count(7), 5);
+    const int want[4] = {4, 0, 3, 4};
+    for (std::size_t k : {0u, 2u, 3u}) EXPECT_EQ(charas[k]->m_nHp, want[k]) << k;
+    EXPECT_TRUE(Listed(shot));
+}
+
 TEST_F(AttackTest, PlayerDeathEndsThePassAtOnceAndTheFlagsAreReset) {
     Start({2});
     cPlayer& player = *scene->PlayerObj();

@@ -378,6 +378,49 @@ TEST_F(ShotTest, HitListNeverMatchesAnObjectAtAReusedAddress) {
     EXPECT_TRUE(fresh->m_lHitObjects.empty());
 }
 
+// The hit list is a set over address and key, through every growth of its
+// table: each object added once, the others never.
+TEST_F(ShotTest, HitListAnswersForEveryObjectThroughItsGrowth) {
+    std::vector<cObject> objects(40);
+    for (std::size_t k = 0; k < objects.size(); ++k) objects[k].m_nKey = 100 + static_cast<std::int32_t>(k);
+    cShot s;
+    for (std::size_t k = 0; k < objects.size(); k += 2) {
+        s.AddHit(objects[k]);
+        s.AddHit(objects[k]);
+    }
+    EXPECT_EQ(s.m_lHitObjects.size(), 20u);
+    for (std::size_t k = 0; k < objects.size(); ++k) EXPECT_EQ(s.HasHit(objects[k]), k % 2 == 0) << k;
+    const cShot copy(s);
+    // The key of a hit object at another address, and a hit address under
+    // another key, are other objects.
+    objects[1].m_nKey = 100;
+    objects[4].m_nKey = 7;
+    EXPECT_FALSE(s.HasHit(objects[1]));
+    EXPECT_FALSE(s.HasHit(objects[4]));
+    EXPECT_TRUE(s.HasHit(objects[0]));
+    s.m_lHitObjects.clear();
+    EXPECT_TRUE(s.m_lHitObjects.empty());
+    EXPECT_FALSE(s.HasHit(objects[0]));
+    s.AddHit(objects[4]);
+    EXPECT_TRUE(s.HasHit(objects[4]));
+    EXPECT_EQ(s.m_lHitObjects.size(), 1u);
+    // The copy keeps its own answers.
+    EXPECT_EQ(copy.m_lHitObjects.size(), 20u);
+    EXPECT_TRUE(copy.HasHit(objects[38]));
+    EXPECT_FALSE(copy.HasHit(objects[39]));
+    EXPECT_FALSE(copy.HasHit(objects[4]));
+
+    // Past the 65,535 objects its index names, the rest are still found.
+    std::vector<cObject> many(65540);
+    for (std::size_t k = 0; k < many.size(); ++k) many[k].m_nKey = static_cast<std::int32_t>(k);
+    cShot big;
+    for (std::size_t k = 0; k + 1 < many.size(); ++k) big.AddHit(many[k]);
+    big.AddHit(many[65537]);
+    EXPECT_EQ(big.m_lHitObjects.size(), 65539u);
+    for (std::size_t k : {0u, 65534u, 65535u, 65538u}) EXPECT_TRUE(big.HasHit(many[k])) << k;
+    EXPECT_FALSE(big.HasHit(many[65539]));
+}
+
 TEST_F(ShotTest, SwordFollowsItsOwnersFrames) {
     cEdSwordType type;
     type.m_vPos.clear();
