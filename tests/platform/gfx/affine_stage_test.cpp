@@ -7,8 +7,10 @@
 
 #include "platform/gfx/pixels.h"
 #include "platform/gfx/raster.h"
+#include "random_pixels.h"
 
 using namespace platform::gfx;
+using platform::gfx::testing::FillRandom;
 
 namespace {
 
@@ -132,19 +134,6 @@ TEST_F(AffineStageTest, LongRowsBlendByHandOnEveryPath) {
                                                           << kernels << " format " << c.df;
                     }
             }
-}
-
-void FillRandom(PixelBuffer& b, std::mt19937& rng) {
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) {
-            std::uint32_t v = rng();
-            if (b.Format() == D3DFMT_A8R8G8B8) {
-                const std::uint32_t pick = rng() % 8;
-                const std::uint32_t a = pick < 3 ? 0 : pick < 7 ? 255 : rng() % 256;
-                v = a << 24 | (v & 0xFFFFFF);
-            }
-            b.Set(x, y, b.Bpp() == 2 ? v & 0xFFFF : v);
-        }
 }
 
 // Every stage of the texture with constants that the rectangle path takes

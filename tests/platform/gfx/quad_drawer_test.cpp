@@ -7,8 +7,10 @@
 
 #include "platform/gfx/pixels.h"
 #include "platform/gfx/raster.h"
+#include "random_pixels.h"
 
 using namespace platform::gfx;
+using platform::gfx::testing::FillRandom;
 
 namespace {
 
@@ -21,20 +23,6 @@ protected:
         UseWidestVectors(true);
     }
 };
-
-void FillRandom(PixelBuffer& b, std::mt19937& rng) {
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) {
-            std::uint32_t v = rng();
-            if (b.Format() == D3DFMT_A8R8G8B8) {
-                // Mostly transparent or opaque texels, some between.
-                const std::uint32_t pick = rng() % 8;
-                const std::uint32_t a = pick < 3 ? 0 : pick < 7 ? 255 : rng() % 256;
-                v = a << 24 | (v & 0xFFFFFF);
-            }
-            b.Set(x, y, b.Bpp() == 2 ? v & 0xFFFF : v);
-        }
-}
 
 // Quad k of a run, in strip order: most unscaled at whole pixels as the
 // engine places them (some off an edge, some mirrored), others scaled, off

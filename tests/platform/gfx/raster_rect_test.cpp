@@ -5,8 +5,10 @@
 
 #include "platform/gfx/pixels.h"
 #include "platform/gfx/raster.h"
+#include "random_pixels.h"
 
 using namespace platform::gfx;
+using platform::gfx::testing::FillRandom;
 
 namespace {
 
@@ -18,20 +20,6 @@ protected:
         UseWideVectors(true);
     }
 };
-
-void FillRandom(PixelBuffer& b, std::mt19937& rng, bool partialAlpha) {
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) {
-            std::uint32_t v = rng();
-            if (b.Format() == D3DFMT_A8R8G8B8) {
-                // Mostly transparent or opaque texels, as sprites have them.
-                const std::uint32_t pick = rng() % 8;
-                const std::uint32_t a = pick < 3 ? 0 : pick < 7 || !partialAlpha ? 255 : rng() % 256;
-                v = a << 24 | (v & 0xFFFFFF);
-            }
-            b.Set(x, y, b.Bpp() == 2 ? v & 0xFFFF : v);
-        }
-}
 
 // One quad from (x0, y0) to (x1, y1) over texels (tx0, ty0)-(tx1, ty1).
 bool Draw(PixelBuffer& target, const PixelBuffer& tex, float x0, float y0, float x1, float y1, float tx0, float ty0,
