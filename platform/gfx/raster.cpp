@@ -613,6 +613,31 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void OpaqueRectWidest(std::
     }
 }
 
+// Texels copied with their alpha made opaque (the only change the formats'
+// conversion makes), 32 bytes at a time; the end of a row as TexelRect
+// copies it.
+template <typename T, std::uint32_t Opaque>
+__attribute__((target("avx2"))) void OpaqueRectAvx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                 std::ptrdiff_t sPitch, int w, int h) {
+    const __m256i bits = sizeof(T) == 2 ? _mm256_set1_epi16(static_cast<short>(Opaque))
+                                        : _mm256_set1_epi32(static_cast<int>(Opaque));
+    const int bytes = w * static_cast<int>(sizeof(T));
+    for (int j = 0; j < h; ++j) {
+        std::uint8_t* dst = d + j * dPitch;
+        const std::uint8_t* src = s + j * sPitch;
+        int i = 0;
+        for (; i + 32 <= bytes; i += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), bits));
+        for (; i < bytes; i += static_cast<int>(sizeof(T))) {
+            T v;
+            std::memcpy(&v, src + i, sizeof v);
+            v = static_cast<T>(v | Opaque);
+            std::memcpy(dst + i, &v, sizeof v);
+        }
+    }
+}
+
 bool g_widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                 __builtin_cpu_supports("avx512vl");
 #else
@@ -652,10 +677,11 @@ RectKernel RectKernelFor(D3DFORMAT s, D3DFORMAT d, bool keyed, bool wide, bool w
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_X1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_X1R5G5B5>;
         if (s == D3DFMT_A1R5G5B5 && d == D3DFMT_A1R5G5B5) return KeyedRectWidest<D3DFMT_A1R5G5B5, D3DFMT_A1R5G5B5>;
     }
-    if (!keyed && wide && widest) {
-        if (s == D3DFMT_X1R5G5B5 && d == D3DFMT_A1R5G5B5) return OpaqueRectWidest<std::uint16_t, 0x8000u>;
+    if (!keyed && wide) {
+        if (s == D3DFMT_X1R5G5B5 && d == D3DFMT_A1R5G5B5)
+            return widest ? OpaqueRectWidest<std::uint16_t, 0x8000u> : OpaqueRectAvx2<std::uint16_t, 0x8000u>;
         if ((s == D3DFMT_A8R8G8B8 && d == D3DFMT_X8R8G8B8) || (s == D3DFMT_X8R8G8B8 && d == D3DFMT_A8R8G8B8))
-            return OpaqueRectWidest<std::uint32_t, 0xFF000000u>;
+            return widest ? OpaqueRectWidest<std::uint32_t, 0xFF000000u> : OpaqueRectAvx2<std::uint32_t, 0xFF000000u>;
     }
 #else
     (void)widest;
@@ -1016,13 +1042,14 @@ AffineKernel AffineKernelFor(D3DFORMAT s, D3DFORMAT d, bool blend, bool wide) {
     }
 }
 
-// Source-alpha blends through an affine stage, with 512-bit vectors, for
-// textures whose texels are opaque or transparent and a stage that takes a
-// transparent texel's alpha to 0: such a texel leaves the target as the
-// blend leaves it, an opaque one's channel c over the target's q comes to
-// min(F(c) + G(q), 255), with F the stage and its alpha's share and G the
-// target's share. A run of 16 or 32 texels holding a partial alpha goes
-// pixel by pixel, and so do the pixels left over at the end of a row.
+// Source-alpha blends through an affine stage, with 512-bit vectors (256-bit
+// ones where the processor lacks them), for textures whose texels are opaque
+// or transparent and a stage that takes a transparent texel's alpha to 0:
+// such a texel leaves the target as the blend leaves it, an opaque one's
+// channel c over the target's q comes to min(F(c) + G(q), 255), with F the
+// stage and its alpha's share and G the target's share. A group of texels
+// holding a partial alpha goes pixel by pixel, and so do the pixels left over
+// at the end of a row.
 struct KeyedStage {
     AffineStage st{};
     std::uint32_t ca = 0;            // the stage's alpha for an opaque texel
@@ -1213,6 +1240,245 @@ KeyedKernel KeyedKernelFor(D3DFORMAT s, D3DFORMAT d) {
 #undef TESSALY_AVX512
 #endif
 
+#if defined(__x86_64__)
+#define TESSALY_AVX2 __attribute__((target("avx2")))
+
+// Div255(x) in 16-bit lanes given x + 1 (up to 65535): ((x + 1) * 257) >> 16.
+TESSALY_AVX2 __attribute__((always_inline)) inline __m256i Div255Plus1x16(__m256i xPlus1) {
+    return _mm256_mulhi_epu16(xPlus1, _mm256_set1_epi16(257));
+}
+
+// The constants of KeyedAffine32Avx2's lanes.
+struct Shade32 {
+    __m256i mul, add1, ca, inv;
+    bool stage, fixAlpha, whole;
+};
+
+// Sixteen channels t of opaque texels through the stage and blended over the
+// target's q.
+TESSALY_AVX2 __attribute__((always_inline)) inline __m256i ShadeLanes(const Shade32& k, __m256i t, __m256i q) {
+    const __m256i one = _mm256_set1_epi16(1);
+    if (k.stage) t = Div255Plus1x16(_mm256_add_epi16(_mm256_mullo_epi16(t, k.mul), k.add1));
+    if (k.fixAlpha) t = _mm256_blend_epi16(t, k.ca, 0x88);
+    if (k.whole) return t;
+    const __m256i f = Div255Plus1x16(_mm256_add_epi16(_mm256_mullo_epi16(t, k.ca), one));
+    const __m256i g = Div255Plus1x16(_mm256_add_epi16(_mm256_mullo_epi16(q, k.inv), one));
+    return _mm256_add_epi16(f, g);
+}
+
+// KeyedAffine32 with 256-bit vectors, eight pixels a group. The channels of
+// four pixels sit in the 16-bit lanes of each half (bytes widened within
+// their 128-bit lane, so packing puts them back in place). The stage is left
+// out where it passes the colour channels unchanged: an opaque texel's
+// stage alpha is then the constant k.ca. The blend's sum needs no clamp:
+// floor(c * ca / 255) + floor(q * (255 - ca) / 255) <= 255.
+template <D3DFORMAT S, D3DFORMAT D>
+TESSALY_AVX2 void KeyedAffine32Avx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                    std::ptrdiff_t sPitch, int w, int h, const KeyedStage& k) {
+    alignas(32) std::uint16_t mul[16], add1[16];
+    for (int l = 0; l < 16; ++l) {
+        mul[l] = static_cast<std::uint16_t>(k.st.mul[l % 4]);
+        // t * mul + add <= 65025 (AffineStageOf), so the + 1 fits.
+        add1[l] = static_cast<std::uint16_t>(k.st.add[l % 4] + 1);
+    }
+    bool colourPasses = true;
+    for (int c = 0; c < 3; ++c) colourPasses = colourPasses && k.st.mul[c] == 255 && k.st.add[c] == 0;
+    const bool stage = !colourPasses;
+    // Where the stage is left out, alpha lanes that the target keeps take k.ca.
+    const bool fixAlpha = colourPasses && D == D3DFMT_A8R8G8B8 && k.ca != 255;
+    const __m256i vmul = _mm256_load_si256(reinterpret_cast<const __m256i*>(mul));
+    const __m256i vadd1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(add1));
+    const __m256i vca = _mm256_set1_epi16(static_cast<short>(k.ca)),
+                  vinv = _mm256_set1_epi16(static_cast<short>(255 - k.ca));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i oneAlpha = _mm256_set1_epi32(0x01000000), high = _mm256_set1_epi32(static_cast<int>(0xFE000000u));
+    const Shade32 sh{vmul, vadd1, vca, vinv, stage, fixAlpha, k.whole};
+    for (int j = 0; j < h; ++j) {
+        auto* dst = reinterpret_cast<std::uint32_t*>(d + j * dPitch);
+        const auto* src = reinterpret_cast<const std::uint32_t*>(s + j * sPitch);
+        int i = 0;
+        for (; i + 8 <= w; i += 8) {
+            __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            if constexpr (S == D3DFMT_X8R8G8B8) {
+                sv = _mm256_or_si256(sv, alpha);
+            } else {
+                // Any alpha but 0 and 255 takes the pixel path.
+                const __m256i partial = _mm256_and_si256(_mm256_add_epi32(sv, oneAlpha), high);
+                if (!_mm256_testz_si256(partial, partial)) {
+                    AffinePixels<S, D, true>(dst, src, i, i + 8, k.st);
+                    continue;
+                }
+            }
+            const __m256i qv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i lo = ShadeLanes(sh, _mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(qv, zero));
+            const __m256i hi = ShadeLanes(sh, _mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(qv, zero));
+            __m256i out = _mm256_packus_epi16(lo, hi);
+            // Transparent texels (alpha's top bit clear) leave the target.
+            if constexpr (S != D3DFMT_X8R8G8B8)
+                out = _mm256_castps_si256(
+                    _mm256_blendv_ps(_mm256_castsi256_ps(qv), _mm256_castsi256_ps(out), _mm256_castsi256_ps(sv)));
+            if constexpr (D == D3DFMT_X8R8G8B8) out = _mm256_or_si256(out, alpha);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        }
+        AffinePixels<S, D, true>(dst, src, i, w, k.st);
+    }
+}
+
+// A table of 32 bytes for byte lookups: entries 16..31, and entries 0..15
+// xor 16..31, in both 128-bit lanes.
+struct Table32 {
+    __m256i hi, mix;
+};
+
+TESSALY_AVX2 __attribute__((always_inline)) inline Table32 MakeTable32(const std::uint16_t* v) {
+    alignas(32) std::uint8_t hi[32], mix[32];
+    for (int l = 0; l < 32; ++l) {
+        hi[l] = static_cast<std::uint8_t>(v[16 + l % 16]);
+        mix[l] = static_cast<std::uint8_t>(v[l % 16] ^ v[16 + l % 16]);
+    }
+    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(hi)),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(mix))};
+}
+
+// The entries of the bytes 0..31 of index: the second shuffle gives 0 for
+// indices 16..31 (0x80 and up), so the first's entry stands; below 16 the
+// two xor to the low entry.
+TESSALY_AVX2 __attribute__((always_inline)) inline __m256i Look32(const Table32& t, __m256i index) {
+    return _mm256_xor_si256(_mm256_shuffle_epi8(t.hi, index),
+                            _mm256_shuffle_epi8(t.mix, _mm256_add_epi8(index, _mm256_set1_epi8(0x70))));
+}
+
+// A channel's table of 32 or 64 entries.
+template <int Bits>
+struct ChannelTable {
+    Table32 part[Bits == 6 ? 2 : 1];
+};
+
+template <int Bits>
+TESSALY_AVX2 __attribute__((always_inline)) inline ChannelTable<Bits> MakeChannelTable(const std::uint16_t* v) {
+    ChannelTable<Bits> t;
+    t.part[0] = MakeTable32(v);
+    if constexpr (Bits == 6) t.part[1] = MakeTable32(v + 32);
+    return t;
+}
+
+template <int Bits>
+TESSALY_AVX2 __attribute__((always_inline)) inline __m256i LookChannel(const ChannelTable<Bits>& t, __m256i index) {
+    if constexpr (Bits == 6) {
+        const __m256i low = Look32(t.part[0], index);
+        const __m256i high = Look32(t.part[1], _mm256_sub_epi8(index, _mm256_set1_epi8(32)));
+        return _mm256_blendv_epi8(low, high, _mm256_cmpgt_epi8(index, _mm256_set1_epi8(31)));
+    } else {
+        return Look32(t.part[0], index);
+    }
+}
+
+// Channel k of 32 pixels (two vectors of 16) as bytes, in the order packing
+// gives (the halves' 128-bit lanes interleaved; unpacking undoes it).
+template <D3DFORMAT F, int C>
+TESSALY_AVX2 __attribute__((always_inline)) inline __m256i ChannelBytes(__m256i a, __m256i b) {
+    const __m256i mask = _mm256_set1_epi16(static_cast<short>((1 << ChannelBits(F, C)) - 1));
+    constexpr int at = ChannelAt(F, C);
+    return _mm256_packus_epi16(_mm256_and_si256(_mm256_srli_epi16(a, at), mask),
+                               _mm256_and_si256(_mm256_srli_epi16(b, at), mask));
+}
+
+// Result bytes o of channel C cut to the target's bits and put in place in
+// the pixels of both halves.
+template <D3DFORMAT D, int C>
+TESSALY_AVX2 __attribute__((always_inline)) inline void PlaceChannel(__m256i o, __m256i& a, __m256i& b) {
+    constexpr int bits = ChannelBits(D, C), at = ChannelAt(D, C), shift = at - (8 - bits);
+    o = _mm256_and_si256(o, _mm256_set1_epi8(static_cast<char>(0xFF << (8 - bits) & 0xFF)));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i oa = _mm256_unpacklo_epi8(o, zero), ob = _mm256_unpackhi_epi8(o, zero);
+    if constexpr (shift >= 0) {
+        a = _mm256_or_si256(a, _mm256_slli_epi16(oa, shift));
+        b = _mm256_or_si256(b, _mm256_slli_epi16(ob, shift));
+    } else {
+        a = _mm256_or_si256(a, _mm256_srli_epi16(oa, -shift));
+        b = _mm256_or_si256(b, _mm256_srli_epi16(ob, -shift));
+    }
+}
+
+// KeyedAffine16 with 256-bit vectors, 32 pixels a group: each channel's
+// F and G looked up 32 bytes at a time (their sum is at most 255), cut to the
+// target's bits and put back in the pixels' 16-bit lanes.
+template <D3DFORMAT S, D3DFORMAT D>
+TESSALY_AVX2 void KeyedAffine16Avx2(std::uint8_t* d, std::ptrdiff_t dPitch, const std::uint8_t* s,
+                                    std::ptrdiff_t sPitch, int w, int h, const KeyedStage& k) {
+    const ChannelTable<ChannelBits(S, 0)> f0 = MakeChannelTable<ChannelBits(S, 0)>(k.f[0]);
+    const ChannelTable<ChannelBits(S, 1)> f1 = MakeChannelTable<ChannelBits(S, 1)>(k.f[1]);
+    const ChannelTable<ChannelBits(S, 2)> f2 = MakeChannelTable<ChannelBits(S, 2)>(k.f[2]);
+    const ChannelTable<ChannelBits(D, 0)> g0 = MakeChannelTable<ChannelBits(D, 0)>(k.g[0]);
+    const ChannelTable<ChannelBits(D, 1)> g1 = MakeChannelTable<ChannelBits(D, 1)>(k.g[1]);
+    const ChannelTable<ChannelBits(D, 2)> g2 = MakeChannelTable<ChannelBits(D, 2)>(k.g[2]);
+    const __m256i keep = _mm256_set1_epi16(static_cast<short>(D == D3DFMT_X1R5G5B5 ? 0x7FFF : 0xFFFF));
+    const __m256i bit0 = _mm256_set1_epi16(static_cast<short>(k.alphaBit[0]));
+    const __m256i bit1 = _mm256_set1_epi16(static_cast<short>(k.alphaBit[1]));
+    const __m256i zero = _mm256_setzero_si256();
+    for (int j = 0; j < h; ++j) {
+        auto* dst = reinterpret_cast<std::uint16_t*>(d + j * dPitch);
+        const auto* src = reinterpret_cast<const std::uint16_t*>(s + j * sPitch);
+        int i = 0;
+        for (; i + 32 <= w; i += 32) {
+            const __m256i sa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+            const __m256i sb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+            const __m256i qa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i qb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i + 16));
+            __m256i ca = zero, cb = zero;
+            PlaceChannel<D, 0>(_mm256_add_epi8(LookChannel(f0, ChannelBytes<S, 0>(sa, sb)),
+                                                LookChannel(g0, ChannelBytes<D, 0>(qa, qb))),
+                                ca, cb);
+            PlaceChannel<D, 1>(_mm256_add_epi8(LookChannel(f1, ChannelBytes<S, 1>(sa, sb)),
+                                                LookChannel(g1, ChannelBytes<D, 1>(qa, qb))),
+                                ca, cb);
+            PlaceChannel<D, 2>(_mm256_add_epi8(LookChannel(f2, ChannelBytes<S, 2>(sa, sb)),
+                                                LookChannel(g2, ChannelBytes<D, 2>(qa, qb))),
+                                ca, cb);
+            if constexpr (D == D3DFMT_A1R5G5B5) {
+                ca = _mm256_or_si256(ca, _mm256_blendv_epi8(bit0, bit1, _mm256_srai_epi16(qa, 15)));
+                cb = _mm256_or_si256(cb, _mm256_blendv_epi8(bit0, bit1, _mm256_srai_epi16(qb, 15)));
+            }
+            __m256i outA = ca, outB = cb;
+            if constexpr (S == D3DFMT_A1R5G5B5) {
+                // Transparent texels leave the target.
+                outA = _mm256_blendv_epi8(_mm256_and_si256(qa, keep), ca, _mm256_srai_epi16(sa, 15));
+                outB = _mm256_blendv_epi8(_mm256_and_si256(qb, keep), cb, _mm256_srai_epi16(sb, 15));
+            }
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), outA);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), outB);
+        }
+        AffinePixels<S, D, true>(dst, src, i, w, k.st);
+    }
+}
+
+template <D3DFORMAT S>
+KeyedKernel KeyedAvx2BySource(D3DFORMAT d) {
+    if constexpr (S == D3DFMT_A8R8G8B8 || S == D3DFMT_X8R8G8B8) {
+        if (d == D3DFMT_A8R8G8B8) return KeyedAffine32Avx2<S, D3DFMT_A8R8G8B8>;
+        if (d == D3DFMT_X8R8G8B8) return KeyedAffine32Avx2<S, D3DFMT_X8R8G8B8>;
+    } else {
+        if (d == D3DFMT_R5G6B5) return KeyedAffine16Avx2<S, D3DFMT_R5G6B5>;
+        if (d == D3DFMT_X1R5G5B5) return KeyedAffine16Avx2<S, D3DFMT_X1R5G5B5>;
+        if (d == D3DFMT_A1R5G5B5) return KeyedAffine16Avx2<S, D3DFMT_A1R5G5B5>;
+    }
+    return nullptr;
+}
+
+KeyedKernel KeyedAvx2KernelFor(D3DFORMAT s, D3DFORMAT d) {
+    switch (s) {
+    case D3DFMT_A8R8G8B8: return KeyedAvx2BySource<D3DFMT_A8R8G8B8>(d);
+    case D3DFMT_X8R8G8B8: return KeyedAvx2BySource<D3DFMT_X8R8G8B8>(d);
+    case D3DFMT_R5G6B5: return KeyedAvx2BySource<D3DFMT_R5G6B5>(d);
+    case D3DFMT_X1R5G5B5: return KeyedAvx2BySource<D3DFMT_X1R5G5B5>(d);
+    case D3DFMT_A1R5G5B5: return KeyedAvx2BySource<D3DFMT_A1R5G5B5>(d);
+    default: return nullptr;
+    }
+}
+#undef TESSALY_AVX2
+#endif
+
 // The keyed stage for a stage and pair of formats, kept for the last asked
 // on the thread; null when there is none.
 const KeyedStage* CachedKeyedStage(const AffineStage& st, D3DFORMAT s, D3DFORMAT d) {
@@ -1274,8 +1540,9 @@ bool AffineTextured(PixelBuffer& target, const PixelBuffer& tex, const Span& col
     if (!st) return false;
     const int sb = BytesPerPixel(tex.Format()), db = BytesPerPixel(target.Format());
 #if defined(__x86_64__)
-    if (blend && g_widest && WideVectors()) {
-        const KeyedKernel keyed = KeyedKernelFor(tex.Format(), target.Format());
+    if (blend && WideVectors()) {
+        const KeyedKernel keyed =
+            g_widest ? KeyedKernelFor(tex.Format(), target.Format()) : KeyedAvx2KernelFor(tex.Format(), target.Format());
         const KeyedStage* k = keyed ? CachedKeyedStage(*st, tex.Format(), target.Format()) : nullptr;
         if (k) {
             keyed(target.Row(rows.first) + static_cast<std::ptrdiff_t>(cols.first) * db, target.Pitch(),

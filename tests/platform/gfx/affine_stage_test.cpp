@@ -87,7 +87,8 @@ PixelPipeline ColourChange(D3DCOLOR factor) {
 // and the colour change at 32 and 16 bits over 45 pixels (clipped to the
 // target's 43), holes here and there leaving the target; at 32 bits a texel
 // of partial alpha in one run, drawn as the pixel path draws it. The same
-// with and without the widest vectors and the rectangle kernels.
+// with plain, 256-bit and 512-bit vectors (where the processor has them),
+// with and without the rectangle kernels.
 TEST_F(AffineStageTest, LongRowsBlendByHandOnEveryPath) {
     struct Case {
         D3DFORMAT tf, df;
@@ -107,9 +108,9 @@ TEST_F(AffineStageTest, LongRowsBlendByHandOnEveryPath) {
     };
     auto hole = [](int x, int y) { return (x * 5 + y * 3) % 7 == 0; };
     for (const Case& c : cases)
-        for (bool widest : {true, false})
+        for (int width : {0, 1, 2})
             for (bool kernels : {true, false}) {
-                UseWidestVectors(widest);
+                if (UseWideVectors(width > 0) != (width > 0) || UseWidestVectors(width > 1) != (width > 1)) continue;
                 UseRectKernels(kernels);
                 PixelBuffer tex(48, 3, c.tf), target(43, 4, c.df), alone(1, 1, c.df);
                 target.Fill(c.under);
@@ -130,7 +131,7 @@ TEST_F(AffineStageTest, LongRowsBlendByHandOnEveryPath) {
                         std::uint32_t want = c.under;
                         if (y >= 1 && !hole(x + 2, y - 1)) want = c.expected;
                         if (partial && x + 2 == 21 && y == 2) want = alone.Get(0, 0);
-                        ASSERT_EQ(target.Get(x, y), want) << x << ", " << y << " widest " << widest << " kernels "
+                        ASSERT_EQ(target.Get(x, y), want) << x << ", " << y << " width " << width << " kernels "
                                                           << kernels << " format " << c.df;
                     }
             }
@@ -139,8 +140,10 @@ TEST_F(AffineStageTest, LongRowsBlendByHandOnEveryPath) {
 // Every stage of the texture with constants that the rectangle path takes
 // draws what the pixel-by-pixel path draws: translucency, the colour change's
 // factor blend, tinted modulation, selections, the alpha operation off; with
-// and without the blend, in every pair of texture and target formats, with
-// both vector widths.
+// and without the blend, in every pair of texture and target formats, over
+// textures with some texels of partial alpha and with none (the keyed
+// kernels' case), with plain, 256-bit and 512-bit vectors (where the
+// processor has them).
 TEST_F(AffineStageTest, RectanglePathMatchesThePixelPath) {
     struct Stage {
         std::uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
@@ -158,31 +161,34 @@ TEST_F(AffineStageTest, RectanglePathMatchesThePixelPath) {
     const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
                                  D3DFMT_A1R5G5B5};
     std::mt19937 rng(4401);
-    for (const Stage& s : stages)
-        for (bool blend : {true, false})
-            for (D3DFORMAT tf : formats)
-                for (D3DFORMAT df : formats)
-                    for (bool wide : {true, false}) {
-                        PixelPipeline p;
-                        p.colorOp = s.colorOp, p.colorArg1 = s.colorArg1, p.colorArg2 = s.colorArg2;
-                        p.alphaOp = s.alphaOp, p.alphaArg1 = s.alphaArg1, p.alphaArg2 = s.alphaArg2;
-                        p.textureFactor = s.factor;
-                        p.blend = blend, p.srcBlend = 5, p.destBlend = 6;
-                        PixelBuffer tex(37, 9, tf), base(45, 12, df);
-                        FillRandom(tex, rng);
-                        FillRandom(base, rng);
-                        PixelBuffer fast(45, 12, df), slow(45, 12, df);
-                        std::memcpy(fast.Bits(), base.Bits(), base.Bytes());
-                        std::memcpy(slow.Bits(), base.Bits(), base.Bytes());
-                        UseWideVectors(wide);
-                        UseRectKernels(true);
-                        Draw(fast, tex, 3, 2, 35, 9, s.diffuse, p);
-                        UseRectKernels(false);
-                        Draw(slow, tex, 3, 2, 35, 9, s.diffuse, p);
-                        ASSERT_EQ(std::memcmp(fast.Bits(), slow.Bits(), fast.Bytes()), 0)
-                            << s.colorOp << " " << blend << " " << tf << " " << df << " " << wide;
-                        ASSERT_NE(std::memcmp(fast.Bits(), base.Bits(), fast.Bytes()), 0);
-                    }
+    for (bool partial : {true, false})
+        for (const Stage& s : stages)
+            for (bool blend : {true, false})
+                for (D3DFORMAT tf : formats)
+                    for (D3DFORMAT df : formats)
+                        for (int width : {0, 1, 2}) {
+                            if (UseWideVectors(width > 0) != (width > 0) || UseWidestVectors(width > 1) != (width > 1))
+                                continue;
+                            PixelPipeline p;
+                            p.colorOp = s.colorOp, p.colorArg1 = s.colorArg1, p.colorArg2 = s.colorArg2;
+                            p.alphaOp = s.alphaOp, p.alphaArg1 = s.alphaArg1, p.alphaArg2 = s.alphaArg2;
+                            p.textureFactor = s.factor;
+                            p.blend = blend, p.srcBlend = 5, p.destBlend = 6;
+                            PixelBuffer tex(37, 9, tf), base(45, 12, df);
+                            FillRandom(tex, rng, partial);
+                            FillRandom(base, rng);
+                            PixelBuffer fast(45, 12, df), slow(45, 12, df);
+                            std::memcpy(fast.Bits(), base.Bits(), base.Bytes());
+                            std::memcpy(slow.Bits(), base.Bits(), base.Bytes());
+                            UseRectKernels(true);
+                            Draw(fast, tex, 3, 2, 35, 9, s.diffuse, p);
+                            UseRectKernels(false);
+                            Draw(slow, tex, 3, 2, 35, 9, s.diffuse, p);
+                            ASSERT_EQ(std::memcmp(fast.Bits(), slow.Bits(), fast.Bytes()), 0)
+                                << s.colorOp << " " << blend << " " << tf << " " << df << " " << partial << " width "
+                                << width;
+                            ASSERT_NE(std::memcmp(fast.Bits(), base.Bits(), fast.Bytes()), 0);
+                        }
 }
 
 // Unscaled plain copies convert every texel value as the format rules say:
