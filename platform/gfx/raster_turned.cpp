@@ -255,6 +255,15 @@ TURNED_WIDE __attribute__((always_inline)) inline __m128i Read32x4(const int* te
     return _mm_insert_epi32(p, tex[o[3]], 3);
 }
 
+// Whether the texel positions of a run of n pixels, p0 stepped by d, lie
+// inside [0, size) by more than their bound e at both ends (positions are
+// affine along the run): every floor the lanes settle is then a texel of the
+// texture, which no address mode changes.
+inline bool RunWithin(double p0, double d, int n, double e, int size) {
+    const double p1 = p0 + (n - 1) * d, slack = 2 * e + 1e-6;
+    return std::min(p0, p1) >= slack && std::max(p0, p1) <= size - slack;
+}
+
 // One axis of sixteen pixels in fixed point: each lane's floor (whole) and
 // fraction (part, frac bits), stepped sixteen pixels at a time.
 struct Axis {
@@ -320,15 +329,11 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     const std::int32_t drift = (last - first) / 32 + 1;
     // A run whose positions stay a texel inside the texture at both ends
     // needs no address mode (its lanes run from one end to the other).
-    auto within = [&](double p0, double d, int size) {
-        const double p1 = p0 + (last - 1 - first) * d;
-        return std::min(p0, p1) >= 1.0 && std::max(p0, p1) <= size - 1.0;
-    };
     const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
     Axis u = StartAxis(pu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw, q.wrapU,
-                       within(pu, s.dsu, q.tw));
+                       RunWithin(pu, s.dsu, last - first, s.esu, q.tw));
     Axis v = StartAxis(pv, s.fracV, s.oneV, s.stepsV, s.groupV, s.marginV + drift, q.th, q.wrapV,
-                       within(pv, s.dsv, q.th));
+                       RunWithin(pv, s.dsv, last - first, s.esv, q.th));
     const __m512i pitch = _mm512_set1_epi32(k.pitch);
     const __m512i keep = _mm512_set1_epi32(static_cast<int>(k.keep)), set = _mm512_set1_epi32(static_cast<int>(k.set));
     const __m512i zero = _mm512_setzero_si512();
@@ -415,9 +420,24 @@ TURNED_WIDE __attribute__((always_inline)) inline Axis8 StartAxis8(double p, int
     return a;
 }
 
+// How an axis's floors become texels, fixed for a run: as they are (a run
+// inside the texture), by a mask (a power-of-two size wrapped), clamped (not
+// wrapped), or any way (decided lane group by lane group).
+enum AxisMode { kAxisAny, kAxisNone, kAxisMask, kAxisClamp };
+
+inline AxisMode ModeOf(const Axis8& a) {
+    if (a.inside) return kAxisNone;
+    if (!a.wrap) return kAxisClamp;
+    return a.pow2 ? kAxisMask : kAxisAny;
+}
+
 // As AxisTexels, ok a lane mask of all ones or zeros.
+template <AxisMode Mode>
 TURNED_WIDE __attribute__((always_inline)) inline __m256i AxisTexels8(const Axis8& a, __m256i& ok) {
     ok = _mm256_and_si256(ok, _mm256_and_si256(_mm256_cmpgt_epi32(a.part, a.low), _mm256_cmpgt_epi32(a.high, a.part)));
+    if constexpr (Mode == kAxisNone) return a.whole;
+    if constexpr (Mode == kAxisMask) return _mm256_and_si256(a.whole, a.sizeLast);
+    if constexpr (Mode == kAxisClamp) return _mm256_min_epi32(_mm256_max_epi32(a.whole, _mm256_setzero_si256()), a.sizeLast);
     if (a.inside) return a.whole;
     const __m256i zero = _mm256_setzero_si256();
     if (!a.wrap) return _mm256_min_epi32(_mm256_max_epi32(a.whole, zero), a.sizeLast);
@@ -436,22 +456,11 @@ TURNED_WIDE __attribute__((always_inline)) inline unsigned LaneBits(__m256i m) {
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
 }
 
-// InsideRun eight pixels at a time for AVX2.
-template <int Bytes, bool Masked>
-TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& k, int first, int last, int x0, int y,
-                            double su0, double sv0) {
-    if (first >= last) return;
-    // Half a unit of drift a group of eight.
-    const std::int32_t drift = (last - first) / 16 + 1;
-    auto within = [&](double p0, double d, int size) {
-        const double p1 = p0 + (last - 1 - first) * d;
-        return std::min(p0, p1) >= 1.0 && std::max(p0, p1) <= size - 1.0;
-    };
-    const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
-    Axis8 u = StartAxis8(pu, s.fracU, s.oneU, s.stepsU, s.stepsU[8], s.marginU + drift, q.tw, q.wrapU,
-                         within(pu, s.dsu, q.tw));
-    Axis8 v = StartAxis8(pv, s.fracV, s.oneV, s.stepsV, s.stepsV[8], s.marginV + drift, q.th, q.wrapV,
-                         within(pv, s.dsv, q.th));
+// InsideRun's groups of eight for AVX2 from the axes' first group, with
+// each axis's mode fixed.
+template <int Bytes, bool Masked, AxisMode U, AxisMode V>
+TURNED_WIDE __attribute__((always_inline)) inline void Groups8(const TurnedQuad& q, const RowSink& k, int first,
+                                                               int last, int x0, int y, Axis8 u, Axis8 v) {
     const __m256i pitch = _mm256_set1_epi32(k.pitch);
     const __m256i keep = _mm256_set1_epi32(static_cast<int>(k.keep)), set = _mm256_set1_epi32(static_cast<int>(k.set));
     const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
@@ -463,7 +472,7 @@ TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& 
     for (int i = first; i < last; i += 8, NextGroup8(u), NextGroup8(v)) {
         const __m256i live = last - i >= 8 ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(last - i), lane);
         __m256i ok = live;
-        const __m256i tx = AxisTexels8(u, ok), ty = AxisTexels8(v, ok);
+        const __m256i tx = AxisTexels8<U>(u, ok), ty = AxisTexels8<V>(v, ok);
         const unsigned okBits = LaneBits(ok);
         if constexpr (Masked) {
             const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx);
@@ -508,6 +517,28 @@ TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& 
             const int j = i + std::countr_zero(rest);
             PutExact<Bytes, Masked>(q, k, j, x0 + j, y);
         }
+    }
+}
+
+// InsideRun eight pixels at a time for AVX2.
+template <int Bytes, bool Masked>
+TURNED_WIDE void InsideRun8(const TurnedQuad& q, const Steps& s, const RowSink& k, int first, int last, int x0, int y,
+                            double su0, double sv0) {
+    if (first >= last) return;
+    // Half a unit of drift a group of eight.
+    const std::int32_t drift = (last - first) / 16 + 1;
+    const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
+    const Axis8 u = StartAxis8(pu, s.fracU, s.oneU, s.stepsU, s.stepsU[8], s.marginU + drift, q.tw, q.wrapU,
+                               RunWithin(pu, s.dsu, last - first, s.esu, q.tw));
+    const Axis8 v = StartAxis8(pv, s.fracV, s.oneV, s.stepsV, s.stepsV[8], s.marginV + drift, q.th, q.wrapV,
+                               RunWithin(pv, s.dsv, last - first, s.esv, q.th));
+    // Both axes alike, or each decided in the lanes.
+    const AxisMode mode = ModeOf(u) == ModeOf(v) ? ModeOf(u) : kAxisAny;
+    switch (mode) {
+    case kAxisNone: return Groups8<Bytes, Masked, kAxisNone, kAxisNone>(q, k, first, last, x0, y, u, v);
+    case kAxisMask: return Groups8<Bytes, Masked, kAxisMask, kAxisMask>(q, k, first, last, x0, y, u, v);
+    case kAxisClamp: return Groups8<Bytes, Masked, kAxisClamp, kAxisClamp>(q, k, first, last, x0, y, u, v);
+    default: return Groups8<Bytes, Masked, kAxisAny, kAxisAny>(q, k, first, last, x0, y, u, v);
     }
 }
 

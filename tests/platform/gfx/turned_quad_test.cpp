@@ -190,7 +190,7 @@ TEST_F(TurnedQuadTest, HalfTurnAndEdgesThroughPixelCentres) {
 
 // Quads turned by many angles, scaled up and down, clipped by every edge of
 // the target, wrapping and clamping their texture coordinates (beyond 0 .. 1
-// too), over textures of powers of two and not, draw what the pixel path
+// too, by far and by a fraction of a texel), over textures of powers of two and not, draw what the pixel path
 // draws: through a copy of the texels (the screen stage, or none) and
 // through the shaded rows (a translucent stage), at 16 and 32 bits.
 TEST_F(TurnedQuadTest, RowsMatchThePixelPathAtAnyAngleScaleAndAddressMode) {
@@ -218,9 +218,12 @@ TEST_F(TurnedQuadTest, RowsMatchThePixelPathAtAnyAngleScaleAndAddressMode) {
             FillRandom(base, rng);
             for (const Place& pl : places)
                 for (bool wrap : {true, false})
-                    for (bool beyond : {false, true}) {
+                    for (int beyond : {0, 1, 2}) {
+                        // The whole texture, far beyond it, or a third of a
+                        // texel or so beyond each edge.
                         QuadVertex v[4];
-                        if (beyond) TurnedQuad(v, pl.angle, pl.scale, pl.cx, pl.cy, 50, 34, -0.3f, 1.45f, 1.2f, -0.6f);
+                        if (beyond == 1) TurnedQuad(v, pl.angle, pl.scale, pl.cx, pl.cy, 50, 34, -0.3f, 1.45f, 1.2f, -0.6f);
+                        else if (beyond == 2) TurnedQuad(v, pl.angle, pl.scale, pl.cx, pl.cy, 50, 34, -0.01f, 1.01f, 1.015f, -0.015f);
                         else TurnedQuad(v, pl.angle, pl.scale, pl.cx, pl.cy, 50, 34, 0, 1, 0, 1);
                         for (PixelPipeline p : {ScreenEffect(), PixelPipeline{}, Translucent()}) {
                             p.wrapU = p.wrapV = wrap;
