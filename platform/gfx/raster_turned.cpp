@@ -388,6 +388,44 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     }
 }
 
+// Eight 16-bit or 32-bit texels at the offsets of a vector's lanes (each at
+// least 0), read one by one; the offsets taken out of the lanes two at a time.
+template <typename T>
+TURNED_WIDE __attribute__((always_inline)) inline void Offsets8(__m256i at, std::uint64_t (&o)[4]) {
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    o[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lo));
+    o[1] = static_cast<std::uint64_t>(_mm_extract_epi64(lo, 1));
+    o[2] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(hi));
+    o[3] = static_cast<std::uint64_t>(_mm_extract_epi64(hi, 1));
+}
+
+TURNED_WIDE __attribute__((always_inline)) inline __m128i Read16x8(const std::uint16_t* tex, __m256i at) {
+    std::uint64_t o[4];
+    Offsets8<std::uint16_t>(at, o);
+    __m128i p = _mm_cvtsi32_si128(tex[static_cast<std::uint32_t>(o[0])]);
+    p = _mm_insert_epi16(p, tex[o[0] >> 32], 1);
+    p = _mm_insert_epi16(p, tex[static_cast<std::uint32_t>(o[1])], 2);
+    p = _mm_insert_epi16(p, tex[o[1] >> 32], 3);
+    p = _mm_insert_epi16(p, tex[static_cast<std::uint32_t>(o[2])], 4);
+    p = _mm_insert_epi16(p, tex[o[2] >> 32], 5);
+    p = _mm_insert_epi16(p, tex[static_cast<std::uint32_t>(o[3])], 6);
+    return _mm_insert_epi16(p, tex[o[3] >> 32], 7);
+}
+
+TURNED_WIDE __attribute__((always_inline)) inline __m256i Read32x8(const int* tex, __m256i at) {
+    std::uint64_t o[4];
+    Offsets8<int>(at, o);
+    __m128i lo = _mm_cvtsi32_si128(tex[static_cast<std::uint32_t>(o[0])]);
+    __m128i hi = _mm_cvtsi32_si128(tex[static_cast<std::uint32_t>(o[2])]);
+    lo = _mm_insert_epi32(lo, tex[o[0] >> 32], 1);
+    hi = _mm_insert_epi32(hi, tex[o[2] >> 32], 1);
+    lo = _mm_insert_epi32(lo, tex[static_cast<std::uint32_t>(o[1])], 2);
+    hi = _mm_insert_epi32(hi, tex[static_cast<std::uint32_t>(o[3])], 2);
+    lo = _mm_insert_epi32(lo, tex[o[1] >> 32], 3);
+    hi = _mm_insert_epi32(hi, tex[o[3] >> 32], 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
 // One axis of eight pixels in fixed point, as Axis for AVX2: the margin as
 // the bounds a lane's fraction must lie strictly between.
 struct Axis8 {
@@ -456,67 +494,87 @@ TURNED_WIDE __attribute__((always_inline)) inline unsigned LaneBits(__m256i m) {
     return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
 }
 
-// InsideRun's groups of eight for AVX2 from the axes' first group, with
-// each axis's mode fixed.
-template <int Bytes, bool Masked, AxisMode U, AxisMode V>
-TURNED_WIDE __attribute__((always_inline)) inline void Groups8(const TurnedQuad& q, const RowSink& k, int first,
-                                                               int last, int x0, int y, Axis8 u, Axis8 v) {
-    const __m256i pitch = _mm256_set1_epi32(k.pitch);
-    const __m256i keep = _mm256_set1_epi32(static_cast<int>(k.keep)), set = _mm256_set1_epi32(static_cast<int>(k.set));
-    const __m256i zero = _mm256_setzero_si256(), all = _mm256_set1_epi32(-1);
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m128i keep16 = _mm_set1_epi16(static_cast<short>(k.keep)), set16 = _mm_set1_epi16(static_cast<short>(k.set));
+// What every group of eight of a run shares.
+struct GroupConsts {
+    __m256i pitch, keep, set;
+    __m128i keep16, set16;
+};
+
+// One group of eight pixels from i with its texels tx, ty, the lanes ok
+// whose texels are certain and the lanes live inside the run: the texels
+// written (or their positions kept), the doubtful lanes worked out alone.
+template <int Bytes, bool Masked>
+TURNED_WIDE __attribute__((always_inline)) inline void Group8(const TurnedQuad& q, const RowSink& k,
+                                                              const GroupConsts& c, int i, int x0, int y,
+                                                              __m256i tx, __m256i ty, __m256i ok, __m256i live) {
     const int* texels = reinterpret_cast<const int*>(k.texels);
     using T = std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>;
     T* dst = reinterpret_cast<T*>(k.row);
-    for (int i = first; i < last; i += 8, NextGroup8(u), NextGroup8(v)) {
+    const unsigned okBits = LaneBits(ok);
+    if constexpr (Masked) {
+        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, c.pitch), tx);
+        if (okBits == 0xFF) {
+            if constexpr (Bytes == 2) {
+                const __m128i p = Read16x8(reinterpret_cast<const std::uint16_t*>(k.texels), at);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(p, c.keep16), c.set16));
+            } else {
+                const __m256i t = Read32x8(texels, at);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                                    _mm256_or_si256(_mm256_and_si256(t, c.keep), c.set));
+            }
+            return;  // no lane left in doubt
+        }
+        if (okBits) {
+            const __m256i zero = _mm256_setzero_si256();
+            __m256i t;
+            if constexpr (Bytes == 2) {
+                // The 4-byte word holding the texel, its half shifted down.
+                t = _mm256_mask_i32gather_epi32(zero, texels, _mm256_srli_epi32(at, 1), ok, 4);
+                t = _mm256_srlv_epi32(t, _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4));
+            } else {
+                t = _mm256_mask_i32gather_epi32(zero, texels, at, ok, 4);
+            }
+            t = _mm256_or_si256(_mm256_and_si256(t, c.keep), c.set);
+            if constexpr (Bytes == 2) {
+                alignas(32) std::uint32_t lanes[8];
+                _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), t);
+                for (unsigned b = okBits; b; b &= b - 1)
+                    dst[i + std::countr_zero(b)] = static_cast<std::uint16_t>(lanes[std::countr_zero(b)]);
+            } else {
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), ok, t);
+            }
+        }
+    } else {
+        _mm256_maskstore_epi32(k.tx + i, ok, tx);
+        _mm256_maskstore_epi32(k.ty + i, ok, ty);
+    }
+    for (unsigned rest = LaneBits(live) & ~okBits; rest; rest &= rest - 1) {
+        const int j = i + std::countr_zero(rest);
+        PutExact<Bytes, Masked>(q, k, j, x0 + j, y);
+    }
+}
+
+// InsideRun's groups of eight for AVX2 from the axes' first group, with
+// each axis's mode fixed: whole groups, then the run's last few pixels.
+template <int Bytes, bool Masked, AxisMode U, AxisMode V>
+TURNED_WIDE __attribute__((always_inline)) inline void Groups8(const TurnedQuad& q, const RowSink& k, int first,
+                                                               int last, int x0, int y, Axis8 u, Axis8 v) {
+    GroupConsts c;
+    c.pitch = _mm256_set1_epi32(k.pitch);
+    c.keep = _mm256_set1_epi32(static_cast<int>(k.keep)), c.set = _mm256_set1_epi32(static_cast<int>(k.set));
+    c.keep16 = _mm_set1_epi16(static_cast<short>(k.keep)), c.set16 = _mm_set1_epi16(static_cast<short>(k.set));
+    const __m256i all = _mm256_set1_epi32(-1), lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    int i = first;
+    for (; i + 8 <= last; i += 8, NextGroup8(u), NextGroup8(v)) {
+        __m256i ok = all;
+        const __m256i tx = AxisTexels8<U>(u, ok), ty = AxisTexels8<V>(v, ok);
+        Group8<Bytes, Masked>(q, k, c, i, x0, y, tx, ty, ok, all);
+    }
+    for (; i < last; i += 8, NextGroup8(u), NextGroup8(v)) {
         const __m256i live = last - i >= 8 ? all : _mm256_cmpgt_epi32(_mm256_set1_epi32(last - i), lane);
         __m256i ok = live;
         const __m256i tx = AxisTexels8<U>(u, ok), ty = AxisTexels8<V>(v, ok);
-        const unsigned okBits = LaneBits(ok);
-        if constexpr (Masked) {
-            const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, pitch), tx);
-            if (okBits == 0xFF) {
-                alignas(32) std::int32_t o[8];
-                _mm256_store_si256(reinterpret_cast<__m256i*>(o), at);
-                if constexpr (Bytes == 2) {
-                    const __m128i p = Read16x8(reinterpret_cast<const std::uint16_t*>(k.texels), o);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_and_si128(p, keep16), set16));
-                } else {
-                    const __m256i t =
-                        _mm256_inserti128_si256(_mm256_castsi128_si256(Read32x4(texels, o)), Read32x4(texels, o + 4), 1);
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                                        _mm256_or_si256(_mm256_and_si256(t, keep), set));
-                }
-                continue;  // no lane left in doubt
-            }
-            if (okBits) {
-                __m256i t;
-                if constexpr (Bytes == 2) {
-                    // The 4-byte word holding the texel, its half shifted down.
-                    t = _mm256_mask_i32gather_epi32(zero, texels, _mm256_srli_epi32(at, 1), ok, 4);
-                    t = _mm256_srlv_epi32(t, _mm256_slli_epi32(_mm256_and_si256(at, _mm256_set1_epi32(1)), 4));
-                } else {
-                    t = _mm256_mask_i32gather_epi32(zero, texels, at, ok, 4);
-                }
-                t = _mm256_or_si256(_mm256_and_si256(t, keep), set);
-                if constexpr (Bytes == 2) {
-                    alignas(32) std::uint32_t lanes[8];
-                    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), t);
-                    for (unsigned b = okBits; b; b &= b - 1)
-                        dst[i + std::countr_zero(b)] = static_cast<std::uint16_t>(lanes[std::countr_zero(b)]);
-                } else {
-                    _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), ok, t);
-                }
-            }
-        } else {
-            _mm256_maskstore_epi32(k.tx + i, ok, tx);
-            _mm256_maskstore_epi32(k.ty + i, ok, ty);
-        }
-        for (unsigned rest = LaneBits(live) & ~okBits; rest; rest &= rest - 1) {
-            const int j = i + std::countr_zero(rest);
-            PutExact<Bytes, Masked>(q, k, j, x0 + j, y);
-        }
+        Group8<Bytes, Masked>(q, k, c, i, x0, y, tx, ty, ok, live);
     }
 }
 
