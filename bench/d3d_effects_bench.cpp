@@ -193,13 +193,17 @@ EFFECT_ROWS(kMosaic, "Mosaic");
 EFFECT_ROWS(kBlur, "Blur");
 EFFECT_ROWS(kLens, "Lens");
 EFFECT_ROWS(kRotate, "Rotate");
-BENCHMARK_TEMPLATE(EffectAvx2, kRotate)
-    ->Name("RotateAvx2")
-    ->Args({16, 1})
-    ->Args({16, 0})
-    ->Args({32, 1})
-    ->Args({32, 0})
-    ->Unit(benchmark::kMicrosecond);
+#define AVX2_ROWS(K, name)                                                                                       \
+    BENCHMARK_TEMPLATE(EffectAvx2, K)                                                                            \
+        ->Name(name)                                                                                             \
+        ->Args({16, 1})                                                                                          \
+        ->Args({16, 0})                                                                                          \
+        ->Args({32, 1})                                                                                          \
+        ->Args({32, 0})                                                                                          \
+        ->Unit(benchmark::kMicrosecond)
+AVX2_ROWS(kTranslucent, "TranslucentAvx2");
+AVX2_ROWS(kColour, "ColourChangeAvx2");
+AVX2_ROWS(kRotate, "RotateAvx2");
 
 // --no_avx512 runs both paths on the kernels a processor without 512-bit
 // vectors takes.

@@ -390,7 +390,6 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
 
 // Eight 16-bit or 32-bit texels at the offsets of a vector's lanes (each at
 // least 0), read one by one; the offsets taken out of the lanes two at a time.
-template <typename T>
 TURNED_WIDE __attribute__((always_inline)) inline void Offsets8(__m256i at, std::uint64_t (&o)[4]) {
     const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
     o[0] = static_cast<std::uint64_t>(_mm_cvtsi128_si64(lo));
@@ -401,7 +400,7 @@ TURNED_WIDE __attribute__((always_inline)) inline void Offsets8(__m256i at, std:
 
 TURNED_WIDE __attribute__((always_inline)) inline __m128i Read16x8(const std::uint16_t* tex, __m256i at) {
     std::uint64_t o[4];
-    Offsets8<std::uint16_t>(at, o);
+    Offsets8(at, o);
     __m128i p = _mm_cvtsi32_si128(tex[static_cast<std::uint32_t>(o[0])]);
     p = _mm_insert_epi16(p, tex[o[0] >> 32], 1);
     p = _mm_insert_epi16(p, tex[static_cast<std::uint32_t>(o[1])], 2);
@@ -414,7 +413,7 @@ TURNED_WIDE __attribute__((always_inline)) inline __m128i Read16x8(const std::ui
 
 TURNED_WIDE __attribute__((always_inline)) inline __m256i Read32x8(const int* tex, __m256i at) {
     std::uint64_t o[4];
-    Offsets8<int>(at, o);
+    Offsets8(at, o);
     __m128i lo = _mm_cvtsi32_si128(tex[static_cast<std::uint32_t>(o[0])]);
     __m128i hi = _mm_cvtsi32_si128(tex[static_cast<std::uint32_t>(o[2])]);
     lo = _mm_insert_epi32(lo, tex[o[0] >> 32], 1);
