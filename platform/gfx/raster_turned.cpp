@@ -327,8 +327,9 @@ TURNED_WIDEST void InsideRun(const TurnedQuad& q, const Steps& s, const RowSink&
     if (first >= last) return;
     // The margins grow by the rounding of a group's step, half a unit a group.
     const std::int32_t drift = (last - first) / 32 + 1;
-    // A run whose positions stay a texel inside the texture at both ends
-    // needs no address mode (its lanes run from one end to the other).
+    // A run whose positions stay inside the texture at both ends, by more
+    // than their bound, needs no address mode (its lanes run from one end to
+    // the other).
     const double pu = su0 + first * s.dsu, pv = sv0 + first * s.dsv;
     Axis u = StartAxis(pu, s.fracU, s.oneU, s.stepsU, s.groupU, s.marginU + drift, q.tw, q.wrapU,
                        RunWithin(pu, s.dsu, last - first, s.esu, q.tw));
