@@ -1054,6 +1054,7 @@ struct KeyedStage {
     AffineStage st{};
     std::uint32_t ca = 0;            // the stage's alpha for an opaque texel
     bool identity = false, whole = false;
+    bool colourPasses = false;  // the stage leaves the colour channels as they are
     // 16-bit formats: per channel (0 blue, 1 green, 2 red) F over the
     // texture's values and G over the target's; the target's alpha bit over
     // a target alpha bit of 0 and of 1.
@@ -1073,6 +1074,8 @@ bool MakeKeyedStage(const AffineStage& st, D3DFORMAT s, D3DFORMAT d, KeyedStage&
     k.ca = Div255(255 * st.mul[3] + st.add[3]);
     k.identity = true;
     for (int c = 0; c < 4; ++c) k.identity = k.identity && st.mul[c] == 255 && st.add[c] == 0;
+    k.colourPasses = true;
+    for (int c = 0; c < 3; ++c) k.colourPasses = k.colourPasses && st.mul[c] == 255 && st.add[c] == 0;
     k.whole = k.ca == 255;
     if (BytesPerPixel(s) != 2) return true;
     for (int c = 0; c < 3; ++c) {
@@ -1101,15 +1104,19 @@ TESSALY_AVX512 __attribute__((always_inline)) inline __m512i Div255x32(__m512i x
 }
 
 // Eight 32-bit pixels: the texels' channels through the stage, blended
-// over the target's.
+// over the target's. A stage that passes the colour channels is left out;
+// an opaque texel's stage alpha is then k.ca, put in the alpha lanes when
+// the target keeps them (fixAlpha). The blend's sum needs no clamp:
+// floor(c * ca / 255) + floor(q * (255 - ca) / 255) <= 255.
 TESSALY_AVX512 __attribute__((always_inline)) inline __m256i KeyedHalf(__m256i t8, __m256i q8, __m512i vmul, __m512i vadd, __m512i vca,
-                                        __m512i vinv, const KeyedStage& k) {
+                                        __m512i vinv, const KeyedStage& k, bool fixAlpha) {
     __m512i t = _mm512_cvtepu8_epi16(t8);
-    if (!k.identity) t = Div255x32(_mm512_add_epi16(_mm512_mullo_epi16(t, vmul), vadd));
+    if (!k.colourPasses) t = Div255x32(_mm512_add_epi16(_mm512_mullo_epi16(t, vmul), vadd));
+    else if (fixAlpha) t = _mm512_mask_blend_epi16(0x88888888u, t, vca);
     if (!k.whole) {
         const __m512i f = Div255x32(_mm512_mullo_epi16(t, vca));
         const __m512i g = Div255x32(_mm512_mullo_epi16(_mm512_cvtepu8_epi16(q8), vinv));
-        t = _mm512_min_epu16(_mm512_add_epi16(f, g), _mm512_set1_epi16(255));
+        t = _mm512_add_epi16(f, g);
     }
     return _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, t);
 }
@@ -1127,6 +1134,7 @@ TESSALY_AVX512 void KeyedAffine32(std::uint8_t* d, std::ptrdiff_t dPitch, const 
                   vinv = _mm512_set1_epi16(static_cast<short>(255 - k.ca));
     const __m512i alpha = _mm512_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i alpha8 = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const bool fixAlpha = k.colourPasses && D == D3DFMT_A8R8G8B8 && k.ca != 255;
     for (int j = 0; j < h; ++j) {
         auto* dst = reinterpret_cast<std::uint32_t*>(d + j * dPitch);
         const auto* src = reinterpret_cast<const std::uint32_t*>(s + j * sPitch);
@@ -1152,7 +1160,7 @@ TESSALY_AVX512 void KeyedAffine32(std::uint8_t* d, std::ptrdiff_t dPitch, const 
                 if (some) {
                     __m256i t8 = _mm256_loadu_si256(s8);
                     if constexpr (S == D3DFMT_X8R8G8B8) t8 = _mm256_or_si256(t8, alpha8);
-                    const __m256i c = KeyedHalf(t8, out, vmul, vadd, vca, vinv, k);
+                    const __m256i c = KeyedHalf(t8, out, vmul, vadd, vca, vinv, k, fixAlpha);
                     out = _mm256_mask_blend_epi32(some, out, c);
                 }
                 if constexpr (D == D3DFMT_X8R8G8B8) out = _mm256_or_si256(out, alpha8);
@@ -1281,9 +1289,7 @@ TESSALY_AVX2 void KeyedAffine32Avx2(std::uint8_t* d, std::ptrdiff_t dPitch, cons
         // t * mul + add <= 65025 (AffineStageOf), so the + 1 fits.
         add1[l] = static_cast<std::uint16_t>(k.st.add[l % 4] + 1);
     }
-    bool colourPasses = true;
-    for (int c = 0; c < 3; ++c) colourPasses = colourPasses && k.st.mul[c] == 255 && k.st.add[c] == 0;
-    const bool stage = !colourPasses;
+    const bool colourPasses = k.colourPasses, stage = !colourPasses;
     // Where the stage is left out, alpha lanes that the target keeps take k.ca.
     const bool fixAlpha = colourPasses && D == D3DFMT_A8R8G8B8 && k.ca != 255;
     const __m256i vmul = _mm256_load_si256(reinterpret_cast<const __m256i*>(mul));
