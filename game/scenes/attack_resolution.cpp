@@ -117,7 +117,7 @@ public:
     // The entries whose area touches r and that do not pass `passes`, in
     // force-list order; those that pass are left out before any sorting.
     template <class Passes>
-    void TouchingExcept(const double r[4], Passes passes, std::vector<const GroupList::iterator*>& out) {
+    void TouchingExcept(const double r[4], Passes&& passes, std::vector<const GroupList::iterator*>& out) {
         out.clear();
         if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
         const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
@@ -160,6 +160,7 @@ public:
         ForceSnapshot* m_pSnapshot;
     };
     std::vector<const GroupList::iterator*> touching;  // Touching's answer
+    std::vector<cHitRef> memo;                         // a hit memo being written
 
 private:
     static bool LeftOf(const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; }
@@ -245,6 +246,73 @@ public:
 
 private:
     cStageScene& m_Scene;
+};
+
+// Whether a shot's look at a force leaves a character out: with an effect
+// an invincible one, and any the shot has hit. Those found hit are noted in
+// the order met (the memo kept with the hit list), so that the next look,
+// meeting them in nearly the same order, knows them without asking the
+// list; a character that is not the memo's next one, nor one a few places
+// on, is asked about.
+class HitFilter {
+public:
+    HitFilter(cHitList& hits, const void* tag, bool effect, std::vector<cHitRef>& scratch)
+        : m_Hits(hits), m_pTag(tag), m_bEffect(effect), m_Memo(hits.Memo(tag)), m_Out(scratch) {}
+    HitFilter(const HitFilter&) = delete;
+    HitFilter& operator=(const HitFilter&) = delete;
+
+    template <class Entry>
+    bool operator()(const Entry& e) {
+        const cHitRef ref{e.chara, e.key};
+        const std::size_t size = m_Memo.size();
+        if (m_nNext < size) {
+            if (m_Memo[m_nNext] == ref) {
+                if (m_bChanged) m_Out.push_back(ref);
+                ++m_nNext;
+                return true;
+            }
+            const std::size_t end = std::min(size, m_nNext + 1 + kLookAhead);
+            for (std::size_t k = m_nNext + 1; k < end; ++k) {
+                if (m_Memo[k] == ref) {
+                    Change();
+                    m_Out.push_back(ref);
+                    m_nNext = k + 1;
+                    return true;
+                }
+            }
+        }
+        if (m_bEffect && e.invincible) return true;
+        if (!m_Hits.Has(ref.object, ref.key)) return false;
+        Change();
+        m_Out.push_back(ref);
+        return true;
+    }
+    // Keeps the new memo when it differs from the old.
+    void Finish() {
+        if (!m_bChanged && m_nNext == m_Memo.size()) return;
+        Change();
+        m_Hits.SetMemo(m_pTag, m_Out.data(), m_Out.data() + m_Out.size());
+    }
+
+private:
+    // How far past the memo's next entry a character is looked for.
+    static constexpr std::size_t kLookAhead = 4;
+
+    // Until the first change the new memo is the old one's entries met so
+    // far; from then on it is written out.
+    void Change() {
+        if (m_bChanged) return;
+        m_bChanged = true;
+        m_Out.assign(m_Memo.begin(), m_Memo.begin() + static_cast<std::ptrdiff_t>(m_nNext));
+    }
+
+    cHitList& m_Hits;
+    const void* m_pTag;
+    const bool m_bEffect;
+    const std::vector<cHitRef>& m_Memo;
+    std::vector<cHitRef>& m_Out;
+    std::size_t m_nNext = 0;
+    bool m_bChanged = false;
 };
 
 bool ShotHasEffect(const cShot& k) {
@@ -361,14 +429,9 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         // A character the shot has hit, or an invincible one under a shot
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
-        const bool effect = ShotHasEffect(*shot);
-        const cHitList& hits = shot->m_lHitObjects;
-        snapshot->TouchingExcept(
-            shotRect,
-            [&hits, effect](const ForceSnapshot::Entry& e) {
-                return (effect && e.invincible) || hits.Has(e.chara, e.key);
-            },
-            touching);
+        HitFilter filter(shot->m_lHitObjects, &group, ShotHasEffect(*shot), snapshot->memo);
+        snapshot->TouchingExcept(shotRect, filter, touching);
+        filter.Finish();
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];

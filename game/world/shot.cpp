@@ -1,6 +1,7 @@
 #include "game/world/shot.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "game/records/database.h"
@@ -142,6 +143,19 @@ void cHitList::Add(const cObject* object, std::int32_t key) {
 bool cHitList::HasUnindexed(const cObject* object, std::int32_t key) const {
     const cHitRef ref{object, key};
     return std::find(m_vRefs.begin() + static_cast<std::ptrdiff_t>(kIndexed), m_vRefs.end(), ref) != m_vRefs.end();
+}
+
+void cHitList::SetMemo(const void* tag, const cHitRef* first, const cHitRef* last) {
+#ifndef NDEBUG
+    for (const cHitRef* r = first; r != last; ++r) assert(Has(r->object, r->key));
+#endif
+    m_pMemoTag = tag;
+    m_vMemo.assign(first, last);
+}
+
+const std::vector<cHitRef>& cHitList::NoMemo() {
+    static const std::vector<cHitRef> none;
+    return none;
 }
 
 void cHitList::Index(std::size_t place) {

@@ -71,7 +71,18 @@ public:
         m_vRefs.clear();
         m_vIndex.clear();
         m_nShift = 64;
+        m_vMemo.clear();
+        m_pMemoTag = nullptr;
     }
+
+    // A note kept with the set for the attack pass: objects of the set in the
+    // order its last look over one force (`tag`) met them, so that the next
+    // look finds them known without asking the index. Only objects of the set
+    // go in; the set only grows until clear(), which empties the note, and a
+    // copy takes the note along with the set. Empty for another tag.
+    const std::vector<cHitRef>& Memo(const void* tag) const { return tag == m_pMemoTag ? m_vMemo : NoMemo(); }
+    // Replaces the note with [first, last), each an object of the set.
+    void SetMemo(const void* tag, const cHitRef* first, const cHitRef* last);
 
 private:
     // The objects the index can name; any further ones are looked at in turn.
@@ -86,10 +97,13 @@ private:
     }
     bool HasUnindexed(const cObject* object, std::int32_t key) const;
     void Index(std::size_t place);
+    static const std::vector<cHitRef>& NoMemo();
 
     std::vector<cHitRef> m_vRefs;         // in the order hit
     std::vector<std::uint16_t> m_vIndex;  // a power of two of slots: 1 + a place in m_vRefs, or 0
     unsigned m_nShift = 64;
+    std::vector<cHitRef> m_vMemo;
+    const void* m_pMemoTag = nullptr;
 };
 
 constexpr int kShotObjectKind = 11;

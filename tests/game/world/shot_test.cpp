@@ -421,6 +421,36 @@ TEST_F(ShotTest, HitListAnswersForEveryObjectThroughItsGrowth) {
     EXPECT_FALSE(big.HasHit(many[65539]));
 }
 
+// The note kept with the hit list answers for its own tag only; a copy or an
+// assignment takes it along with the list, clear() empties it.
+TEST_F(ShotTest, HitListMemoFollowsItsList) {
+    std::vector<cObject> objects(3);
+    for (std::size_t k = 0; k < objects.size(); ++k) objects[k].m_nKey = 10 + static_cast<std::int32_t>(k);
+    int tagA = 0, tagB = 0;
+    cHitList list;
+    EXPECT_TRUE(list.Memo(&tagA).empty());
+    for (const cObject& o : objects) list.Add(&o, o.m_nKey);
+    const cHitRef noted[2] = {{&objects[2], 12}, {&objects[0], 10}};
+    list.SetMemo(&tagA, noted, noted + 2);
+    const std::vector<cHitRef> want(noted, noted + 2);
+    EXPECT_EQ(list.Memo(&tagA), want);
+    EXPECT_TRUE(list.Memo(&tagB).empty());
+    const cHitList copy(list);
+    EXPECT_EQ(copy.Memo(&tagA), want);
+    cHitList assigned;
+    assigned = list;
+    EXPECT_EQ(assigned.Memo(&tagA), want);
+    list.SetMemo(&tagB, noted + 1, noted + 2);
+    EXPECT_TRUE(list.Memo(&tagA).empty());
+    EXPECT_EQ(list.Memo(&tagB), std::vector<cHitRef>(noted + 1, noted + 2));
+    list.clear();
+    EXPECT_TRUE(list.Memo(&tagB).empty());
+    EXPECT_FALSE(list.Has(&objects[0], 10));
+    // The others keep theirs.
+    EXPECT_EQ(copy.Memo(&tagA), want);
+    EXPECT_TRUE(copy.Has(&objects[1], 11));
+}
+
 TEST_F(ShotTest, SwordFollowsItsOwnersFrames) {
     cEdSwordType type;
     type.m_vPos.clear();
