@@ -61,8 +61,8 @@ public:
         double rect[4];
         const cCharaBase* chara;
         std::int32_t key;
-        std::int32_t index;  // in the force's list
-        bool invincible;
+        std::uint32_t index : 31;  // in the force's list
+        std::uint32_t invincible : 1;
     };
 
     // Takes the characters that pass `takes`, with the area `area` picks;
@@ -72,13 +72,16 @@ public:
     void Build(GroupList& group, int kind, Takes takes, Area area) {
         m_Pos.clear();
         m_Fresh.clear();
-        m_FreshAt.clear();
         m_dMaxWidth = 0.0;
-        int index = 0;
-        for (auto it = group.begin(); it != group.end(); ++it, ++index) {
-            m_Pos.push_back(it);
-            m_FreshAt.push_back(-1);
-            const cCharaBase& c = **it;
+        for (auto it = group.begin(); it != group.end(); ++it) m_Pos.push_back(it);
+        const std::size_t count = m_Pos.size();
+        m_FreshAt.assign(count, -1);
+        // The characters are read a few ahead of their turn.
+        constexpr std::size_t kAhead = 6;
+        for (std::size_t k = 0; k < std::min(count, kAhead); ++k) PrefetchChara(**m_Pos[k]);
+        for (std::size_t index = 0; index < count; ++index) {
+            if (index + kAhead < count) PrefetchChara(**m_Pos[index + kAhead]);
+            const cCharaBase& c = **m_Pos[index];
             if (!takes(c)) continue;
             Entry e;
             AreaRect(area(c), e.rect);
@@ -87,11 +90,11 @@ public:
                 continue;
             e.chara = &c;
             e.key = c.m_nKey;
-            e.index = index;
+            e.index = static_cast<std::uint32_t>(index);
             e.invincible = c.IsInvincible() != 0;
             const double width = e.rect[2] - e.rect[0];
             if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
-            m_FreshAt.back() = static_cast<int>(m_Fresh.size());
+            m_FreshAt[index] = static_cast<int>(m_Fresh.size());
             m_Fresh.push_back(e);
         }
         // By left edge, so that a search reads its window in a row; entries
@@ -106,8 +109,9 @@ public:
         m_Lefts.resize(m_Entries.size());
         for (std::size_t k = 0; k < m_Entries.size(); ++k) {
             m_Lefts[k] = m_Entries[k].rect[0];
-            order[k] = m_Entries[k].index;
+            order[k] = static_cast<int>(m_Entries[k].index);
         }
+        BuildBuckets();
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
@@ -128,7 +132,8 @@ public:
         for (std::size_t k = FirstLeftNotBelow(low); k < n; ++k) {
             const Entry& e = m_Entries[k];
             if (!(e.rect[0] <= r[2])) break;
-            if (r[0] <= e.rect[2] && e.rect[1] <= r[3] && r[1] <= e.rect[3] && !passes(e)) m_Found.push_back(e.index);
+            if (r[0] <= e.rect[2] && e.rect[1] <= r[3] && r[1] <= e.rect[3] && !passes(e))
+                m_Found.push_back(static_cast<int>(e.index));
         }
         if (m_Found.size() > 1) std::sort(m_Found.begin(), m_Found.end());
         for (const int index : m_Found) out.push_back(&m_Pos[static_cast<std::size_t>(index)]);
@@ -165,18 +170,61 @@ public:
 private:
     static bool LeftOf(const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; }
 
-    // The first place whose left edge is not below x (lower_bound, without
-    // branches on the data).
+    static void PrefetchChara(const cCharaBase& c) {
+        __builtin_prefetch(&c.m_bOnScreen);
+        __builtin_prefetch(&c.m_bActive);
+        __builtin_prefetch(&c.m_Chara.m_cInvincible);
+        __builtin_prefetch(&c.m_HitArea1);
+        __builtin_prefetch(&c.m_HitArea2);
+        __builtin_prefetch(&c.m_nInvincible);
+    }
+
+    // The first place whose left edge is not below x (lower_bound): the
+    // bucket of x bounds it from both sides, a search without branches on
+    // the data finds it between.
     std::size_t FirstLeftNotBelow(double x) const {
-        const double* base = m_Lefts.data();
-        std::size_t n = m_Lefts.size();
-        if (n == 0) return 0;
+        std::size_t first = 0, last = m_Lefts.size();
+        if (!m_BucketStart.empty()) {
+            const std::size_t b = BucketOf(x);
+            first = m_BucketStart[b];
+            if (b + 1 < m_BucketStart.size()) last = m_BucketStart[b + 1];
+        }
+        const double* base = m_Lefts.data() + first;
+        std::size_t n = last - first;
+        if (n == 0) return first;
         while (n > 1) {
             const std::size_t half = n / 2;
             base = base[half] < x ? base + half : base;
             n -= half;
         }
         return static_cast<std::size_t>(base - m_Lefts.data()) + (*base < x ? 1 : 0);
+    }
+
+    // Left edges fall into buckets by a function that never decreases, so
+    // the places before a bucket's start all lie below any x of that bucket
+    // and the places from the next bucket's start on above it.
+    std::size_t BucketOf(double x) const {
+        const double t = (x - m_dBucketOrigin) * m_dBucketScale;
+        const double top = static_cast<double>(m_BucketStart.size() - 1);
+        if (!(t > 0.0)) return 0;  // NaN too
+        if (t >= top) return m_BucketStart.size() - 1;
+        return static_cast<std::size_t>(t);
+    }
+    void BuildBuckets() {
+        m_BucketStart.clear();
+        const std::size_t n = m_Lefts.size();
+        if (n < kBucketsFrom) return;
+        const double low = m_Lefts.front(), span = m_Lefts.back() - low;
+        // An infinite edge or a single column of edges: a plain search.
+        if (!(span > 0.0) || !std::isfinite(span)) return;
+        const std::size_t buckets = n / 2;
+        m_dBucketOrigin = low;
+        m_dBucketScale = static_cast<double>(buckets) / span;
+        m_BucketStart.resize(buckets);
+        std::size_t filled = 0;
+        for (std::size_t k = 0; k < n && filled < buckets; ++k)
+            for (const std::size_t b = BucketOf(m_Lefts[k]); filled <= b;) m_BucketStart[filled++] = static_cast<std::uint32_t>(k);
+        while (filled < buckets) m_BucketStart[filled++] = static_cast<std::uint32_t>(n);
     }
 
     // The list indices by left edge of the last build for the force and kind.
@@ -232,6 +280,12 @@ private:
     std::vector<int> m_Found;
     std::vector<Order> m_Orders;
     double m_dMaxWidth = 0.0;
+    // The search's buckets: by bucket the first place of a left edge in it
+    // or a later one; none for small or unbounded snapshots.
+    static constexpr std::size_t kBucketsFrom = 32;
+    std::vector<std::uint32_t> m_BucketStart;
+    double m_dBucketOrigin = 0.0;
+    double m_dBucketScale = 0.0;
 };
 
 // Holds the attack-pass flag (and the world's side of it, under which the
@@ -400,6 +454,21 @@ ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const dou
     return outcome;
 }
 
+constexpr std::size_t kShotsAhead = 8;
+constexpr std::size_t kMemosAhead = 4;
+
+// The fields of a shot the attack pass reads first.
+void PrefetchShot(const cShot& s) {
+    __builtin_prefetch(&s.m_bOnScreen);
+    __builtin_prefetch(&s.m_HitArea.m_dLeft);
+    __builtin_prefetch(&s.m_HitArea.m_dBottom);
+    __builtin_prefetch(&s.m_lHitObjects);
+    __builtin_prefetch(reinterpret_cast<const char*>(&s.m_lHitObjects) + sizeof(cHitList) - 1);
+    __builtin_prefetch(&s.m_Shot.m_nPower);
+    __builtin_prefetch(&s.m_Shot.m_cItemPalette);
+    __builtin_prefetch(&s.m_bRemoved);
+}
+
 // Phase 1: shots and swords of force i against the characters of force j,
 // each shot against the characters in the force's order. The snapshot finds
 // the characters a shot touches; once attack code has run, the rest of the
@@ -412,6 +481,10 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
     bool stale = true;
     for (std::size_t k = 0; k < shots.size();) {
+        // The shots' fields, and then their memos, are asked for a few turns
+        // ahead.
+        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead]);
+        if (k + kMemosAhead < shots.size()) shots[k + kMemosAhead]->m_lHitObjects.PrefetchMemo();
         cShot* shot = shots[k];
         if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;

@@ -83,6 +83,12 @@ public:
     const std::vector<cHitRef>& Memo(const void* tag) const { return tag == m_pMemoTag ? m_vMemo : NoMemo(); }
     // Replaces the note with [first, last), each an object of the set.
     void SetMemo(const void* tag, const cHitRef* first, const cHitRef* last);
+    // Asks for the note's first entries to be brought near (a hint only).
+    void PrefetchMemo() const {
+        const cHitRef* memo = m_vMemo.data();
+        __builtin_prefetch(memo);
+        __builtin_prefetch(memo + 4);
+    }
 
 private:
     // The objects the index can name; any further ones are looked at in turn.
