@@ -51,6 +51,136 @@ using GroupList = std::list<cCharaBase*>;
 constexpr int kSnapshotShots = 0;
 constexpr int kSnapshotBodies = 1;
 
+// Whether a shot's look at a force leaves a character out: with an effect
+// an invincible one, and any the shot has hit. The characters found hit are
+// written out in the order met, and the memo of the last look (the same,
+// for a hit list of the same generation) names most of them in nearly the
+// same order: a character that is the memo's next one, or one a few places
+// on, is known hit without asking the list. Those known that come near the
+// shot without touching it stay in the memo while they keep their place.
+class HitFilter {
+public:
+    HitFilter(const cHitList& hits, const cHitRef* memo, const cHitRef* memoEnd, bool effect,
+              std::vector<cHitRef>& out)
+        : m_Hits(hits), m_pNext(memo), m_pEnd(memoEnd), m_bEffect(effect), m_Out(out) {}
+    HitFilter(const HitFilter&) = delete;
+    HitFilter& operator=(const HitFilter&) = delete;
+
+    template <class Entry>
+    bool operator()(const Entry& e) {
+        const cHitRef ref{e.chara, e.key};
+        if (m_pNext != m_pEnd) {
+            if (*m_pNext == ref) {
+                m_Out.push_back(ref);
+                ++m_pNext;
+                return true;
+            }
+        }
+        // One passed over for a character met before it (the two changed
+        // places)?
+        for (std::size_t k = 0; k < m_nSkipped; ++k) {
+            if (m_Skipped[k] == ref) {
+                m_Skipped[k] = m_Skipped[--m_nSkipped];
+                m_Out.push_back(ref);
+                return true;
+            }
+        }
+        if (m_pNext != m_pEnd) {
+            const cHitRef* end = m_pEnd - m_pNext > kLookAhead ? m_pNext + 1 + kLookAhead : m_pEnd;
+            for (const cHitRef* p = m_pNext + 1; p < end; ++p) {
+                if (*p == ref) {
+                    for (; m_pNext != p && m_nSkipped < kSkippedKept; ++m_pNext) m_Skipped[m_nSkipped++] = *m_pNext;
+                    m_Out.push_back(ref);
+                    m_pNext = p + 1;
+                    return true;
+                }
+            }
+        }
+        if (m_bEffect && e.invincible) return true;
+        if (!m_Hits.Has(ref.object, ref.key)) return false;
+        m_Out.push_back(ref);
+        return true;
+    }
+    // A character near the shot that does not touch it: kept in the memo
+    // when it is the memo's next one, for when it touches the shot again.
+    template <class Entry>
+    bool Near(const Entry& e) {
+        if (m_pNext == m_pEnd || !(*m_pNext == cHitRef{e.chara, e.key})) return false;
+        m_Out.push_back(*m_pNext++);
+        return true;
+    }
+
+private:
+    // How far past the memo's next entry a character is looked for, and how
+    // many of those passed over are kept at hand.
+    static constexpr std::ptrdiff_t kLookAhead = 16;
+    static constexpr std::size_t kSkippedKept = 16;
+
+    const cHitList& m_Hits;
+    const cHitRef* m_pNext;
+    const cHitRef* m_pEnd;
+    const bool m_bEffect;
+    std::vector<cHitRef>& m_Out;
+    cHitRef m_Skipped[kSkippedKept];
+    std::size_t m_nSkipped = 0;
+};
+
+// The memos of one force's shots against one force's characters from one
+// pass to the next: by shot, in the order the pass met the shots, the
+// characters its filter found hit, each memo held for the generation of
+// the shot's hit list it was made from. Written in a row as a pass goes, and
+// read in a row by the next.
+class HitMemos {
+public:
+    HitMemos(const void* shots, const void* group) : m_pShots(shots), m_pGroup(group) {}
+    bool Of(const void* shots, const void* group) const { return shots == m_pShots && group == m_pGroup; }
+
+    void Begin() {
+        m_New.clear();
+        m_NewRefs.clear();
+        m_nCursor = 0;
+    }
+    // The shot's memo, when the last pass made one for this generation of its
+    // hit list: first and last (equal when none).
+    std::pair<const cHitRef*, const cHitRef*> Find(const cShot* shot, std::uint64_t generation) {
+        const std::size_t end = std::min(m_Old.size(), m_nCursor + kRecordsAhead);
+        for (std::size_t k = m_nCursor; k < end; ++k) {
+            if (m_Old[k].shot != shot) continue;
+            m_nCursor = k + 1;
+            if (m_Old[k].generation != generation) break;
+            return {m_OldRefs.data() + m_Old[k].first, m_OldRefs.data() + m_Old[k].last};
+        }
+        return {nullptr, nullptr};
+    }
+    // Where the shot's new memo is written.
+    std::vector<cHitRef>& Out() { return m_NewRefs; }
+    // The shot's new memo: Out() from `first` on.
+    void Add(const cShot* shot, std::uint64_t generation, std::size_t first) {
+        m_New.push_back({shot, generation, first, m_NewRefs.size()});
+    }
+    // The pass's memos are the next one's.
+    void End() {
+        m_Old.swap(m_New);
+        m_OldRefs.swap(m_NewRefs);
+    }
+
+private:
+    struct Record {
+        const cShot* shot;
+        std::uint64_t generation;
+        std::size_t first, last;  // in the memos' refs
+    };
+    // How many shots past the last one found a shot is looked for (shots
+    // that left the list).
+    static constexpr std::size_t kRecordsAhead = 4;
+
+    const void* m_pShots;
+    const void* m_pGroup;
+    std::vector<Record> m_Old, m_New;
+    std::vector<cHitRef> m_OldRefs, m_NewRefs;
+    std::size_t m_nCursor = 0;
+};
+
 // The characters of one force as they stand, for finding those whose area
 // may touch a rectangle without visiting the whole force. It answers for the
 // state it was built in: once any attack code has run it is built again.
@@ -73,15 +203,17 @@ public:
         m_Pos.clear();
         m_Fresh.clear();
         m_dMaxWidth = 0.0;
-        for (auto it = group.begin(); it != group.end(); ++it) m_Pos.push_back(it);
+        m_Charas.clear();
+        // The characters are asked for as the list is walked, and read after.
+        for (auto it = group.begin(); it != group.end(); ++it) {
+            m_Pos.push_back(it);
+            m_Charas.push_back(*it);
+            PrefetchChara(**it);
+        }
         const std::size_t count = m_Pos.size();
         m_FreshAt.assign(count, -1);
-        // The characters are read a few ahead of their turn.
-        constexpr std::size_t kAhead = 6;
-        for (std::size_t k = 0; k < std::min(count, kAhead); ++k) PrefetchChara(**m_Pos[k]);
         for (std::size_t index = 0; index < count; ++index) {
-            if (index + kAhead < count) PrefetchChara(**m_Pos[index + kAhead]);
-            const cCharaBase& c = **m_Pos[index];
+            const cCharaBase& c = *m_Charas[index];
             if (!takes(c)) continue;
             Entry e;
             AreaRect(area(c), e.rect);
@@ -115,11 +247,17 @@ public:
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
-        TouchingExcept(r, [](const Entry&) { return false; }, out);
+        struct None {
+            bool operator()(const Entry&) const { return false; }
+            bool Near(const Entry&) const { return false; }
+        };
+        TouchingExcept(r, None(), out);
     }
 
     // The entries whose area touches r and that do not pass `passes`, in
     // force-list order; those that pass are left out before any sorting.
+    // `passes.Near` is shown the others of the window, and those just past
+    // it for as long as it answers true.
     template <class Passes>
     void TouchingExcept(const double r[4], Passes&& passes, std::vector<const GroupList::iterator*>& out) {
         out.clear();
@@ -129,11 +267,17 @@ public:
         // The window: the entries from the first whose left edge is at
         // least `low` to the last whose left edge is at most r's right.
         const std::size_t n = m_Entries.size();
-        for (std::size_t k = FirstLeftNotBelow(low); k < n; ++k) {
+        std::size_t k = FirstLeftNotBelow(low);
+        for (; k < n; ++k) {
             const Entry& e = m_Entries[k];
             if (!(e.rect[0] <= r[2])) break;
-            if (r[0] <= e.rect[2] && e.rect[1] <= r[3] && r[1] <= e.rect[3] && !passes(e))
-                m_Found.push_back(static_cast<int>(e.index));
+            if (r[0] <= e.rect[2] && e.rect[1] <= r[3] && r[1] <= e.rect[3]) {
+                if (!passes(e)) m_Found.push_back(static_cast<int>(e.index));
+            } else {
+                passes.Near(e);
+            }
+        }
+        for (const std::size_t end = std::min(n, k + kNearAfter); k < end && passes.Near(m_Entries[k]); ++k) {
         }
         if (m_Found.size() > 1) std::sort(m_Found.begin(), m_Found.end());
         for (const int index : m_Found) out.push_back(&m_Pos[static_cast<std::size_t>(index)]);
@@ -165,17 +309,31 @@ public:
         ForceSnapshot* m_pSnapshot;
     };
     std::vector<const GroupList::iterator*> touching;  // Touching's answer
-    std::vector<cHitRef> memo;                         // a hit memo being written
+
+    // The hit memos of the shots `shots` against the characters of `group`.
+    HitMemos& MemosOf(const void* shots, const GroupList& group) {
+        for (HitMemos& m : m_Memos)
+            if (m.Of(shots, &group)) return m;
+        if (m_Memos.size() >= kOrdersKept) m_Memos.erase(m_Memos.begin());
+        m_Memos.emplace_back(shots, &group);
+        return m_Memos.back();
+    }
 
 private:
     static bool LeftOf(const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; }
 
+    // The fields the snapshots of either kind read.
     static void PrefetchChara(const cCharaBase& c) {
+        __builtin_prefetch(&c.m_nKey);
         __builtin_prefetch(&c.m_bOnScreen);
         __builtin_prefetch(&c.m_bActive);
+        __builtin_prefetch(&c.m_bDying);
         __builtin_prefetch(&c.m_Chara.m_cInvincible);
-        __builtin_prefetch(&c.m_HitArea1);
-        __builtin_prefetch(&c.m_HitArea2);
+        __builtin_prefetch(&c.m_Chara.m_cBlock);
+        __builtin_prefetch(&c.m_HitArea1.m_dLeft);
+        __builtin_prefetch(&c.m_HitArea1.m_dBottom);
+        __builtin_prefetch(&c.m_HitArea2.m_dLeft);
+        __builtin_prefetch(&c.m_HitArea2.m_dBottom);
         __builtin_prefetch(&c.m_nInvincible);
     }
 
@@ -277,12 +435,16 @@ private:
     std::vector<Entry> m_Fresh;    // in list order
     std::vector<int> m_FreshAt;    // by list index: the place in m_Fresh, or -1
     std::vector<GroupList::iterator> m_Pos;  // by list index
+    std::vector<const cCharaBase*> m_Charas; // by list index
     std::vector<int> m_Found;
     std::vector<Order> m_Orders;
+    std::vector<HitMemos> m_Memos;
     double m_dMaxWidth = 0.0;
     // The search's buckets: by bucket the first place of a left edge in it
     // or a later one; none for small or unbounded snapshots.
     static constexpr std::size_t kBucketsFrom = 32;
+    // How far past the window entries are shown to `Near`.
+    static constexpr std::size_t kNearAfter = 8;
     std::vector<std::uint32_t> m_BucketStart;
     double m_dBucketOrigin = 0.0;
     double m_dBucketScale = 0.0;
@@ -300,73 +462,6 @@ public:
 
 private:
     cStageScene& m_Scene;
-};
-
-// Whether a shot's look at a force leaves a character out: with an effect
-// an invincible one, and any the shot has hit. Those found hit are noted in
-// the order met (the memo kept with the hit list), so that the next look,
-// meeting them in nearly the same order, knows them without asking the
-// list; a character that is not the memo's next one, nor one a few places
-// on, is asked about.
-class HitFilter {
-public:
-    HitFilter(cHitList& hits, const void* tag, bool effect, std::vector<cHitRef>& scratch)
-        : m_Hits(hits), m_pTag(tag), m_bEffect(effect), m_Memo(hits.Memo(tag)), m_Out(scratch) {}
-    HitFilter(const HitFilter&) = delete;
-    HitFilter& operator=(const HitFilter&) = delete;
-
-    template <class Entry>
-    bool operator()(const Entry& e) {
-        const cHitRef ref{e.chara, e.key};
-        const std::size_t size = m_Memo.size();
-        if (m_nNext < size) {
-            if (m_Memo[m_nNext] == ref) {
-                if (m_bChanged) m_Out.push_back(ref);
-                ++m_nNext;
-                return true;
-            }
-            const std::size_t end = std::min(size, m_nNext + 1 + kLookAhead);
-            for (std::size_t k = m_nNext + 1; k < end; ++k) {
-                if (m_Memo[k] == ref) {
-                    Change();
-                    m_Out.push_back(ref);
-                    m_nNext = k + 1;
-                    return true;
-                }
-            }
-        }
-        if (m_bEffect && e.invincible) return true;
-        if (!m_Hits.Has(ref.object, ref.key)) return false;
-        Change();
-        m_Out.push_back(ref);
-        return true;
-    }
-    // Keeps the new memo when it differs from the old.
-    void Finish() {
-        if (!m_bChanged && m_nNext == m_Memo.size()) return;
-        Change();
-        m_Hits.SetMemo(m_pTag, m_Out.data(), m_Out.data() + m_Out.size());
-    }
-
-private:
-    // How far past the memo's next entry a character is looked for.
-    static constexpr std::size_t kLookAhead = 4;
-
-    // Until the first change the new memo is the old one's entries met so
-    // far; from then on it is written out.
-    void Change() {
-        if (m_bChanged) return;
-        m_bChanged = true;
-        m_Out.assign(m_Memo.begin(), m_Memo.begin() + static_cast<std::ptrdiff_t>(m_nNext));
-    }
-
-    cHitList& m_Hits;
-    const void* m_pTag;
-    const bool m_bEffect;
-    const std::vector<cHitRef>& m_Memo;
-    std::vector<cHitRef>& m_Out;
-    std::size_t m_nNext = 0;
-    bool m_bChanged = false;
 };
 
 bool ShotHasEffect(const cShot& k) {
@@ -454,8 +549,7 @@ ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const dou
     return outcome;
 }
 
-constexpr std::size_t kShotsAhead = 8;
-constexpr std::size_t kMemosAhead = 4;
+constexpr std::size_t kShotsAhead = 16;
 
 // The fields of a shot the attack pass reads first.
 void PrefetchShot(const cShot& s) {
@@ -479,12 +573,17 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     if (shots.empty() || group.empty()) return 0;
     ForceSnapshot::Lease snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
+    // The memos are handed on however the pass ends.
+    struct MemoPass {
+        HitMemos& memos;
+        explicit MemoPass(HitMemos& m) : memos(m) { memos.Begin(); }
+        ~MemoPass() { memos.End(); }
+    } pass(snapshot->MemosOf(&shots, group));
+    HitMemos& memos = pass.memos;
     bool stale = true;
     for (std::size_t k = 0; k < shots.size();) {
-        // The shots' fields, and then their memos, are asked for a few turns
-        // ahead.
+        // The shots' fields are asked for a few turns ahead.
         if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead]);
-        if (k + kMemosAhead < shots.size()) shots[k + kMemosAhead]->m_lHitObjects.PrefetchMemo();
         cShot* shot = shots[k];
         if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;
@@ -502,9 +601,13 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         // A character the shot has hit, or an invincible one under a shot
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
-        HitFilter filter(shot->m_lHitObjects, &group, ShotHasEffect(*shot), snapshot->memo);
+        const cHitList& hits = shot->m_lHitObjects;
+        const std::uint64_t generation = hits.Generation();
+        const auto memo = memos.Find(shot, generation);
+        const std::size_t first = memos.Out().size();
+        HitFilter filter(hits, memo.first, memo.second, ShotHasEffect(*shot), memos.Out());
         snapshot->TouchingExcept(shotRect, filter, touching);
-        filter.Finish();
+        memos.Add(shot, generation, first);
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];

@@ -1,7 +1,7 @@
 #include "game/world/shot.h"
 
 #include <algorithm>
-#include <cassert>
+#include <atomic>
 #include <cmath>
 
 #include "game/records/database.h"
@@ -145,17 +145,22 @@ bool cHitList::HasUnindexed(const cObject* object, std::int32_t key) const {
     return std::find(m_vRefs.begin() + static_cast<std::ptrdiff_t>(kIndexed), m_vRefs.end(), ref) != m_vRefs.end();
 }
 
-void cHitList::SetMemo(const void* tag, const cHitRef* first, const cHitRef* last) {
-#ifndef NDEBUG
-    for (const cHitRef* r = first; r != last; ++r) assert(Has(r->object, r->key));
-#endif
-    m_pMemoTag = tag;
-    m_vMemo.assign(first, last);
+cHitList::cHitList(const cHitList& other)
+    : m_vRefs(other.m_vRefs), m_vIndex(other.m_vIndex), m_nShift(other.m_nShift), m_nGeneration(NextGeneration()) {}
+
+cHitList& cHitList::operator=(const cHitList& other) {
+    if (this != &other) {
+        m_vRefs = other.m_vRefs;
+        m_vIndex = other.m_vIndex;
+        m_nShift = other.m_nShift;
+    }
+    m_nGeneration = NextGeneration();
+    return *this;
 }
 
-const std::vector<cHitRef>& cHitList::NoMemo() {
-    static const std::vector<cHitRef> none;
-    return none;
+std::uint64_t cHitList::NextGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void cHitList::Index(std::size_t place) {

@@ -52,6 +52,10 @@ struct cHitRef {
 // object however many were hit. The list stays as compact as a plain one.
 class cHitList {
 public:
+    cHitList() : m_nGeneration(NextGeneration()) {}
+    cHitList(const cHitList& other);
+    cHitList& operator=(const cHitList& other);
+
     bool Has(const cObject* object, std::int32_t key) const {
         if (m_vIndex.empty()) return false;
         const std::size_t mask = m_vIndex.size() - 1;
@@ -71,24 +75,12 @@ public:
         m_vRefs.clear();
         m_vIndex.clear();
         m_nShift = 64;
-        m_vMemo.clear();
-        m_pMemoTag = nullptr;
+        m_nGeneration = NextGeneration();
     }
-
-    // A note kept with the set for the attack pass: objects of the set in the
-    // order its last look over one force (`tag`) met them, so that the next
-    // look finds them known without asking the index. Only objects of the set
-    // go in; the set only grows until clear(), which empties the note, and a
-    // copy takes the note along with the set. Empty for another tag.
-    const std::vector<cHitRef>& Memo(const void* tag) const { return tag == m_pMemoTag ? m_vMemo : NoMemo(); }
-    // Replaces the note with [first, last), each an object of the set.
-    void SetMemo(const void* tag, const cHitRef* first, const cHitRef* last);
-    // Asks for the note's first entries to be brought near (a hint only).
-    void PrefetchMemo() const {
-        const cHitRef* memo = m_vMemo.data();
-        __builtin_prefetch(memo);
-        __builtin_prefetch(memo + 4);
-    }
+    // The set only grows while its generation stays: a number no other set
+    // has had, taken anew by clear(), by a copy and by an assignment. An
+    // object known to be in the set of a generation is in it still.
+    std::uint64_t Generation() const { return m_nGeneration; }
 
 private:
     // The objects the index can name; any further ones are looked at in turn.
@@ -103,13 +95,12 @@ private:
     }
     bool HasUnindexed(const cObject* object, std::int32_t key) const;
     void Index(std::size_t place);
-    static const std::vector<cHitRef>& NoMemo();
+    static std::uint64_t NextGeneration();
 
     std::vector<cHitRef> m_vRefs;         // in the order hit
     std::vector<std::uint16_t> m_vIndex;  // a power of two of slots: 1 + a place in m_vRefs, or 0
     unsigned m_nShift = 64;
-    std::vector<cHitRef> m_vMemo;
-    const void* m_pMemoTag = nullptr;
+    std::uint64_t m_nGeneration;
 };
 
 constexpr int kShotObjectKind = 11;

@@ -283,9 +283,10 @@ TEST_F(AttackTest, PiercingShotOverPassesWhileCharactersMoveAndAreReplaced) {
 
 // A piercing shot over passes in which what it knows of its hits is put to
 // the test: the characters reverse and swap places, one is invincible while
-// the list is cleared, one takes a new key at its address and another leaves
-// the force, and the shot is copied and its copy's list replaced. Each pass
-// hits exactly the characters under it that the shot has not hit.
+// the list is cleared, the shot before it in the list leaves, one character
+// takes a new key at its address and another leaves the force, and the shot
+// is copied and its copy's list replaced. Each pass hits exactly the
+// characters under it that the shot has not hit.
 TEST_F(AttackTest, PiercingShotKnowsItsHitsThroughReorderingsReplacementsAndCopies) {
     Start({1, 1, 1, 1, 1, 1});
     const auto place = [&](const double (&xs)[6]) {
@@ -293,11 +294,13 @@ TEST_F(AttackTest, PiercingShotKnowsItsHitsThroughReorderingsReplacementsAndCopi
             if (charas[k]) MoveTo(*charas[k], xs[k], 160);
     };
     place({0, 40, 80, 120, 160, 200});
+    // A shot before it in the list that touches nobody, to leave later.
+    cShot* before = ShotAt(*scene->PlayerObj(), 0, 1);
+    before->m_HitArea.m_dTop = before->m_HitArea.m_dBottom = 1000;
     cShot* shot = ShotAt(*charas[0], 0, 1);
     shot->m_Shot.m_cPassChara = 1;
     shot->m_HitArea.m_dLeft = 0;
     shot->m_HitArea.m_dRight = 400;
-    const void* force = &scene->m_vGroupIndex[1];
     cShot* copy = nullptr;
     struct Step {
         const char* name;
@@ -316,7 +319,7 @@ TEST_F(AttackTest, PiercingShotKnowsItsHitsThroughReorderingsReplacementsAndCopi
          },
          {3, 4, 3, 3, 3, 3}},
         {"no longer invincible", [] {}, {3, 3, 3, 3, 3, 3}},
-        {"still", [] {}, {3, 3, 3, 3, 3, 3}},
+        {"the shot before it leaves", [&] { RemoveShot(scene->m_Shots, before); }, {3, 3, 3, 3, 3, 3}},
         {"a new key at an address", [&] { charas[3]->m_nKey = 9999; }, {3, 3, 3, 2, 3, 3}},
         {"one leaves the force",
          [&] {
@@ -340,14 +343,6 @@ TEST_F(AttackTest, PiercingShotKnowsItsHitsThroughReorderingsReplacementsAndCopi
         }
         EXPECT_TRUE(Listed(shot));
     }
-    // What the shot knows: the characters under it, by left edge.
-    const std::vector<cHitRef> want{{charas[5], charas[5]->m_nKey}, {charas[2], charas[2]->m_nKey},
-                                    {charas[3], 9999},
-                                    {charas[1], charas[1]->m_nKey},
-                                    {charas[0], charas[0]->m_nKey}};
-    EXPECT_EQ(shot->m_lHitObjects.Memo(force), want);
-    EXPECT_EQ(copy->m_lHitObjects.Memo(force), want);
-    EXPECT_TRUE(shot->m_lHitObjects.Memo(&scene->m_vGroupIndex[2]).empty());
 }
 
 TEST_F(AttackTest, PlayerDeathEndsThePassAtOnceAndTheFlagsAreReset) {

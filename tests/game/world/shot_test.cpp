@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -421,34 +422,40 @@ TEST_F(ShotTest, HitListAnswersForEveryObjectThroughItsGrowth) {
     EXPECT_FALSE(big.HasHit(many[65539]));
 }
 
-// The note kept with the hit list answers for its own tag only; a copy or an
-// assignment takes it along with the list, clear() empties it.
-TEST_F(ShotTest, HitListMemoFollowsItsList) {
-    std::vector<cObject> objects(3);
-    for (std::size_t k = 0; k < objects.size(); ++k) objects[k].m_nKey = 10 + static_cast<std::int32_t>(k);
-    int tagA = 0, tagB = 0;
+// A hit list keeps its generation while it grows; clear(), a copy and an
+// assignment each give a number no list has had, so that nothing known of
+// one list is taken for another.
+TEST_F(ShotTest, HitListGenerationChangesWheneverTheListMayShrinkOrBeReplaced) {
+    cObject a, b;
+    a.m_nKey = 1;
+    b.m_nKey = 2;
     cHitList list;
-    EXPECT_TRUE(list.Memo(&tagA).empty());
-    for (const cObject& o : objects) list.Add(&o, o.m_nKey);
-    const cHitRef noted[2] = {{&objects[2], 12}, {&objects[0], 10}};
-    list.SetMemo(&tagA, noted, noted + 2);
-    const std::vector<cHitRef> want(noted, noted + 2);
-    EXPECT_EQ(list.Memo(&tagA), want);
-    EXPECT_TRUE(list.Memo(&tagB).empty());
+    const std::uint64_t born = list.Generation();
+    list.Add(&a, 1);
+    list.Add(&b, 2);
+    EXPECT_EQ(list.Generation(), born);
+    std::vector<std::uint64_t> seen{born};
     const cHitList copy(list);
-    EXPECT_EQ(copy.Memo(&tagA), want);
+    seen.push_back(copy.Generation());
+    EXPECT_TRUE(copy.Has(&b, 2));
     cHitList assigned;
+    seen.push_back(assigned.Generation());
     assigned = list;
-    EXPECT_EQ(assigned.Memo(&tagA), want);
-    list.SetMemo(&tagB, noted + 1, noted + 2);
-    EXPECT_TRUE(list.Memo(&tagA).empty());
-    EXPECT_EQ(list.Memo(&tagB), std::vector<cHitRef>(noted + 1, noted + 2));
+    seen.push_back(assigned.Generation());
+    EXPECT_TRUE(assigned.Has(&a, 1));
+    list = list;
+    seen.push_back(list.Generation());
+    EXPECT_TRUE(list.Has(&a, 1));
     list.clear();
-    EXPECT_TRUE(list.Memo(&tagB).empty());
-    EXPECT_FALSE(list.Has(&objects[0], 10));
-    // The others keep theirs.
-    EXPECT_EQ(copy.Memo(&tagA), want);
-    EXPECT_TRUE(copy.Has(&objects[1], 11));
+    seen.push_back(list.Generation());
+    const cShot shot;
+    seen.push_back(shot.m_lHitObjects.Generation());
+    const cShot shotCopy(shot);
+    seen.push_back(shotCopy.m_lHitObjects.Generation());
+    std::vector<std::uint64_t> distinct = seen;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), seen.size());
 }
 
 TEST_F(ShotTest, SwordFollowsItsOwnersFrames) {
