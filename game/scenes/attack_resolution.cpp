@@ -79,7 +79,7 @@ public:
         // One passed over for a character met before it (the two changed
         // places)?
         for (std::size_t k = 0; k < m_nSkipped; ++k) {
-            if (m_Skipped[k] == ref) {
+            if (m_Skipped[k].object == ref.object && m_Skipped[k].key == ref.key) {
                 m_Skipped[k] = m_Skipped[--m_nSkipped];
                 m_Out.push_back(ref);
                 return true;
@@ -89,7 +89,8 @@ public:
             const cHitRef* end = m_pEnd - m_pNext > kLookAhead ? m_pNext + 1 + kLookAhead : m_pEnd;
             for (const cHitRef* p = m_pNext + 1; p < end; ++p) {
                 if (*p == ref) {
-                    for (; m_pNext != p && m_nSkipped < kSkippedKept; ++m_pNext) m_Skipped[m_nSkipped++] = *m_pNext;
+                    for (; m_pNext != p && m_nSkipped < kSkippedKept; ++m_pNext)
+                        m_Skipped[m_nSkipped++] = {m_pNext->object, m_pNext->key};
                     m_Out.push_back(ref);
                     m_pNext = p + 1;
                     return true;
@@ -121,7 +122,11 @@ private:
     const cHitRef* m_pEnd;
     const bool m_bEffect;
     std::vector<cHitRef>& m_Out;
-    cHitRef m_Skipped[kSkippedKept];
+    // Left unset until used: the filter is made for every look of a shot.
+    struct Skipped {
+        const cObject* object;
+        std::int32_t key;
+    } m_Skipped[kSkippedKept];
     std::size_t m_nSkipped = 0;
 };
 
@@ -271,7 +276,7 @@ public:
         for (; k < n; ++k) {
             const Entry& e = m_Entries[k];
             if (!(e.rect[0] <= r[2])) break;
-            if (r[0] <= e.rect[2] && e.rect[1] <= r[3] && r[1] <= e.rect[3]) {
+            if ((r[0] <= e.rect[2]) & (e.rect[1] <= r[3]) & (r[1] <= e.rect[3])) {
                 if (!passes(e)) m_Found.push_back(static_cast<int>(e.index));
             } else {
                 passes.Near(e);
