@@ -337,9 +337,10 @@ TEST_F(AttackTest, PiercingShotKnowsItsHitsThroughReorderingsReplacementsAndCopi
         step.change();
         EXPECT_EQ(scene->ResolveAttacks(), 0);
         for (std::size_t k = 0; k < 6; ++k) {
-            if (charas[k]) EXPECT_EQ(charas[k]->m_nHp, step.wantHp[k]) << k;
+            if (!charas[k]) continue;
+            EXPECT_EQ(charas[k]->m_nHp, step.wantHp[k]) << k;
             // Only the hit list decides, not the invincibility that follows a hit.
-            if (charas[k]) charas[k]->m_nInvincible = 0;
+            charas[k]->m_nInvincible = 0;
         }
         EXPECT_TRUE(Listed(shot));
     }
