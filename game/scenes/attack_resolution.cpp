@@ -51,6 +51,141 @@ using GroupList = std::list<cCharaBase*>;
 constexpr int kSnapshotShots = 0;
 constexpr int kSnapshotBodies = 1;
 
+// Whether a shot's look at a force leaves a character out: with an effect
+// an invincible one, and any the shot has hit. The characters found hit are
+// written out in the order met, and the memo of the last look (the same,
+// for a hit list of the same generation) names most of them in nearly the
+// same order: a character that is the memo's next one, or one a few places
+// on, is known hit without asking the list. Those known that come near the
+// shot without touching it stay in the memo while they keep their place.
+class HitFilter {
+public:
+    HitFilter(const cHitList& hits, const cHitRef* memo, const cHitRef* memoEnd, bool effect,
+              std::vector<cHitRef>& out)
+        : m_Hits(hits), m_pNext(memo), m_pEnd(memoEnd), m_bEffect(effect), m_Out(out) {}
+    HitFilter(const HitFilter&) = delete;
+    HitFilter& operator=(const HitFilter&) = delete;
+
+    template <class Entry>
+    bool operator()(const Entry& e) {
+        const cHitRef ref{e.chara, e.key};
+        if (m_pNext != m_pEnd) {
+            if (*m_pNext == ref) {
+                m_Out.push_back(ref);
+                ++m_pNext;
+                return true;
+            }
+        }
+        // One passed over for a character met before it (the two changed
+        // places)?
+        for (std::size_t k = 0; k < m_nSkipped; ++k) {
+            if (m_Skipped[k].object == ref.object && m_Skipped[k].key == ref.key) {
+                m_Skipped[k] = m_Skipped[--m_nSkipped];
+                m_Out.push_back(ref);
+                return true;
+            }
+        }
+        if (m_pNext != m_pEnd) {
+            const cHitRef* end = m_pEnd - m_pNext > kLookAhead ? m_pNext + 1 + kLookAhead : m_pEnd;
+            for (const cHitRef* p = m_pNext + 1; p < end; ++p) {
+                if (*p == ref) {
+                    for (; m_pNext != p && m_nSkipped < kSkippedKept; ++m_pNext)
+                        m_Skipped[m_nSkipped++] = {m_pNext->object, m_pNext->key};
+                    m_Out.push_back(ref);
+                    m_pNext = p + 1;
+                    return true;
+                }
+            }
+        }
+        if (m_bEffect && e.invincible) return true;
+        if (!m_Hits.Has(ref.object, ref.key)) return false;
+        m_Out.push_back(ref);
+        return true;
+    }
+    // A character near the shot that does not touch it: kept in the memo
+    // when it is the memo's next one, for when it touches the shot again.
+    template <class Entry>
+    bool Near(const Entry& e) {
+        if (m_pNext == m_pEnd || !(*m_pNext == cHitRef{e.chara, e.key})) return false;
+        m_Out.push_back(*m_pNext++);
+        return true;
+    }
+
+private:
+    // How far past the memo's next entry a character is looked for, and how
+    // many of those passed over are kept at hand.
+    static constexpr std::ptrdiff_t kLookAhead = 16;
+    static constexpr std::size_t kSkippedKept = 16;
+
+    const cHitList& m_Hits;
+    const cHitRef* m_pNext;
+    const cHitRef* m_pEnd;
+    const bool m_bEffect;
+    std::vector<cHitRef>& m_Out;
+    // Left unset until used: the filter is made for every look of a shot.
+    struct Skipped {
+        const cObject* object;
+        std::int32_t key;
+    } m_Skipped[kSkippedKept];
+    std::size_t m_nSkipped = 0;
+};
+
+// The memos of one force's shots against one force's characters from one
+// pass to the next: by shot, in the order the pass met the shots, the
+// characters its filter found hit, each memo held for the generation of
+// the shot's hit list it was made from. Written in a row as a pass goes, and
+// read in a row by the next.
+class HitMemos {
+public:
+    HitMemos(const void* shots, const void* group) : m_pShots(shots), m_pGroup(group) {}
+    bool Of(const void* shots, const void* group) const { return shots == m_pShots && group == m_pGroup; }
+
+    void Begin() {
+        m_New.clear();
+        m_NewRefs.clear();
+        m_nCursor = 0;
+    }
+    // The shot's memo, when the last pass made one for this generation of its
+    // hit list: first and last (equal when none).
+    std::pair<const cHitRef*, const cHitRef*> Find(const cShot* shot, std::uint64_t generation) {
+        const std::size_t end = std::min(m_Old.size(), m_nCursor + kRecordsAhead);
+        for (std::size_t k = m_nCursor; k < end; ++k) {
+            if (m_Old[k].shot != shot) continue;
+            m_nCursor = k + 1;
+            if (m_Old[k].generation != generation) break;
+            return {m_OldRefs.data() + m_Old[k].first, m_OldRefs.data() + m_Old[k].last};
+        }
+        return {nullptr, nullptr};
+    }
+    // Where the shot's new memo is written.
+    std::vector<cHitRef>& Out() { return m_NewRefs; }
+    // The shot's new memo: Out() from `first` on.
+    void Add(const cShot* shot, std::uint64_t generation, std::size_t first) {
+        m_New.push_back({shot, generation, first, m_NewRefs.size()});
+    }
+    // The pass's memos are the next one's.
+    void End() {
+        m_Old.swap(m_New);
+        m_OldRefs.swap(m_NewRefs);
+    }
+
+private:
+    struct Record {
+        const cShot* shot;
+        std::uint64_t generation;
+        std::size_t first, last;  // in the memos' refs
+    };
+    // How many shots past the last one found a shot is looked for (shots
+    // that left the list).
+    static constexpr std::size_t kRecordsAhead = 4;
+
+    const void* m_pShots;
+    const void* m_pGroup;
+    std::vector<Record> m_Old, m_New;
+    std::vector<cHitRef> m_OldRefs, m_NewRefs;
+    std::size_t m_nCursor = 0;
+};
+
 // The characters of one force as they stand, for finding those whose area
 // may touch a rectangle without visiting the whole force. It answers for the
 // state it was built in: once any attack code has run it is built again.
@@ -61,8 +196,8 @@ public:
         double rect[4];
         const cCharaBase* chara;
         std::int32_t key;
-        std::int32_t index;  // in the force's list
-        bool invincible;
+        std::uint32_t index : 31;  // in the force's list
+        std::uint32_t invincible : 1;
     };
 
     // Takes the characters that pass `takes`, with the area `area` picks;
@@ -72,13 +207,18 @@ public:
     void Build(GroupList& group, int kind, Takes takes, Area area) {
         m_Pos.clear();
         m_Fresh.clear();
-        m_FreshAt.clear();
         m_dMaxWidth = 0.0;
-        int index = 0;
-        for (auto it = group.begin(); it != group.end(); ++it, ++index) {
+        m_Charas.clear();
+        // The characters are asked for as the list is walked, and read after.
+        for (auto it = group.begin(); it != group.end(); ++it) {
             m_Pos.push_back(it);
-            m_FreshAt.push_back(-1);
-            const cCharaBase& c = **it;
+            m_Charas.push_back(*it);
+            PrefetchChara(**it);
+        }
+        const std::size_t count = m_Pos.size();
+        m_FreshAt.assign(count, -1);
+        for (std::size_t index = 0; index < count; ++index) {
+            const cCharaBase& c = *m_Charas[index];
             if (!takes(c)) continue;
             Entry e;
             AreaRect(area(c), e.rect);
@@ -87,11 +227,11 @@ public:
                 continue;
             e.chara = &c;
             e.key = c.m_nKey;
-            e.index = index;
+            e.index = static_cast<std::uint32_t>(index);
             e.invincible = c.IsInvincible() != 0;
             const double width = e.rect[2] - e.rect[0];
             if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
-            m_FreshAt.back() = static_cast<int>(m_Fresh.size());
+            m_FreshAt[index] = static_cast<int>(m_Fresh.size());
             m_Fresh.push_back(e);
         }
         // By left edge, so that a search reads its window in a row; entries
@@ -106,18 +246,25 @@ public:
         m_Lefts.resize(m_Entries.size());
         for (std::size_t k = 0; k < m_Entries.size(); ++k) {
             m_Lefts[k] = m_Entries[k].rect[0];
-            order[k] = m_Entries[k].index;
+            order[k] = static_cast<int>(m_Entries[k].index);
         }
+        BuildBuckets();
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
-        TouchingExcept(r, [](const Entry&) { return false; }, out);
+        struct None {
+            bool operator()(const Entry&) const { return false; }
+            bool Near(const Entry&) const { return false; }
+        };
+        TouchingExcept(r, None(), out);
     }
 
     // The entries whose area touches r and that do not pass `passes`, in
     // force-list order; those that pass are left out before any sorting.
+    // `passes.Near` is shown the others of the window, and those just past
+    // it for as long as it answers true.
     template <class Passes>
-    void TouchingExcept(const double r[4], Passes passes, std::vector<const GroupList::iterator*>& out) {
+    void TouchingExcept(const double r[4], Passes&& passes, std::vector<const GroupList::iterator*>& out) {
         out.clear();
         if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
         const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
@@ -125,10 +272,17 @@ public:
         // The window: the entries from the first whose left edge is at
         // least `low` to the last whose left edge is at most r's right.
         const std::size_t n = m_Entries.size();
-        for (std::size_t k = FirstLeftNotBelow(low); k < n; ++k) {
+        std::size_t k = FirstLeftNotBelow(low);
+        for (; k < n; ++k) {
             const Entry& e = m_Entries[k];
             if (!(e.rect[0] <= r[2])) break;
-            if (r[0] <= e.rect[2] && e.rect[1] <= r[3] && r[1] <= e.rect[3] && !passes(e)) m_Found.push_back(e.index);
+            if ((r[0] <= e.rect[2]) & (e.rect[1] <= r[3]) & (r[1] <= e.rect[3])) {
+                if (!passes(e)) m_Found.push_back(static_cast<int>(e.index));
+            } else {
+                passes.Near(e);
+            }
+        }
+        for (const std::size_t end = std::min(n, k + kNearAfter); k < end && passes.Near(m_Entries[k]); ++k) {
         }
         if (m_Found.size() > 1) std::sort(m_Found.begin(), m_Found.end());
         for (const int index : m_Found) out.push_back(&m_Pos[static_cast<std::size_t>(index)]);
@@ -161,21 +315,79 @@ public:
     };
     std::vector<const GroupList::iterator*> touching;  // Touching's answer
 
+    // The hit memos of the shots `shots` against the characters of `group`.
+    HitMemos& MemosOf(const void* shots, const GroupList& group) {
+        for (HitMemos& m : m_Memos)
+            if (m.Of(shots, &group)) return m;
+        if (m_Memos.size() >= kOrdersKept) m_Memos.erase(m_Memos.begin());
+        m_Memos.emplace_back(shots, &group);
+        return m_Memos.back();
+    }
+
 private:
     static bool LeftOf(const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; }
 
-    // The first place whose left edge is not below x (lower_bound, without
-    // branches on the data).
+    // The fields the snapshots of either kind read.
+    static void PrefetchChara(const cCharaBase& c) {
+        __builtin_prefetch(&c.m_nKey);
+        __builtin_prefetch(&c.m_bOnScreen);
+        __builtin_prefetch(&c.m_bActive);
+        __builtin_prefetch(&c.m_bDying);
+        __builtin_prefetch(&c.m_Chara.m_cInvincible);
+        __builtin_prefetch(&c.m_Chara.m_cBlock);
+        __builtin_prefetch(&c.m_HitArea1.m_dLeft);
+        __builtin_prefetch(&c.m_HitArea1.m_dBottom);
+        __builtin_prefetch(&c.m_HitArea2.m_dLeft);
+        __builtin_prefetch(&c.m_HitArea2.m_dBottom);
+        __builtin_prefetch(&c.m_nInvincible);
+    }
+
+    // The first place whose left edge is not below x (lower_bound): the
+    // bucket of x bounds it from both sides, a search without branches on
+    // the data finds it between.
     std::size_t FirstLeftNotBelow(double x) const {
-        const double* base = m_Lefts.data();
-        std::size_t n = m_Lefts.size();
-        if (n == 0) return 0;
+        std::size_t first = 0, last = m_Lefts.size();
+        if (!m_BucketStart.empty()) {
+            const std::size_t b = BucketOf(x);
+            first = m_BucketStart[b];
+            if (b + 1 < m_BucketStart.size()) last = m_BucketStart[b + 1];
+        }
+        const double* base = m_Lefts.data() + first;
+        std::size_t n = last - first;
+        if (n == 0) return first;
         while (n > 1) {
             const std::size_t half = n / 2;
             base = base[half] < x ? base + half : base;
             n -= half;
         }
         return static_cast<std::size_t>(base - m_Lefts.data()) + (*base < x ? 1 : 0);
+    }
+
+    // Left edges fall into buckets by a function that never decreases, so
+    // the places before a bucket's start all lie below any x of that bucket
+    // and the places from the next bucket's start on above it.
+    std::size_t BucketOf(double x) const {
+        const double t = (x - m_dBucketOrigin) * m_dBucketScale;
+        const double top = static_cast<double>(m_BucketStart.size() - 1);
+        if (!(t > 0.0)) return 0;  // NaN too
+        if (t >= top) return m_BucketStart.size() - 1;
+        return static_cast<std::size_t>(t);
+    }
+    void BuildBuckets() {
+        m_BucketStart.clear();
+        const std::size_t n = m_Lefts.size();
+        if (n < kBucketsFrom) return;
+        const double low = m_Lefts.front(), span = m_Lefts.back() - low;
+        // An infinite edge or a single column of edges: a plain search.
+        if (!(span > 0.0) || !std::isfinite(span)) return;
+        const std::size_t buckets = n / 2;
+        m_dBucketOrigin = low;
+        m_dBucketScale = static_cast<double>(buckets) / span;
+        m_BucketStart.resize(buckets);
+        std::size_t filled = 0;
+        for (std::size_t k = 0; k < n && filled < buckets; ++k)
+            for (const std::size_t b = BucketOf(m_Lefts[k]); filled <= b;) m_BucketStart[filled++] = static_cast<std::uint32_t>(k);
+        while (filled < buckets) m_BucketStart[filled++] = static_cast<std::uint32_t>(n);
     }
 
     // The list indices by left edge of the last build for the force and kind.
@@ -228,9 +440,19 @@ private:
     std::vector<Entry> m_Fresh;    // in list order
     std::vector<int> m_FreshAt;    // by list index: the place in m_Fresh, or -1
     std::vector<GroupList::iterator> m_Pos;  // by list index
+    std::vector<const cCharaBase*> m_Charas; // by list index
     std::vector<int> m_Found;
     std::vector<Order> m_Orders;
+    std::vector<HitMemos> m_Memos;
     double m_dMaxWidth = 0.0;
+    // The search's buckets: by bucket the first place of a left edge in it
+    // or a later one; none for small or unbounded snapshots.
+    static constexpr std::size_t kBucketsFrom = 32;
+    // How far past the window entries are shown to `Near`.
+    static constexpr std::size_t kNearAfter = 8;
+    std::vector<std::uint32_t> m_BucketStart;
+    double m_dBucketOrigin = 0.0;
+    double m_dBucketScale = 0.0;
 };
 
 // Holds the attack-pass flag (and the world's side of it, under which the
@@ -332,6 +554,20 @@ ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const dou
     return outcome;
 }
 
+constexpr std::size_t kShotsAhead = 16;
+
+// The fields of a shot the attack pass reads first.
+void PrefetchShot(const cShot& s) {
+    __builtin_prefetch(&s.m_bOnScreen);
+    __builtin_prefetch(&s.m_HitArea.m_dLeft);
+    __builtin_prefetch(&s.m_HitArea.m_dBottom);
+    __builtin_prefetch(&s.m_lHitObjects);
+    __builtin_prefetch(reinterpret_cast<const char*>(&s.m_lHitObjects) + sizeof(cHitList) - 1);
+    __builtin_prefetch(&s.m_Shot.m_nPower);
+    __builtin_prefetch(&s.m_Shot.m_cItemPalette);
+    __builtin_prefetch(&s.m_bRemoved);
+}
+
 // Phase 1: shots and swords of force i against the characters of force j,
 // each shot against the characters in the force's order. The snapshot finds
 // the characters a shot touches; once attack code has run, the rest of the
@@ -342,8 +578,17 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     if (shots.empty() || group.empty()) return 0;
     ForceSnapshot::Lease snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
+    // The memos are handed on however the pass ends.
+    struct MemoPass {
+        HitMemos& memos;
+        explicit MemoPass(HitMemos& m) : memos(m) { memos.Begin(); }
+        ~MemoPass() { memos.End(); }
+    } pass(snapshot->MemosOf(&shots, group));
+    HitMemos& memos = pass.memos;
     bool stale = true;
     for (std::size_t k = 0; k < shots.size();) {
+        // The shots' fields are asked for a few turns ahead.
+        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead]);
         cShot* shot = shots[k];
         if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;
@@ -361,14 +606,13 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         // A character the shot has hit, or an invincible one under a shot
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
-        const bool effect = ShotHasEffect(*shot);
         const cHitList& hits = shot->m_lHitObjects;
-        snapshot->TouchingExcept(
-            shotRect,
-            [&hits, effect](const ForceSnapshot::Entry& e) {
-                return (effect && e.invincible) || hits.Has(e.chara, e.key);
-            },
-            touching);
+        const std::uint64_t generation = hits.Generation();
+        const auto memo = memos.Find(shot, generation);
+        const std::size_t first = memos.Out().size();
+        HitFilter filter(hits, memo.first, memo.second, ShotHasEffect(*shot), memos.Out());
+        snapshot->TouchingExcept(shotRect, filter, touching);
+        memos.Add(shot, generation, first);
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];

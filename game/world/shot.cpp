@@ -1,6 +1,7 @@
 #include "game/world/shot.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "game/records/database.h"
@@ -142,6 +143,24 @@ void cHitList::Add(const cObject* object, std::int32_t key) {
 bool cHitList::HasUnindexed(const cObject* object, std::int32_t key) const {
     const cHitRef ref{object, key};
     return std::find(m_vRefs.begin() + static_cast<std::ptrdiff_t>(kIndexed), m_vRefs.end(), ref) != m_vRefs.end();
+}
+
+cHitList::cHitList(const cHitList& other)
+    : m_vRefs(other.m_vRefs), m_vIndex(other.m_vIndex), m_nShift(other.m_nShift), m_nGeneration(NextGeneration()) {}
+
+cHitList& cHitList::operator=(const cHitList& other) {
+    if (this != &other) {
+        m_vRefs = other.m_vRefs;
+        m_vIndex = other.m_vIndex;
+        m_nShift = other.m_nShift;
+    }
+    m_nGeneration = NextGeneration();
+    return *this;
+}
+
+std::uint64_t cHitList::NextGeneration() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void cHitList::Index(std::size_t place) {

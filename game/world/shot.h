@@ -52,6 +52,10 @@ struct cHitRef {
 // object however many were hit. The list stays as compact as a plain one.
 class cHitList {
 public:
+    cHitList() : m_nGeneration(NextGeneration()) {}
+    cHitList(const cHitList& other);
+    cHitList& operator=(const cHitList& other);
+
     bool Has(const cObject* object, std::int32_t key) const {
         if (m_vIndex.empty()) return false;
         const std::size_t mask = m_vIndex.size() - 1;
@@ -71,7 +75,12 @@ public:
         m_vRefs.clear();
         m_vIndex.clear();
         m_nShift = 64;
+        m_nGeneration = NextGeneration();
     }
+    // The set only grows while its generation stays: a number no other set
+    // has had, taken anew by clear(), by a copy and by an assignment. An
+    // object known to be in the set of a generation is in it still.
+    std::uint64_t Generation() const { return m_nGeneration; }
 
 private:
     // The objects the index can name; any further ones are looked at in turn.
@@ -86,10 +95,12 @@ private:
     }
     bool HasUnindexed(const cObject* object, std::int32_t key) const;
     void Index(std::size_t place);
+    static std::uint64_t NextGeneration();
 
     std::vector<cHitRef> m_vRefs;         // in the order hit
     std::vector<std::uint16_t> m_vIndex;  // a power of two of slots: 1 + a place in m_vRefs, or 0
     unsigned m_nShift = 64;
+    std::uint64_t m_nGeneration;
 };
 
 constexpr int kShotObjectKind = 11;

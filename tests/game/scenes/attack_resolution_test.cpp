@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,71 @@ TEST_F(AttackTest, PiercingShotOverPassesWhileCharactersMoveAndAreReplaced) {
     const int want[4] = {4, 0, 3, 4};
     for (std::size_t k : {0u, 2u, 3u}) EXPECT_EQ(charas[k]->m_nHp, want[k]) << k;
     EXPECT_TRUE(Listed(shot));
+}
+
+// A piercing shot over passes in which what it knows of its hits is put to
+// the test: the characters reverse and swap places, one is invincible while
+// the list is cleared, the shot before it in the list leaves, one character
+// takes a new key at its address and another leaves the force, and the shot
+// is copied and its copy's list replaced. Each pass hits exactly the
+// characters under it that the shot has not hit.
+TEST_F(AttackTest, PiercingShotKnowsItsHitsThroughReorderingsReplacementsAndCopies) {
+    Start({1, 1, 1, 1, 1, 1});
+    const auto place = [&](const double (&xs)[6]) {
+        for (std::size_t k = 0; k < 6; ++k)
+            if (charas[k]) MoveTo(*charas[k], xs[k], 160);
+    };
+    place({0, 40, 80, 120, 160, 200});
+    // A shot before it in the list that touches nobody, to leave later.
+    cShot* before = ShotAt(*scene->PlayerObj(), 0, 1);
+    before->m_HitArea.m_dTop = before->m_HitArea.m_dBottom = 1000;
+    cShot* shot = ShotAt(*charas[0], 0, 1);
+    shot->m_Shot.m_cPassChara = 1;
+    shot->m_HitArea.m_dLeft = 0;
+    shot->m_HitArea.m_dRight = 400;
+    cShot* copy = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        int wantHp[6];  // 0: out of the force
+    };
+    const Step steps[] = {
+        {"first pass", [] {}, {4, 4, 4, 4, 4, 4}},
+        {"nothing moved", [] {}, {4, 4, 4, 4, 4, 4}},
+        {"reversed", [&] { place({200, 160, 120, 80, 40, 0}); }, {4, 4, 4, 4, 4, 4}},
+        {"two swap; one invincible as the list is cleared",
+         [&] {
+             place({200, 160, 80, 120, 40, 0});
+             charas[1]->m_nInvincible = 10;
+             shot->m_lHitObjects.clear();
+         },
+         {3, 4, 3, 3, 3, 3}},
+        {"no longer invincible", [] {}, {3, 3, 3, 3, 3, 3}},
+        {"the shot before it leaves", [&] { RemoveShot(scene->m_Shots, before); }, {3, 3, 3, 3, 3, 3}},
+        {"a new key at an address", [&] { charas[3]->m_nKey = 9999; }, {3, 3, 3, 2, 3, 3}},
+        {"one leaves the force",
+         [&] {
+             RemoveChara(scene->m_lCharas, std::find_if(scene->m_lCharas.begin(), scene->m_lCharas.end(),
+                                                        [&](const cChara& c) { return &c == charas[4]; }));
+             charas[4] = nullptr;
+         },
+         {3, 3, 3, 2, 0, 3}},
+        {"copied: the copy knows the hits", [&] { copy = AddShot(scene->m_Shots, *shot); }, {3, 3, 3, 2, 0, 3}},
+        {"the copy's list replaced", [&] { copy->m_lHitObjects = cHitList(); }, {2, 2, 2, 1, 0, 2}},
+        {"nothing moved again", [] {}, {2, 2, 2, 1, 0, 2}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(scene->ResolveAttacks(), 0);
+        for (std::size_t k = 0; k < 6; ++k) {
+            if (!charas[k]) continue;
+            EXPECT_EQ(charas[k]->m_nHp, step.wantHp[k]) << k;
+            // Only the hit list decides, not the invincibility that follows a hit.
+            charas[k]->m_nInvincible = 0;
+        }
+        EXPECT_TRUE(Listed(shot));
+    }
 }
 
 TEST_F(AttackTest, PlayerDeathEndsThePassAtOnceAndTheFlagsAreReset) {

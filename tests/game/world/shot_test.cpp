@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -419,6 +420,42 @@ TEST_F(ShotTest, HitListAnswersForEveryObjectThroughItsGrowth) {
     EXPECT_EQ(big.m_lHitObjects.size(), 65539u);
     for (std::size_t k : {0u, 65534u, 65535u, 65538u}) EXPECT_TRUE(big.HasHit(many[k])) << k;
     EXPECT_FALSE(big.HasHit(many[65539]));
+}
+
+// A hit list keeps its generation while it grows; clear(), a copy and an
+// assignment each give a number no list has had, so that nothing known of
+// one list is taken for another.
+TEST_F(ShotTest, HitListGenerationChangesWheneverTheListMayShrinkOrBeReplaced) {
+    cObject a, b;
+    a.m_nKey = 1;
+    b.m_nKey = 2;
+    cHitList list;
+    const std::uint64_t born = list.Generation();
+    list.Add(&a, 1);
+    list.Add(&b, 2);
+    EXPECT_EQ(list.Generation(), born);
+    std::vector<std::uint64_t> seen{born};
+    const cHitList copy(list);
+    seen.push_back(copy.Generation());
+    EXPECT_TRUE(copy.Has(&b, 2));
+    cHitList assigned;
+    seen.push_back(assigned.Generation());
+    assigned = list;
+    seen.push_back(assigned.Generation());
+    EXPECT_TRUE(assigned.Has(&a, 1));
+    list = list;
+    seen.push_back(list.Generation());
+    EXPECT_TRUE(list.Has(&a, 1));
+    list.clear();
+    seen.push_back(list.Generation());
+    const cShot shot;
+    seen.push_back(shot.m_lHitObjects.Generation());
+    const cShot shotCopy(shot);
+    seen.push_back(shotCopy.m_lHitObjects.Generation());
+    std::vector<std::uint64_t> distinct = seen;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), seen.size());
 }
 
 TEST_F(ShotTest, SwordFollowsItsOwnersFrames) {
