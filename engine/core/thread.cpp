@@ -9,6 +9,7 @@ int cThread::Start(Procedure procedure, void* argument) {
 }
 
 int cThread::Start(std::function<void()> body) {
+    std::lock_guard<std::mutex> lock(mutex_);
     if (handle_) return 0;
     handle_ = platform::StartThread(std::move(body));
     if (!handle_) return 0;
@@ -16,49 +17,85 @@ int cThread::Start(std::function<void()> body) {
     return 1;
 }
 
+bool cThread::Running() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<bool>(handle_);
+}
+
+DWORD cThread::Id() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return id_;
+}
+
+platform::ThreadHandle cThread::Handle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return handle_;
+}
+
+bool cThread::IfRunning(const std::function<void(DWORD id)>& call) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!handle_) return false;
+    call(id_);
+    return true;
+}
+
+platform::ThreadHandle cThread::Release(const platform::ThreadHandle& handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!handle || handle_.State() != handle.State()) return platform::ThreadHandle();
+    platform::ThreadHandle taken = std::move(handle_);
+    handle_ = platform::ThreadHandle();
+    id_ = 0;
+    return taken;
+}
+
 void cThread::WaitForQueue() {
-    while (handle_ && !handle_.Finished() && !PostThreadMessage(id_, WM_APP, 0, 0)) platform::SleepServingSent(1);
+    const platform::ThreadHandle handle = Handle();
+    while (handle && !handle.Finished() && !PostThreadMessage(handle.Id(), WM_APP, 0, 0))
+        platform::SleepServingSent(1);
 }
 
 void cThread::Join() {
-    if (!handle_) return;
-    while (!handle_.Wait(0)) platform::SleepServingSent(1);
-    handle_.Close();
+    const platform::ThreadHandle handle = Handle();
+    if (!handle) return;
+    while (!handle.Wait(0)) platform::SleepServingSent(1);
+    Release(handle).Close();
 }
 
 int cThread::Suspend() {
-    if (!handle_) return 1;
-    return SuspendThread(handle_) != static_cast<DWORD>(-1) ? 1 : 0;
+    const platform::ThreadHandle handle = Handle();
+    if (!handle) return 1;
+    return SuspendThread(handle) != static_cast<DWORD>(-1) ? 1 : 0;
 }
 
 int cThread::Resume() {
-    if (!handle_) return 1;
-    return ResumeThread(handle_) != static_cast<DWORD>(-1) ? 1 : 0;
+    const platform::ThreadHandle handle = Handle();
+    if (!handle) return 1;
+    return ResumeThread(handle) != static_cast<DWORD>(-1) ? 1 : 0;
 }
 
 void cThread::Exit() {
-    if (!handle_) return;
+    const platform::ThreadHandle handle = Handle();
+    if (!handle) return;
+    const DWORD id = handle.Id();
     // Resume until it runs.
-    while (ResumeThread(handle_) > 1) {
+    while (ResumeThread(handle) > 1) {
     }
     EcLog("Exit A");
-    PostThreadMessage(id_, WM_QUIT, 0, 0);
+    PostThreadMessage(id, WM_QUIT, 0, 0);
     EcLog("Exit B");
     EcLog("Exit C");
     int polls = 0;
-    while (!handle_.Wait(0)) {
+    while (!handle.Wait(0)) {
         platform::SleepServingSent(1);
-        PostThreadMessage(id_, WM_QUIT, 0, 0);
+        PostThreadMessage(id, WM_QUIT, 0, 0);
         if (++polls >= 200) {
             // A thread cannot be killed safely here: it is left to end on its own.
-            Report("thread %u did not stop", static_cast<unsigned>(id_));
-            handle_.Abandon();
-            id_ = 0;
+            Report("thread %u did not stop", static_cast<unsigned>(id));
+            Release(handle).Abandon();
             return;
         }
     }
     EcLog("Exit D");
-    handle_.Close();
-    id_ = 0;
+    Release(handle).Close();
     EcLog("Exit E");
 }

@@ -1,7 +1,12 @@
 // The engine's thread object: start, join by polling, suspend, resume, exit.
+// Its members are guarded: one thread may start and join it while another
+// looks at it, suspends it or ends it with Exit. Whichever of Join and Exit
+// finds the ended thread first lets go of the handle and joins it; the other
+// finds nothing left to do.
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 #include "platform/thread/thread.h"
 
@@ -24,13 +29,25 @@ public:
     // within 200 polls is given up: logged and no longer waited for.
     void Exit();
 
-    bool Running() const { return static_cast<bool>(handle_); }
-    DWORD Id() const { return id_; }
-    const platform::ThreadHandle& Handle() const { return handle_; }
+    // A thread is held from its start until a join or an exit lets go of it.
+    bool Running() const;
+    DWORD Id() const;
+    // A copy of the handle: it stays usable whoever lets go of the thread.
+    platform::ThreadHandle Handle() const;
+    // Runs call with the thread's id while a thread is held, and false
+    // without one. No join lets go of the thread meanwhile: what call does
+    // is seen by the joining thread once its Join returns. call must not
+    // wait.
+    bool IfRunning(const std::function<void(DWORD id)>& call);
     // Posts WM_APP until the thread's queue exists (the start handshake).
     void WaitForQueue();
 
 private:
+    // Lets go of the thread when handle still holds it; the handle to close
+    // or give up, empty when another did so first.
+    platform::ThreadHandle Release(const platform::ThreadHandle& handle);
+
+    mutable std::mutex mutex_;
     DWORD id_ = 0;
     platform::ThreadHandle handle_;
 };

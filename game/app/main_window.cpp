@@ -198,17 +198,24 @@ LRESULT cMainWindow::OnClose(HWND hwnd) {
             WindowData.Save(ProjectPathTable[kPathWindow]);
         }
     }
-    if (thPause.Running()) {
-        EcLog("WM_CLOSE thPause.m_hThread");
-        StageQuitFlag = 1;
-        PostThreadMessage(thPause.Id(), WM_QUIT, 0, 0);
+    // The look at thPause and the quit request are one step against the game
+    // thread's start and join of it: a pause held here sees the flag when it
+    // ends, and the game thread, once it has joined it, closes again. A pause
+    // started after the look is ended by the Exit below or by the game
+    // thread's own WM_QUIT, which it passes on.
+    if (thPause.IfRunning([](DWORD id) {
+            EcLog("WM_CLOSE thPause.m_hThread");
+            StageQuitFlag = 1;
+            PostThreadMessage(id, WM_QUIT, 0, 0);
+        }))
         return 0;
-    }
     EcLog("WM_CLOSE 成功！");
     BgmManager.Stop();
     // thLoad is left to the thread that waits for it: that thread's WM_QUIT
     // stops the read at the next cell and it joins the reader. Given up from
     // here, the reader would go on filling the stage its owner clears.
+    // Exit and the game thread's join of the same overlay let go of it once
+    // between them.
     thPause.Exit();
     thRanking.Exit();
     EcLog("thPause.Exit()");

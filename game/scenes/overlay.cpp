@@ -36,19 +36,22 @@ constexpr DWORD kQuitPollMs = 10;  // longest single wait while quitting
 // Starts the thread on the scene, hands it over once its queue exists and
 // waits until it has ended. A WM_QUIT that comes for the waiting thread is
 // passed on to the overlay and left in the queue for the game loop: a closing
-// program never waits for an overlay that waits for a key.
+// program never waits for an overlay that waits for a key. The window thread
+// may end the overlay with Exit meanwhile: the wait is on a copy of the
+// handle, and the join lets go of the thread only if Exit has not.
 void RunSideThread(cThread& thread, cThread::Procedure procedure, cStageScene* scene) {
     if (!thread.Start(procedure, scene)) {
         Report("overlay thread could not be started");
         return;
     }
+    const platform::ThreadHandle handle = thread.Handle();
     thread.WaitForQueue();
     bool quitPassedOn = false;
     MSG msg;
-    while (!thread.Handle().Wait(0)) {
+    while (!handle.Wait(0)) {
         if (!quitPassedOn && PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
             quitPassedOn = true;
-            PostThreadMessage(thread.Id(), WM_QUIT, 0, 0);
+            PostThreadMessage(handle.Id(), WM_QUIT, 0, 0);
         }
         platform::SleepServingSent(1);
     }
@@ -99,6 +102,8 @@ void cStageScene::RunOverlay(const cOverlayControl& setup) {
 
 void cStageScene::RunOverlay() {
     RunSideThread(thPause, PauseThreadProc, this);
+    // A close that found thPause held has set the flag before the join let
+    // go of it: the close is made again here, never lost.
     if (StageQuitFlag.load()) {
         PostMessage(MainWindow.load(), WM_CLOSE, 0, 0);
         return;
