@@ -309,6 +309,15 @@ bool PostToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPa
     return true;
 }
 
+void DropPosted(DWORD threadId, HWND hwnd) {
+    if (!hwnd) return;
+    auto target = Find(threadId);
+    if (!target) return;
+    std::lock_guard<std::mutex> lock(target->m);
+    auto& q = target->posted;
+    q.erase(std::remove_if(q.begin(), q.end(), [hwnd](const MSG& m) { return m.hwnd == hwnd; }), q.end());
+}
+
 void SetDispatchHook(DispatchHook hook) { g_dispatch.store(hook); }
 
 void SetThreadEventSource(const EventSource* source) { Self().source.store(source); }

@@ -57,6 +57,9 @@ LRESULT SendToThread(DWORD threadId, const std::function<LRESULT()>& call);
 
 // Posts to a thread's queue; the hwnd is carried with the message.
 bool PostToThread(DWORD threadId, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Drops the messages posted to a window from its thread's queue (the window
+// is going away).
+void DropPosted(DWORD threadId, HWND hwnd);
 
 // The dispatch of a message to its window procedure, installed by the window
 // system; without it DispatchMessage does nothing.

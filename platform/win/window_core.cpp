@@ -277,6 +277,8 @@ BOOL DestroyWindow(HWND hwnd) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
     }
     if (g_windows.erase(hwnd)) {
+        // What was posted to it is never delivered.
+        platform::DropPosted(hwnd->ownerThread, hwnd);
         g_graveyard.push_back(hwnd);
         if (g_graveyard.size() > kGraveyardSize) {
             delete g_graveyard.front();

@@ -55,6 +55,27 @@ TEST(ThreadQueue, SentMessageRunsOnTheOwnerWhileItWaits) {
     DestroyWindow(wnd);
 }
 
+TEST(ThreadQueue, MessagesPostedToADestroyedWindowAreDropped) {
+    MSG m;
+    PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+    HWND gone = platform::CreateBareWindow(&EchoProc);
+    HWND kept = platform::CreateBareWindow(&EchoProc);
+    ASSERT_TRUE(PostMessage(gone, WM_CLOSE, 0, 0));
+    ASSERT_TRUE(PostMessage(kept, WM_USER, 5, 0));
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_APP, 0, 0));
+    ASSERT_TRUE(PostMessage(gone, WM_USER + 1, 0, 0));
+    DestroyWindow(gone);
+    // The other window's message and the thread's own stay, in order.
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, kept);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, nullptr);
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_APP));
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    DestroyWindow(kept);
+}
+
 TEST(ThreadSuspend, SuspendReturnsOnceParkedAndResumeContinues) {
     std::atomic<int> counter{0};
     std::atomic<bool> stop{false};
