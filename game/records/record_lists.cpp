@@ -63,8 +63,9 @@ void ReadFlagList(std::vector<std::uint8_t>& list, DataFile* file) {
         return;
     }
     if (!CountBuilt(file, static_cast<std::size_t>(n))) return;
-    list.assign(static_cast<std::size_t>(n), 0);
-    file->ReadBytes(list.data(), list.size());
+    const std::uint8_t* at = file->PositionPointer();
+    list.assign(at, at + n);
+    file->Skip(static_cast<std::size_t>(n));
 }
 
 void WriteFlagList(const std::vector<std::uint8_t>& list, DataFile* file) {
