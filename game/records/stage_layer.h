@@ -346,7 +346,6 @@ public:
         defBits_ = static_cast<unsigned>(std::bit_width(cells));
         if (count_ > 0) std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
         count_ = 0;
-        homes_.clear();
     }
     // Calls try_(def) on the records whose tag is that of hash h, at most
     // kMaxCandidates of them, until it returns true; that record, or
@@ -373,7 +372,8 @@ public:
     // those added before, in this table or not).
     void Add(std::uint64_t h, std::uint32_t def) {
         if ((count_ + 1) * 2 > size_) Grow();
-        if (homes_.size() <= def) homes_.resize(def + 1, 0);
+        // Kept between reads: each record's entry is set here before any use.
+        if (homes_.size() <= def) homes_.resize(std::max<std::size_t>(def + 1, homes_.size() * 2), 0);
         homes_[def] = Home32(h);
         Place(homes_[def], Tag(h) | (def + 1));
         ++count_;
@@ -429,6 +429,9 @@ struct ReadScratch {
     struct Span {
         std::size_t pos;
         std::size_t len;
+        // The hash of the first bytes, for records of the prefix length or
+        // longer.
+        std::uint64_t hash;
     };
     std::vector<Span> spans;
     std::vector<std::uint32_t> next;
@@ -503,13 +506,18 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         const ReadScratch::Span& s = spans[d];
         return s.len <= left && std::memcmp(at, base + s.pos, s.len) == 0;
     };
-    std::size_t made = 0;
+    std::size_t prefix = 0;
     const std::uint8_t* guessAt = nullptr;
     std::uint64_t guessHash = 0;
+    // Not the record d, by the hashes, when this cell's was fetched ahead.
+    auto differs = [&](std::uint32_t d, const std::uint8_t* at, std::size_t left) {
+        const ReadScratch::Span& s = spans[d];
+        return at == guessAt && s.len >= prefix && left >= prefix && s.hash != guessHash;
+    };
+    std::size_t made = 0;
     const std::uint8_t* guessAt2 = nullptr;
     std::uint64_t guessHash2 = 0;
     std::uint32_t last = UINT32_MAX;
-    std::size_t prefix = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         if (auto wait = pause.load(std::memory_order_relaxed)) wait();
         if (cancel.load(std::memory_order_relaxed)) file->MarkDamaged();
@@ -519,9 +527,10 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         std::size_t left = file->Remaining();
         std::uint32_t found = UINT32_MAX;
         std::uint64_t hash = 0;
-        if (last != UINT32_MAX && same(last, at, left)) {
+        if (last != UINT32_MAX && !differs(last, at, left) && same(last, at, left)) {
             found = last;
-        } else if (last != UINT32_MAX && next[last] != UINT32_MAX && same(next[last], at, left)) {
+        } else if (last != UINT32_MAX && next[last] != UINT32_MAX && !differs(next[last], at, left) &&
+                   same(next[last], at, left)) {
             found = next[last];
         } else {
             if (prefix > 0 && left >= prefix) {
@@ -580,12 +589,12 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             finish(*record);
             found = static_cast<std::uint32_t>(made - 1);
             std::size_t len = file->Position() - pos;
-            spans.push_back({pos, len});
-            next.push_back(UINT32_MAX);
             if (prefix == 0) {
                 prefix = std::min(len, kMaxPrefix);
                 hash = PrefixHash(at, prefix);
             }
+            spans.push_back({pos, len, hash});
+            next.push_back(UINT32_MAX);
             if (len >= prefix)
                 byPrefix.Add(hash, found);
             else if (shortRecords.size() < kShortRecords)
