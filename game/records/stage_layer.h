@@ -509,10 +509,11 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
     std::size_t prefix = 0;
     const std::uint8_t* guessAt = nullptr;
     std::uint64_t guessHash = 0;
-    // Not the record d, by the hashes, when this cell's was fetched ahead.
-    auto differs = [&](std::uint32_t d, const std::uint8_t* at, std::size_t left) {
+    // Not the record d, by the hashes (for a cell whose hash was taken
+    // ahead).
+    auto differs = [&](std::uint32_t d, std::size_t left) {
         const ReadScratch::Span& s = spans[d];
-        return at == guessAt && s.len >= prefix && left >= prefix && s.hash != guessHash;
+        return s.len >= prefix && left >= prefix && s.hash != guessHash;
     };
     std::size_t made = 0;
     const std::uint8_t* guessAt2 = nullptr;
@@ -527,9 +528,10 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         std::size_t left = file->Remaining();
         std::uint32_t found = UINT32_MAX;
         std::uint64_t hash = 0;
-        if (last != UINT32_MAX && !differs(last, at, left) && same(last, at, left)) {
+        const bool guessed = at == guessAt;
+        if (last != UINT32_MAX && !(guessed && differs(last, left)) && same(last, at, left)) {
             found = last;
-        } else if (last != UINT32_MAX && next[last] != UINT32_MAX && !differs(next[last], at, left) &&
+        } else if (last != UINT32_MAX && next[last] != UINT32_MAX && !(guessed && differs(next[last], left)) &&
                    same(next[last], at, left)) {
             found = next[last];
         } else {
