@@ -84,20 +84,35 @@ inline const cSaveRecord::Layout* IndexedLayout(const std::type_info* type, std:
     }
 }
 
-// Copies the n bytes of one run with moves of fixed sizes where it can.
+// Copies the n bytes of one run with moves of fixed sizes where it can (two
+// overlapping ones for the sizes between).
 inline void CopyRun(char* to, const std::uint8_t* from, std::size_t n) {
-    if (n > 16 && n <= 32) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n > 32 && n <= 64) {
-        std::memcpy(to, from, 32);
-        std::memcpy(to + n - 32, from + n - 32, 32);
-    } else if (n >= 8 && n <= 16) {
+    switch (n) {
+        case 1: *to = static_cast<char>(*from); return;
+        case 2: std::memcpy(to, from, 2); return;
+        case 3:
+            std::memcpy(to, from, 2);
+            to[2] = static_cast<char>(from[2]);
+            return;
+        case 4: std::memcpy(to, from, 4); return;
+        case 5:
+        case 6:
+        case 7:
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+            return;
+        case 8: std::memcpy(to, from, 8); return;
+        default: break;
+    }
+    if (n <= 16) {
         std::memcpy(to, from, 8);
         std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n <= 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
     } else {
         std::memcpy(to, from, n);
     }

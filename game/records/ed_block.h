@@ -16,6 +16,7 @@ public:
     cEdBlock();
 
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
 
@@ -28,13 +29,18 @@ public:
     // Copies the flagged groups from the palette entry inherited from.
     void ApplyInherit();
 
-    std::int16_t m_nCellX = 0;
-    std::int16_t m_nCellY = 0;
-    std::int8_t m_cInheritPalette = 0;
-    std::int16_t m_nInheritNo = 0;
+    // The lists first, then the stored fields in their file order, placed
+    // so that most stand next to each other (read as a few runs of bytes).
     std::vector<std::uint8_t> m_bbInherit;
     std::string m_strName;
     std::vector<cCond> m_vCond;    // appearance conditions
+    std::int16_t m_nCellX = 0;
+    std::int16_t m_nCellY = 0;
+    // Run time only (stage play's grid cells): the appearance conditions
+    // have passed once. Not stored.
+    std::int8_t m_cAppeared = 0;
+    std::int8_t m_cInheritPalette = 0;
+    std::int16_t m_nInheritNo = 0;
     std::int8_t m_cCondType = 0;   // 0 all conditions, 1 any condition
     std::int8_t m_cCondOnce = 0;   // once true, true from then on
     std::int16_t m_nGraphicNo = 0; // 0 marks an empty cell
@@ -51,8 +57,4 @@ public:
     std::int8_t m_cItemPalette = 0;
     std::int16_t m_nItemNo = 0;
     std::int8_t m_cNoSummon = 0;
-
-    // Run time only (stage play's grid cells): the appearance conditions
-    // have passed once. Not stored.
-    std::int8_t m_cAppeared = 0;
 };

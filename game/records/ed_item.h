@@ -17,6 +17,7 @@ public:
     cEdItem();
 
     void RegisterFields(std::uint32_t version) override;
+    bool FixedLayout() const override { return true; }
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
 

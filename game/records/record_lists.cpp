@@ -1,5 +1,7 @@
 #include "game/records/record_lists.h"
 
+#include <cstring>
+
 #include "engine/core/log.h"
 #include "platform/sys/text.h"
 
@@ -8,9 +10,7 @@ void* ScratchField() {
     return scratch;
 }
 
-bool CountBuilt(DataFile* file, std::size_t bytes) {
-    if (file->Damaged()) return false;
-    if (file->AddBuilt(bytes) / kBuiltPerFileByte < file->Size()) return true;
+bool CountBuiltPastLimit(DataFile* file) {
     Report("damaged data file %s: its records take more than %zu bytes of memory per byte of the file",
            platform::Cp932ToUtf8(file->Path()).c_str(), kBuiltPerFileByte);
     file->MarkDamaged();
@@ -63,8 +63,12 @@ void ReadFlagList(std::vector<std::uint8_t>& list, DataFile* file) {
         return;
     }
     if (!CountBuilt(file, static_cast<std::size_t>(n))) return;
-    list.assign(static_cast<std::size_t>(n), 0);
-    file->ReadBytes(list.data(), list.size());
+    const std::uint8_t* at = file->PositionPointer();
+    if (list.size() == static_cast<std::size_t>(n))
+        std::memcpy(list.data(), at, list.size());
+    else
+        list.assign(at, at + n);
+    file->Skip(static_cast<std::size_t>(n));
 }
 
 void WriteFlagList(const std::vector<std::uint8_t>& list, DataFile* file) {

@@ -34,7 +34,12 @@ constexpr std::size_t kBuiltPerFileByte = 8;
 // Adds bytes to what reading the file has built; past kBuiltPerFileByte
 // times its length the file is marked damaged, with one report line. False
 // once the file is damaged.
-bool CountBuilt(DataFile* file, std::size_t bytes);
+bool CountBuiltPastLimit(DataFile* file);
+inline bool CountBuilt(DataFile* file, std::size_t bytes) {
+    if (file->Damaged()) return false;
+    if (file->AddBuilt(bytes) / kBuiltPerFileByte < file->Size()) return true;
+    return CountBuiltPastLimit(file);
+}
 
 // Where fields that a record no longer keeps are read to and dropped.
 // Registered with cSaveRecord's raw registration at ScratchField().

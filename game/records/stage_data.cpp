@@ -267,18 +267,27 @@ bool GridConsistent(const cStageData& s) {
 
 }  // namespace
 
-void cStageData::ReadLayers(DataFile* file) {
+bool cStageData::ReadLayers(DataFile* file) {
     std::size_t cells = 0;
     if (GridConsistent(*this)) {
         cells = CellCount();
     } else if (m_nPitch != 0 || m_nHeight != 0 || m_nWidth != 0) {
         // Only a stage without a grid may store empty layers.
         file->MarkDamaged();
-        return;
+        return false;
     }
-    m_vBlock.Read(cells, file, StageReadCancel, StageReadPause);
+    // A block's checks look at the lengths of the block and item palettes;
+    // Normalize fills only palettes shorter than two entries. With none such,
+    // each block read is checked now, while it is in the cache, as Normalize
+    // would check it after the read.
+    const bool checkBlocks = m_vPaletteBlock.size() >= 2 && m_vPaletteItem.size() >= 2;
+    if (checkBlocks)
+        m_vBlock.Read(cells, file, StageReadCancel, StageReadPause, [](cEdBlock& b) { ValidateDefinition(b); });
+    else
+        m_vBlock.Read(cells, file, StageReadCancel, StageReadPause);
     m_vChara.Read(cells, file, StageReadCancel, StageReadPause);
     m_vItem.Read(cells, file, StageReadCancel, StageReadPause);
+    return checkBlocks;
 }
 
 void cStageData::Read(DataFile* file) {
@@ -299,7 +308,7 @@ void cStageData::Read(DataFile* file) {
     ReadRecordVector(m_vPaletteItem, file);
     ResetReservedEntries(m_vPaletteBlock, m_vPaletteChara, m_vPaletteItem);
     if (file->Damaged()) return;
-    ReadLayers(file);
+    const bool blocksChecked = ReadLayers(file);
     if (file->Damaged()) return;
     ReadRecordVector(m_vBackground, file);
     ReadRecordVector(m_vValInfo, file);
@@ -351,7 +360,7 @@ void cStageData::Read(DataFile* file) {
             }
         }
     }
-    Normalize();
+    Normalize(blocksChecked);
 }
 
 void cStageData::Write(DataFile* file) {
@@ -382,6 +391,10 @@ void cStageData::WriteBody(DataFile* file, cStageData& settings) {
 }
 
 void cStageData::Normalize() {
+    Normalize(false);
+}
+
+void cStageData::Normalize(bool blocksChecked) {
     const StagePaletteScope ownPalette(*this);
     auto lower = [](std::int32_t& value, std::int32_t limit) {
         if (value > limit) value = limit;
@@ -394,7 +407,7 @@ void cStageData::Normalize() {
     if (IndexBeyond(m_nBgm, Database.m_vBgm.size())) m_nBgm = 0;
     NormalizePaletteLists(m_vPaletteBlock, m_vPaletteChara, m_vPaletteItem, true);
     // Cells that share a record share its validation.
-    m_vBlock.ForEachRecord([](cEdBlock& b) { ValidateDefinition(b); });
+    if (!blocksChecked) m_vBlock.ForEachRecord([](cEdBlock& b) { ValidateDefinition(b); });
     m_vChara.ForEachRecord([](cEdChara& c) { ValidateDefinition(c); });
     m_vItem.ForEachRecord([](cEdItem& i) { ValidateDefinition(i); });
 }

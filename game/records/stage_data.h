@@ -238,7 +238,10 @@ private:
         AddInt(&size.w);
         AddInt(&size.h);
     }
-    void ReadLayers(DataFile* file);
+    // Reads the three layers; true when each block record read was checked
+    // as Normalize checks it.
+    bool ReadLayers(DataFile* file);
+    void Normalize(bool blocksChecked);
     void WriteBody(DataFile* file, cStageData& settings);
 };
 

@@ -243,8 +243,14 @@ public:
     // Reads a layer of `cells` cells: a stored count that is not `cells`
     // marks the file damaged. A set cancel flag stops the read at the next
     // cell and marks the file damaged; a set pause is called before each
-    // cell. A layer read only in part is emptied.
-    void Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel, const std::atomic<void (*)()>& pause);
+    // cell. A layer read only in part is emptied. finish(record) is called
+    // on each record read (not on those shared), while it is in the cache.
+    template <class F>
+    void Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel, const std::atomic<void (*)()>& pause,
+              F finish);
+    void Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel, const std::atomic<void (*)()>& pause) {
+        Read(cells, file, cancel, pause, [](T&) {});
+    }
     void Write(DataFile* file);
 
     // A number for the layer's present cells and records: every change made
@@ -282,14 +288,12 @@ inline std::uint64_t Mix(std::uint64_t h) {
 }
 
 // A hash of n bytes: four independent lanes of eight bytes each, so that the
-// multiplications of one round overlap, then the tail.
+// multiplications of one round overlap; the last words (read overlapping
+// where fewer than 32 bytes are left; n is in the hash) one a lane as well.
 inline std::uint64_t PrefixHash(const std::uint8_t* p, std::size_t n) {
     constexpr std::uint64_t kA = 0xFF51AFD7ED558CCDull, kB = 0xC4CEB9FE1A85EC53ull;
     std::uint64_t h0 = 0x9E3779B97F4A7C15ull ^ n, h1 = kA, h2 = kB, h3 = 0xD6E8FEB86659FD93ull;
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, p + i, 32);
+    auto round = [&](const std::uint64_t (&w)[4]) {
         h0 = (h0 ^ w[0]) * kA;
         h1 = (h1 ^ w[1]) * kB;
         h2 = (h2 ^ w[2]) * kA;
@@ -298,20 +302,36 @@ inline std::uint64_t PrefixHash(const std::uint8_t* p, std::size_t n) {
         h1 ^= h1 >> 31;
         h2 ^= h2 >> 29;
         h3 ^= h3 >> 31;
+    };
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p + i, 32);
+        round(w);
     }
-    std::uint64_t h = h0 ^ std::rotl(h1, 17) ^ std::rotl(h2, 31) ^ std::rotl(h3, 47);
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        h = (h ^ w) * kA;
-        h ^= h >> 29;
+    const std::size_t left = n - i;
+    if (left > 0) {
+        std::uint64_t w[4] = {0, 0, 0, 0};
+        const std::uint8_t* q = p + i;
+        if (left >= 16) {
+            std::memcpy(&w[0], q, 8);
+            std::memcpy(&w[1], q + 8, 8);
+            std::memcpy(&w[2], p + n - 16, 8);
+            std::memcpy(&w[3], p + n - 8, 8);
+        } else if (left >= 8) {
+            std::memcpy(&w[0], q, 8);
+            std::memcpy(&w[1], p + n - 8, 8);
+        } else if (left >= 4) {
+            std::uint32_t a, b;
+            std::memcpy(&a, q, 4);
+            std::memcpy(&b, p + n - 4, 4);
+            w[0] = a | std::uint64_t{b} << 32;
+        } else {
+            w[0] = q[0] | std::uint64_t{q[left / 2]} << 8 | std::uint64_t{q[left - 1]} << 16;
+        }
+        round(w);
     }
-    if (i < n) {
-        std::uint64_t w = 0;
-        std::memcpy(&w, p + i, n - i);
-        h = (h ^ w) * kB;
-    }
-    return Mix(h);
+    return Mix(h0 ^ std::rotl(h1, 17) ^ std::rotl(h2, 31) ^ std::rotl(h3, 47));
 }
 
 // The distinct records read so far by the hash of their first bytes: an
@@ -326,7 +346,6 @@ public:
         defBits_ = static_cast<unsigned>(std::bit_width(cells));
         if (count_ > 0) std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
         count_ = 0;
-        homes_.clear();
     }
     // Calls try_(def) on the records whose tag is that of hash h, at most
     // kMaxCandidates of them, until it returns true; that record, or
@@ -353,7 +372,8 @@ public:
     // those added before, in this table or not).
     void Add(std::uint64_t h, std::uint32_t def) {
         if ((count_ + 1) * 2 > size_) Grow();
-        if (homes_.size() <= def) homes_.resize(def + 1, 0);
+        // Kept between reads: each record's entry is set here before any use.
+        if (homes_.size() <= def) homes_.resize(std::max<std::size_t>(def + 1, homes_.size() * 2), 0);
         homes_[def] = Home32(h);
         Place(homes_[def], Tag(h) | (def + 1));
         ++count_;
@@ -409,6 +429,9 @@ struct ReadScratch {
     struct Span {
         std::size_t pos;
         std::size_t len;
+        // The hash of the first bytes, for records of the prefix length or
+        // longer.
+        std::uint64_t hash;
     };
     std::vector<Span> spans;
     std::vector<std::uint32_t> next;
@@ -439,8 +462,9 @@ inline void GiveScratch(std::unique_ptr<ReadScratch> scratch) {
 }  // namespace stage_layer_detail
 
 template <class T>
+template <class F>
 void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bool>& cancel,
-                         const std::atomic<void (*)()>& pause) {
+                         const std::atomic<void (*)()>& pause, F finish) {
     using namespace stage_layer_detail;
     std::int32_t n = file->ReadCount(4 + kMinRecordBytes);
     // Every cell of the grid is stored, or the stage is damaged.
@@ -482,13 +506,19 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         const ReadScratch::Span& s = spans[d];
         return s.len <= left && std::memcmp(at, base + s.pos, s.len) == 0;
     };
-    std::size_t made = 0;
+    std::size_t prefix = 0;
     const std::uint8_t* guessAt = nullptr;
     std::uint64_t guessHash = 0;
+    // Not the record d, by the hashes (for a cell whose hash was taken
+    // ahead).
+    auto differs = [&](std::uint32_t d, std::size_t left) {
+        const ReadScratch::Span& s = spans[d];
+        return s.len >= prefix && left >= prefix && s.hash != guessHash;
+    };
+    std::size_t made = 0;
     const std::uint8_t* guessAt2 = nullptr;
     std::uint64_t guessHash2 = 0;
     std::uint32_t last = UINT32_MAX;
-    std::size_t prefix = 0;
     for (std::size_t i = 0; i < cells; ++i) {
         if (auto wait = pause.load(std::memory_order_relaxed)) wait();
         if (cancel.load(std::memory_order_relaxed)) file->MarkDamaged();
@@ -498,9 +528,11 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         std::size_t left = file->Remaining();
         std::uint32_t found = UINT32_MAX;
         std::uint64_t hash = 0;
-        if (last != UINT32_MAX && same(last, at, left)) {
+        const bool guessed = at == guessAt;
+        if (last != UINT32_MAX && !(guessed && differs(last, left)) && same(last, at, left)) {
             found = last;
-        } else if (last != UINT32_MAX && next[last] != UINT32_MAX && same(next[last], at, left)) {
+        } else if (last != UINT32_MAX && next[last] != UINT32_MAX && !(guessed && differs(next[last], left)) &&
+                   same(next[last], at, left)) {
             found = next[last];
         } else {
             if (prefix > 0 && left >= prefix) {
@@ -556,14 +588,15 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             record->ReleaseFields();
             uses_.push_back(1);
             if (file->Damaged()) break;
+            finish(*record);
             found = static_cast<std::uint32_t>(made - 1);
             std::size_t len = file->Position() - pos;
-            spans.push_back({pos, len});
-            next.push_back(UINT32_MAX);
             if (prefix == 0) {
                 prefix = std::min(len, kMaxPrefix);
                 hash = PrefixHash(at, prefix);
             }
+            spans.push_back({pos, len, hash});
+            next.push_back(UINT32_MAX);
             if (len >= prefix)
                 byPrefix.Add(hash, found);
             else if (shortRecords.size() < kShortRecords)

@@ -11,6 +11,9 @@
 #include "database_test_support.h"
 #include "engine/core/log.h"
 #include "game/records/anime_records.h"
+#include "game/records/ed_block.h"
+#include "game/records/ed_chara.h"
+#include "game/records/ed_item.h"
 #include "game/records/effect_records.h"
 #include "game/records/graphic_records.h"
 #include "game/records/media_records.h"
@@ -112,8 +115,20 @@ TEST_F(RecordLayoutTest, OffsetsAndRegistrationsReadAlike) {
         int extra;
         std::size_t cut;
     };
+    // Placed definitions: the cell, (characters) the carried item, then
+    // empty flag, condition and flow or command lists.
+    Bytes blockTail;
+    blockTail.I32(0x00050003).I32(0).I32(0);
+    Bytes itemTail;
+    itemTail.I32(0x00050003).I32(0).I32(0).I32(0);
+    Bytes charaTail;
+    charaTail.I32(0x00050003).I32(7).I32(0).I32(0).I32(0);
     const Shape shapes[] = {{0, 0}, {1, 0}, {0, 3}, {0, 1000}};
     for (const Shape& s : shapes) {
+        for (std::uint32_t v : {921u, 150u}) ExpectPathsAlike<cEdBlock>(v, s.extra, s.cut, blockTail, "block");
+        for (std::uint32_t v : {921u, 150u}) ExpectPathsAlike<cEdItem>(v, s.extra, s.cut, itemTail, "item");
+        for (std::uint32_t v : {921u, 284u, 209u, 200u, 195u, 167u})
+            ExpectPathsAlike<cEdChara>(v, s.extra, s.cut, charaTail, "chara");
         for (std::uint32_t v : {921u, 150u, 54u}) ExpectPathsAlike<cEdAnime>(v, s.extra, s.cut, emptyList, "anime");
         for (std::uint32_t v : {921u, 118u}) ExpectPathsAlike<cEdAnimeSet>(v, s.extra, s.cut, emptyList, "set");
         ExpectPathsAlike<cEdAnimePattern>(921, s.extra, s.cut, noList, "pattern");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "definition_fixture.h"
+#include "game/records/record_lists.h"
 
 namespace {
 
@@ -497,6 +498,74 @@ TEST_F(StageDataTest, SharedReadingGivesEveryCellWhatReadingItAloneGives) {
     EXPECT_EQ(read.DistinctRecords(), 4u);
     EXPECT_EQ(read[6].m_strName, std::string(300, 'n') + "2");
     EXPECT_EQ(SharedCells(read), PlainCells<cEdChara>(bytes));
+}
+
+// A placed block's item reference is checked against the item palettes as
+// the loaded stage has them: the common one as it is now, the stage's own
+// after a list shorter than two entries was filled up to two.
+TEST_F(StageDataTest, PlacedBlocksCheckTheirItemReferencesAgainstThePalettesAsLoaded) {
+    struct Ref {
+        int cell;
+        std::int8_t palette;
+        std::int16_t number;
+        std::int8_t loadedPalette;
+        std::int16_t loadedNumber;
+    };
+    // Written with four common and two stage entries; read with three common
+    // entries and the stage list cut to one entry.
+    const Ref refs[] = {
+        {40, 1, 3, 0, 0},  // beyond the common palette now
+        {41, 1, 2, 1, 2},
+        {42, 2, 1, 2, 1},  // the stage list is filled up to two again
+        {43, 2, 0, 2, 0},
+    };
+    cStageData s;
+    Fill(s);
+    CommonPalette.m_vItem.resize(4);
+    for (const Ref& r : refs) {
+        cEdBlock& b = s.m_vBlock.Edit(static_cast<std::size_t>(r.cell));
+        b.m_nGraphicNo = 5;
+        b.m_cItemPalette = r.palette;
+        b.m_nItemNo = r.number;
+    }
+    const std::vector<std::uint8_t> whole = WriteAs(s, 921);
+
+    // The stage's item list, two default entries, stored as one.
+    auto listBytes = [](std::size_t n) {
+        std::vector<cEdItem> list(n);
+        DataFile* file = CreateDataFile("list.dat");
+        WriteRecordVector(list, file);
+        std::vector<std::uint8_t> b(file->Bytes().begin() + 4, file->Bytes().end());
+        CloseDataFile(file);
+        return b;
+    };
+    const std::vector<std::uint8_t> twoBytes = listBytes(2);
+    const std::vector<std::uint8_t> oneBytes = listBytes(1);
+    std::vector<std::uint8_t> bytes = whole;
+    auto at = std::search(bytes.begin(), bytes.end(), twoBytes.begin(), twoBytes.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_EQ(std::search(at + 1, bytes.end(), twoBytes.begin(), twoBytes.end()), bytes.end());
+    at = bytes.erase(at, at + static_cast<std::ptrdiff_t>(twoBytes.size()));
+    bytes.insert(at, oneBytes.begin(), oneBytes.end());
+
+    CommonPalette.m_vItem.resize(3);
+    cStageData r;
+    ASSERT_TRUE(ReadFrom(r, bytes));
+    EXPECT_EQ(r.m_vPaletteItem.size(), 2u);
+    for (const Ref& ref : refs) {
+        SCOPED_TRACE(ref.cell);
+        EXPECT_EQ(r.m_vBlock[static_cast<std::size_t>(ref.cell)].m_cItemPalette, ref.loadedPalette);
+        EXPECT_EQ(r.m_vBlock[static_cast<std::size_t>(ref.cell)].m_nItemNo, ref.loadedNumber);
+    }
+    // With the stage list whole, the blocks are checked as they are read.
+    cStageData w;
+    ASSERT_TRUE(ReadFrom(w, whole));
+    const std::int8_t palettes[] = {0, 1, 2, 2};
+    const std::int16_t numbers[] = {0, 2, 1, 0};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(w.m_vBlock[static_cast<std::size_t>(40 + k)].m_cItemPalette, palettes[k]);
+        EXPECT_EQ(w.m_vBlock[static_cast<std::size_t>(40 + k)].m_nItemNo, numbers[k]);
+    }
 }
 
 // A layer read again keeps its records' room and reads over them: every cell

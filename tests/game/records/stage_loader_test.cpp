@@ -230,14 +230,15 @@ TEST_F(StageLoaderTest, HandsBackTheSettingsAndThePlayer) {
 
 // Messages that arrive while a stage is read are served, but may not read a
 // data file; a quit stops the read and still reaches the program.
+// The opens refused so far (each test that counts them starts it at 0).
+std::atomic<int> g_refusedOpens{0};
 LRESULT TryToOpenAFile(const MSG& msg) {
-    static int refused = 0;
     if (msg.message == WM_APP + 7) {
         DataFile* file = OpenDataFile("data/brek/small.brek_921");
-        if (!file) ++refused;
+        if (!file) ++g_refusedOpens;
         CloseDataFile(file);
     }
-    return refused;
+    return g_refusedOpens.load();
 }
 
 // Holds the reader at its cell until the read is cancelled (at most 10 s).
@@ -251,6 +252,7 @@ TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
     cStageData s;
     Make(s, "small", 8, 3, 4);
     Save(s, "data/brek/small.brek_921", 921);
+    g_refusedOpens = 0;
     platform::SetDispatchHook(TryToOpenAFile);
     PostThreadMessage(GetCurrentThreadId(), WM_APP + 7, 0, 0);
     PostThreadMessage(GetCurrentThreadId(), WM_QUIT, 3, 0);
@@ -264,9 +266,8 @@ TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
     EXPECT_TRUE(CurrentStage.m_vChara.empty());
     EXPECT_EQ(StageReadCancel.load(), false);
     EXPECT_TRUE(Boxes().empty());
-    MSG probe{};
-    probe.message = WM_APP + 8;
-    EXPECT_EQ(TryToOpenAFile(probe), 1);
+    // The message was served during the read, and its open refused.
+    EXPECT_EQ(g_refusedOpens.load(), 1);
     MSG msg;
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);
