@@ -23,6 +23,21 @@ class cItem;
 class cShot;
 struct cKeyCursors;
 
+// The block finder's last result on each edge line of a character (left,
+// right, bottom and top), with the grid epoch it was found in: a line probed
+// again at the same place over the same grid finds the same cell. Only
+// searches that met no cell with appearance conditions are kept.
+struct cProbeMemo {
+    enum Edge : int { kLeft, kRight, kBottom, kTop, kEdges };
+    struct Entry {
+        std::uint64_t epoch = 0;  // 0: nothing kept
+        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::int32_t count = 0, step = 0, force = 0;
+        std::int32_t index = 0, value = -1;
+    };
+    Entry entries[kEdges];
+};
+
 // A gauge animation of HP or SP: the change runs down over 120 frames.
 class cGauge {
 public:
@@ -140,6 +155,7 @@ public:
     std::int32_t m_bCeilingHit = 0;
     std::int32_t m_nAirCount = 0;
     const cEdBlock* m_pGroundBlock = nullptr;
+    mutable cProbeMemo m_ProbeMemo;
     // The block last landed on (block collision; the player's block item
     // compares it with its value before).
     const cEdBlock* m_pLandedBlock = nullptr;
