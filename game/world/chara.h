@@ -162,6 +162,10 @@ public:
     // Stage play processes the character in this sub-step (it is present and
     // its activation admits it).
     std::int32_t m_bRunning = 0;
+    // Bit k set when a running flow's definition has trigger kind k (0 to
+    // 31): a trigger of another kind starts nothing. Made again whenever the
+    // flows are set up or re-pointed (FlowTriggerMask).
+    std::uint32_t m_nFlowTriggers = 0;
     std::int32_t m_bPushLeft = 0;
     std::int32_t m_bPushRight = 0;
     std::int32_t m_bPushTop = 0;
@@ -227,6 +231,8 @@ public:
     int SetupFlows(std::vector<cEdFlow> flows, int insert, int position);
     // Points every running flow at its definition and commands again.
     void RebuildFlowIndex();
+    // The trigger kinds 0 to 31 of the running flows' definitions, a bit each.
+    std::uint32_t FlowTriggerMask() const;
     // Lines the animations of the commands of running flows start to
     // start + count - 1 up with their commands.
     void BuildAnimeSchedule(std::size_t start, std::size_t count);
