@@ -223,10 +223,11 @@ FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, 
     const int step = (vertical ? chara.m_nBaseHeight : chara.m_nBaseWidth) - 1;
     const int force = chara.m_nBlockProbe;
     const std::uint64_t epoch = stage.m_nGridEpoch;
+    // A kept index of 0 or more was found in this epoch's grid.
     cProbeMemo::Entry* memo = edge >= 0 && epoch != 0 ? &chara.m_ProbeMemo.entries[edge] : nullptr;
     if (memo && memo->epoch == epoch && memo->x1 == x1 && memo->y1 == y1 && memo->x2 == x2 && memo->y2 == y2 &&
         memo->count == n && memo->step == step && memo->force == force)
-        return {memo->index, memo->value, BlockCell(stage, memo->index)};
+        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index};
     MostSolid best(stage, chara);
     if (vertical) {
         int y = y1;
