@@ -210,24 +210,28 @@ namespace {
 // edge: the character's edge the line runs along (cProbeMemo::Edge), whose
 // last result the character keeps; -1 for other lines.
 FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2, int edge) {
+    const int n = chara.m_Chara.m_cScale + 1;
+    const int force = chara.m_nBlockProbe;
+    const std::uint64_t epoch = stage.m_nGridEpoch;
+    // Kept under the line as given: the stage size that holds it inside
+    // changes only with a new grid epoch. A kept index of 0 or more was
+    // found in this epoch's grid.
+    cProbeMemo::Entry* memo = edge >= 0 && epoch != 0 ? &chara.m_ProbeMemo.entries[edge] : nullptr;
+    if (memo && memo->epoch == epoch && memo->x1 == x1 && memo->y1 == y1 && memo->x2 == x2 && memo->y2 == y2 &&
+        memo->count == n && memo->width == chara.m_nBaseWidth && memo->height == chara.m_nBaseHeight &&
+        memo->force == force)
+        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index};
+    const int lineX1 = x1, lineY1 = y1, lineX2 = x2, lineY2 = y2;
     const int width = StageWidth(stage);
     const int height = StageHeight(stage);
     x1 = HoldInside(x1, width);
     x2 = HoldInside(x2, width);
     y1 = HoldInside(y1, height);
     y2 = HoldInside(y2, height);
-    const int n = chara.m_Chara.m_cScale + 1;
     if (n <= 0) return {};
     const bool vertical = x1 == x2;
     if (!vertical && y1 != y2) return {};
     const int step = (vertical ? chara.m_nBaseHeight : chara.m_nBaseWidth) - 1;
-    const int force = chara.m_nBlockProbe;
-    const std::uint64_t epoch = stage.m_nGridEpoch;
-    // A kept index of 0 or more was found in this epoch's grid.
-    cProbeMemo::Entry* memo = edge >= 0 && epoch != 0 ? &chara.m_ProbeMemo.entries[edge] : nullptr;
-    if (memo && memo->epoch == epoch && memo->x1 == x1 && memo->y1 == y1 && memo->x2 == x2 && memo->y2 == y2 &&
-        memo->count == n && memo->step == step && memo->force == force)
-        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index};
     MostSolid best(stage, chara);
     if (vertical) {
         int y = y1;
@@ -244,7 +248,9 @@ FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, 
         }
     }
     const FoundCell found{best.Index(), best.Value(), best.Cell()};
-    if (memo) *memo = {best.Conditional() ? 0 : epoch, x1, y1, x2, y2, n, step, force, found.index, found.value};
+    if (memo)
+        *memo = {best.Conditional() ? 0 : epoch, lineX1, lineY1, lineX2, lineY2, n, chara.m_nBaseWidth,
+                 chara.m_nBaseHeight, force, found.index, found.value};
     return found;
 }
 

@@ -31,8 +31,8 @@ struct cProbeMemo {
     enum Edge : int { kLeft, kRight, kBottom, kTop, kEdges };
     struct Entry {
         std::uint64_t epoch = 0;  // 0: nothing kept
-        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        std::int32_t count = 0, step = 0, force = 0;
+        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the line as asked
+        std::int32_t count = 0, width = 0, height = 0, force = 0;  // points, base size, probe force
         std::int32_t index = 0, value = -1;
     };
     Entry entries[kEdges];

@@ -108,7 +108,7 @@ public:
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
     // The grid's state, renewed (NewGridEpoch) whenever a cell changes or a
-    // new grid is made: the block finder's results kept by a character
+    // new grid (or stage size) is made: the block finder's results kept by a character
     // (cProbeMemo) hold only within the epoch they were found in. 0 keeps
     // none: a stage whose solidity depends on more than the cells and their
     // appearance conditions leaves it at 0.
