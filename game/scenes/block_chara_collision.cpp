@@ -210,6 +210,22 @@ void DropUnderUpperHalf(cWorldStage& stage, cCharaBase& c, bool pushTopIfFalling
     }
 }
 
+// Moves the character out of the blocks in steps on each side given, at
+// most 15 steps a side: left and right along X, top and bottom along Y.
+void StepOutSides(cCharaBase& c, bool left, bool right, bool top, bool bottom) {
+    const auto stepOut = [&c](bool on, bool horizontal, double step) {
+        if (!on) return;
+        for (int i = 0; i < 15 && c.IsRectInBlock(); ++i) {
+            if (horizontal) SetX(c, c.m_dX + step);
+            else SetY(c, c.m_dY + step);
+        }
+    };
+    stepOut(left, true, -0.1);
+    stepOut(right, true, 0.1);
+    stepOut(top, false, -0.1);
+    stepOut(bottom, false, 0.1);
+}
+
 int WalkingPath(cWorldStage& stage, cCharaBase& c, const Rect& start) {
     const double f = stage.SubStepFactor();
     const int h = c.m_nHeight;
@@ -332,24 +348,8 @@ int WalkingPath(cWorldStage& stage, cCharaBase& c, const Rect& start) {
     if (c.m_bPushTop && c.m_bPushBottom) return 2;
     if (IsEnclosedByBlockCharas(stage, c, start.l, start.t, start.r, start.b)) return 2;
 
-    const auto stepOut = [&c](bool on, bool horizontal, double step) {
-        if (!on) return;
-        for (int i = 0; i < 15 && c.IsRectInBlock(); ++i) {
-            if (horizontal) SetX(c, c.m_dX + step);
-            else SetY(c, c.m_dY + step);
-        }
-    };
-    if (!SystemData.m_bCompat816) {
-        stepOut(L.set, true, -0.1);
-        stepOut(R.set, true, 0.1);
-        stepOut(T.set, false, -0.1);
-        stepOut(B.set, false, 0.1);
-    } else {
-        stepOut(c.m_bPushLeft != 0, true, -0.1);
-        stepOut(c.m_bPushRight != 0, true, 0.1);
-        stepOut(c.m_bPushTop != 0, false, -0.1);
-        stepOut(c.m_bPushBottom != 0, false, 0.1);
-    }
+    if (!SystemData.m_bCompat816) StepOutSides(c, L.set, R.set, T.set, B.set);
+    else StepOutSides(c, c.m_bPushLeft != 0, c.m_bPushRight != 0, c.m_bPushTop != 0, c.m_bPushBottom != 0);
 
     if (c.m_bRiding && !landed) {
         if (c.m_dImpactY < 0) {
@@ -375,6 +375,18 @@ int WalkingPath(cWorldStage& stage, cCharaBase& c, const Rect& start) {
 
 int MoveAndCollide(cWorldStage& stage, cCharaBase& chara) {
     if (chara.m_bFlying && chara.m_cBlockMode == kFlyThrough) return 0;
+    // With no block character listed, a character that does not ride meets
+    // none: what is left of the paths is the squeeze test and, under the
+    // old rule, the step out of the blocks on its pushed sides.
+    const std::vector<cCharaBase*>* listed = stage.BlockCharas();
+    if (listed && listed->empty() && !chara.m_bRiding) {
+        if (chara.m_bFlying) return 0;
+        if ((chara.m_bPushLeft && chara.m_bPushRight) || (chara.m_bPushTop && chara.m_bPushBottom)) return 2;
+        if (SystemData.m_bCompat816)
+            StepOutSides(chara, chara.m_bPushLeft != 0, chara.m_bPushRight != 0, chara.m_bPushTop != 0,
+                         chara.m_bPushBottom != 0);
+        return 0;
+    }
     const Rect start = BodyRect(chara);
     if (chara.m_bFlying) return FlyingPath(stage, chara);
     return WalkingPath(stage, chara, start);

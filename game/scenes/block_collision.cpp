@@ -60,6 +60,8 @@ public:
     int Solidity(int index, int force) const {
         return index < 0 ? 0 : m_Stage.TestSolid(m_pCells[index], force);
     }
+    // The cell at the index has appearance conditions.
+    bool Conditional(int index) const { return index >= 0 && !m_pCells[index].m_vCond.empty(); }
     // The cell of an index as BlockCell gives it.
     const cEdBlock* Cell(int index) const { return index < 0 ? nullptr : m_pCells + index; }
 
@@ -80,6 +82,7 @@ public:
     MostSolid(const cWorldStage& stage, const cCharaBase& c) : m_Grid(stage), m_nForce(c.m_nBlockProbe) {}
     void Probe(int x, int y, const int* mid) {
         const int index = m_Grid.Index(x, y);
+        if (m_Grid.Conditional(index)) m_bConditional = true;
         const int value = m_Grid.Solidity(index, m_nForce);
         const bool better = value > m_nValue ||
                             (mid && value == m_nValue && std::abs(x - *mid) < std::abs(m_nX - *mid));
@@ -92,10 +95,13 @@ public:
     const cEdBlock* Cell() const { return m_Grid.Cell(m_nIndex); }
     // The best cell's solidity; -1 before the first probe.
     int Value() const { return m_nValue; }
+    // A probed cell had appearance conditions.
+    bool Conditional() const { return m_bConditional; }
 
 private:
     const GridReader m_Grid;
     const int m_nForce;
+    bool m_bConditional = false;
     int m_nValue = -1;
     int m_nIndex = 0;
     int m_nX = 0;
@@ -140,7 +146,7 @@ const cEdBlock* FoundBlock(const cWorldStage& stage, const FoundCell& found) {
     return found.value >= 0 ? found.block : BlockCell(stage, found.index);
 }
 
-FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2);
+FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2, int edge);
 
 // The found cell's solidity for the character, as CellSolidity gives it. A
 // cell without appearance conditions is not asked again: its solidity
@@ -153,13 +159,21 @@ int FoundSolidity(const cWorldStage& stage, const FoundCell& found, const cChara
     return CellSolidity(stage, found.index, c);
 }
 
-FoundCell CellUnderFeet(const cWorldStage& stage, const cCharaBase& c) {
-    return FindOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dBottom), TruncInt(c.m_dRight), TruncInt(c.m_dBottom));
+// The line along one edge of the character's body.
+FoundCell FindEdge(const cWorldStage& stage, const cCharaBase& c, int edge) {
+    const int left = TruncInt(c.m_dX), top = TruncInt(c.m_dY);
+    const int right = TruncInt(c.m_dRight), bottom = TruncInt(c.m_dBottom);
+    switch (edge) {
+        case cProbeMemo::kLeft: return FindOnLine(stage, c, left, top, left, bottom, edge);
+        case cProbeMemo::kRight: return FindOnLine(stage, c, right, top, right, bottom, edge);
+        case cProbeMemo::kBottom: return FindOnLine(stage, c, left, bottom, right, bottom, edge);
+        default: return FindOnLine(stage, c, left, top, right, top, cProbeMemo::kTop);
+    }
 }
 
-FoundCell CellOverHead(const cWorldStage& stage, const cCharaBase& c) {
-    return FindOnLine(stage, c, TruncInt(c.m_dX), TruncInt(c.m_dY), TruncInt(c.m_dRight), TruncInt(c.m_dY));
-}
+FoundCell CellUnderFeet(const cWorldStage& stage, const cCharaBase& c) { return FindEdge(stage, c, cProbeMemo::kBottom); }
+
+FoundCell CellOverHead(const cWorldStage& stage, const cCharaBase& c) { return FindEdge(stage, c, cProbeMemo::kTop); }
 
 // Runs the first probe and, unless it asks for death, the second.
 int ProbePair(cWorldStage& stage, cCharaBase& c, int (*first)(cWorldStage&, cCharaBase&),
@@ -193,42 +207,61 @@ int BlockSolidity(const cWorldStage& stage, int index, int force) {
 
 namespace {
 
-FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2) {
+// edge: the character's edge the line runs along (cProbeMemo::Edge), whose
+// last result the character keeps; -1 for other lines.
+FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2, int edge) {
+    const int n = chara.m_Chara.m_cScale + 1;
+    const int force = chara.m_nBlockProbe;
+    const std::uint64_t epoch = stage.m_nGridEpoch;
+    // Kept under the line as given: the stage size that holds it inside
+    // changes only with a new grid epoch. A kept index of 0 or more was
+    // found in this epoch's grid.
+    cProbeMemo::Entry* memo = edge >= 0 && epoch != 0 ? &chara.m_ProbeMemo.entries[edge] : nullptr;
+    if (memo && memo->epoch == epoch && memo->x1 == x1 && memo->y1 == y1 && memo->x2 == x2 && memo->y2 == y2 &&
+        memo->count == n && memo->width == chara.m_nBaseWidth && memo->height == chara.m_nBaseHeight &&
+        memo->force == force)
+        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index};
+    const int lineX1 = x1, lineY1 = y1, lineX2 = x2, lineY2 = y2;
     const int width = StageWidth(stage);
     const int height = StageHeight(stage);
     x1 = HoldInside(x1, width);
     x2 = HoldInside(x2, width);
     y1 = HoldInside(y1, height);
     y2 = HoldInside(y2, height);
-    const int n = chara.m_Chara.m_cScale + 1;
     if (n <= 0) return {};
+    const bool vertical = x1 == x2;
+    if (!vertical && y1 != y2) return {};
+    const int step = (vertical ? chara.m_nBaseHeight : chara.m_nBaseWidth) - 1;
     MostSolid best(stage, chara);
-    if (x1 == x2) {
-        const int step = chara.m_nBaseHeight - 1;
+    if (vertical) {
         int y = y1;
         for (int i = 0; i < n; ++i) {
             best.Probe(x1, y, nullptr);
             y = HoldInside(y + step, height);
         }
-        return {best.Index(), best.Value(), best.Cell()};
-    }
-    if (y1 == y2) {
+    } else {
         const int mid = (x1 + x2) >> 1;
-        const int step = chara.m_nBaseWidth - 1;
         int x = x1;
         for (int i = 0; i < n; ++i) {
             best.Probe(x, y1, &mid);
             x = HoldInside(x + step, width);
         }
-        return {best.Index(), best.Value(), best.Cell()};
     }
-    return {};
+    const FoundCell found{best.Index(), best.Value(), best.Cell()};
+    if (memo)
+        *memo = {best.Conditional() ? 0 : epoch, lineX1, lineY1, lineX2, lineY2, n, chara.m_nBaseWidth,
+                 chara.m_nBaseHeight, force, found.index, found.value};
+    return found;
 }
 
 }  // namespace
 
 int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2) {
-    return FindOnLine(stage, chara, x1, y1, x2, y2).index;
+    return FindOnLine(stage, chara, x1, y1, x2, y2, -1).index;
+}
+
+int FindEdgeCell(const cWorldStage& stage, const cCharaBase& chara, int edge) {
+    return FindEdge(stage, chara, edge).index;
 }
 
 int FindStandingCell(const cWorldStage& stage, const cCharaBase& chara) {
@@ -273,8 +306,7 @@ int FindBlockAtCorners(const cWorldStage& stage, int left, int top, int right, i
 
 int ProbeBlockLeft(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
-    const FoundCell cell = FindOnLine(stage, chara, TruncInt(chara.m_dX), TruncInt(chara.m_dY), TruncInt(chara.m_dX),
-                                      TruncInt(chara.m_dBottom));
+    const FoundCell cell = FindEdge(stage, chara, cProbeMemo::kLeft);
     const int v = FoundSolidity(stage, cell, chara);
     if (v == 0) return 0;
     if (DiesOnBlock(chara)) return 2;
@@ -292,8 +324,7 @@ int ProbeBlockLeft(cWorldStage& stage, cCharaBase& chara) {
 
 int ProbeBlockRight(cWorldStage& stage, cCharaBase& chara) {
     if (FliesThrough(chara)) return 0;
-    const FoundCell cell = FindOnLine(stage, chara, TruncInt(chara.m_dRight), TruncInt(chara.m_dY),
-                                      TruncInt(chara.m_dRight), TruncInt(chara.m_dBottom));
+    const FoundCell cell = FindEdge(stage, chara, cProbeMemo::kRight);
     const int v = FoundSolidity(stage, cell, chara);
     if (v == 0) return 0;
     if (DiesOnBlock(chara)) return 2;

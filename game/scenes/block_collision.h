@@ -25,6 +25,10 @@ int BlockSolidity(const cWorldStage& stage, int index, int force);
 // The finders: the index of the most solid cell (see the .cpp for the
 // points they probe). Probe points are held inside the stage first.
 int FindBlockOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2);
+// The line along one edge of the character (cProbeMemo::Edge), as the probes
+// search it: the same cell as FindBlockOnLine on that line. The character
+// keeps the result for a search of the same line over the same grid epoch.
+int FindEdgeCell(const cWorldStage& stage, const cCharaBase& chara, int edge);
 int FindStandingCell(const cWorldStage& stage, const cCharaBase& chara);
 // Corners of a rectangle in cell coordinates.
 int FindBlockAtCorners(const cWorldStage& stage, int left, int top, int right, int bottom, int force);

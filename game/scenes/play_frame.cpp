@@ -70,9 +70,9 @@ private:
     }
 
     // Each character's lifetime runs down (when counting) and those still
-    // there start the sub-step, in one walk; then the items' lifetimes, then
-    // the player.
-    void StartSubStep(bool countLifetimes);
+    // there start the sub-step, in one walk (which sets the running flags
+    // first when asked); then the items' lifetimes, then the player.
+    void StartSubStep(bool countLifetimes, bool setRunning);
     static void StartCharaSubStep(cCharaBase& c, bool oldTarget);
     Step BlockCharacters();
     Step PlayerStep();
@@ -102,8 +102,13 @@ Step PlayFrame::SubStep(int e) {
     } listing(s);
     s.m_nSubStep = e;
     ++s.m_nTotalSubSteps;
-    s.UpdateActivation();
-    StartSubStep(!PlayerDying());
+    // Without items the characters' running flags may be set in the walk
+    // that starts the sub-step: each depends on the character alone and the
+    // ID flags the activation has set, and only the items' appearance tests
+    // (which may read characters' screen rectangles) come between.
+    const bool runningInStart = s.m_lItems.empty();
+    s.UpdateActivation(!runningInStart);
+    StartSubStep(!PlayerDying(), runningInStart);
     s.m_ScrollX.Step();
     s.m_ScrollY.Step();
     if (!PlayerDying() && BlockCharacters() == Step::kEndFrame) return Step::kEndFrame;
@@ -128,12 +133,13 @@ void PlayFrame::StartCharaSubStep(cCharaBase& c, bool oldTarget) {
     if (!oldTarget) c.UpdateScreenRect();
 }
 
-void PlayFrame::StartSubStep(bool countLifetimes) {
+void PlayFrame::StartSubStep(bool countLifetimes, bool setRunning) {
     const bool oldTarget = SystemData.m_bCompat912 != 0;
     // A character's start touches only itself, so it may follow its own
     // lifetime check instead of waiting for the whole list.
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
+        if (setRunning) c.m_bRunning = s.ShouldRun(c);
         if (countLifetimes && !c.m_bDying && c.m_nLifeTime != cObject::kUnlimitedLife && --c.m_nLifeTime < 0) {
             walk.RemoveCurrent();
             continue;
@@ -412,7 +418,7 @@ int cStageScene::StatePlay() {
     return 0;
 }
 
-void cStageScene::UpdateActivation() {
+void cStageScene::UpdateActivation(bool running) {
     if (cPlayer* player = PlayerObj()) {
         player->m_bActive = 1;
         player->m_bOnScreen = 1;
@@ -429,7 +435,8 @@ void cStageScene::UpdateActivation() {
             c.m_bOnScreen = 0;
         }
     }
-    for (cChara& c : m_lCharas) c.m_bRunning = c.m_bActive && c.ShouldUpdate(m_vIdFlags) ? 1 : 0;
+    if (running)
+        for (cChara& c : m_lCharas) c.m_bRunning = ShouldRun(c);
     for (cItem& item : m_lItems) {
         if (TestItemAppearance(item)) {
             item.m_bActive = 1;

@@ -43,6 +43,8 @@ cStageScene::cStageScene() : m_vGroupIndex(kForces) {
                  &cStageScene::StateGameOver, &cStageScene::CallLeave};
     m_pShots = &m_Shots;
     m_pBlocks = &m_vBlocks;
+    // The scene's solidity reads the cell and its appearance conditions only.
+    m_nGridEpoch = NewGridEpoch();
     m_vRankingPlaces.assign(kRankingTables, -1);
     m_vRankingValues.assign(kRankingTables, 0);
     m_vIdFlags.assign(kIdFlags, 0);

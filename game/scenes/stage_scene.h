@@ -184,7 +184,13 @@ public:
     static int GridRowShift(int width);
 
     // Play frame.
-    void UpdateActivation();
+    void UpdateActivation() { UpdateActivation(true); }
+    // With running clear, the characters' running flags are left to the
+    // caller, which sets each with ShouldRun before anything else of the
+    // sub-step touches it.
+    void UpdateActivation(bool running);
+    // A character's running flag as the activation sets it.
+    int ShouldRun(cChara& chara) { return chara.m_bActive && chara.ShouldUpdate(m_vIdFlags) ? 1 : 0; }
     void TickPlayTime();
     int TickTimeLimit(int delta);
     int TestBlockConditions(cEdBlock& cell);

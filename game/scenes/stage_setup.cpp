@@ -107,6 +107,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     // that stops early leaves nothing of it behind.
     m_vPlayers.clear();
     m_vBlocks.clear();
+    m_nGridEpoch = NewGridEpoch();
 
     // 3. Story progress and the stage-clear request.
     if (StoryMode()) SaveData.m_bInStage = 1;
@@ -221,6 +222,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
 
     // 12. Block grid: empty cells, then the placed blocks.
     m_vBlocks.clear();
+    m_nGridEpoch = NewGridEpoch();
     try {
         cEdBlock empty;
         empty.m_nGraphicNo = 0;

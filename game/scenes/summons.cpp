@@ -136,6 +136,8 @@ void cStageScene::SummonBlock(const cEdBlock& entry, int x, int y, int /*facing*
     if (column < 0 || row < 0 || index < 0 || index >= static_cast<long long>(m_vBlocks.size())) return;
     const int cellIndex = static_cast<int>(index);
     cEdBlock& cell = m_vBlocks[static_cast<std::size_t>(cellIndex)];
+    // The cell may change below.
+    m_nGridEpoch = NewGridEpoch();
 
     const bool holds = cell.m_nGraphicNo != 0 && (cell.m_vCond.empty() || TestBlockConditions(cell));
     if (cell.m_cNoSummon && (SystemData.m_bCompat616 || holds)) return;

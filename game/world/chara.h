@@ -23,6 +23,21 @@ class cItem;
 class cShot;
 struct cKeyCursors;
 
+// The block finder's last result on each edge line of a character (left,
+// right, bottom and top), with the grid epoch it was found in: a line probed
+// again at the same place over the same grid finds the same cell. Only
+// searches that met no cell with appearance conditions are kept.
+struct cProbeMemo {
+    enum Edge : int { kLeft, kRight, kBottom, kTop, kEdges };
+    struct Entry {
+        std::uint64_t epoch = 0;  // 0: nothing kept
+        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // the line as asked
+        std::int32_t count = 0, width = 0, height = 0, force = 0;  // points, base size, probe force
+        std::int32_t index = 0, value = -1;
+    };
+    Entry entries[kEdges];
+};
+
 // A gauge animation of HP or SP: the change runs down over 120 frames.
 class cGauge {
 public:
@@ -140,12 +155,17 @@ public:
     std::int32_t m_bCeilingHit = 0;
     std::int32_t m_nAirCount = 0;
     const cEdBlock* m_pGroundBlock = nullptr;
+    mutable cProbeMemo m_ProbeMemo;
     // The block last landed on (block collision; the player's block item
     // compares it with its value before).
     const cEdBlock* m_pLandedBlock = nullptr;
     // Stage play processes the character in this sub-step (it is present and
     // its activation admits it).
     std::int32_t m_bRunning = 0;
+    // Bit k set when a running flow's definition has trigger kind k (0 to
+    // 31): a trigger of another kind starts nothing. Made again whenever the
+    // flows are set up or re-pointed (FlowTriggerMask).
+    std::uint32_t m_nFlowTriggers = 0;
     std::int32_t m_bPushLeft = 0;
     std::int32_t m_bPushRight = 0;
     std::int32_t m_bPushTop = 0;
@@ -211,6 +231,8 @@ public:
     int SetupFlows(std::vector<cEdFlow> flows, int insert, int position);
     // Points every running flow at its definition and commands again.
     void RebuildFlowIndex();
+    // The trigger kinds 0 to 31 of the running flows' definitions, a bit each.
+    std::uint32_t FlowTriggerMask() const;
     // Lines the animations of the commands of running flows start to
     // start + count - 1 up with their commands.
     void BuildAnimeSchedule(std::size_t start, std::size_t count);

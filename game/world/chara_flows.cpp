@@ -125,8 +125,17 @@ int cCharaBase::SetupFlows(std::vector<cEdFlow> flows, int insert, int position)
         if (insert) r.m_bKeyHeld = def.m_cKeyRepeat == 0 ? 1 : 0;
     }
     if (insert) RebuildFlowIndex();
+    m_nFlowTriggers = FlowTriggerMask();
     BuildAnimeSchedule(start, count);
     return static_cast<int>(count);
+}
+
+std::uint32_t cCharaBase::FlowTriggerMask() const {
+    std::uint32_t mask = 0;
+    for (const cFlowRun& r : m_aFlowRun)
+        if (r.m_lpDef && r.m_lpDef->m_cTrigger >= 0 && r.m_lpDef->m_cTrigger < 32)
+            mask |= std::uint32_t{1} << r.m_lpDef->m_cTrigger;
+    return mask;
 }
 
 void cCharaBase::RebuildFlowIndex() {
@@ -147,4 +156,5 @@ void cCharaBase::RebuildFlowIndex() {
         for (std::size_t c = 0; c < r.m_vCmds.size(); ++c)
             r.m_vCmds[c].m_lpCmd = c < def.m_vCmd.size() ? &def.m_vCmd[c] : nullptr;
     }
+    m_nFlowTriggers = FlowTriggerMask();
 }

@@ -37,6 +37,10 @@ void cCharaBase::TriggerFlows(int kind, cCharaBase* other, int id) {
     const bool compat523 = SystemData.m_bCompat523 != 0;
     const bool compat734 = SystemData.m_bCompat734 != 0;
     const bool compat860 = SystemData.m_bCompat860 != 0;
+    if (kind >= 0 && kind < 32 && !(m_nFlowTriggers >> kind & 1)) {
+        FlowContext = cFlowContext();
+        return;
+    }
     // By index: a flow that starts may run commands that change the list.
     for (std::size_t i = 0; i < m_aFlowRun.size(); ++i) {
         FlowContext.object = this;

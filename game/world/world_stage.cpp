@@ -22,6 +22,11 @@ cWorldStage* SetWorldStage(cWorldStage* stage) {
     return before;
 }
 
+std::uint64_t NewGridEpoch() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 const cEdBlock* cWorldStage::BlockAt(int col, int row) const {
     if (!m_pBlocks || col < 0 || row < 0) return nullptr;
     const int shift = m_ScrollX.m_nRowShift;

@@ -107,6 +107,12 @@ public:
     DDSURFACEDATA* m_pSightMask = nullptr;
     // The block grid: cell (col, row) at (row << row shift) + col.
     std::vector<cEdBlock>* m_pBlocks = nullptr;
+    // The grid's state, renewed (NewGridEpoch) whenever a cell changes or a
+    // new grid (or stage size) is made: the block finder's results kept by a character
+    // (cProbeMemo) hold only within the epoch they were found in. 0 keeps
+    // none: a stage whose solidity depends on more than the cells and their
+    // appearance conditions leaves it at 0.
+    std::uint64_t m_nGridEpoch = 0;
     std::int32_t m_nReplayVersion = 0;  // data version of the replay playing, 0 none
     std::int32_t m_bStageClear = 0;     // 1 ends play with a stage clear
     // Gives an item's effect to the player; 1 when it ends the stage.
@@ -215,6 +221,9 @@ public:
     // that message; stage play resets it.
     std::int32_t m_bItemMessage = 0;
 };
+
+// A grid epoch never given before (never 0).
+std::uint64_t NewGridEpoch();
 
 // The stage being played; none outside stage play.
 namespace world_stage_detail {

@@ -400,3 +400,73 @@ TEST(StageSceneBlockCharas, FoundByKeyOnlyWhileTheyAreOnTheStage) {
     scene.m_lCharas.pop_front();
     EXPECT_EQ(scene.FindBlockChara(5), nullptr);
 }
+
+namespace {
+
+// A grid stage that lists its block characters: none.
+class ListingStage : public GridStage {
+public:
+    const std::vector<cCharaBase*>* BlockCharas() const override { return &none; }
+    std::vector<cCharaBase*> none;
+};
+
+// With an empty listing, a character that does not ride ends as the full
+// paths leave it on a stage without block characters that lists none.
+TEST_F(BlockCharaCollisionTest, EmptyListingEndsAsTheFullPaths) {
+    struct Case {
+        const char* name;
+        int flying, mode, oldStepOut;
+        int left, right, top, bottom;  // push flags before
+        int result;
+        double x;
+    };
+    // A solid cell under the walker (column 3, row 3): the old rule steps
+    // out on the pushed sides, 15 steps of 0.1 at most.
+    const Case cases[] = {
+        {"free walker", 0, 0, 0, 0, 0, 0, 0, 0, 100},
+        {"squeezed sideways", 0, 0, 0, 1, 1, 0, 0, 2, 100},
+        {"squeezed upright", 0, 0, 1, 0, 0, 1, 1, 2, 100},
+        {"old rule, pushed left", 0, 0, 1, 1, 0, 0, 0, 0, 98.5},
+        {"old rule, pushed right", 0, 0, 1, 0, 1, 0, 0, 0, 101.5},
+        {"new rule, pushed left", 0, 0, 0, 1, 0, 0, 0, 0, 100},
+        {"flyer", 1, 1, 1, 1, 1, 0, 0, 0, 100},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Put(3, 3);
+        SystemData.m_bCompat816 = k.oldStepOut;
+        ListingStage listing;
+        listing.m_pBlocks = stage.m_pBlocks;
+        listing.m_ScrollX = stage.m_ScrollX;
+        listing.m_ScrollY = stage.m_ScrollY;
+        double x[2] = {}, y[2] = {};
+        int result[2] = {}, flags[2] = {};
+        for (int listed = 0; listed < 2; ++listed) {
+            cWorldStage& on = listed ? static_cast<cWorldStage&>(listing) : stage;
+            SetWorldStage(&on);
+            cChara c;
+            Walker(c, 16, 16, 100, 100);
+            c.m_bFlying = k.flying;
+            c.m_cBlockMode = static_cast<std::int8_t>(k.mode);
+            c.m_bPushLeft = k.left;
+            c.m_bPushRight = k.right;
+            c.m_bPushTop = k.top;
+            c.m_bPushBottom = k.bottom;
+            result[listed] = MoveAndCollide(on, c);
+            x[listed] = c.m_dX;
+            y[listed] = c.m_dY;
+            flags[listed] = c.m_bPushLeft | c.m_bPushRight << 1 | c.m_bPushTop << 2 | c.m_bPushBottom << 3 |
+                            c.m_bRiding << 4 | c.m_bLandedOnChara << 5;
+        }
+        SetWorldStage(&stage);
+        EXPECT_EQ(result[1], k.result);
+        EXPECT_NEAR(x[1], k.x, 1e-9);
+        EXPECT_EQ(result[1], result[0]);
+        EXPECT_EQ(x[1], x[0]);
+        EXPECT_EQ(y[1], y[0]);
+        EXPECT_EQ(flags[1], flags[0]);
+        ClearGrid();
+    }
+}
+
+}  // namespace

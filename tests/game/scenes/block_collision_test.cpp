@@ -5,6 +5,7 @@
 
 #include "game/scenes/block_collision.h"
 #include "game/world/flow_triggers.h"
+#include "game/world/world_math.h"
 #include "grid_fixture.h"
 
 namespace {
@@ -302,6 +303,79 @@ TEST_F(BlockCollisionTest, SideProbeAsksAConditionalCellAgainAfterTheSearch) {
         EXPECT_EQ(counting.asks, conditional ? 3 : 2) << conditional;
         SetWorldStage(&stage);
     }
+}
+
+// Cells with appearance conditions are solid while `hold` is set.
+class SwitchStage : public gridtest::GridStage {
+public:
+    int TestSolid(const cEdBlock& block, int force) const override {
+        if (!block.m_vCond.empty() && !hold) return 0;
+        return GridStage::TestSolid(block, force);
+    }
+    bool hold = true;
+};
+
+// An edge search the character keeps finds what a fresh search of the same
+// line finds, as the character moves, cells change under a new grid epoch
+// and appearance conditions change their answer.
+TEST_F(BlockCollisionTest, KeptEdgeSearchesMatchFreshSearches) {
+    SwitchStage sw;
+    sw.m_pBlocks = &blocks;
+    sw.m_ScrollX = stage.m_ScrollX;
+    sw.m_ScrollY = stage.m_ScrollY;
+    sw.m_nGridEpoch = NewGridEpoch();
+    SetWorldStage(&sw);
+    enum Change { kNone, kPut, kErase, kConditional, kRelease, kPutRight };
+    struct Step {
+        double x;
+        Change change;
+        int wantLeft;  // the left edge's cell
+        bool kept;     // the left edge's search is kept
+    };
+    // Body 16 by 24 at Y 20, scale 1: the left edge probes rows 0 and 1 of
+    // its column (Y 20 and 43).
+    const Step steps[] = {
+        {70.5, kNone, Cell(2, 0), true},           // all empty: the first point
+        {70.5, kPut, Cell(2, 1), true},            // a block below, new epoch
+        {70.5, kNone, Cell(2, 1), true},           // asked again: the kept cell
+        {70.5, kErase, Cell(2, 0), true},          // gone again, new epoch
+        {70.5, kConditional, Cell(2, 1), false},   // conditional and holding
+        {70.5, kRelease, Cell(2, 0), false},       // same epoch, no longer holding
+        {102.5, kPutRight, Cell(3, 0), true},      // moved to column 3
+    };
+    cChara chara;
+    Body(chara, 16, 24, 70.5, 20);
+    for (const Step& st : steps) {
+        MoveTo(chara, st.x, 20);
+        switch (st.change) {
+            case kNone: break;
+            case kPut: Put(2, 1); break;
+            case kErase: blocks[static_cast<std::size_t>(Cell(2, 1))] = cEdBlock(); break;
+            case kConditional: Put(2, 1).m_vCond.resize(1); break;
+            case kRelease: sw.hold = false; break;
+            case kPutRight: Put(3, 0, 2); break;
+        }
+        if (st.change != kNone && st.change != kRelease) sw.m_nGridEpoch = NewGridEpoch();
+        const int l = TruncInt(chara.m_dX), t = TruncInt(chara.m_dY);
+        const int r = TruncInt(chara.m_dRight), b = TruncInt(chara.m_dBottom);
+        const int lines[cProbeMemo::kEdges][4] = {{l, t, l, b}, {r, t, r, b}, {l, b, r, b}, {l, t, r, t}};
+        // Twice each: the second answer may come from what the first kept.
+        for (int pass = 0; pass < 2; ++pass)
+            for (int edge = 0; edge < cProbeMemo::kEdges; ++edge) {
+                const int* line = lines[edge];
+                EXPECT_EQ(FindEdgeCell(sw, chara, edge), FindBlockOnLine(sw, chara, line[0], line[1], line[2], line[3]))
+                    << st.x << " " << st.change << " edge " << edge;
+            }
+        EXPECT_EQ(FindEdgeCell(sw, chara, cProbeMemo::kLeft), st.wantLeft) << st.change;
+        EXPECT_EQ(chara.m_ProbeMemo.entries[cProbeMemo::kLeft].epoch == sw.m_nGridEpoch, st.kept) << st.change;
+    }
+    // A stage without a grid epoch keeps nothing.
+    sw.m_nGridEpoch = 0;
+    cChara other;
+    Body(other, 16, 24, 70.5, 20);
+    FindEdgeCell(sw, other, cProbeMemo::kLeft);
+    EXPECT_EQ(other.m_ProbeMemo.entries[cProbeMemo::kLeft].epoch, 0u);
+    SetWorldStage(&stage);
 }
 
 TEST_F(BlockCollisionTest, LandingNeedsAFallUnlessTheOldRidingRuleIsOn) {

@@ -470,6 +470,38 @@ namespace {
 // Characters standing on the ground, ten sub-steps a frame: lifetimes run
 // down once a sub-step and a character goes when its count passes 0; the
 // others start every sub-step (invincibility ticks, position saved).
+// Without items the characters' running flags are set in the walk that
+// starts each sub-step; an item far away keeps the activation setting them:
+// both give the same frames.
+TEST_F(PlayFrameTest, RunningFlagsSetAtTheStartGiveTheActivationsFrames) {
+    cEdChara walker = Chara(1, 1);
+    cEdFlow walk;
+    walk.m_cTrigger = kTrigAlways;
+    walk.m_vCmd = {WalkRight()};
+    walker.m_vFlow = {walk};
+    // The last walkers leave the screen and stop running on the way.
+    for (int x : {5, 17, 18}) CurrentStage.m_vChara.Set(Cell(CurrentStage, x, kHeight - 3), walker);
+    std::vector<double> traces[2];
+    int stopped = 0;
+    for (int withItem = 0; withItem < 2; ++withItem) {
+        if (withItem) CurrentStage.m_vItem.Set(Cell(CurrentStage, 10, 1), Item(4));
+        Start();
+        ASSERT_EQ(scene->m_lItems.size(), static_cast<std::size_t>(withItem));
+        for (int f = 0; f < 40; ++f) {
+            Frame();
+            for (double v : Trace()) traces[withItem].push_back(v);
+            for (const cChara& c : scene->m_lCharas) {
+                traces[withItem].push_back(c.m_bRunning);
+                stopped += c.m_bRunning ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_GT(stopped, 0);
+    // The first walker went right (2 dots a frame while its move runs).
+    EXPECT_GT(scene->m_lCharas.front().m_dX, (5 + 10) * 32);
+}
+
 TEST_F(PlayFrameTest, LifetimesRunOutPerSubStepWhileTheOthersStartTheirSubSteps) {
     for (int x : {5, 7, 9}) CurrentStage.m_vChara.Set(Cell(CurrentStage, x, kHeight - 3), Chara(1, 1));
     Start();

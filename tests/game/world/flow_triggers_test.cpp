@@ -481,3 +481,36 @@ TEST_F(FlowTriggersTest, EachTriggerKindStartsItsOwnFlows) {
     }
     CommandExecutorTable[22] = saved;
 }
+
+// The kinds a character's flows answer follow its flow list through set-up,
+// insertion, removal, copies and flows taken from another character; a
+// trigger of a kind none answers starts nothing and still clears the
+// context.
+TEST_F(FlowTriggersTest, AnsweredKindsFollowTheFlowList) {
+    const auto bit = [](int kind) { return std::uint32_t{1} << kind; };
+    cChara chara;
+    Build(chara, {Flow(kTrigBlock, 3), Flow(kTrigBlockBelow)});
+    EXPECT_EQ(chara.m_nFlowTriggers, bit(kTrigBlock) | bit(kTrigBlockBelow));
+    FlowContext.object = &chara;
+    chara.Trigger(kTrigAttackHit);
+    EXPECT_EQ(Running(chara), "00");
+    EXPECT_EQ(FlowContext.object, nullptr);
+
+    chara.SetupFlows({Flow(kTrigAttackHit)}, 1, -1);
+    EXPECT_EQ(chara.m_nFlowTriggers, bit(kTrigBlock) | bit(kTrigBlockBelow) | bit(kTrigAttackHit));
+    chara.Trigger(kTrigAttackHit);
+    EXPECT_EQ(Running(chara), "001");
+
+    chara.RemoveFlowsById(3);
+    EXPECT_EQ(chara.m_nFlowTriggers, bit(kTrigBlockBelow) | bit(kTrigAttackHit));
+    const cChara copy = chara;
+    EXPECT_EQ(copy.m_nFlowTriggers, copy.FlowTriggerMask());
+    EXPECT_EQ(copy.m_nFlowTriggers, bit(kTrigBlockBelow) | bit(kTrigAttackHit));
+
+    cChara other;
+    Build(other, {Flow(kTrigAlways)});
+    other.SetFlows(chara);
+    EXPECT_EQ(other.m_nFlowTriggers, other.FlowTriggerMask());
+    chara.RemoveFlowsById(0);
+    EXPECT_EQ(chara.m_nFlowTriggers, 0u);
+}
