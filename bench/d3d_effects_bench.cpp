@@ -178,32 +178,24 @@ void ScreenMemcpy(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(ScreenMemcpy)->Arg(16)->Arg(32);
-#define EFFECT_ROWS(K, name)                                                                                     \
-    BENCHMARK_TEMPLATE(Effect, K)                                                                                \
+#define EFFECT_ROWS(F, K, name)                                                                                  \
+    BENCHMARK_TEMPLATE(F, K)                                                                                     \
         ->Name(name)                                                                                             \
         ->Args({16, 1})                                                                                          \
         ->Args({16, 0})                                                                                          \
         ->Args({32, 1})                                                                                          \
         ->Args({32, 0})                                                                                          \
         ->Unit(benchmark::kMicrosecond)
-EFFECT_ROWS(kTranslucent, "Translucent");
-EFFECT_ROWS(kColour, "ColourChange");
-EFFECT_ROWS(kWave, "Wave");
-EFFECT_ROWS(kMosaic, "Mosaic");
-EFFECT_ROWS(kBlur, "Blur");
-EFFECT_ROWS(kLens, "Lens");
-EFFECT_ROWS(kRotate, "Rotate");
-#define AVX2_ROWS(K, name)                                                                                       \
-    BENCHMARK_TEMPLATE(EffectAvx2, K)                                                                            \
-        ->Name(name)                                                                                             \
-        ->Args({16, 1})                                                                                          \
-        ->Args({16, 0})                                                                                          \
-        ->Args({32, 1})                                                                                          \
-        ->Args({32, 0})                                                                                          \
-        ->Unit(benchmark::kMicrosecond)
-AVX2_ROWS(kTranslucent, "TranslucentAvx2");
-AVX2_ROWS(kColour, "ColourChangeAvx2");
-AVX2_ROWS(kRotate, "RotateAvx2");
+EFFECT_ROWS(Effect, kTranslucent, "Translucent");
+EFFECT_ROWS(Effect, kColour, "ColourChange");
+EFFECT_ROWS(Effect, kWave, "Wave");
+EFFECT_ROWS(Effect, kMosaic, "Mosaic");
+EFFECT_ROWS(Effect, kBlur, "Blur");
+EFFECT_ROWS(Effect, kLens, "Lens");
+EFFECT_ROWS(Effect, kRotate, "Rotate");
+EFFECT_ROWS(EffectAvx2, kTranslucent, "TranslucentAvx2");
+EFFECT_ROWS(EffectAvx2, kColour, "ColourChangeAvx2");
+EFFECT_ROWS(EffectAvx2, kRotate, "RotateAvx2");
 
 // --no_avx512 runs both paths on the kernels a processor without 512-bit
 // vectors takes.
