@@ -179,9 +179,10 @@ LRESULT cMainWindow::OnMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT cMainWindow::OnClose(HWND hwnd) {
-    // A termination signal is no question to the player.
-    if (!StageFromFileFlag.load() && !TestPlayFlag && WindowedFlag.load() && SceneManager.current != kSceneTitle &&
-        !StopFlag.load() && !platform::TerminationRequested()) {
+    // A termination signal is no question to the player, nor is the close
+    // a pause passes on once it has ended: the player said yes to that one.
+    if (!StageQuitFlag.load() && !StageFromFileFlag.load() && !TestPlayFlag && WindowedFlag.load() &&
+        SceneManager.current != kSceneTitle && !StopFlag.load() && !platform::TerminationRequested()) {
         SuspendAllThreads();
         int yes = ConfirmQuit(hwnd, IniData.English);
         ResumeAllThreads();

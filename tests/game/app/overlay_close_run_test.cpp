@@ -25,6 +25,7 @@
 #include "game_player_run_fixture.h"
 #include "platform/sys/clock.h"
 #include "platform/thread/thread.h"
+#include "platform/win/message_box.h"
 #include "platform/win/window_core.h"
 #include "tools/game_screenshot/minimal_project.h"
 
@@ -187,6 +188,37 @@ TEST_F(OverlayCloseRunTest, ACloseBeforeOrDuringAnOverlayEndsItAndTheRun) {
         EXPECT_LT(overlayPolls.load(), 100) << c.name;
         stage.reset();
     }
+}
+
+// A windowed stage asks before it closes. Said yes to during the pause, the
+// close is made again once the pause has ended; that second close is the
+// same one and asks nothing (a no there would keep the flag set, and the
+// stage would ask again every frame).
+TEST_F(OverlayCloseRunTest, AQuitSaidYesToDuringThePauseIsAskedOnce) {
+    StartCase();
+    platform::ClearShownMessageBoxes();
+    platform::ScriptMessageBoxAnswers({IDYES, IDNO});
+    closeAtOverlayPoll = 1;
+    bool overlayReturned = false;
+    script = [&](int frame) {
+        if (frame == 1) {
+            PrepareOnGameThread();
+            WindowedFlag = 1;
+            SceneManager.current = kSceneStage;
+        }
+        if (frame != 2) return;
+        RunOverlay(Overlay::kPause, 100000);
+        overlayReturned = true;
+    };
+    EXPECT_EQ(RunWatched(20000), 0);
+    ExpectEndedCleanly("yes during the pause");
+    EXPECT_TRUE(overlayReturned);
+    const auto boxes = platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "終了しますか？\n");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_YESNO));
+    SceneManager.current = kSceneTitle;
+    stage.reset();
 }
 
 // Overlays that end on their own at their first frame, one a game frame,
