@@ -338,14 +338,30 @@ inline std::uint64_t PrefixHash(const std::uint8_t* p, std::size_t n) {
 // open-addressed table (linear probing) of four-byte slots, each the
 // record's index plus one in the low bits and a tag of the hash above them;
 // the home slot is chosen by other bits of the hash. 0 marks a free slot.
+//
+// A layer of n cells adds at most n records, so the slots in use are sized
+// for n at the start (at most half full: the table never grows while a
+// layer is read). The memory is kept between layers: only the slots the
+// layer before used are cleared, one by one when they were few.
 class PrefixTable {
 public:
-    // Empties the table for the records of a layer of `cells` cells; the
-    // room it had stays.
+    // Empties the table for the records of a layer of `cells` cells.
     void Reset(std::size_t cells) {
         defBits_ = static_cast<unsigned>(std::bit_width(cells));
-        if (count_ > 0) std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
-        count_ = 0;
+        const std::size_t want = std::max<std::size_t>(64, std::bit_ceil(2 * cells + 2));
+        if (want * sizeof(std::uint32_t) > memory_.Size()) {
+            // Fresh memory reads as zero: all free.
+            platform::LargeMemory grown;
+            if (!grown.Allocate(want * sizeof(std::uint32_t))) throw std::bad_alloc();
+            memory_.Swap(grown);
+            slots_ = static_cast<std::uint32_t*>(memory_.Data());
+            count_ = 0;
+        } else {
+            Clear();
+        }
+        size_ = want;
+        mask_ = want - 1;
+        shift_ = 32 - static_cast<unsigned>(std::countr_zero(want));
     }
     // Calls try_(def) on the records whose tag is that of hash h, at most
     // kMaxCandidates of them, until it returns true; that record, or
@@ -356,7 +372,7 @@ public:
         const std::uint32_t tag = Tag(h);
         const std::uint32_t defMask = (std::uint32_t{1} << defBits_) - 1;
         int tried = 0;
-        for (std::size_t at = Home(Home32(h)); slots_[at] != 0; at = (at + 1) & mask_) {
+        for (std::size_t at = Home(h); slots_[at] != 0; at = (at + 1) & mask_) {
             if ((slots_[at] & ~defMask) != tag) continue;
             const std::uint32_t def = (slots_[at] & defMask) - 1;
             if (try_(def)) return def;
@@ -366,46 +382,37 @@ public:
     }
     // Asks for the first slot of hash h to be brought into the cache.
     void Prefetch(std::uint64_t h) const {
-        if (slots_) __builtin_prefetch(&slots_[Home(Home32(h))]);
+        if (slots_) __builtin_prefetch(&slots_[Home(h)]);
     }
-    // Adds record def (the records are added in order: def is the count of
-    // those added before, in this table or not).
+    // Adds record def, an index below the layer's cell count. Past the
+    // records a layer can have (never, when called as documented) a record
+    // is not added: it is then only not found.
     void Add(std::uint64_t h, std::uint32_t def) {
-        if ((count_ + 1) * 2 > size_) Grow();
-        // Kept between reads: each record's entry is set here before any use.
-        if (homes_.size() <= def) homes_.resize(std::max<std::size_t>(def + 1, homes_.size() * 2), 0);
-        homes_[def] = Home32(h);
-        Place(homes_[def], Tag(h) | (def + 1));
+        if ((count_ + 1) * 2 > size_) return;
+        std::size_t at = Home(h);
+        while (slots_[at] != 0) at = (at + 1) & mask_;
+        slots_[at] = Tag(h) | (def + 1);
+        if (count_ < kFewSlots) placed_[count_] = static_cast<std::uint32_t>(at);
         ++count_;
     }
+    // The slots in use (for tests).
+    std::size_t SlotCount() const { return size_; }
 
 private:
-    static std::uint32_t Home32(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
+    static constexpr std::size_t kFewSlots = 64;
+
     std::uint32_t Tag(std::uint64_t h) const {
         return defBits_ >= 32 ? 0 : static_cast<std::uint32_t>(h) << defBits_;
     }
-    std::size_t Home(std::uint32_t home32) const { return home32 >> shift_; }
-    void Place(std::uint32_t home32, std::uint32_t slot) {
-        std::size_t at = Home(home32);
-        while (slots_[at] != 0) at = (at + 1) & mask_;
-        slots_[at] = slot;
-    }
-    // Twice the slots (64 at first), in fresh memory (zero: all free).
-    void Grow() {
-        const std::size_t size = size_ == 0 ? 64 : size_ * 2;
-        platform::LargeMemory grown;
-        if (!grown.Allocate(size * sizeof(std::uint32_t))) throw std::bad_alloc();
-        const std::uint32_t* from = slots_;
-        const std::size_t oldSize = size_;
-        // The old slots go with `grown` at the end.
-        memory_.Swap(grown);
-        slots_ = static_cast<std::uint32_t*>(memory_.Data());
-        size_ = size;
-        mask_ = size - 1;
-        shift_ = 32 - static_cast<unsigned>(std::countr_zero(size));
-        const std::uint32_t defMask = (std::uint32_t{1} << defBits_) - 1;
-        for (std::size_t k = 0; k < oldSize; ++k)
-            if (from[k] != 0) Place(homes_[(from[k] & defMask) - 1], from[k]);
+    std::size_t Home(std::uint64_t h) const { return static_cast<std::uint32_t>(h >> 32) >> shift_; }
+    // Frees the slots the records added since the last clearing took.
+    void Clear() {
+        if (count_ <= kFewSlots) {
+            for (std::size_t k = 0; k < count_; ++k) slots_[placed_[k]] = 0;
+        } else {
+            std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
+        }
+        count_ = 0;
     }
 
     // Random probes into a table of a few MiB: huge pages spare a TLB miss
@@ -413,12 +420,12 @@ private:
     platform::LargeMemory memory_;
     std::uint32_t* slots_ = nullptr;
     std::size_t size_ = 0;
-    // The home bits of each record's hash, by record (for growing).
-    std::vector<std::uint32_t> homes_;
     std::size_t mask_ = 0;
     unsigned shift_ = 32;
     unsigned defBits_ = 0;
     std::size_t count_ = 0;
+    // Where the first kFewSlots records went.
+    std::uint32_t placed_[kFewSlots] = {};
 };
 
 // What reading a layer needs beside the layer: where each distinct record
