@@ -12,7 +12,8 @@
 // (worst case: every block is read), and blocks drawn from 50 definitions (a
 // usual stage). The distinct stage is also loaded at 128, 256 and 512 cells
 // a side, for its growth with the cell count (x_read stays flat when the
-// load grows as the file does). Targets: usual under 2 x_read, distinct
+// load grows as the file does), and the three sizes in turns for a growth
+// figure that the machine's changing load moves less (x_growth). Targets: usual under 2 x_read, distinct
 // under 5, and a 4 times larger stage at most 4.5 times the time.
 #include <benchmark/benchmark.h>
 
