@@ -279,6 +279,9 @@ constexpr std::size_t kMaxPrefix = 256;
 constexpr std::size_t kShortRecords = 16;
 // Candidates compared for one cell; past them the cell is read.
 constexpr int kMaxCandidates = 8;
+// Cells past the next one whose table slots are fetched ahead while a
+// layer of records of one length is read.
+constexpr std::size_t kHashAhead = 4;
 
 inline std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 32;
@@ -523,8 +526,11 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         return s.len >= prefix && left >= prefix && s.hash != guessHash;
     };
     std::size_t made = 0;
-    const std::uint8_t* guessAt2 = nullptr;
-    std::uint64_t guessHash2 = 0;
+    // The hashes taken ahead for the cells after the next one, by where
+    // they would start.
+    const std::uint8_t* aheadAt[kHashAhead] = {};
+    std::uint64_t aheadHash[kHashAhead] = {};
+    std::size_t aheadNext = 0;
     std::uint32_t last = UINT32_MAX;
     for (std::size_t i = 0; i < cells; ++i) {
         if (auto wait = pause.load(std::memory_order_relaxed)) wait();
@@ -557,26 +563,28 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             std::size_t pos = file->Position();
             // Records of a layer are often of one length: the next cell's
             // record likely starts where this one would end at the length of
-            // the last one read. Its slot in the table is fetched while this
-            // record is read.
+            // the last one read. Its slot in the table, and those of the
+            // kHashAhead cells after it, are fetched while records are read
+            // (a slot of a large table is mostly out of the cache).
             if (prefix > 0 && !spans.empty()) {
-                // The cell after next as well, fetched while two records
-                // are read.
                 const std::size_t ahead = spans.back().len + 4;
                 if (left >= ahead + prefix) {
-                    if (guessAt2 == at + ahead) {
-                        guessAt = guessAt2;
-                        guessHash = guessHash2;
+                    guessAt = at + ahead;
+                    std::size_t k = 0;
+                    while (k < kHashAhead && aheadAt[k] != guessAt) ++k;
+                    if (k < kHashAhead) {
+                        guessHash = aheadHash[k];
                     } else {
-                        guessAt = at + ahead;
                         guessHash = PrefixHash(guessAt, prefix);
                         byPrefix.Prefetch(guessHash);
                     }
                 }
-                if (left >= 2 * ahead + prefix) {
-                    guessAt2 = at + 2 * ahead;
-                    guessHash2 = PrefixHash(guessAt2, prefix);
-                    byPrefix.Prefetch(guessHash2);
+                if (left >= (kHashAhead + 1) * ahead + prefix) {
+                    const std::size_t k = aheadNext;
+                    aheadNext = aheadNext + 1 == kHashAhead ? 0 : aheadNext + 1;
+                    aheadAt[k] = at + (kHashAhead + 1) * ahead;
+                    aheadHash[k] = PrefixHash(aheadAt[k], prefix);
+                    byPrefix.Prefetch(aheadHash[k]);
                 }
             }
             // Read in place into the default record: over a record held
