@@ -12,7 +12,8 @@
 // (worst case: every block is read), and blocks drawn from 50 definitions (a
 // usual stage). The distinct stage is also loaded at 128, 256 and 512 cells
 // a side, for its growth with the cell count (x_read stays flat when the
-// load grows as the file does). Targets: usual under 2 x_read, distinct
+// load grows as the file does), and the three sizes in turns for a growth
+// figure that the machine's changing load moves less (x_growth). Targets: usual under 2 x_read, distinct
 // under 5, and a 4 times larger stage at most 4.5 times the time.
 #include <benchmark/benchmark.h>
 
@@ -119,8 +120,7 @@ const std::string& StagePath(bool distinctBlocks, int side = 512) {
 // shares the blocks it should: every block its own record on the distinct
 // stage, 50 on the usual one (the empty block of the generator is never
 // placed).
-bool LoadedAsMade(bool distinctBlocks, int side) {
-    const cStageData& s = CurrentStage;
+bool LoadedAsMade(bool distinctBlocks, int side, const cStageData& s = CurrentStage) {
     const auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
     if (s.CellCount() != cells || s.m_vBlock.size() != cells || s.m_vChara.size() != cells || s.m_vItem.size() != cells)
         return false;
@@ -272,10 +272,57 @@ void BM_LoadDistinctBySize(benchmark::State& state) {
     }
     const double cells = static_cast<double>(side) * side;
     if (!LoadedAsMade(true, side)) state.SkipWithError("the loaded stage is not the one made");
+    const double read = RawReadSeconds(path, false);
     state.counters["ms_per_Mcell"] = total / static_cast<double>(state.iterations()) * 1e3 / (cells / 1e6);
-    state.counters["x_read"] = total / static_cast<double>(state.iterations()) / RawReadSeconds(path, false);
+    state.counters["read_ms"] = read * 1e3;
+    state.counters["x_read"] = total / static_cast<double>(state.iterations()) / read;
 }
 BENCHMARK(BM_LoadDistinctBySize)->ArgName("side")->Arg(128)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// The growth with the cell count, robust on a shared machine: the three
+// sizes loaded in turns, each into a stage of its own (so each load reads
+// over the same size's last load, as a row above does), the median of each
+// size's loads compared. x_growth is the larger time ratio of the two steps,
+// each to 4 times the cells (target: at most 4.5).
+void BM_LoadDistinctGrowth(benchmark::State& state) {
+    constexpr int kSides[3] = {128, 256, 512};
+    constexpr int kRounds = 15;
+    std::vector<double> seconds[3];
+    static cStageData stages[3];
+    bool loaded = true;
+    for (auto _ : state) {
+        // The first load of each size, which makes the records the others
+        // read over, is not timed.
+        for (int k = 0; k < 3; ++k) loaded = stages[k].Load(StagePath(true, kSides[k]).c_str()) == 1 && loaded;
+        for (int r = 0; r < kRounds; ++r)
+            for (int k = 0; k < 3; ++k) {
+                const std::string& path = StagePath(true, kSides[k]);
+                const double t0 = Now(false);
+                loaded = stages[k].Load(path.c_str()) == 1 && loaded;
+                seconds[k].push_back(Now(false) - t0);
+            }
+    }
+    if (!loaded) {
+        state.SkipWithError("load failed");
+        return;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (!LoadedAsMade(true, kSides[k], stages[k])) {
+            state.SkipWithError("the loaded stage is not the one made");
+            return;
+        }
+    double median[3];
+    for (int k = 0; k < 3; ++k) {
+        std::vector<double>& v = seconds[k];
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        median[k] = v[v.size() / 2];
+        state.counters["ms_" + std::to_string(kSides[k])] = median[k] * 1e3;
+    }
+    state.counters["x_growth_256"] = median[1] / median[0];
+    state.counters["x_growth_512"] = median[2] / median[1];
+    state.counters["x_growth"] = std::max(median[1] / median[0], median[2] / median[1]);
+}
+BENCHMARK(BM_LoadDistinctGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The memory one load holds at its peak (resident set, the file's pages
 // included), beside the file's size.

@@ -279,6 +279,9 @@ constexpr std::size_t kMaxPrefix = 256;
 constexpr std::size_t kShortRecords = 16;
 // Candidates compared for one cell; past them the cell is read.
 constexpr int kMaxCandidates = 8;
+// Cells past the next one whose table slots are fetched ahead while a
+// layer of records of one length is read.
+constexpr std::size_t kHashAhead = 4;
 
 inline std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 32;
@@ -338,14 +341,30 @@ inline std::uint64_t PrefixHash(const std::uint8_t* p, std::size_t n) {
 // open-addressed table (linear probing) of four-byte slots, each the
 // record's index plus one in the low bits and a tag of the hash above them;
 // the home slot is chosen by other bits of the hash. 0 marks a free slot.
+//
+// A layer of n cells adds at most n records, so the slots in use are sized
+// for n at the start (at most half full: the table never grows while a
+// layer is read). The memory is kept between layers: only the slots the
+// layer before used are cleared, one by one when they were few.
 class PrefixTable {
 public:
-    // Empties the table for the records of a layer of `cells` cells; the
-    // room it had stays.
+    // Empties the table for the records of a layer of `cells` cells.
     void Reset(std::size_t cells) {
         defBits_ = static_cast<unsigned>(std::bit_width(cells));
-        if (count_ > 0) std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
-        count_ = 0;
+        const std::size_t want = std::max<std::size_t>(64, std::bit_ceil(2 * cells + 2));
+        if (want * sizeof(std::uint32_t) > memory_.Size()) {
+            // Fresh memory reads as zero: all free.
+            platform::LargeMemory grown;
+            if (!grown.Allocate(want * sizeof(std::uint32_t))) throw std::bad_alloc();
+            memory_.Swap(grown);
+            slots_ = static_cast<std::uint32_t*>(memory_.Data());
+            count_ = 0;
+        } else {
+            Clear();
+        }
+        size_ = want;
+        mask_ = want - 1;
+        shift_ = 32 - static_cast<unsigned>(std::countr_zero(want));
     }
     // Calls try_(def) on the records whose tag is that of hash h, at most
     // kMaxCandidates of them, until it returns true; that record, or
@@ -356,7 +375,7 @@ public:
         const std::uint32_t tag = Tag(h);
         const std::uint32_t defMask = (std::uint32_t{1} << defBits_) - 1;
         int tried = 0;
-        for (std::size_t at = Home(Home32(h)); slots_[at] != 0; at = (at + 1) & mask_) {
+        for (std::size_t at = Home(h); slots_[at] != 0; at = (at + 1) & mask_) {
             if ((slots_[at] & ~defMask) != tag) continue;
             const std::uint32_t def = (slots_[at] & defMask) - 1;
             if (try_(def)) return def;
@@ -366,46 +385,37 @@ public:
     }
     // Asks for the first slot of hash h to be brought into the cache.
     void Prefetch(std::uint64_t h) const {
-        if (slots_) __builtin_prefetch(&slots_[Home(Home32(h))]);
+        if (slots_) __builtin_prefetch(&slots_[Home(h)]);
     }
-    // Adds record def (the records are added in order: def is the count of
-    // those added before, in this table or not).
+    // Adds record def, an index below the layer's cell count. Past the
+    // records a layer can have (never, when called as documented) a record
+    // is not added: it is then only not found.
     void Add(std::uint64_t h, std::uint32_t def) {
-        if ((count_ + 1) * 2 > size_) Grow();
-        // Kept between reads: each record's entry is set here before any use.
-        if (homes_.size() <= def) homes_.resize(std::max<std::size_t>(def + 1, homes_.size() * 2), 0);
-        homes_[def] = Home32(h);
-        Place(homes_[def], Tag(h) | (def + 1));
+        if ((count_ + 1) * 2 > size_) return;
+        std::size_t at = Home(h);
+        while (slots_[at] != 0) at = (at + 1) & mask_;
+        slots_[at] = Tag(h) | (def + 1);
+        if (count_ < kFewSlots) placed_[count_] = static_cast<std::uint32_t>(at);
         ++count_;
     }
+    // The slots in use (for tests).
+    std::size_t SlotCount() const { return size_; }
 
 private:
-    static std::uint32_t Home32(std::uint64_t h) { return static_cast<std::uint32_t>(h >> 32); }
+    static constexpr std::size_t kFewSlots = 64;
+
     std::uint32_t Tag(std::uint64_t h) const {
         return defBits_ >= 32 ? 0 : static_cast<std::uint32_t>(h) << defBits_;
     }
-    std::size_t Home(std::uint32_t home32) const { return home32 >> shift_; }
-    void Place(std::uint32_t home32, std::uint32_t slot) {
-        std::size_t at = Home(home32);
-        while (slots_[at] != 0) at = (at + 1) & mask_;
-        slots_[at] = slot;
-    }
-    // Twice the slots (64 at first), in fresh memory (zero: all free).
-    void Grow() {
-        const std::size_t size = size_ == 0 ? 64 : size_ * 2;
-        platform::LargeMemory grown;
-        if (!grown.Allocate(size * sizeof(std::uint32_t))) throw std::bad_alloc();
-        const std::uint32_t* from = slots_;
-        const std::size_t oldSize = size_;
-        // The old slots go with `grown` at the end.
-        memory_.Swap(grown);
-        slots_ = static_cast<std::uint32_t*>(memory_.Data());
-        size_ = size;
-        mask_ = size - 1;
-        shift_ = 32 - static_cast<unsigned>(std::countr_zero(size));
-        const std::uint32_t defMask = (std::uint32_t{1} << defBits_) - 1;
-        for (std::size_t k = 0; k < oldSize; ++k)
-            if (from[k] != 0) Place(homes_[(from[k] & defMask) - 1], from[k]);
+    std::size_t Home(std::uint64_t h) const { return static_cast<std::uint32_t>(h >> 32) >> shift_; }
+    // Frees the slots the records added since the last clearing took.
+    void Clear() {
+        if (count_ <= kFewSlots) {
+            for (std::size_t k = 0; k < count_; ++k) slots_[placed_[k]] = 0;
+        } else {
+            std::memset(slots_, 0, size_ * sizeof(std::uint32_t));
+        }
+        count_ = 0;
     }
 
     // Random probes into a table of a few MiB: huge pages spare a TLB miss
@@ -413,12 +423,12 @@ private:
     platform::LargeMemory memory_;
     std::uint32_t* slots_ = nullptr;
     std::size_t size_ = 0;
-    // The home bits of each record's hash, by record (for growing).
-    std::vector<std::uint32_t> homes_;
     std::size_t mask_ = 0;
     unsigned shift_ = 32;
     unsigned defBits_ = 0;
     std::size_t count_ = 0;
+    // Where the first kFewSlots records went.
+    std::uint32_t placed_[kFewSlots] = {};
 };
 
 // What reading a layer needs beside the layer: where each distinct record
@@ -516,8 +526,11 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         return s.len >= prefix && left >= prefix && s.hash != guessHash;
     };
     std::size_t made = 0;
-    const std::uint8_t* guessAt2 = nullptr;
-    std::uint64_t guessHash2 = 0;
+    // The hashes taken ahead for the cells after the next one, by where
+    // they would start.
+    const std::uint8_t* aheadAt[kHashAhead] = {};
+    std::uint64_t aheadHash[kHashAhead] = {};
+    std::size_t aheadNext = 0;
     std::uint32_t last = UINT32_MAX;
     for (std::size_t i = 0; i < cells; ++i) {
         if (auto wait = pause.load(std::memory_order_relaxed)) wait();
@@ -550,26 +563,28 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             std::size_t pos = file->Position();
             // Records of a layer are often of one length: the next cell's
             // record likely starts where this one would end at the length of
-            // the last one read. Its slot in the table is fetched while this
-            // record is read.
+            // the last one read. Its slot in the table, and those of the
+            // kHashAhead cells after it, are fetched while records are read
+            // (a slot of a large table is mostly out of the cache).
             if (prefix > 0 && !spans.empty()) {
-                // The cell after next as well, fetched while two records
-                // are read.
                 const std::size_t ahead = spans.back().len + 4;
                 if (left >= ahead + prefix) {
-                    if (guessAt2 == at + ahead) {
-                        guessAt = guessAt2;
-                        guessHash = guessHash2;
+                    guessAt = at + ahead;
+                    std::size_t k = 0;
+                    while (k < kHashAhead && aheadAt[k] != guessAt) ++k;
+                    if (k < kHashAhead) {
+                        guessHash = aheadHash[k];
                     } else {
-                        guessAt = at + ahead;
                         guessHash = PrefixHash(guessAt, prefix);
                         byPrefix.Prefetch(guessHash);
                     }
                 }
-                if (left >= 2 * ahead + prefix) {
-                    guessAt2 = at + 2 * ahead;
-                    guessHash2 = PrefixHash(guessAt2, prefix);
-                    byPrefix.Prefetch(guessHash2);
+                if (left >= (kHashAhead + 1) * ahead + prefix) {
+                    const std::size_t k = aheadNext;
+                    aheadNext = aheadNext + 1 == kHashAhead ? 0 : aheadNext + 1;
+                    aheadAt[k] = at + (kHashAhead + 1) * ahead;
+                    aheadHash[k] = PrefixHash(aheadAt[k], prefix);
+                    byPrefix.Prefetch(aheadHash[k]);
                 }
             }
             // Read in place into the default record: over a record held
