@@ -242,7 +242,9 @@ public:
         }
         order.resize(m_Entries.size());
         const std::size_t n = m_Entries.size();
-        m_Lefts.resize(n);
+        // Past the end, edges no window takes in (but one reaching to
+        // infinity, which the count of a window's end allows for).
+        m_Lefts.assign(n + kWindowStep, HUGE_VAL);
         m_Tops.resize(n);
         m_Rights.resize(n);
         m_Bottoms.resize(n);
@@ -256,6 +258,15 @@ public:
             m_Bottoms[k] = e.rect[3];
             m_Refs[k] = {e.chara, e.key};
             order[k] = static_cast<int>(e.index);
+        }
+        // The rectangle every area lies in.
+        m_dBounds[0] = m_dBounds[1] = HUGE_VAL;
+        m_dBounds[2] = m_dBounds[3] = -HUGE_VAL;
+        for (std::size_t k = 0; k < n; ++k) {
+            m_dBounds[0] = std::min(m_dBounds[0], m_Lefts[k]);
+            m_dBounds[1] = std::min(m_dBounds[1], m_Tops[k]);
+            m_dBounds[2] = std::max(m_dBounds[2], m_Rights[k]);
+            m_dBounds[3] = std::max(m_dBounds[3], m_Bottoms[k]);
         }
         m_Refs[n] = kNoRef;
         BuildBuckets();
@@ -305,7 +316,9 @@ public:
     // this look is the first `*kept` of `memo` (as TouchingExcept under a
     // HitFilter would write it). False when an entry touching r is not the
     // memo's next one: nothing known then.
-    bool AllInMemo(const double r[4], const cHitRef* memo, const cHitRef* memoEnd, std::size_t* kept) const {
+    // Kept out of line: its loops get registers of their own.
+    __attribute__((noinline)) bool AllInMemo(const double r[4], const cHitRef* memo, const cHitRef* memoEnd,
+                                             std::size_t* kept) const {
         *kept = 0;
         if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return true;
         const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
@@ -313,17 +326,29 @@ public:
         const double *lefts = m_Lefts.data(), *tops = m_Tops.data(), *rights = m_Rights.data(),
                      *bottoms = m_Bottoms.data();
         const cHitRef* refs = m_Refs.data();
+        // A rectangle away from them all touches none.
+        if (!RectsTouch(r, m_dBounds)) return true;
         const std::size_t start = FirstLeftNotBelow(low);
         std::size_t k = start, j = 0;
+        // The window's end: the left edges from its start counted in steps
+        // of a fixed length (the edges are in order).
+        std::size_t end = start;
+        for (std::size_t step = kWindowStep; step == kWindowStep && end < n;) {
+            step = 0;
+            for (std::size_t i = 0; i < kWindowStep; ++i) step += lefts[end + i] <= r[2];
+            end += step;
+        }
+        end = std::min(end, n);
         // Most often the window is the memo's start, entry for entry: that
         // is checked first without a chain from one entry to the next.
-        std::size_t end = start;
-        while (end < n && lefts[end] <= r[2]) ++end;
         if (end - start <= static_cast<std::size_t>(memoEnd - memo)) {
-            bool same = true;
+            const cHitRef* window = refs + start;
+            std::uint64_t differ = 0;
             for (std::size_t i = 0; i < end - start; ++i)
-                same &= (refs[start + i].object == memo[i].object) & (refs[start + i].key == memo[i].key);
-            if (same) {
+                differ |= (reinterpret_cast<std::uintptr_t>(window[i].object) ^
+                           reinterpret_cast<std::uintptr_t>(memo[i].object)) |
+                          static_cast<std::uint32_t>(window[i].key ^ memo[i].key);
+            if (differ == 0) {
                 k = end;
                 j = end - start;
                 for (const std::size_t last = std::min(n, k + kNearAfter); k < last && refs[k] == memo[j]; ++k) ++j;
@@ -429,7 +454,7 @@ private:
     // bucket of x bounds it from both sides, a search without branches on
     // the data finds it between.
     std::size_t FirstLeftNotBelow(double x) const {
-        std::size_t first = 0, last = m_Lefts.size();
+        std::size_t first = 0, last = m_Entries.size();
         if (!m_BucketStart.empty()) {
             const std::size_t b = BucketOf(x);
             first = m_BucketStart[b];
@@ -458,9 +483,9 @@ private:
     }
     void BuildBuckets() {
         m_BucketStart.clear();
-        const std::size_t n = m_Lefts.size();
+        const std::size_t n = m_Entries.size();
         if (n < kBucketsFrom) return;
-        const double low = m_Lefts.front(), span = m_Lefts.back() - low;
+        const double low = m_Lefts.front(), span = m_Lefts[n - 1] - low;
         // An infinite edge or a single column of edges: a plain search.
         if (!(span > 0.0) || !std::isfinite(span)) return;
         const std::size_t buckets = n / 2;
@@ -519,7 +544,9 @@ private:
     static constexpr std::size_t kOrdersKept = 8;
 
     std::vector<Entry> m_Entries;  // by left edge
-    std::vector<double> m_Lefts;   // their left edges, ascending
+    std::vector<double> m_Lefts;   // their left edges, ascending, then kWindowStep of +inf
+    double m_dBounds[4] = {};      // the rectangle round all their areas
+    static constexpr std::size_t kWindowStep = 16;
     std::vector<double> m_Tops, m_Rights, m_Bottoms;  // their other edges
     std::vector<cHitRef> m_Refs;   // their characters, and kNoRef
     std::vector<Entry> m_Fresh;    // in list order
