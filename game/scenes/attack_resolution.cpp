@@ -773,6 +773,24 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     return 0;
 }
 
+// Whether a shot of the list may be marked removed: one of the force lists
+// is, or they do not hold as many shots as the list (each shot of the list
+// is in its force's list). The force lists are read in a row, the shots
+// asked for ahead, where the list would be walked node by node.
+bool AnyShotMayBeMarked(const cShotList& list) {
+    std::size_t listed = 0;
+    int marked = 0;
+    for (const std::vector<cShot*>& force : list.m_aForce) {
+        const std::size_t n = force.size();
+        listed += n;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + kShotsAhead < n) __builtin_prefetch(&force[k + kShotsAhead]->m_bRemoved);
+            marked |= force[k]->m_bRemoved;
+        }
+    }
+    return marked != 0 || listed != list.m_lShots.size();
+}
+
 // Phase 3: the bodies of characters P of force i and R of force j.
 int BodiesTouching(cStageScene& scene, cCharaBase& p, cCharaBase& r) {
     scene.m_bShotsMayBeMarked = true;
@@ -1002,9 +1020,11 @@ int cStageScene::ResolveAttacks() {
     // Shots are only marked while a pass runs attack code.
     if (m_bShotsMayBeMarked) {
         m_bShotsMayBeMarked = false;
-        for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end();) {
-            if (it->m_bRemoved) it = EraseShot(m_Shots, it);
-            else ++it;
+        if (AnyShotMayBeMarked(m_Shots)) {
+            for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end();) {
+                if (it->m_bRemoved) it = EraseShot(m_Shots, it);
+                else ++it;
+            }
         }
     }
 
