@@ -316,6 +316,10 @@ public:
     // this look is the first `*kept` of `memo` (as TouchingExcept under a
     // HitFilter would write it). False when an entry touching r is not the
     // memo's next one: nothing known then.
+    // Whether r may touch an entry's area: it is no NaN rectangle, and it
+    // touches the rectangle round them all.
+    bool MayTouch(const double r[4]) const { return RectsTouch(r, m_dBounds); }
+
     // Kept out of line: its loops get registers of their own.
     __attribute__((noinline)) bool AllInMemo(const double r[4], const cHitRef* memo, const cHitRef* memoEnd,
                                              std::size_t* kept) const {
@@ -327,7 +331,7 @@ public:
                      *bottoms = m_Bottoms.data();
         const cHitRef* refs = m_Refs.data();
         // A rectangle away from them all touches none.
-        if (!RectsTouch(r, m_dBounds)) return true;
+        if (!MayTouch(r)) return true;
         const std::size_t start = FirstLeftNotBelow(low);
         std::size_t k = start, j = 0;
         // The window's end: the left edges from its start counted in steps
@@ -730,6 +734,11 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         // A character the shot has hit, or an invincible one under a shot
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
+        // A shot away from the whole force touches none: no memo is kept.
+        if (!snapshot->MayTouch(shotRect)) {
+            ++k;
+            continue;
+        }
         const cHitList& hits = shot->m_lHitObjects;
         const std::uint64_t generation = hits.Generation();
         const auto memo = memos.Find(shot, generation);
