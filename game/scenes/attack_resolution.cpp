@@ -129,60 +129,93 @@ private:
 // The memos of one force's shots against one force's characters from one
 // pass to the next: by shot, in the order the pass met the shots, the
 // characters its filter found hit, each memo held for the generation of
-// the shot's hit list it was made from. Written in a row as a pass goes, and
-// read in a row by the next.
+// the shot's hit list it was made from. The memos are ranges of one store
+// of refs that lasts from pass to pass: a memo found whole again, or its
+// start, is kept where it stands; a new one is written at the end of the
+// store, which is made anew, the memos in use alone, when it has grown to
+// twice their size.
 class HitMemos {
 public:
-    HitMemos(const void* shots, const void* group) : m_pShots(shots), m_pGroup(group) {}
+    HitMemos(const void* shots, const void* group) : m_pShots(shots), m_pGroup(group) { m_Refs.push_back(kNone); }
     bool Of(const void* shots, const void* group) const { return shots == m_pShots && group == m_pGroup; }
 
     void Begin() {
         m_New.clear();
-        m_NewRefs.clear();
         m_nCursor = 0;
     }
     // The shot's memo, when the last pass made one for this generation of its
-    // hit list: first and last (equal when none); a ref naming no object
-    // follows the last.
-    std::pair<const cHitRef*, const cHitRef*> Find(const cShot* shot, std::uint64_t generation) {
+    // hit list: its places in the store, first and last (equal when none).
+    std::pair<std::size_t, std::size_t> Find(const cShot* shot, std::uint64_t generation) {
         const std::size_t end = std::min(m_Old.size(), m_nCursor + kRecordsAhead);
         for (std::size_t k = m_nCursor; k < end; ++k) {
             if (m_Old[k].shot != shot) continue;
             m_nCursor = k + 1;
             if (m_Old[k].generation != generation) break;
-            return {m_OldRefs.data() + m_Old[k].first, m_OldRefs.data() + m_Old[k].last};
+            return {m_Old[k].first, m_Old[k].last};
         }
-        return {&kNone, &kNone};
+        return {0, 0};
+    }
+    // The ref at a place of the store; past a memo's last one there is always
+    // one to read (the next memo's, or one naming no object).
+    const cHitRef* At(std::size_t place) const { return m_Refs.data() + place; }
+    // Room for `count` refs more: the places of memos stand, the pointers
+    // into the store only when no room was made.
+    void Reserve(std::size_t count) {
+        const std::size_t need = m_Refs.size() + count;
+        if (need > m_Refs.capacity()) m_Refs.reserve(std::max(need, 2 * m_Refs.capacity()));
     }
     // Where the shot's new memo is written.
-    std::vector<cHitRef>& Out() { return m_NewRefs; }
+    std::vector<cHitRef>& Out() { return m_Refs; }
     // The shot's new memo: Out() from `first` on.
     void Add(const cShot* shot, std::uint64_t generation, std::size_t first) {
-        m_New.push_back({shot, generation, first, m_NewRefs.size()});
-        m_NewRefs.push_back(kNone);
+        m_New.push_back({shot, generation, first, m_Refs.size()});
+        m_nLive += m_Refs.size() - first;
+        m_Refs.push_back(kNone);
+    }
+    // The shot's memo is the places first to last of the store as they are.
+    void Keep(const cShot* shot, std::uint64_t generation, std::size_t first, std::size_t last) {
+        m_New.push_back({shot, generation, first, last});
+        m_nLive += last - first;
     }
     // The pass's memos are the next one's.
     void End() {
         m_Old.swap(m_New);
-        m_OldRefs.swap(m_NewRefs);
+        const std::size_t live = m_nLive;
+        m_nLive = 0;
+        if (m_Refs.size() <= 2 * (live + m_Old.size()) + kStoreSlack) return;
+        std::vector<cHitRef> store;
+        store.reserve(2 * (live + m_Old.size()) + kStoreSlack);
+        store.push_back(kNone);
+        for (Record& r : m_Old) {
+            const std::size_t first = store.size();
+            store.insert(store.end(), m_Refs.begin() + static_cast<std::ptrdiff_t>(r.first),
+                         m_Refs.begin() + static_cast<std::ptrdiff_t>(r.last));
+            r.first = first;
+            r.last = store.size();
+            store.push_back(kNone);
+        }
+        m_Refs.swap(store);
     }
 
 private:
     struct Record {
         const cShot* shot;
         std::uint64_t generation;
-        std::size_t first, last;  // in the memos' refs
+        std::size_t first, last;  // in the store
     };
     // How many shots past the last one found a shot is looked for (shots
     // that left the list).
     static constexpr std::size_t kRecordsAhead = 4;
+    // How far the store may grow past twice its memos before it is made anew.
+    static constexpr std::size_t kStoreSlack = 1024;
 
     static constexpr cHitRef kNone{};
 
     const void* m_pShots;
     const void* m_pGroup;
     std::vector<Record> m_Old, m_New;
-    std::vector<cHitRef> m_OldRefs, m_NewRefs;
+    std::vector<cHitRef> m_Refs;  // the store; a ref naming no object first
+    std::size_t m_nLive = 0;      // refs of the memos of the pass so far
     std::size_t m_nCursor = 0;
 };
 
@@ -248,8 +281,7 @@ public:
         m_Tops.resize(n);
         m_Rights.resize(n);
         m_Bottoms.resize(n);
-        // One past the end: a ref no memo holds.
-        m_Refs.resize(n + 1);
+        m_Refs.resize(n);
         for (std::size_t k = 0; k < n; ++k) {
             const Entry& e = m_Entries[k];
             m_Lefts[k] = e.rect[0];
@@ -268,7 +300,6 @@ public:
             m_dBounds[2] = std::max(m_dBounds[2], m_Rights[k]);
             m_dBounds[3] = std::max(m_dBounds[3], m_Bottoms[k]);
         }
-        m_Refs[n] = kNoRef;
         BuildBuckets();
     }
     // The entries whose area touches r, in force-list order.
@@ -309,17 +340,20 @@ public:
         for (const int index : m_Found) out.push_back(&(*m_pPos)[static_cast<std::size_t>(index)]);
     }
 
+    // The most characters a look with a HitFilter writes to its memo.
+    std::size_t MostPassing() const { return m_Entries.size() + kNearAfter; }
+
+    // Whether r may touch an entry's area: it is no NaN rectangle, and it
+    // touches the rectangle round them all.
+    bool MayTouch(const double r[4]) const { return RectsTouch(r, m_dBounds); }
+
     // Whether every entry whose area touches r is named by the memo `memo`
-    // (ended by kNoRef) in the order the window meets them, with entries
+    // (memo to memoEnd) in the order the window meets them, with entries
     // that do not touch r in between, named or not: then none of them is
     // left for a shot that hit those of the memo, and the shot's memo from
     // this look is the first `*kept` of `memo` (as TouchingExcept under a
     // HitFilter would write it). False when an entry touching r is not the
     // memo's next one: nothing known then.
-    // Whether r may touch an entry's area: it is no NaN rectangle, and it
-    // touches the rectangle round them all.
-    bool MayTouch(const double r[4]) const { return RectsTouch(r, m_dBounds); }
-
     // Kept out of line: its loops get registers of their own.
     __attribute__((noinline)) bool AllInMemo(const double r[4], const cHitRef* memo, const cHitRef* memoEnd,
                                              std::size_t* kept) const {
@@ -330,6 +364,7 @@ public:
         const double *lefts = m_Lefts.data(), *tops = m_Tops.data(), *rights = m_Rights.data(),
                      *bottoms = m_Bottoms.data();
         const cHitRef* refs = m_Refs.data();
+        const std::size_t length = static_cast<std::size_t>(memoEnd - memo);
         // A rectangle away from them all touches none.
         if (!MayTouch(r)) return true;
         const std::size_t start = FirstLeftNotBelow(low);
@@ -345,7 +380,7 @@ public:
         end = std::min(end, n);
         // Most often the window is the memo's start, entry for entry: that
         // is checked first without a chain from one entry to the next.
-        if (end - start <= static_cast<std::size_t>(memoEnd - memo)) {
+        if (end - start <= length) {
             const cHitRef* window = refs + start;
             std::uint64_t differ = 0;
             for (std::size_t i = 0; i < end - start; ++i)
@@ -355,20 +390,22 @@ public:
             if (differ == 0) {
                 k = end;
                 j = end - start;
-                for (const std::size_t last = std::min(n, k + kNearAfter); k < last && refs[k] == memo[j]; ++k) ++j;
+                for (const std::size_t last = std::min(n, k + kNearAfter); k < last && j < length && refs[k] == memo[j];
+                     ++k)
+                    ++j;
                 *kept = j;
                 return true;
             }
         }
         bool missing = false;
         for (; k < end; ++k) {
-            const bool named = (refs[k].object == memo[j].object) & (refs[k].key == memo[j].key);
+            const bool named = (j < length) & (refs[k].object == memo[j].object) & (refs[k].key == memo[j].key);
             const bool touches = (r[0] <= rights[k]) & (tops[k] <= r[3]) & (r[1] <= bottoms[k]);
             missing |= touches & !named;
             j += named;
         }
         if (missing) return false;
-        for (const std::size_t last = std::min(n, k + kNearAfter); k < last && refs[k] == memo[j]; ++k) ++j;
+        for (const std::size_t last = std::min(n, k + kNearAfter); k < last && j < length && refs[k] == memo[j]; ++k) ++j;
         *kept = j;
         return true;
     }
@@ -411,7 +448,6 @@ public:
 
 private:
     static bool LeftOf(const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; }
-    static constexpr cHitRef kNoRef{};
 
     // The walk of the list for this build: the one kept for it when it was
     // walked under the same epoch of the scene's lists (the counts and the
@@ -552,7 +588,7 @@ private:
     double m_dBounds[4] = {};      // the rectangle round all their areas
     static constexpr std::size_t kWindowStep = 16;
     std::vector<double> m_Tops, m_Rights, m_Bottoms;  // their other edges
-    std::vector<cHitRef> m_Refs;   // their characters, and kNoRef
+    std::vector<cHitRef> m_Refs;   // their characters
     std::vector<Entry> m_Fresh;    // in list order
     std::vector<int> m_FreshAt;    // by list index: the place in m_Fresh, or -1
     // A force's list walked under an epoch of the scene's lists: its places
@@ -742,20 +778,23 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         const cHitList& hits = shot->m_lHitObjects;
         const std::uint64_t generation = hits.Generation();
         const auto memo = memos.Find(shot, generation);
-        std::vector<cHitRef>& out = memos.Out();
-        const std::size_t first = out.size();
         std::size_t kept = 0;
-        if (snapshot->AllInMemo(shotRect, memo.first, memo.second, &kept)) {
+        if (snapshot->AllInMemo(shotRect, memos.At(memo.first), memos.At(memo.second), &kept)) {
             // The common case: every character touching the shot is one it
-            // has hit, met in the memo's order.
-            out.insert(out.end(), memo.first, memo.first + kept);
+            // has hit, met in the memo's order; the memo, or its start,
+            // stands.
+            if (kept) memos.Keep(shot, generation, memo.first, memo.first + kept);
             touching.clear();
         } else {
-            HitFilter filter(hits, memo.first, memo.second, ShotHasEffect(*shot), out);
+            // The filter writes the new memo as it reads the old one.
+            memos.Reserve(snapshot->MostPassing() + 1);
+            std::vector<cHitRef>& out = memos.Out();
+            const std::size_t first = out.size();
+            HitFilter filter(hits, memos.At(memo.first), memos.At(memo.second), ShotHasEffect(*shot), out);
             snapshot->TouchingExcept(shotRect, filter, touching);
+            // A memo of none is not kept: the next pass finds none either.
+            if (out.size() != first) memos.Add(shot, generation, first);
         }
-        // A memo of none is not kept: the next pass finds none either.
-        if (memos.Out().size() != first) memos.Add(shot, generation, first);
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];
