@@ -58,6 +58,7 @@ constexpr int kSnapshotBodies = 1;
 // same order: a character that is the memo's next one, or one a few places
 // on, is known hit without asking the list. Those known that come near the
 // shot without touching it stay in the memo while they keep their place.
+// The memo only saves asking the list: it names characters hit alone.
 class HitFilter {
 public:
     HitFilter(const cHitList& hits, const cHitRef* memo, const cHitRef* memoEnd, bool effect,
@@ -66,16 +67,19 @@ public:
     HitFilter(const HitFilter&) = delete;
     HitFilter& operator=(const HitFilter&) = delete;
 
+    // The memo's next one is the character: known hit (whether it touches
+    // the shot or not: one near it is kept for when it touches again).
+    template <class Entry>
+    bool Next(const Entry& e) {
+        if (m_pNext == m_pEnd || m_pNext->object != e.chara || m_pNext->key != e.key) return false;
+        m_Out.push_back(*m_pNext++);
+        return true;
+    }
+    // Whether a character touching the shot that is not the memo's next one
+    // passes.
     template <class Entry>
     bool operator()(const Entry& e) {
         const cHitRef ref{e.chara, e.key};
-        if (m_pNext != m_pEnd) {
-            if (*m_pNext == ref) {
-                m_Out.push_back(ref);
-                ++m_pNext;
-                return true;
-            }
-        }
         // One passed over for a character met before it (the two changed
         // places)?
         for (std::size_t k = 0; k < m_nSkipped; ++k) {
@@ -102,14 +106,6 @@ public:
         m_Out.push_back(ref);
         return true;
     }
-    // A character near the shot that does not touch it: kept in the memo
-    // when it is the memo's next one, for when it touches the shot again.
-    template <class Entry>
-    bool Near(const Entry& e) {
-        if (m_pNext == m_pEnd || !(*m_pNext == cHitRef{e.chara, e.key})) return false;
-        m_Out.push_back(*m_pNext++);
-        return true;
-    }
 
 private:
     // How far past the memo's next entry a character is looked for, and how
@@ -133,56 +129,93 @@ private:
 // The memos of one force's shots against one force's characters from one
 // pass to the next: by shot, in the order the pass met the shots, the
 // characters its filter found hit, each memo held for the generation of
-// the shot's hit list it was made from. Written in a row as a pass goes, and
-// read in a row by the next.
+// the shot's hit list it was made from. The memos are ranges of one store
+// of refs that lasts from pass to pass: a memo found whole again, or its
+// start, is kept where it stands; a new one is written at the end of the
+// store, which is made anew, the memos in use alone, when it has grown to
+// twice their size.
 class HitMemos {
 public:
-    HitMemos(const void* shots, const void* group) : m_pShots(shots), m_pGroup(group) {}
+    HitMemos(const void* shots, const void* group) : m_pShots(shots), m_pGroup(group) { m_Refs.push_back(kNone); }
     bool Of(const void* shots, const void* group) const { return shots == m_pShots && group == m_pGroup; }
 
     void Begin() {
         m_New.clear();
-        m_NewRefs.clear();
         m_nCursor = 0;
     }
     // The shot's memo, when the last pass made one for this generation of its
-    // hit list: first and last (equal when none).
-    std::pair<const cHitRef*, const cHitRef*> Find(const cShot* shot, std::uint64_t generation) {
+    // hit list: its places in the store, first and last (equal when none).
+    std::pair<std::size_t, std::size_t> Find(const cShot* shot, std::uint64_t generation) {
         const std::size_t end = std::min(m_Old.size(), m_nCursor + kRecordsAhead);
         for (std::size_t k = m_nCursor; k < end; ++k) {
             if (m_Old[k].shot != shot) continue;
             m_nCursor = k + 1;
             if (m_Old[k].generation != generation) break;
-            return {m_OldRefs.data() + m_Old[k].first, m_OldRefs.data() + m_Old[k].last};
+            return {m_Old[k].first, m_Old[k].last};
         }
-        return {nullptr, nullptr};
+        return {0, 0};
+    }
+    // The ref at a place of the store; past a memo's last one there is always
+    // one to read (the next memo's, or one naming no object).
+    const cHitRef* At(std::size_t place) const { return m_Refs.data() + place; }
+    // Room for `count` refs more: the places of memos stand, the pointers
+    // into the store only when no room was made.
+    void Reserve(std::size_t count) {
+        const std::size_t need = m_Refs.size() + count;
+        if (need > m_Refs.capacity()) m_Refs.reserve(std::max(need, 2 * m_Refs.capacity()));
     }
     // Where the shot's new memo is written.
-    std::vector<cHitRef>& Out() { return m_NewRefs; }
+    std::vector<cHitRef>& Out() { return m_Refs; }
     // The shot's new memo: Out() from `first` on.
     void Add(const cShot* shot, std::uint64_t generation, std::size_t first) {
-        m_New.push_back({shot, generation, first, m_NewRefs.size()});
+        m_New.push_back({shot, generation, first, m_Refs.size()});
+        m_nLive += m_Refs.size() - first;
+        m_Refs.push_back(kNone);
+    }
+    // The shot's memo is the places first to last of the store as they are.
+    void Keep(const cShot* shot, std::uint64_t generation, std::size_t first, std::size_t last) {
+        m_New.push_back({shot, generation, first, last});
+        m_nLive += last - first;
     }
     // The pass's memos are the next one's.
     void End() {
         m_Old.swap(m_New);
-        m_OldRefs.swap(m_NewRefs);
+        const std::size_t live = m_nLive;
+        m_nLive = 0;
+        if (m_Refs.size() <= 2 * (live + m_Old.size()) + kStoreSlack) return;
+        std::vector<cHitRef> store;
+        store.reserve(2 * (live + m_Old.size()) + kStoreSlack);
+        store.push_back(kNone);
+        for (Record& r : m_Old) {
+            const std::size_t first = store.size();
+            store.insert(store.end(), m_Refs.begin() + static_cast<std::ptrdiff_t>(r.first),
+                         m_Refs.begin() + static_cast<std::ptrdiff_t>(r.last));
+            r.first = first;
+            r.last = store.size();
+            store.push_back(kNone);
+        }
+        m_Refs.swap(store);
     }
 
 private:
     struct Record {
         const cShot* shot;
         std::uint64_t generation;
-        std::size_t first, last;  // in the memos' refs
+        std::size_t first, last;  // in the store
     };
     // How many shots past the last one found a shot is looked for (shots
     // that left the list).
     static constexpr std::size_t kRecordsAhead = 4;
+    // How far the store may grow past twice its memos before it is made anew.
+    static constexpr std::size_t kStoreSlack = 1024;
+
+    static constexpr cHitRef kNone{};
 
     const void* m_pShots;
     const void* m_pGroup;
     std::vector<Record> m_Old, m_New;
-    std::vector<cHitRef> m_OldRefs, m_NewRefs;
+    std::vector<cHitRef> m_Refs;  // the store; a ref naming no object first
+    std::size_t m_nLive = 0;      // refs of the memos of the pass so far
     std::size_t m_nCursor = 0;
 };
 
@@ -204,21 +237,19 @@ public:
     // `kind` names the pair of them, so that the order by left edge found
     // for the same force and kind last time is the start of this one's.
     template <class Takes, class Area>
-    void Build(GroupList& group, int kind, Takes takes, Area area) {
-        m_Pos.clear();
+    void Build(GroupList& group, std::uint64_t epoch, int kind, Takes takes, Area area) {
         m_Fresh.clear();
         m_dMaxWidth = 0.0;
-        m_Charas.clear();
-        // The characters are asked for as the list is walked, and read after.
-        for (auto it = group.begin(); it != group.end(); ++it) {
-            m_Pos.push_back(it);
-            m_Charas.push_back(*it);
-            PrefetchChara(**it);
-        }
-        const std::size_t count = m_Pos.size();
+        Walk(group, epoch);
+        const std::vector<const cCharaBase*>& charas = *m_pCharas;
+        const std::size_t count = charas.size();
         m_FreshAt.assign(count, -1);
+        // The characters' fields are asked for a few characters ahead of
+        // their reading.
+        for (std::size_t index = 0; index < std::min(count, kCharasAhead); ++index) PrefetchChara(*charas[index], kind);
         for (std::size_t index = 0; index < count; ++index) {
-            const cCharaBase& c = *m_Charas[index];
+            if (index + kCharasAhead < count) PrefetchChara(*charas[index + kCharasAhead], kind);
+            const cCharaBase& c = *charas[index];
             if (!takes(c)) continue;
             Entry e;
             AreaRect(area(c), e.rect);
@@ -243,26 +274,49 @@ public:
             std::sort(m_Entries.begin(), m_Entries.end(), LeftOf);
         }
         order.resize(m_Entries.size());
-        m_Lefts.resize(m_Entries.size());
-        for (std::size_t k = 0; k < m_Entries.size(); ++k) {
-            m_Lefts[k] = m_Entries[k].rect[0];
-            order[k] = static_cast<int>(m_Entries[k].index);
+        const std::size_t n = m_Entries.size();
+        // Past the end, edges no window takes in (but one reaching to
+        // infinity, which the count of a window's end allows for).
+        m_Lefts.assign(n + kWindowStep, HUGE_VAL);
+        m_Tops.resize(n);
+        m_Rights.resize(n);
+        m_Bottoms.resize(n);
+        m_Refs.resize(n);
+        for (std::size_t k = 0; k < n; ++k) {
+            const Entry& e = m_Entries[k];
+            m_Lefts[k] = e.rect[0];
+            m_Tops[k] = e.rect[1];
+            m_Rights[k] = e.rect[2];
+            m_Bottoms[k] = e.rect[3];
+            m_Refs[k] = {e.chara, e.key};
+            order[k] = static_cast<int>(e.index);
+        }
+        // The rectangle every area lies in.
+        m_dBounds[0] = m_dBounds[1] = HUGE_VAL;
+        m_dBounds[2] = m_dBounds[3] = -HUGE_VAL;
+        for (std::size_t k = 0; k < n; ++k) {
+            m_dBounds[0] = std::min(m_dBounds[0], m_Lefts[k]);
+            m_dBounds[1] = std::min(m_dBounds[1], m_Tops[k]);
+            m_dBounds[2] = std::max(m_dBounds[2], m_Rights[k]);
+            m_dBounds[3] = std::max(m_dBounds[3], m_Bottoms[k]);
         }
         BuildBuckets();
     }
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
         struct None {
+            bool Next(const Entry&) const { return false; }
             bool operator()(const Entry&) const { return false; }
-            bool Near(const Entry&) const { return false; }
         };
         TouchingExcept(r, None(), out);
     }
 
-    // The entries whose area touches r and that do not pass `passes`, in
-    // force-list order; those that pass are left out before any sorting.
-    // `passes.Near` is shown the others of the window, and those just past
-    // it for as long as it answers true.
+    // The entries whose area touches r and that do not pass, in force-list
+    // order; those that pass are left out before any sorting. Each entry of
+    // the window, and those just past it for as long as it answers true, is
+    // shown to `passes.Next` first, which may answer for it whether it
+    // touches or not; those it does not answer for and that touch are asked
+    // of `passes`.
     template <class Passes>
     void TouchingExcept(const double r[4], Passes&& passes, std::vector<const GroupList::iterator*>& out) {
         out.clear();
@@ -276,16 +330,84 @@ public:
         for (; k < n; ++k) {
             const Entry& e = m_Entries[k];
             if (!(e.rect[0] <= r[2])) break;
-            if ((r[0] <= e.rect[2]) & (e.rect[1] <= r[3]) & (r[1] <= e.rect[3])) {
-                if (!passes(e)) m_Found.push_back(static_cast<int>(e.index));
-            } else {
-                passes.Near(e);
-            }
+            if (passes.Next(e)) continue;
+            if ((r[0] <= e.rect[2]) & (e.rect[1] <= r[3]) & (r[1] <= e.rect[3]) && !passes(e))
+                m_Found.push_back(static_cast<int>(e.index));
         }
-        for (const std::size_t end = std::min(n, k + kNearAfter); k < end && passes.Near(m_Entries[k]); ++k) {
+        for (const std::size_t end = std::min(n, k + kNearAfter); k < end && passes.Next(m_Entries[k]); ++k) {
         }
         if (m_Found.size() > 1) std::sort(m_Found.begin(), m_Found.end());
-        for (const int index : m_Found) out.push_back(&m_Pos[static_cast<std::size_t>(index)]);
+        for (const int index : m_Found) out.push_back(&(*m_pPos)[static_cast<std::size_t>(index)]);
+    }
+
+    // The most characters a look with a HitFilter writes to its memo.
+    std::size_t MostPassing() const { return m_Entries.size() + kNearAfter; }
+
+    // Whether r may touch an entry's area: it is no NaN rectangle, and it
+    // touches the rectangle round them all.
+    bool MayTouch(const double r[4]) const { return RectsTouch(r, m_dBounds); }
+
+    // Whether every entry whose area touches r is named by the memo `memo`
+    // (memo to memoEnd) in the order the window meets them, with entries
+    // that do not touch r in between, named or not: then none of them is
+    // left for a shot that hit those of the memo, and the shot's memo from
+    // this look is the first `*kept` of `memo` (as TouchingExcept under a
+    // HitFilter would write it). False when an entry touching r is not the
+    // memo's next one: nothing known then.
+    // Kept out of line: its loops get registers of their own.
+    __attribute__((noinline)) bool AllInMemo(const double r[4], const cHitRef* memo, const cHitRef* memoEnd,
+                                             std::size_t* kept) const {
+        *kept = 0;
+        if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return true;
+        const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
+        const std::size_t n = m_Entries.size();
+        const double *lefts = m_Lefts.data(), *tops = m_Tops.data(), *rights = m_Rights.data(),
+                     *bottoms = m_Bottoms.data();
+        const cHitRef* refs = m_Refs.data();
+        const std::size_t length = static_cast<std::size_t>(memoEnd - memo);
+        // A rectangle away from them all touches none.
+        if (!MayTouch(r)) return true;
+        const std::size_t start = FirstLeftNotBelow(low);
+        std::size_t k = start, j = 0;
+        // The window's end: the left edges from its start counted in steps
+        // of a fixed length (the edges are in order).
+        std::size_t end = start;
+        for (std::size_t step = kWindowStep; step == kWindowStep && end < n;) {
+            step = 0;
+            for (std::size_t i = 0; i < kWindowStep; ++i) step += lefts[end + i] <= r[2];
+            end += step;
+        }
+        end = std::min(end, n);
+        // Most often the window is the memo's start, entry for entry: that
+        // is checked first without a chain from one entry to the next.
+        if (end - start <= length) {
+            const cHitRef* window = refs + start;
+            std::uint64_t differ = 0;
+            for (std::size_t i = 0; i < end - start; ++i)
+                differ |= (reinterpret_cast<std::uintptr_t>(window[i].object) ^
+                           reinterpret_cast<std::uintptr_t>(memo[i].object)) |
+                          static_cast<std::uint32_t>(window[i].key ^ memo[i].key);
+            if (differ == 0) {
+                k = end;
+                j = end - start;
+                for (const std::size_t last = std::min(n, k + kNearAfter); k < last && j < length && refs[k] == memo[j];
+                     ++k)
+                    ++j;
+                *kept = j;
+                return true;
+            }
+        }
+        bool missing = false;
+        for (; k < end; ++k) {
+            const bool named = (j < length) & (refs[k].object == memo[j].object) & (refs[k].key == memo[j].key);
+            const bool touches = (r[0] <= rights[k]) & (tops[k] <= r[3]) & (r[1] <= bottoms[k]);
+            missing |= touches & !named;
+            j += named;
+        }
+        if (missing) return false;
+        for (const std::size_t last = std::min(n, k + kNearAfter); k < last && j < length && refs[k] == memo[j]; ++k) ++j;
+        *kept = j;
+        return true;
     }
 
     // Storage kept from one pass to the next; a nested use gets its own.
@@ -327,18 +449,44 @@ public:
 private:
     static bool LeftOf(const Entry& a, const Entry& b) { return a.rect[0] < b.rect[0]; }
 
-    // The fields the snapshots of either kind read.
-    static void PrefetchChara(const cCharaBase& c) {
+    // The walk of the list for this build: the one kept for it when it was
+    // walked under the same epoch of the scene's lists (the counts and the
+    // first places agreeing too), else a new one.
+    void Walk(GroupList& group, std::uint64_t epoch) {
+        Walked* walked = nullptr;
+        for (Walked& w : m_Walks)
+            if (w.group == &group) walked = &w;
+        if (!walked) {
+            if (m_Walks.size() >= kOrdersKept) m_Walks.erase(m_Walks.begin());
+            walked = &m_Walks.emplace_back();
+            walked->group = &group;
+        }
+        std::vector<GroupList::iterator>& pos = walked->pos;
+        std::vector<const cCharaBase*>& charas = walked->charas;
+        if (walked->epoch != epoch || pos.size() != group.size() || (!pos.empty() && pos.front() != group.begin())) {
+            pos.clear();
+            charas.clear();
+            for (auto it = group.begin(); it != group.end(); ++it) {
+                pos.push_back(it);
+                charas.push_back(*it);
+            }
+            walked->epoch = epoch;
+        }
+        m_pPos = &pos;
+        m_pCharas = &charas;
+    }
+
+    // The fields a snapshot of the kind reads.
+    static void PrefetchChara(const cCharaBase& c, int kind) {
         __builtin_prefetch(&c.m_nKey);
         __builtin_prefetch(&c.m_bOnScreen);
         __builtin_prefetch(&c.m_bActive);
         __builtin_prefetch(&c.m_bDying);
         __builtin_prefetch(&c.m_Chara.m_cInvincible);
         __builtin_prefetch(&c.m_Chara.m_cBlock);
-        __builtin_prefetch(&c.m_HitArea1.m_dLeft);
-        __builtin_prefetch(&c.m_HitArea1.m_dBottom);
-        __builtin_prefetch(&c.m_HitArea2.m_dLeft);
-        __builtin_prefetch(&c.m_HitArea2.m_dBottom);
+        const cHitArea& a = kind == kSnapshotShots ? c.m_HitArea2 : c.m_HitArea1;
+        __builtin_prefetch(&a.m_dLeft);
+        __builtin_prefetch(&a.m_dBottom);
         __builtin_prefetch(&c.m_nInvincible);
     }
 
@@ -346,7 +494,7 @@ private:
     // bucket of x bounds it from both sides, a search without branches on
     // the data finds it between.
     std::size_t FirstLeftNotBelow(double x) const {
-        std::size_t first = 0, last = m_Lefts.size();
+        std::size_t first = 0, last = m_Entries.size();
         if (!m_BucketStart.empty()) {
             const std::size_t b = BucketOf(x);
             first = m_BucketStart[b];
@@ -375,9 +523,9 @@ private:
     }
     void BuildBuckets() {
         m_BucketStart.clear();
-        const std::size_t n = m_Lefts.size();
+        const std::size_t n = m_Entries.size();
         if (n < kBucketsFrom) return;
-        const double low = m_Lefts.front(), span = m_Lefts.back() - low;
+        const double low = m_Lefts.front(), span = m_Lefts[n - 1] - low;
         // An infinite edge or a single column of edges: a plain search.
         if (!(span > 0.0) || !std::isfinite(span)) return;
         const std::size_t buckets = n / 2;
@@ -436,11 +584,27 @@ private:
     static constexpr std::size_t kOrdersKept = 8;
 
     std::vector<Entry> m_Entries;  // by left edge
-    std::vector<double> m_Lefts;   // their left edges, ascending
+    std::vector<double> m_Lefts;   // their left edges, ascending, then kWindowStep of +inf
+    double m_dBounds[4] = {};      // the rectangle round all their areas
+    static constexpr std::size_t kWindowStep = 16;
+    std::vector<double> m_Tops, m_Rights, m_Bottoms;  // their other edges
+    std::vector<cHitRef> m_Refs;   // their characters
     std::vector<Entry> m_Fresh;    // in list order
     std::vector<int> m_FreshAt;    // by list index: the place in m_Fresh, or -1
-    std::vector<GroupList::iterator> m_Pos;  // by list index
-    std::vector<const cCharaBase*> m_Charas; // by list index
+    // A force's list walked under an epoch of the scene's lists: its places
+    // and characters by list index.
+    struct Walked {
+        const GroupList* group = nullptr;
+        std::uint64_t epoch = 0;
+        std::vector<GroupList::iterator> pos;
+        std::vector<const cCharaBase*> charas;
+    };
+    std::vector<Walked> m_Walks;
+    // The walk of the last build.
+    const std::vector<GroupList::iterator>* m_pPos = nullptr;
+    const std::vector<const cCharaBase*>* m_pCharas = nullptr;
+    // How many characters ahead their fields are asked for.
+    static constexpr std::size_t kCharasAhead = 8;
     std::vector<int> m_Found;
     std::vector<Order> m_Orders;
     std::vector<HitMemos> m_Memos;
@@ -448,7 +612,7 @@ private:
     // The search's buckets: by bucket the first place of a left edge in it
     // or a later one; none for small or unbounded snapshots.
     static constexpr std::size_t kBucketsFrom = 32;
-    // How far past the window entries are shown to `Near`.
+    // How far past the window entries are shown to `Next`.
     static constexpr std::size_t kNearAfter = 8;
     std::vector<std::uint32_t> m_BucketStart;
     double m_dBucketOrigin = 0.0;
@@ -596,7 +760,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         }
         if (stale) {
             snapshot->Build(
-                group, kSnapshotShots, [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); },
+                group, scene.GroupEpoch(), kSnapshotShots, [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); },
                 [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea2; });
             stale = false;
         }
@@ -606,13 +770,31 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         // A character the shot has hit, or an invincible one under a shot
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
+        // A shot away from the whole force touches none: no memo is kept.
+        if (!snapshot->MayTouch(shotRect)) {
+            ++k;
+            continue;
+        }
         const cHitList& hits = shot->m_lHitObjects;
         const std::uint64_t generation = hits.Generation();
         const auto memo = memos.Find(shot, generation);
-        const std::size_t first = memos.Out().size();
-        HitFilter filter(hits, memo.first, memo.second, ShotHasEffect(*shot), memos.Out());
-        snapshot->TouchingExcept(shotRect, filter, touching);
-        memos.Add(shot, generation, first);
+        std::size_t kept = 0;
+        if (snapshot->AllInMemo(shotRect, memos.At(memo.first), memos.At(memo.second), &kept)) {
+            // The common case: every character touching the shot is one it
+            // has hit, met in the memo's order; the memo, or its start,
+            // stands.
+            if (kept) memos.Keep(shot, generation, memo.first, memo.first + kept);
+            touching.clear();
+        } else {
+            // The filter writes the new memo as it reads the old one.
+            memos.Reserve(snapshot->MostPassing() + 1);
+            std::vector<cHitRef>& out = memos.Out();
+            const std::size_t first = out.size();
+            HitFilter filter(hits, memos.At(memo.first), memos.At(memo.second), ShotHasEffect(*shot), out);
+            snapshot->TouchingExcept(shotRect, filter, touching);
+            // A memo of none is not kept: the next pass finds none either.
+            if (out.size() != first) memos.Add(shot, generation, first);
+        }
         int result = 0;
         for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
             const GroupList::iterator pos = *touching[t];
@@ -637,6 +819,24 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         }
     }
     return 0;
+}
+
+// Whether a shot of the list may be marked removed: one of the force lists
+// is, or they do not hold as many shots as the list (each shot of the list
+// is in its force's list). The force lists are read in a row, the shots
+// asked for ahead, where the list would be walked node by node.
+bool AnyShotMayBeMarked(const cShotList& list) {
+    std::size_t listed = 0;
+    int marked = 0;
+    for (const std::vector<cShot*>& force : list.m_aForce) {
+        const std::size_t n = force.size();
+        listed += n;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + kShotsAhead < n) __builtin_prefetch(&force[k + kShotsAhead]->m_bRemoved);
+            marked |= force[k]->m_bRemoved;
+        }
+    }
+    return marked != 0 || listed != list.m_lShots.size();
 }
 
 // Phase 3: the bodies of characters P of force i and R of force j.
@@ -733,7 +933,7 @@ int BodiesOfForces(cStageScene& scene, int i, int j, bool onScreenOnly) {
         if (!TakesBodyPart(*p, onScreenOnly)) continue;
         if (stale) {
             snapshot->Build(
-                second, kSnapshotBodies, [onScreenOnly](const cCharaBase& c) { return TakesBodyPart(c, onScreenOnly); },
+                second, scene.GroupEpoch(), kSnapshotBodies, [onScreenOnly](const cCharaBase& c) { return TakesBodyPart(c, onScreenOnly); },
                 [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea1; });
             stale = false;
         }
@@ -868,9 +1068,11 @@ int cStageScene::ResolveAttacks() {
     // Shots are only marked while a pass runs attack code.
     if (m_bShotsMayBeMarked) {
         m_bShotsMayBeMarked = false;
-        for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end();) {
-            if (it->m_bRemoved) it = EraseShot(m_Shots, it);
-            else ++it;
+        if (AnyShotMayBeMarked(m_Shots)) {
+            for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end();) {
+                if (it->m_bRemoved) it = EraseShot(m_Shots, it);
+                else ++it;
+            }
         }
     }
 

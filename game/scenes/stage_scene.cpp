@@ -1,6 +1,7 @@
 #include "game/scenes/stage_scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -38,6 +39,7 @@ constexpr int kBackgroundPictures = 8;
 }  // namespace
 
 cStageScene::cStageScene() : m_vGroupIndex(kForces) {
+    RenewGroupEpoch();
     m_vStates = {&cStageScene::CallFadeIn,    &cStageScene::StateStartBanner, &cStageScene::StatePlay,
                  &cStageScene::StatePause,    &cStageScene::StateClear,       &cStageScene::StateMissMenu,
                  &cStageScene::StateGameOver, &cStageScene::CallLeave};
@@ -95,7 +97,13 @@ void cStageScene::NoteCharaRemoved(const cCharaBase& chara) {
     if (it != m_vBlockCharas.end()) m_vBlockCharas.erase(it);
 }
 
+void cStageScene::RenewGroupEpoch() {
+    static std::atomic<std::uint64_t> next{1};
+    m_nGroupEpoch = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void cStageScene::BuildGroupIndex(cCharaBase* player, CharaListType& charas) {
+    RenewGroupEpoch();
     m_vGroupIndex.clear();
     m_vGroupIndex.resize(kForces);
     if (player) VectorAt(m_vGroupIndex, player->Force()).push_back(player);
@@ -289,6 +297,7 @@ CharaListType::iterator EraseChara(CharaListType& charas, CharaListType::iterato
         VectorAt(index, chara->Force());
         // Every reference goes, under any force: none may outlive the character.
         for (std::list<cCharaBase*>& group : index) group.remove(chara);
+        CurrentStageScene->RenewGroupEpoch();
         CurrentStageScene->NoteCharaRemoved(*chara);
     }
     return charas.erase(pos);

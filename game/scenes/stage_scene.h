@@ -169,6 +169,12 @@ public:
     void PlayStageBgm(int bgmNumber, int loopValue) override;
     // Lists the player and every character of the list under their forces.
     void BuildGroupIndex(cCharaBase* player, CharaListType& charas);
+    // A number that changes whenever any list of m_vGroupIndex may have
+    // changed (a character added, removed, the lists made anew), never
+    // taken twice by any scene: a walk of a list kept under one epoch
+    // stands while it stays. Every writer of the lists renews it.
+    std::uint64_t GroupEpoch() const { return m_nGroupEpoch; }
+    void RenewGroupEpoch();
 
     // Set-up of one attempt.
     void SetupStage(int reload, int newEntry);
@@ -323,6 +329,7 @@ public:
 private:
     std::vector<cCharaBase*> m_vBlockCharas;
     bool m_bBlockCharasListed = false;
+    std::uint64_t m_nGroupEpoch = 0;
     cWorldStage* m_pPrevWorldStage = nullptr;  // the world stage before this scene installed itself
 };
 

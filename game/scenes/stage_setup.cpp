@@ -97,6 +97,7 @@ void cStageScene::SetupStage(int reload, int newEntry) {
     for (auto& force : m_Shots.m_aForce) force.clear();
     for (auto& group : m_vGroupIndex) group.clear();
     m_vGroupIndex.resize(kForces);
+    RenewGroupEpoch();
     for (cChara& chara : m_lCharas) chara.UnlinkReferences();
     for (auto& player : m_vPlayers)
         if (player) player->UnlinkReferences();

@@ -30,7 +30,10 @@ void cStageScene::SummonChara(const cEdChara& entry, int x, int y, int force, in
     definition.m_cFacingRight = static_cast<std::int8_t>(facing);
     definition.m_cForce = static_cast<std::int8_t>(force);
     if (shot.m_cNoScore) definition.m_nScore = 0;
-    if (m_vGroupIndex.size() < static_cast<std::size_t>(kForces)) m_vGroupIndex.resize(kForces);
+    if (m_vGroupIndex.size() < static_cast<std::size_t>(kForces)) {
+        m_vGroupIndex.resize(kForces);
+        RenewGroupEpoch();
+    }
     for (int i = 0; i <= definition.m_cClones; ++i) {
         cChara chara;
         cEdChara copy = definition;
@@ -80,6 +83,7 @@ void cStageScene::SummonChara(const cEdChara& entry, int x, int y, int force, in
         placed.m_bAttackToParent = shot.m_cAttack;
         placed.m_cParentFlowId = shot.m_cValidFlowId;
         m_vGroupIndex[static_cast<std::size_t>(placed.Force() & (kForces - 1))].push_back(&placed);
+        RenewGroupEpoch();
         NoteCharaAdded(placed);
         ++m_nCharaNumber;
     }

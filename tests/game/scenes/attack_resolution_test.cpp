@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -343,6 +345,102 @@ TEST_F(AttackTest, PiercingShotKnowsItsHitsThroughReorderingsReplacementsAndCopi
             charas[k]->m_nInvincible = 0;
         }
         EXPECT_TRUE(Listed(shot));
+    }
+}
+
+// Many passes of shots over a crowd of characters that move, turn inactive
+// or invincible, with NaN and infinite edges among their areas and the
+// shots': after each pass every shot has hit exactly the characters a plain
+// scan over every shot and character in the lists' orders finds.
+TEST_F(AttackTest, ShotsHitWhatAPlainScanFindsOverManyPasses) {
+    MakeStage(CurrentStage, 60, 15);
+    constexpr int kCharas = 40, kShots = 24;
+    Start(std::vector<int>(kCharas, 1));
+    scene->m_nCharaInvincibleFrames = 1;
+    std::mt19937 random(46);
+    const auto upTo = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n + 1)); };
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    // A rectangle, now and then with a NaN or infinite edge.
+    const auto rect = [&](double (&r)[4], int wide) {
+        r[0] = upTo(300);
+        r[1] = upTo(60);
+        r[2] = r[0] + upTo(wide);
+        r[3] = r[1] + upTo(40);
+        switch (upTo(24)) {
+            case 0: r[upTo(3)] = nan; break;
+            case 1: r[2] = inf; break;
+            case 2: r[0] = -inf; break;
+            case 3: r[0] = -inf, r[2] = inf; break;
+            default: break;
+        }
+    };
+    const auto set = [](cHitArea& a, const double (&r)[4]) {
+        a.m_dLeft = r[0];
+        a.m_dTop = r[1];
+        a.m_dRight = r[2];
+        a.m_dBottom = r[3];
+    };
+    double areas[kCharas][4], shotAreas[kShots][4];
+    bool takes[kCharas], invincible[kCharas];
+    for (int c = 0; c < kCharas; ++c) {
+        charas[c]->m_Chara.m_nHP = charas[c]->m_nHp = 1000000;
+        rect(areas[c], 40);
+        takes[c] = true;
+    }
+    std::vector<cShot*> shots;
+    for (int s = 0; s < kShots; ++s) {
+        cShot* shot = ShotAt(*charas[0], 0, s % 3 == 0 ? 0 : 1);
+        shot->m_Shot.m_cPassChara = 1;
+        rect(shotAreas[s], 80);
+        set(shot->m_HitArea, shotAreas[s]);
+        shots.push_back(shot);
+    }
+    std::vector<std::vector<bool>> hit(kShots, std::vector<bool>(kCharas, false));
+    const auto touches = [](const double (&a)[4], const double (&b)[4]) {
+        return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3];
+    };
+    for (int pass = 0; pass < 60; ++pass) {
+        SCOPED_TRACE(pass);
+        // Every third pass nothing changes; else some characters move, some
+        // turn in or out of play or invincible, a shot moves or forgets.
+        const bool still = pass % 3 == 2;
+        for (int c = 0; c < kCharas; ++c) {
+            cChara& chara = *charas[c];
+            if (!still && upTo(3) == 0) rect(areas[c], 40);
+            if (!still && upTo(15) == 0) takes[c] = !takes[c];
+            invincible[c] = !still && upTo(10) == 0;
+            // Out of play: the even ones invincible for good, the odd ones
+            // inactive.
+            chara.m_bActive = takes[c] || c % 2 == 0 ? 1 : 0;
+            chara.m_Chara.m_cInvincible = !takes[c] && c % 2 == 0 ? 2 : 0;
+            chara.m_nInvincible = invincible[c] ? 5 : 0;
+            set(chara.m_HitArea2, areas[c]);
+        }
+        if (!still) {
+            const int s = upTo(kShots - 1);
+            rect(shotAreas[s], 80);
+            set(shots[s]->m_HitArea, shotAreas[s]);
+            if (upTo(2) == 0) {
+                const int forget = upTo(kShots - 1);
+                shots[forget]->m_lHitObjects.clear();
+                hit[forget].assign(kCharas, false);
+            }
+        }
+        // The plain scan.
+        for (int s = 0; s < kShots; ++s) {
+            const bool effect = s % 3 != 0;
+            for (int c = 0; c < kCharas; ++c) {
+                if (!takes[c] || hit[s][c] || !touches(areas[c], shotAreas[s])) continue;
+                if (effect && invincible[c]) continue;
+                hit[s][c] = true;
+                if (effect) invincible[c] = true;
+            }
+        }
+        EXPECT_EQ(scene->ResolveAttacks(), 0);
+        for (int s = 0; s < kShots; ++s) {
+            ASSERT_TRUE(Listed(shots[s]));
+            for (int c = 0; c < kCharas; ++c) EXPECT_EQ(shots[s]->HasHit(*charas[c]), hit[s][c]) << s << " " << c;
+        }
     }
 }
 

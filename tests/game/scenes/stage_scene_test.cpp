@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "game/scenes/stage_scene.h"
@@ -93,4 +95,29 @@ TEST_F(StageSceneTest, EraseCharaOfABadForceStopsTheProgramAndStillErases) {
     EXPECT_EQ(scene.m_vGroupIndex[1], (std::list<cCharaBase*>{c[1]}));
     EXPECT_EQ(EraseChara(charas, charas.begin()), charas.end());
     EXPECT_FALSE(Listed(c[1]));
+}
+
+// The epoch of the force lists: a new one, never seen before, from every
+// writer of the lists (a kept walk of a list stands only while it stays).
+TEST_F(StageSceneTest, EveryWriterOfTheForceListsRenewsTheirEpoch) {
+    cPlayer player;
+    auto c = Fill({2, 2, 5});
+    std::vector<std::uint64_t> seen{scene.GroupEpoch()};
+    const auto renewed = [&](const char* writer) {
+        const std::uint64_t epoch = scene.GroupEpoch();
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), epoch), seen.end()) << writer;
+        seen.push_back(epoch);
+    };
+    scene.BuildGroupIndex(&player, charas);
+    renewed("BuildGroupIndex");
+    EraseChara(charas, std::next(charas.begin()));
+    renewed("EraseChara");
+    scene.BuildGroupIndex(&player, charas);
+    renewed("BuildGroupIndex again, the same lists");
+    EXPECT_EQ(scene.m_vGroupIndex[2], (std::list<cCharaBase*>{c[0]}));
+    {
+        cStageScene other;
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), other.GroupEpoch()), seen.end()) << "another scene";
+    }
+    CurrentStageScene = &scene;
 }

@@ -133,9 +133,12 @@ TEST_F(StageSetupTest, CopiesAreOffsetAndCharactersOutsideTheStageAreDropped) {
     cEdChara outside = Chara(1, 2);
     outside.m_nOffsetX = -400;  // left of the whole world
     LoadedStage.m_vChara.Set(Cell(LoadedStage, 0, 27), outside);
+    const std::uint64_t epoch = scene->GroupEpoch();
     scene->SetupStage(1, 1);
 
     ASSERT_EQ(scene->m_lCharas.size(), 3u);
+    // The force lists made anew renew their epoch.
+    EXPECT_NE(scene->GroupEpoch(), epoch);
     std::vector<double> xs;
     std::vector<int> keys;
     for (const cChara& c : scene->m_lCharas) {

@@ -145,8 +145,11 @@ TEST_F(SummonsTest, SummonedCharactersGetLifetimeForceAndAttackBytesOrAreRefused
     const std::size_t charas = scene->m_lCharas.size();
     const int number = scene->m_nCharaNumber;
     // In the open air of the stage (grid cell 15, 12).
+    const std::uint64_t epoch = scene->GroupEpoch();
     scene->SummonChara(entry, 15 * 32, 12 * 32, 4, 1, Player(), shot);
     ASSERT_EQ(scene->m_lCharas.size(), charas + 1);
+    // Joining a force list renews the lists' epoch.
+    EXPECT_NE(scene->GroupEpoch(), epoch);
     const cChara& c = scene->m_lCharas.back();
     EXPECT_EQ(c.m_nLifeTime, 300);  // 25 x N(2) x 6 sub-steps
     EXPECT_EQ(c.Force(), 4);
