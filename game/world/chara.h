@@ -138,11 +138,31 @@ public:
     // (LinkDefaultTarget, SetTarget).
     void CopyFrom(const cObject& other) override;
 
-    // The members are ordered for the step: those it reads in every
-    // sub-step come first, so that each pass reads few cache lines of a
-    // character, and the rarely used ones after. The definition copy comes
-    // first: its head (name, inheritance) is cold and lies next to the cold
-    // end of the root part, its flags and flow list next to the hit areas.
+    // The members are ordered for the step: the rarely used ones first,
+    // next to the cold end of the root part, then the definition copy (its
+    // head, name and inheritance, is cold too; its flags and flow list are
+    // not), then those the step reads in every sub-step, so that each pass
+    // reads few cache lines of a character.
+    cGauge m_HpGauge;
+    cGauge m_SpGauge;
+    cCharaEffectState m_CharaEffect;
+    double m_dPlaceX = 0.0;  // placement centre
+    double m_dPlaceY = 0.0;
+    // The block character ridden (its key) and its X and Y as last seen.
+    double m_dRideX = 0.0;
+    double m_dRideY = 0.0;
+    std::int32_t m_nRideKey = 0;
+    // The positions of m_bFixScreenX and m_bOverrideX (below).
+    std::int32_t m_nFixScreenX = 0;
+    std::int32_t m_nFixScreenY = 0;
+    std::int32_t m_nOverrideX = 0;
+    std::int32_t m_nOverrideY = 0;
+    std::int32_t m_nSightRange = 0;     // dots
+    std::int32_t m_bAttackToParent = 0;
+    std::int32_t m_nDyingFrames = 0;
+    std::int32_t m_nSp = 0;
+    std::int8_t m_cParentFlowId = 0;
+
     cEdChara m_Chara;  // the character's own copy of its definition
     cHitArea m_HitArea1;  // the body, against characters and blocks
     cHitArea m_HitArea2;  // against shots
@@ -159,22 +179,37 @@ public:
     std::uint32_t m_nFlowTriggers = 0;
     std::int32_t m_nHp = 0;
     std::int32_t m_bRemove = 0;         // stage play removes the character
-    std::int32_t m_bHidden = 0;         // hide switch of the commands
+    std::int32_t m_bAirborne = 0;
+    std::int32_t m_bJumping = 0;
 
     // Movement and collision state.
-    std::int32_t m_bGravityOff = 0;
-    std::int32_t m_bKnockedBack = 0;
-    std::int32_t m_nLastSideHit = -1;
-    std::int32_t m_bAirborne = 0;
-    std::int32_t m_bJumped = 0;
-    std::int32_t m_bJumping = 0;
-    std::int32_t m_bCeilingHit = 0;
-    std::int32_t m_nAirCount = 0;
-    std::int32_t m_nHoldCount = 0;  // sub-steps the player is spared from crushing
     std::int32_t m_bPushLeft = 0;
     std::int32_t m_bPushRight = 0;
     std::int32_t m_bPushTop = 0;
     std::int32_t m_bPushBottom = 0;
+    double m_dPushLeft = 0.0;
+    double m_dPushRight = 0.0;
+    double m_dPushTop = 0.0;
+    double m_dPushBottom = 0.0;
+    double m_dSavedX = 0.0;
+    double m_dSavedY = 0.0;
+    double m_dSavedRight = 0.0;
+    double m_dSavedBottom = 0.0;
+    double m_dImpactX = 0.0;  // knock-back speed, dots per sub-step
+    double m_dImpactY = 0.0;
+    double m_dPrevImpactY = 0.0;  // knock-back already inside m_dSpeedY
+    const cEdBlock* m_pGroundBlock = nullptr;
+    // The block last landed on (block collision; the player's block item
+    // compares it with its value before).
+    const cEdBlock* m_pLandedBlock = nullptr;
+    std::int32_t m_bGravityOff = 0;
+    std::int32_t m_bHidden = 0;         // hide switch of the commands
+    std::int32_t m_bKnockedBack = 0;
+    std::int32_t m_nLastSideHit = -1;
+    std::int32_t m_bJumped = 0;
+    std::int32_t m_bCeilingHit = 0;
+    std::int32_t m_nAirCount = 0;
+    std::int32_t m_nHoldCount = 0;  // sub-steps the player is spared from crushing
     std::int32_t m_bLandedOnChara = 0;
     std::int32_t m_bRiding = 0;
 
@@ -185,31 +220,16 @@ public:
     std::int32_t m_nAnimeRequestRank = 0;
 
     // Screen position held for this frame (set by warps, cleared by the
-    // movement commands and by stage play); their positions are further on.
+    // movement commands and by stage play).
     std::int32_t m_bFixScreenX = 0;
     std::int32_t m_bFixScreenY = 0;
-    // The warp command's screen position override for this frame; its
-    // position is further on.
+    // The warp command's screen position override for this frame.
     std::int32_t m_bOverrideX = 0;
     std::int32_t m_bOverrideY = 0;
     std::int32_t m_bGroupFinished = 0;  // a flow group finished (m_vbGroupFinished)
     std::int32_t m_nNextFlowKey = 0;  // key of the next running flow
 
-    double m_dImpactX = 0.0;  // knock-back speed, dots per sub-step
-    double m_dImpactY = 0.0;
-    double m_dPrevImpactY = 0.0;  // knock-back already inside m_dSpeedY
-    double m_dSavedX = 0.0;
-    double m_dSavedY = 0.0;
-    double m_dSavedRight = 0.0;
-    double m_dSavedBottom = 0.0;
-    double m_dPushLeft = 0.0;
-    double m_dPushRight = 0.0;
-    double m_dPushTop = 0.0;
-    double m_dPushBottom = 0.0;
-    const cEdBlock* m_pGroundBlock = nullptr;
-    // The block last landed on (block collision; the player's block item
-    // compares it with its value before).
-    const cEdBlock* m_pLandedBlock = nullptr;
+    mutable cProbeMemo m_ProbeMemo;
 
     // Running flows, and per flow group (27 entries): a 常時 flow of the
     // group runs, a flow of the group finished, a 常時 flow of the group
@@ -221,28 +241,6 @@ public:
     std::list<cAnimeEntry> m_lAnimeQueue;
     std::list<cImmunity> m_Immunity;
     std::vector<std::int32_t> m_anVar;  // character variables
-
-    mutable cProbeMemo m_ProbeMemo;
-
-    // Rarely used state.
-    double m_dPlaceX = 0.0;  // placement centre
-    double m_dPlaceY = 0.0;
-    // The block character ridden (its key) and its X and Y as last seen.
-    std::int32_t m_nRideKey = 0;
-    double m_dRideX = 0.0;
-    double m_dRideY = 0.0;
-    std::int32_t m_nFixScreenX = 0;
-    std::int32_t m_nFixScreenY = 0;
-    std::int32_t m_nOverrideX = 0;
-    std::int32_t m_nOverrideY = 0;
-    std::int32_t m_nSightRange = 0;     // dots
-    std::int32_t m_bAttackToParent = 0;
-    std::int8_t m_cParentFlowId = 0;
-    std::int32_t m_nDyingFrames = 0;
-    std::int32_t m_nSp = 0;
-    cGauge m_HpGauge;
-    cGauge m_SpGauge;
-    cCharaEffectState m_CharaEffect;
 
 
     // The largest command list that loop expansion makes.

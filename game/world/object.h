@@ -153,6 +153,8 @@ public:
     std::int32_t m_bScrollSync = 0;
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
+    std::int32_t m_nBaseWidth = 0;
+    std::int32_t m_nBaseHeight = 0;
     std::int8_t m_cBlockMode = 0;
     std::int16_t m_sLevel = 0;
     std::int32_t m_nLeftCol = 0;
@@ -171,8 +173,6 @@ public:
     std::int32_t m_nBaseDrawOffsetY = 0;
     std::int32_t m_nBaseDrawWidth = 0;
     std::int32_t m_nBaseDrawHeight = 0;
-    std::int32_t m_nBaseWidth = 0;
-    std::int32_t m_nBaseHeight = 0;
     std::int32_t m_nGraphicNo = 0;
     std::int8_t m_bAppeared = 0;
 };

@@ -170,11 +170,9 @@ public:
 
     // Ordered for the step: the record copy first (its head is cold and
     // lies next to the cold end of the root part; its movement, passing
-    // and attack fields lie next to the hit area), then what the attack
+    // and attack fields lie next to what follows), then what the attack
     // pass reads of a shot, then the movement state.
     cEdShot m_Shot;                     // the shot's own copy of the command's record
-    cHitArea m_HitArea;
-    cHitList m_lHitObjects;
     std::int32_t m_bSpent = 0;          // takes part in no further hit
     std::int32_t m_bRemoved = 0;  // taken out while the stage ends; erased by stage play
     std::int32_t m_bAttack = 0;         // the shooter is credited with the attack
@@ -182,6 +180,8 @@ public:
     std::int8_t m_cValidFlowId = 0;     // only the shooter's flows with this ID answer
     cCharaBase* m_pShooter = nullptr;  // the character that owns it, or none
     cCharaBase* m_pTarget = nullptr;   // the character it aims at, or none
+    cHitArea m_HitArea;
+    cHitList m_lHitObjects;
 
     std::int32_t m_nOwnerKey = 0;
     std::int32_t m_bShot = 0;
