@@ -138,27 +138,38 @@ public:
     // (LinkDefaultTarget, SetTarget).
     void CopyFrom(const cObject& other) override;
 
+    // The members are ordered for the step: the rarely used ones first,
+    // next to the cold end of the root part, then the definition copy (its
+    // head, name and inheritance, is cold too; its flags and flow list are
+    // not), then those the step reads in every sub-step, so that each pass
+    // reads few cache lines of a character.
+    cGauge m_HpGauge;
+    cGauge m_SpGauge;
+    cCharaEffectState m_CharaEffect;
+    double m_dPlaceX = 0.0;  // placement centre
+    double m_dPlaceY = 0.0;
+    // The block character ridden (its key) and its X and Y as last seen.
+    double m_dRideX = 0.0;
+    double m_dRideY = 0.0;
+    std::int32_t m_nRideKey = 0;
+    // The positions of m_bFixScreenX and m_bOverrideX (below).
+    std::int32_t m_nFixScreenX = 0;
+    std::int32_t m_nFixScreenY = 0;
+    std::int32_t m_nOverrideX = 0;
+    std::int32_t m_nOverrideY = 0;
+    std::int32_t m_nSightRange = 0;     // dots
+    std::int32_t m_bAttackToParent = 0;
+    std::int32_t m_nDyingFrames = 0;
+    std::int32_t m_nSp = 0;
+    std::int8_t m_cParentFlowId = 0;
+
     cEdChara m_Chara;  // the character's own copy of its definition
     cHitArea m_HitArea1;  // the body, against characters and blocks
     cHitArea m_HitArea2;  // against shots
 
-    // Movement and collision state.
-    double m_dImpactX = 0.0;  // knock-back speed, dots per sub-step
-    double m_dImpactY = 0.0;
-    std::int32_t m_bKnockedBack = 0;
-    double m_dPrevImpactY = 0.0;  // knock-back already inside m_dSpeedY
-    std::int32_t m_bGravityOff = 0;
-    std::int32_t m_nLastSideHit = -1;
-    std::int32_t m_bAirborne = 0;
-    std::int32_t m_bJumped = 0;
-    std::int32_t m_bJumping = 0;
-    std::int32_t m_bCeilingHit = 0;
-    std::int32_t m_nAirCount = 0;
-    const cEdBlock* m_pGroundBlock = nullptr;
-    mutable cProbeMemo m_ProbeMemo;
-    // The block last landed on (block collision; the player's block item
-    // compares it with its value before).
-    const cEdBlock* m_pLandedBlock = nullptr;
+    // HP and invincibility (the attack pass reads these with the areas).
+    std::int32_t m_bDying = 0;
+    std::int32_t m_nInvincible = 0;  // sub-steps left
     // Stage play processes the character in this sub-step (it is present and
     // its activation admits it).
     std::int32_t m_bRunning = 0;
@@ -166,6 +177,12 @@ public:
     // 31): a trigger of another kind starts nothing. Made again whenever the
     // flows are set up or re-pointed (FlowTriggerMask).
     std::uint32_t m_nFlowTriggers = 0;
+    std::int32_t m_nHp = 0;
+    std::int32_t m_bRemove = 0;         // stage play removes the character
+    std::int32_t m_bAirborne = 0;
+    std::int32_t m_bJumping = 0;
+
+    // Movement and collision state.
     std::int32_t m_bPushLeft = 0;
     std::int32_t m_bPushRight = 0;
     std::int32_t m_bPushTop = 0;
@@ -174,13 +191,27 @@ public:
     double m_dPushRight = 0.0;
     double m_dPushTop = 0.0;
     double m_dPushBottom = 0.0;
-    std::int32_t m_bLandedOnChara = 0;
-    std::int32_t m_bRiding = 0;
     double m_dSavedX = 0.0;
     double m_dSavedY = 0.0;
     double m_dSavedRight = 0.0;
     double m_dSavedBottom = 0.0;
+    double m_dImpactX = 0.0;  // knock-back speed, dots per sub-step
+    double m_dImpactY = 0.0;
+    double m_dPrevImpactY = 0.0;  // knock-back already inside m_dSpeedY
+    const cEdBlock* m_pGroundBlock = nullptr;
+    // The block last landed on (block collision; the player's block item
+    // compares it with its value before).
+    const cEdBlock* m_pLandedBlock = nullptr;
+    std::int32_t m_bGravityOff = 0;
+    std::int32_t m_bHidden = 0;         // hide switch of the commands
+    std::int32_t m_bKnockedBack = 0;
+    std::int32_t m_nLastSideHit = -1;
+    std::int32_t m_bJumped = 0;
+    std::int32_t m_bCeilingHit = 0;
+    std::int32_t m_nAirCount = 0;
     std::int32_t m_nHoldCount = 0;  // sub-steps the player is spared from crushing
+    std::int32_t m_bLandedOnChara = 0;
+    std::int32_t m_bRiding = 0;
 
     // The animation asked for in this sub-step by the commands: sequence
     // and rank (a higher rank wins).
@@ -192,12 +223,25 @@ public:
     // movement commands and by stage play).
     std::int32_t m_bFixScreenX = 0;
     std::int32_t m_bFixScreenY = 0;
-    std::int32_t m_nFixScreenX = 0;
-    std::int32_t m_nFixScreenY = 0;
-    // The block character ridden (its key) and its X and Y as last seen.
-    std::int32_t m_nRideKey = 0;
-    double m_dRideX = 0.0;
-    double m_dRideY = 0.0;
+    // The warp command's screen position override for this frame.
+    std::int32_t m_bOverrideX = 0;
+    std::int32_t m_bOverrideY = 0;
+    std::int32_t m_bGroupFinished = 0;  // a flow group finished (m_vbGroupFinished)
+    std::int32_t m_nNextFlowKey = 0;  // key of the next running flow
+
+    mutable cProbeMemo m_ProbeMemo;
+
+    // Running flows, and per flow group (27 entries): a 常時 flow of the
+    // group runs, a flow of the group finished, a 常時 flow of the group
+    // started in this frame.
+    std::vector<cFlowRun> m_aFlowRun;
+    std::vector<std::int8_t> m_vbGroupRunning;
+    std::vector<std::int8_t> m_vbGroupFinished;
+    std::vector<std::int8_t> m_vbGroupStarted;
+    std::list<cAnimeEntry> m_lAnimeQueue;
+    std::list<cImmunity> m_Immunity;
+    std::vector<std::int32_t> m_anVar;  // character variables
+
 
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
@@ -207,15 +251,6 @@ public:
     // dropped unexpanded with a report line; false then.
     static bool ExpandLoops(std::vector<cEdCmd>& commands);
 
-    double m_dPlaceX = 0.0;  // placement centre
-    double m_dPlaceY = 0.0;
-    std::vector<std::int32_t> m_anVar;  // character variables
-    std::int32_t m_bRemove = 0;         // stage play removes the character
-    std::int32_t m_bHidden = 0;         // hide switch of the commands
-    std::int32_t m_nSightRange = 0;     // dots
-    std::int32_t m_bAttackToParent = 0;
-    std::int8_t m_cParentFlowId = 0;
-
     // The set-up that all characters share, from a palette entry (none keeps
     // the entry copy) placed with its centre at (placeX, placeY). Links the
     // character held before are undone first.
@@ -223,7 +258,6 @@ public:
     // A deceleration percentage as dots per sub-step.
     static double DecelFromPercent(std::int16_t value);
 
-    std::int32_t m_nNextFlowKey = 0;  // key of the next running flow
     // Builds running flows for flow definitions: with insert clear they
     // become the entry's whole flow list; with insert set they go before
     // position (appended when position is no index of the list). Loop
@@ -236,25 +270,6 @@ public:
     // Lines the animations of the commands of running flows start to
     // start + count - 1 up with their commands.
     void BuildAnimeSchedule(std::size_t start, std::size_t count);
-
-    // Running flows, and per flow group (27 entries): a 常時 flow of the
-    // group runs, a flow of the group finished, a 常時 flow of the group
-    // started in this frame.
-    std::vector<cFlowRun> m_aFlowRun;
-    std::vector<std::int8_t> m_vbGroupRunning;
-    std::vector<std::int8_t> m_vbGroupFinished;
-    std::vector<std::int8_t> m_vbGroupStarted;
-    std::int32_t m_bGroupFinished = 0;
-
-    // HP, SP and invincibility.
-    std::int32_t m_bDying = 0;
-    std::int32_t m_nDyingFrames = 0;
-    std::int32_t m_nHp = 0;
-    cGauge m_HpGauge;
-    std::int32_t m_nSp = 0;
-    cGauge m_SpGauge;
-    std::int32_t m_nInvincible = 0;  // sub-steps left
-    std::list<cImmunity> m_Immunity;
 
     // 1 when HP has reached 0.
     int ChangeHp(std::int32_t delta, int force, int showGauge);
@@ -315,7 +330,6 @@ public:
     void ClearImpactY();
     void DecayImpactX();
     void DecayImpactY();
-    std::list<cAnimeEntry> m_lAnimeQueue;
 
     // Flow triggers and start conditions.
     // Once per frame before any trigger: the per-frame tested and started
@@ -456,14 +470,6 @@ public:
     void VanishDescendants(int depth, int withShots);
     // Takes every living shot and sword this character owns out of the stage.
     void RemoveOwnShots();
-    // The warp command's screen position override for this frame.
-    std::int32_t m_bOverrideX = 0;
-    std::int32_t m_bOverrideY = 0;
-    std::int32_t m_nOverrideX = 0;
-    std::int32_t m_nOverrideY = 0;
-
-    cCharaEffectState m_CharaEffect;
-
 private:
     // Runs the handler of the current character effect on the cell; 1 when
     // the effect ended.

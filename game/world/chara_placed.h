@@ -58,12 +58,14 @@ public:
     // this frame (frames 64 to 95 of every 96).
     int StepMarkBlink();
 
+    // The activation's state first; the carried item, which the step does
+    // not read, last.
     std::int32_t m_bInRange = 0;
-    cItem m_Item;
-    std::int32_t m_nMarkBlink = 0;
     std::int32_t m_bRangeOffX = 0;
     std::int32_t m_bRangeOffY = 0;
     std::int32_t m_bRunBefore = 0;
+    std::int32_t m_nMarkBlink = 0;
+    cItem m_Item;
 };
 
 // Parts of the sub-step update that placed characters and the player share.

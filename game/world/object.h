@@ -128,32 +128,21 @@ public:
                              int margin, int before, int after, int ownExtent, int checkHeight,
                              const cObject* other);
 
+    // The fields the step reads in every sub-step (activation, moves,
+    // clamps, block probes, screen rectangles, the attack pass) come first,
+    // so that each pass reads few cache lines of an object; the rest follow.
     std::int32_t m_nKey = 0;
-    std::int32_t m_nLifeTime = 0;
+    std::int32_t m_bActive = 0;
+    std::int32_t m_bOnScreen = 0;
     std::int32_t m_nDirection = 0;  // 0 left, 1 right
-    std::int16_t m_sLevel = 0;
-    std::int32_t m_nGraphicNo = 0;
-    cAnimeSeq m_AnimeSeq;
-    std::int32_t m_rcScreen[4] = {};  // left, top, right, bottom, inclusive
-    std::int32_t m_nDrawOffsetX = 0;
-    std::int32_t m_nDrawOffsetY = 0;
-    std::int32_t m_nDrawWidth = 0;
-    std::int32_t m_nDrawHeight = 0;
-    std::int32_t m_nBaseDrawOffsetX = 0;
-    std::int32_t m_nBaseDrawOffsetY = 0;
-    std::int32_t m_nBaseDrawWidth = 0;
-    std::int32_t m_nBaseDrawHeight = 0;
+    std::int32_t m_nLifeTime = 0;
     std::int32_t m_nControlledBy = 0;
-    std::int32_t m_nInputNo = 0;
     std::int32_t m_nBlockProbe = 0;
+    std::int32_t m_bFlying = 0;
     double m_dX = 0.0;
     double m_dY = 0.0;
     double m_dRight = 0.0;
     double m_dBottom = 0.0;
-    std::int32_t m_nLeftCol = 0;
-    std::int32_t m_nTopRow = 0;
-    std::int32_t m_nRightCol = 0;
-    std::int32_t m_nBottomRow = 0;
     double m_dSpeedX = 0.0;
     double m_dSpeedY = 0.0;
     double m_dOwnSpeedX = 0.0;
@@ -166,9 +155,24 @@ public:
     std::int32_t m_nHeight = 0;
     std::int32_t m_nBaseWidth = 0;
     std::int32_t m_nBaseHeight = 0;
-    std::int32_t m_bFlying = 0;
     std::int8_t m_cBlockMode = 0;
-    std::int32_t m_bActive = 0;
-    std::int32_t m_bOnScreen = 0;
+    std::int16_t m_sLevel = 0;
+    std::int32_t m_nLeftCol = 0;
+    std::int32_t m_nTopRow = 0;
+    std::int32_t m_nRightCol = 0;
+    std::int32_t m_nBottomRow = 0;
+    std::int32_t m_rcScreen[4] = {};  // left, top, right, bottom, inclusive
+    std::int32_t m_nDrawOffsetX = 0;
+    std::int32_t m_nDrawOffsetY = 0;
+    std::int32_t m_nDrawWidth = 0;
+    std::int32_t m_nDrawHeight = 0;
+    std::int32_t m_nInputNo = 0;
+    cAnimeSeq m_AnimeSeq;
+    // Set-up values and those of drawing and scaling.
+    std::int32_t m_nBaseDrawOffsetX = 0;
+    std::int32_t m_nBaseDrawOffsetY = 0;
+    std::int32_t m_nBaseDrawWidth = 0;
+    std::int32_t m_nBaseDrawHeight = 0;
+    std::int32_t m_nGraphicNo = 0;
     std::int8_t m_bAppeared = 0;
 };

@@ -168,35 +168,38 @@ public:
     // Both of the above.
     void ReleaseLinks();
 
+    // Ordered for the step: the record copy first (its head is cold and
+    // lies next to the cold end of the root part; its movement, passing
+    // and attack fields lie next to what follows), then what the attack
+    // pass reads of a shot, then the movement state.
+    cEdShot m_Shot;                     // the shot's own copy of the command's record
+    std::int32_t m_bSpent = 0;          // takes part in no further hit
+    std::int32_t m_bRemoved = 0;  // taken out while the stage ends; erased by stage play
+    std::int32_t m_bAttack = 0;         // the shooter is credited with the attack
+    std::int32_t m_bDirectedImpact = 0; // knock-back along the displacement, not the facing
+    std::int8_t m_cValidFlowId = 0;     // only the shooter's flows with this ID answer
+    cCharaBase* m_pShooter = nullptr;  // the character that owns it, or none
+    cCharaBase* m_pTarget = nullptr;   // the character it aims at, or none
+    cHitArea m_HitArea;
+    cHitList m_lHitObjects;
+
     std::int32_t m_nOwnerKey = 0;
     std::int32_t m_bShot = 0;
     std::int32_t m_nRangeCount = 0;
     std::int32_t m_nLifeCount = 0;
     std::int32_t m_nStepCount = 0;
     std::int32_t m_nSwordFrame = 0;
-    double m_dAccel = 0.0;
-    double m_dTrajSpeed = 0.0;
-    double m_dVelX = 0.0;  // dots per sub-step
-    double m_dVelY = 0.0;
     std::int32_t m_bAccel = 0;
     std::int32_t m_nChangeStep = 0;
     std::int32_t m_nHomingEnd = 0;
     std::int32_t m_bTrajDone = 0;
+    double m_dAccel = 0.0;
+    double m_dTrajSpeed = 0.0;
+    double m_dVelX = 0.0;  // dots per sub-step
+    double m_dVelY = 0.0;
     double m_dWavePhase = 0.0;
     double m_dWaveSin = 0.0;
     double m_dWaveCos = 0.0;
-    cHitArea m_HitArea;
-    cHitList m_lHitObjects;
-
-    cEdShot m_Shot;                     // the shot's own copy of the command's record
-    std::int32_t m_bSpent = 0;          // takes part in no further hit
-    std::int32_t m_bAttack = 0;         // the shooter is credited with the attack
-    std::int8_t m_cValidFlowId = 0;     // only the shooter's flows with this ID answer
-    std::int32_t m_bDirectedImpact = 0; // knock-back along the displacement, not the facing
-
-    std::int32_t m_bRemoved = 0;  // taken out while the stage ends; erased by stage play
-    cCharaBase* m_pShooter = nullptr;  // the character that owns it, or none
-    cCharaBase* m_pTarget = nullptr;   // the character it aims at, or none
 
 private:
     void CopyShotFields(const cShot& other);
