@@ -73,7 +73,7 @@ private:
     // there start the sub-step, in one walk (which sets the running flags
     // first when asked); then the items' lifetimes, then the player.
     void StartSubStep(bool countLifetimes, bool setRunning);
-    static void StartCharaSubStep(cCharaBase& c, bool oldTarget);
+    static void StartCharaSubStep(cCharaBase& c, bool keepRect);
     Step BlockCharacters();
     Step PlayerStep();
     Step OtherCharacters();
@@ -126,11 +126,11 @@ Step PlayFrame::SubStep(int e) {
     return Step::kGoOn;
 }
 
-void PlayFrame::StartCharaSubStep(cCharaBase& c, bool oldTarget) {
+void PlayFrame::StartCharaSubStep(cCharaBase& c, bool keepRect) {
     c.TickInvincibility();
     c.ClearContacts();
     c.SavePosition();
-    if (!oldTarget) c.UpdateScreenRect();
+    if (!keepRect) c.UpdateScreenRect();
 }
 
 void PlayFrame::StartSubStep(bool countLifetimes, bool setRunning) {
@@ -144,7 +144,9 @@ void PlayFrame::StartSubStep(bool countLifetimes, bool setRunning) {
             walk.RemoveCurrent();
             continue;
         }
-        StartCharaSubStep(c, oldTarget);
+        // A running flag just set has placed the screen rectangle, and
+        // nothing since has moved the character.
+        StartCharaSubStep(c, oldTarget || (setRunning && c.m_bRunning));
     }
     if (countLifetimes) {
         for (auto it = s.m_lItems.begin(); it != s.m_lItems.end();) {

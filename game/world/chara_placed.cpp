@@ -216,7 +216,9 @@ int cChara::MoveX() {
         m_dSpeedX += m_dOwnSpeedX;
     }
     const int result = ApplyMoveX(2);
-    OnMovedX();
+    // The clamp is run again on the clamped place; a clamp that held the
+    // place where it was would only repeat itself.
+    if (result == 3) OnMovedX();
     return result == 3 ? 4 : result;
 }
 
@@ -227,7 +229,7 @@ int cChara::MoveY() {
         m_dSpeedY += m_dOwnSpeedY;
     }
     const int result = ApplyMoveY(2);
-    OnMovedY();
+    if (result == 3 || result == 6) OnMovedY();
     if (m_bFlying && (result == 3 || result == 6)) return 8;
     if (!m_bFlying && (result == 5 || result == 6)) return 7;
     return result;

@@ -401,6 +401,7 @@ TEST_F(CharaPlacedTest, MoveXResults) {
         int decel, limitMax;
         double wantX;
         int want;
+        int stageSize = 2000;
     };
     // Body 16 wide; stage 2000 wide; deceleration 0.1 a sub-step.
     const Case cases[] = {
@@ -410,9 +411,13 @@ TEST_F(CharaPlacedTest, MoveXResults) {
         {2, -5, 0, 0, 0, 2000, 0, 4},         // the stage's left edge
         {1980, 10, 0, 0, 0, 2000, 1984, 4},   // the right edge
         {1484, 2, 0, 0, 0, 1500, 1486, 2},    // past the limit area
+        // A stage narrower than the body: held to the right edge (-6), then
+        // the second clamp holds it to the left edge.
+        {5, 0, 0, 0, 0, 10, 0, 4, 10},
     };
     for (const Case& k : cases) {
         stage.m_ScrollX.m_nLimitMax = k.limitMax;
+        stage.m_ScrollX.m_nStageSize = k.stageSize;
         cEdChara e;
         cChara c;
         Place(c, e);
@@ -435,6 +440,7 @@ TEST_F(CharaPlacedTest, MoveYResults) {
         int limitMax;
         double wantY;
         int want;
+        int stageSize = 2000;
     };
     // Walking body 24 high, flying 16; stage 2000 high.
     const Case cases[] = {
@@ -447,9 +453,13 @@ TEST_F(CharaPlacedTest, MoveYResults) {
         {1, 1980, 0, 5, 2000, 1984, 8},    // left the stage at the bottom
         {1, 2, 0, -5, 2000, 0, 8},         // and at the top
         {1, 1480, 0, 6, 1500, 1486, 5},
+        // A stage lower than the body: held to the bottom (-14), then the
+        // second clamp holds it to the top.
+        {0, 5, 0, 0, 10, 0, 7, 10},
     };
     for (const Case& k : cases) {
         stage.m_ScrollY.m_nLimitMax = k.limitMax;
+        stage.m_ScrollY.m_nStageSize = k.stageSize;
         cEdChara e;
         e.m_cFlying = static_cast<std::int8_t>(k.flying);
         cChara c;
