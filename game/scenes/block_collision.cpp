@@ -140,6 +140,7 @@ struct FoundCell {
     int index = 0;
     int value = -1;
     const cEdBlock* block = nullptr;  // BlockCell of the index once probed
+    bool kept = false;                // a kept result: no probed cell has appearance conditions
 };
 
 const cEdBlock* FoundBlock(const cWorldStage& stage, const FoundCell& found) {
@@ -154,7 +155,7 @@ FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, 
 int FoundSolidity(const cWorldStage& stage, const FoundCell& found, const cCharaBase& c) {
     if (found.value >= 0) {
         const cEdBlock* block = found.block;
-        if (!block || block->m_vCond.empty()) return found.value;
+        if (found.kept || !block || block->m_vCond.empty()) return found.value;
     }
     return CellSolidity(stage, found.index, c);
 }
@@ -224,7 +225,7 @@ inline FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, i
     if (memo && memo->epoch == epoch && memo->x1 == x1 && memo->y1 == y1 && memo->x2 == x2 && memo->y2 == y2 &&
         memo->count == chara.m_Chara.m_cScale + 1 && memo->width == chara.m_nBaseWidth &&
         memo->height == chara.m_nBaseHeight && memo->force == chara.m_nBlockProbe)
-        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index};
+        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index, true};
     return SearchLine(stage, chara, x1, y1, x2, y2, memo, epoch);
 }
 
