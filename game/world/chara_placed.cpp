@@ -46,7 +46,7 @@ int StepFlows(cCharaBase& c, int onlyDeathFlows, int vanishTest) {
             continue;
         }
         if (flow.m_bPaused || flow.m_bStopped) continue;
-        const int trigger = flow.m_lpDef ? flow.m_lpDef->m_cTrigger : -1;
+        const int trigger = flow.TriggerKind();
         if (onlyDeathFlows && trigger != kTriggerDeath) continue;
         if (flow.Step() && i < c.m_aFlowRun.size()) c.m_aFlowRun[i].Finish(c);
         if ((vanishTest && c.m_bRemove) || (!onlyDeathFlows && trigger != kTriggerDeath && c.m_nHp <= 0)) {
