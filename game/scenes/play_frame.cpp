@@ -92,10 +92,11 @@ private:
 };
 
 Step PlayFrame::SubStep(int e) {
-    // The block characters are listed for the sub-step, however it ends.
+    // The block characters are listed for the sub-step by the activation,
+    // and unlisted however the sub-step ends.
     struct Listing {
         cStageScene& scene;
-        explicit Listing(cStageScene& sc) : scene(sc) { scene.ListBlockCharas(); }
+        explicit Listing(cStageScene& sc) : scene(sc) {}
         ~Listing() { scene.UnlistBlockCharas(); }
         Listing(const Listing&) = delete;
         Listing& operator=(const Listing&) = delete;
@@ -107,7 +108,7 @@ Step PlayFrame::SubStep(int e) {
     // ID flags the activation has set, and only the items' appearance tests
     // (which may read characters' screen rectangles) come between.
     const bool runningInStart = s.m_lItems.empty();
-    s.UpdateActivation(!runningInStart);
+    s.UpdateActivation(!runningInStart, true);
     StartSubStep(!PlayerDying(), runningInStart);
     s.m_ScrollX.Step();
     s.m_ScrollY.Step();
@@ -420,14 +421,17 @@ int cStageScene::StatePlay() {
     return 0;
 }
 
-void cStageScene::UpdateActivation(bool running) {
+void cStageScene::UpdateActivation(bool running, bool listBlockCharas) {
     if (cPlayer* player = PlayerObj()) {
         player->m_bActive = 1;
         player->m_bOnScreen = 1;
         player->m_bRunning = 1;
     }
     m_vIdFlags.assign(kIdFlags, 0);
+    // Until the list stands, a look for block characters walks them all.
+    if (listBlockCharas) UnlistBlockCharas();
     for (cChara& c : m_lCharas) {
+        if (listBlockCharas && c.m_Chara.m_cBlock) m_vBlockCharas.push_back(&c);
         if (TestCharaAppearance(c)) {
             c.m_bActive = 1;
             c.m_bOnScreen = c.IsOnScreen();
@@ -437,6 +441,7 @@ void cStageScene::UpdateActivation(bool running) {
             c.m_bOnScreen = 0;
         }
     }
+    if (listBlockCharas) m_bBlockCharasListed = true;
     if (running)
         for (cChara& c : m_lCharas) c.m_bRunning = ShouldRun(c);
     for (cItem& item : m_lItems) {
