@@ -435,7 +435,7 @@ void cStageScene::UpdateActivation(bool running, bool listBlockCharas) {
         if (TestCharaAppearance(c)) {
             c.m_bActive = 1;
             c.m_bOnScreen = c.IsOnScreen();
-            c.UpdateActivation(m_vIdFlags);
+            c.UpdateActivation(m_vIdFlags, c.m_bOnScreen);
         } else {
             c.m_bActive = 0;
             c.m_bOnScreen = 0;

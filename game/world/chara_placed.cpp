@@ -179,6 +179,16 @@ int cChara::UpdateActivation(std::vector<std::uint8_t>& idFlags) {
     return 1;
 }
 
+int cChara::UpdateActivation(std::vector<std::uint8_t>& idFlags, int onScreen) {
+    if (!onScreen && !((m_bRangeOffX || m_bRangeOffY) && IsOnScreenAxes(m_bRangeOffX, m_bRangeOffY))) {
+        m_bInRange = 0;
+        return 0;
+    }
+    m_bInRange = 1;
+    if (m_Chara.m_cInGroup) VectorAt(idFlags, m_Chara.m_nGroupNo) = 1;
+    return 1;
+}
+
 int cChara::ShouldUpdate(std::vector<std::uint8_t>& idFlags) {
     const bool run = m_bInRange || (m_Chara.m_cInGroup && VectorAt(idFlags, m_Chara.m_nGroupNo)) ||
                      (!m_bFlying && m_bJumping) || (!m_bFlying && m_bRunBefore && m_bAirborne);

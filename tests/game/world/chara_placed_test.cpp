@@ -235,6 +235,42 @@ TEST_F(CharaPlacedTest, ProcessedOutOfRangeOnlyByIdJumpOrAirborneWalk) {
     }
 }
 
+TEST_F(CharaPlacedTest, ActivationToldTheScreenTestAgreesWithItsOwnRangeTest) {
+    // The body 16 by 24 at (424.5, 392); the screen 640 by 480 from the scroll.
+    struct Place {
+        double scrollX, scrollY;
+        bool xOk, yOk;
+    };
+    const Place places[] = {
+        {0, 0, true, true},        {1000, 0, false, true},  // the screen right of it
+        {-700, 0, false, true},    {0, 1000, true, false},  // left of it; below it
+        {0, -500, true, false},    {1000, 1000, false, false},
+    };
+    for (const Place& p : places)
+        for (int flags = 0; flags < 4; ++flags) {
+            stage.m_ScrollX.m_dPos = p.scrollX;
+            stage.m_ScrollY.m_dPos = p.scrollY;
+            cEdChara e;
+            e.m_cInGroup = 1;
+            e.m_nGroupNo = 3;
+            cChara told, own;
+            for (cChara* c : {&told, &own}) {
+                this->Place(*c, e);
+                c->m_bRangeOffX = flags & 1;
+                c->m_bRangeOffY = flags >> 1;
+            }
+            const int want = ((flags & 1) || p.xOk) && ((flags >> 1) || p.yOk) ? 1 : 0;
+            std::vector<std::uint8_t> toldIds(10, 0), ownIds(10, 0);
+            EXPECT_EQ(told.IsOnScreen(), p.xOk && p.yOk ? 1 : 0);
+            EXPECT_EQ(told.UpdateActivation(toldIds, told.IsOnScreen()), want) << p.scrollX << " " << p.scrollY << " " << flags;
+            EXPECT_EQ(own.UpdateActivation(ownIds), want) << p.scrollX << " " << p.scrollY << " " << flags;
+            EXPECT_EQ(told.m_bInRange, want);
+            EXPECT_EQ(own.m_bInRange, want);
+            EXPECT_EQ(toldIds[3], want);
+            EXPECT_EQ(toldIds, ownIds);
+        }
+}
+
 TEST_F(CharaPlacedTest, OnceProcessedStaysActiveForGood) {
     for (int once : {0, 1}) {
         cEdChara e;
