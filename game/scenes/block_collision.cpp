@@ -140,6 +140,7 @@ struct FoundCell {
     int index = 0;
     int value = -1;
     const cEdBlock* block = nullptr;  // BlockCell of the index once probed
+    bool kept = false;                // a kept result: no probed cell has appearance conditions
 };
 
 const cEdBlock* FoundBlock(const cWorldStage& stage, const FoundCell& found) {
@@ -154,7 +155,7 @@ FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, 
 int FoundSolidity(const cWorldStage& stage, const FoundCell& found, const cCharaBase& c) {
     if (found.value >= 0) {
         const cEdBlock* block = found.block;
-        if (!block || block->m_vCond.empty()) return found.value;
+        if (found.kept || !block || block->m_vCond.empty()) return found.value;
     }
     return CellSolidity(stage, found.index, c);
 }
@@ -207,20 +208,31 @@ int BlockSolidity(const cWorldStage& stage, int index, int force) {
 
 namespace {
 
+// The search of a line, its result kept in memo when one is given.
+[[gnu::noinline]] FoundCell SearchLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2,
+                                       int y2, cProbeMemo::Entry* memo, std::uint64_t epoch);
+
 // edge: the character's edge the line runs along (cProbeMemo::Edge), whose
-// last result the character keeps; -1 for other lines.
-FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2, int edge) {
-    const int n = chara.m_Chara.m_cScale + 1;
-    const int force = chara.m_nBlockProbe;
+// last result the character keeps; -1 for other lines. The kept result is
+// looked at here, inline in the callers; a search is made out of line.
+inline FoundCell FindOnLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2,
+                            int edge) {
     const std::uint64_t epoch = stage.m_nGridEpoch;
     // Kept under the line as given: the stage size that holds it inside
     // changes only with a new grid epoch. A kept index of 0 or more was
     // found in this epoch's grid.
     cProbeMemo::Entry* memo = edge >= 0 && epoch != 0 ? &chara.m_ProbeMemo.entries[edge] : nullptr;
     if (memo && memo->epoch == epoch && memo->x1 == x1 && memo->y1 == y1 && memo->x2 == x2 && memo->y2 == y2 &&
-        memo->count == n && memo->width == chara.m_nBaseWidth && memo->height == chara.m_nBaseHeight &&
-        memo->force == force)
-        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index};
+        memo->count == chara.m_Chara.m_cScale + 1 && memo->width == chara.m_nBaseWidth &&
+        memo->height == chara.m_nBaseHeight && memo->force == chara.m_nBlockProbe)
+        return {memo->index, memo->value, memo->index < 0 ? nullptr : stage.m_pBlocks->data() + memo->index, true};
+    return SearchLine(stage, chara, x1, y1, x2, y2, memo, epoch);
+}
+
+FoundCell SearchLine(const cWorldStage& stage, const cCharaBase& chara, int x1, int y1, int x2, int y2,
+                     cProbeMemo::Entry* memo, std::uint64_t epoch) {
+    const int n = chara.m_Chara.m_cScale + 1;
+    const int force = chara.m_nBlockProbe;
     const int lineX1 = x1, lineY1 = y1, lineX2 = x2, lineY2 = y2;
     const int width = StageWidth(stage);
     const int height = StageHeight(stage);

@@ -73,7 +73,7 @@ private:
     // there start the sub-step, in one walk (which sets the running flags
     // first when asked); then the items' lifetimes, then the player.
     void StartSubStep(bool countLifetimes, bool setRunning);
-    static void StartCharaSubStep(cCharaBase& c, bool oldTarget);
+    static void StartCharaSubStep(cCharaBase& c, bool keepRect);
     Step BlockCharacters();
     Step PlayerStep();
     Step OtherCharacters();
@@ -92,10 +92,11 @@ private:
 };
 
 Step PlayFrame::SubStep(int e) {
-    // The block characters are listed for the sub-step, however it ends.
+    // The block characters are listed for the sub-step by the activation,
+    // and unlisted however the sub-step ends.
     struct Listing {
         cStageScene& scene;
-        explicit Listing(cStageScene& sc) : scene(sc) { scene.ListBlockCharas(); }
+        explicit Listing(cStageScene& sc) : scene(sc) {}
         ~Listing() { scene.UnlistBlockCharas(); }
         Listing(const Listing&) = delete;
         Listing& operator=(const Listing&) = delete;
@@ -107,7 +108,7 @@ Step PlayFrame::SubStep(int e) {
     // ID flags the activation has set, and only the items' appearance tests
     // (which may read characters' screen rectangles) come between.
     const bool runningInStart = s.m_lItems.empty();
-    s.UpdateActivation(!runningInStart);
+    s.UpdateActivation(!runningInStart, true);
     StartSubStep(!PlayerDying(), runningInStart);
     s.m_ScrollX.Step();
     s.m_ScrollY.Step();
@@ -126,11 +127,11 @@ Step PlayFrame::SubStep(int e) {
     return Step::kGoOn;
 }
 
-void PlayFrame::StartCharaSubStep(cCharaBase& c, bool oldTarget) {
+void PlayFrame::StartCharaSubStep(cCharaBase& c, bool keepRect) {
     c.TickInvincibility();
     c.ClearContacts();
     c.SavePosition();
-    if (!oldTarget) c.UpdateScreenRect();
+    if (!keepRect) c.UpdateScreenRect();
 }
 
 void PlayFrame::StartSubStep(bool countLifetimes, bool setRunning) {
@@ -144,7 +145,9 @@ void PlayFrame::StartSubStep(bool countLifetimes, bool setRunning) {
             walk.RemoveCurrent();
             continue;
         }
-        StartCharaSubStep(c, oldTarget);
+        // A running flag just set has placed the screen rectangle, and
+        // nothing since has moved the character.
+        StartCharaSubStep(c, oldTarget || (setRunning && c.m_bRunning));
     }
     if (countLifetimes) {
         for (auto it = s.m_lItems.begin(); it != s.m_lItems.end();) {
@@ -418,23 +421,27 @@ int cStageScene::StatePlay() {
     return 0;
 }
 
-void cStageScene::UpdateActivation(bool running) {
+void cStageScene::UpdateActivation(bool running, bool listBlockCharas) {
     if (cPlayer* player = PlayerObj()) {
         player->m_bActive = 1;
         player->m_bOnScreen = 1;
         player->m_bRunning = 1;
     }
     m_vIdFlags.assign(kIdFlags, 0);
+    // Until the list stands, a look for block characters walks them all.
+    if (listBlockCharas) UnlistBlockCharas();
     for (cChara& c : m_lCharas) {
+        if (listBlockCharas && c.m_Chara.m_cBlock) m_vBlockCharas.push_back(&c);
         if (TestCharaAppearance(c)) {
             c.m_bActive = 1;
             c.m_bOnScreen = c.IsOnScreen();
-            c.UpdateActivation(m_vIdFlags);
+            c.UpdateActivation(m_vIdFlags, c.m_bOnScreen);
         } else {
             c.m_bActive = 0;
             c.m_bOnScreen = 0;
         }
     }
+    if (listBlockCharas) m_bBlockCharasListed = true;
     if (running)
         for (cChara& c : m_lCharas) c.m_bRunning = ShouldRun(c);
     for (cItem& item : m_lItems) {

@@ -193,8 +193,10 @@ public:
     void UpdateActivation() { UpdateActivation(true); }
     // With running clear, the characters' running flags are left to the
     // caller, which sets each with ShouldRun before anything else of the
-    // sub-step touches it.
-    void UpdateActivation(bool running);
+    // sub-step touches it. With listBlockCharas the block characters are
+    // listed for the sub-step in the same walk (the list stands once the
+    // characters are done).
+    void UpdateActivation(bool running, bool listBlockCharas = false);
     // A character's running flag as the activation sets it.
     int ShouldRun(cChara& chara) { return chara.m_bActive && chara.ShouldUpdate(m_vIdFlags) ? 1 : 0; }
     void TickPlayTime();

@@ -101,6 +101,7 @@ int cCharaBase::SetupFlows(std::vector<cEdFlow> flows, int insert, int position)
         cEdFlow& def = defs[start + k];
         r.m_nIndex = static_cast<std::int32_t>(start + k);
         r.m_lpDef = &def;
+        r.m_cTrigger = def.m_cTrigger;
         r.m_nSerial = m_nNextFlowKey++;
         r.m_vKeyConds.clear();
         for (const cEdKeyCond& key : def.m_vKeyCond) r.m_vKeyConds.push_back(&key);
@@ -145,12 +146,14 @@ void cCharaBase::RebuildFlowIndex() {
         r.m_nIndex = static_cast<std::int32_t>(i);
         if (i >= defs.size()) {
             r.m_lpDef = nullptr;
+            r.m_cTrigger = -1;
             r.m_vKeyConds.clear();
             for (cCmdRun& s : r.m_vCmds) s.m_lpCmd = nullptr;
             continue;
         }
         const cEdFlow& def = defs[i];
         r.m_lpDef = &def;
+        r.m_cTrigger = def.m_cTrigger;
         r.m_vKeyConds.clear();
         for (const cEdKeyCond& key : def.m_vKeyCond) r.m_vKeyConds.push_back(&key);
         for (std::size_t c = 0; c < r.m_vCmds.size(); ++c)

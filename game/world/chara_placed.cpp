@@ -46,7 +46,7 @@ int StepFlows(cCharaBase& c, int onlyDeathFlows, int vanishTest) {
             continue;
         }
         if (flow.m_bPaused || flow.m_bStopped) continue;
-        const int trigger = flow.m_lpDef ? flow.m_lpDef->m_cTrigger : -1;
+        const int trigger = flow.TriggerKind();
         if (onlyDeathFlows && trigger != kTriggerDeath) continue;
         if (flow.Step() && i < c.m_aFlowRun.size()) c.m_aFlowRun[i].Finish(c);
         if ((vanishTest && c.m_bRemove) || (!onlyDeathFlows && trigger != kTriggerDeath && c.m_nHp <= 0)) {
@@ -179,6 +179,16 @@ int cChara::UpdateActivation(std::vector<std::uint8_t>& idFlags) {
     return 1;
 }
 
+int cChara::UpdateActivation(std::vector<std::uint8_t>& idFlags, int onScreen) {
+    if (!onScreen && !((m_bRangeOffX || m_bRangeOffY) && IsOnScreenAxes(m_bRangeOffX, m_bRangeOffY))) {
+        m_bInRange = 0;
+        return 0;
+    }
+    m_bInRange = 1;
+    if (m_Chara.m_cInGroup) VectorAt(idFlags, m_Chara.m_nGroupNo) = 1;
+    return 1;
+}
+
 int cChara::ShouldUpdate(std::vector<std::uint8_t>& idFlags) {
     const bool run = m_bInRange || (m_Chara.m_cInGroup && VectorAt(idFlags, m_Chara.m_nGroupNo)) ||
                      (!m_bFlying && m_bJumping) || (!m_bFlying && m_bRunBefore && m_bAirborne);
@@ -216,7 +226,9 @@ int cChara::MoveX() {
         m_dSpeedX += m_dOwnSpeedX;
     }
     const int result = ApplyMoveX(2);
-    OnMovedX();
+    // The clamp is run again on the clamped place; a clamp that held the
+    // place where it was would only repeat itself.
+    if (result == 3) OnMovedX();
     return result == 3 ? 4 : result;
 }
 
@@ -227,7 +239,7 @@ int cChara::MoveY() {
         m_dSpeedY += m_dOwnSpeedY;
     }
     const int result = ApplyMoveY(2);
-    OnMovedY();
+    if (result == 3 || result == 6) OnMovedY();
     if (m_bFlying && (result == 3 || result == 6)) return 8;
     if (!m_bFlying && (result == 5 || result == 6)) return 7;
     return result;

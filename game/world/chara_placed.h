@@ -32,6 +32,9 @@ public:
     // Screen-range test of the sub-step; marks the character's ID in the
     // stage's per-ID list when it is in range. 1 in range.
     int UpdateActivation(std::vector<std::uint8_t>& idFlags);
+    // The same, told whether the character is on the screen on both axes
+    // (IsOnScreen), which settles the range test unless range flags are set.
+    int UpdateActivation(std::vector<std::uint8_t>& idFlags, int onScreen);
     // 1 when the character is processed in this sub-step.
     int ShouldUpdate(std::vector<std::uint8_t>& idFlags);
 

@@ -90,6 +90,8 @@ void cFlowRun::Start() {
     }
 }
 
+int cFlowRun::DefinitionTrigger() const { return m_lpDef ? m_lpDef->m_cTrigger : -1; }
+
 int cFlowRun::Step() {
     FlowContext.flow = this;
     m_bAbort = 0;

@@ -71,6 +71,9 @@ public:
     std::int32_t m_nSerial = 0;
     const cEdFlow* m_lpDef = nullptr;
     std::uint8_t m_bPassedOnce = 0;
+    // The definition's trigger kind kept beside it, set with m_lpDef by the
+    // owner; -1: read it from the definition.
+    std::int8_t m_cTrigger = -1;
     std::vector<const cEdKeyCond*> m_vKeyConds;
     std::int32_t m_bKeyMatchedLast = 0;
     std::int32_t m_bKeyHeld = 0;
@@ -92,6 +95,10 @@ public:
     std::int32_t m_nStarts = 0;
     // Parameters of the "アレンジ" commands run since the last command began.
     std::list<std::vector<std::int32_t>> m_lBindings;
+
+    // The definition's trigger kind; -1 without a definition.
+    int TriggerKind() const { return m_cTrigger >= 0 ? m_cTrigger : DefinitionTrigger(); }
+    int DefinitionTrigger() const;
 
     // The flow context's character is the flow's owner.
     void Start();

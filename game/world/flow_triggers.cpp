@@ -46,7 +46,7 @@ void cCharaBase::TriggerFlows(int kind, cCharaBase* other, int id) {
         FlowContext.object = this;
         cFlowRun& r = m_aFlowRun[i];
         const cEdFlow* def = r.m_lpDef;
-        if (!def || def->m_cTrigger != kind) continue;
+        if (!def || r.TriggerKind() != kind) continue;
         if (compat734 && !compat523) {
             if (r.m_bTestedThisFrame) continue;
             r.m_bTestedThisFrame = 1;

@@ -531,4 +531,30 @@ TEST_F(PlayFrameTest, LifetimesRunOutPerSubStepWhileTheOthersStartTheirSubSteps)
     EXPECT_EQ(&scene->m_lCharas.front(), c[0]);
 }
 
+TEST_F(PlayFrameTest, EachSubStepStartsFromTheScreenRectangleOfWhereTheCharacterStands) {
+    // With an item the running flags are set by the activation, without one
+    // in the walk that starts the sub-step: both place the rectangle anew.
+    for (int x : {5, 9}) CurrentStage.m_vChara.Set(Cell(CurrentStage, x, kHeight - 3), Chara(1, 1));
+    for (int withItem = 0; withItem < 2; ++withItem) {
+        if (withItem) CurrentStage.m_vItem.Set(Cell(CurrentStage, 10, 1), Item(4));
+        Start();
+        for (int f = 0; f < 30; ++f) Frame();
+        ASSERT_EQ(scene->m_lCharas.size(), 2u);
+        for (cChara& c : scene->m_lCharas) {
+            c.m_dX += 3.5;
+            std::fill(std::begin(c.m_rcScreen), std::end(c.m_rcScreen), -1000);
+        }
+        ASSERT_TRUE(scene->PlayStep());
+        for (cChara& c : scene->m_lCharas) {
+            EXPECT_TRUE(c.m_bRunning) << withItem;
+            const std::vector<int> placed(std::begin(c.m_rcScreen), std::end(c.m_rcScreen));
+            c.UpdateScreenRect();
+            EXPECT_EQ(placed, std::vector<int>(std::begin(c.m_rcScreen), std::end(c.m_rcScreen))) << withItem;
+            // The stage's left edge is 10 blocks into the world; the screen shows it.
+            EXPECT_EQ(TruncInt(scene->m_ScrollX.m_dPos), 320);
+            EXPECT_EQ(placed[0], TruncInt(c.m_dX) - c.m_nDrawOffsetX - 320) << withItem;
+        }
+    }
+}
+
 }  // namespace

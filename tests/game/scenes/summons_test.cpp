@@ -257,6 +257,35 @@ TEST_F(SummonsTest, SubStepBlockCharacterListFollowsSummonsAndRemovals) {
     EXPECT_EQ(scene->BlockCharas(), nullptr);
 }
 
+// The activation that starts a sub-step lists the block characters in its
+// own walk: every one, whatever its state, in list order.
+TEST_F(SummonsTest, TheActivationListsTheBlockCharactersAsTheListingDoes) {
+    scene->m_lCharas.clear();
+    std::vector<cCharaBase*> want;
+    for (int k = 0; k < 6; ++k) {
+        scene->m_lCharas.emplace_back();
+        cChara& c = scene->m_lCharas.back();
+        c.m_nKey = 200 + k;
+        c.m_Chara.m_cBlock = k % 3 != 1 ? 1 : 0;  // 200, 202, 203 and 205
+        c.m_bDying = k == 2 ? 1 : 0;
+        if (c.m_Chara.m_cBlock) want.push_back(&c);
+    }
+    ASSERT_EQ(want.size(), 4u);
+    scene->ListBlockCharas();
+    ASSERT_NE(scene->BlockCharas(), nullptr);
+    EXPECT_EQ(*scene->BlockCharas(), want);
+    scene->UnlistBlockCharas();
+    scene->UpdateActivation(true, true);
+    ASSERT_NE(scene->BlockCharas(), nullptr);
+    EXPECT_EQ(*scene->BlockCharas(), want);
+    // Listed again, not added to.
+    scene->UpdateActivation(false, true);
+    EXPECT_EQ(*scene->BlockCharas(), want);
+    scene->UnlistBlockCharas();
+    scene->UpdateActivation(true);
+    EXPECT_EQ(scene->BlockCharas(), nullptr);
+}
+
 // Summons read the common palette (0) and the working stage's (1), which
 // set-up takes from the stage again at every attempt.
 TEST_F(SummonsTest, SummonPalettesAreTheCommonOneAndTheStagesOwn) {

@@ -51,6 +51,7 @@ protected:
             const cEdFlow& def = chara.m_Chara.m_vFlow[i];
             EXPECT_EQ(r.m_nIndex, static_cast<int>(i));
             EXPECT_EQ(r.m_lpDef, &def);
+            EXPECT_EQ(r.TriggerKind(), def.m_cTrigger) << i;
             ASSERT_EQ(r.m_vCmds.size(), def.m_vCmd.size()) << i;
             for (std::size_t c = 0; c < def.m_vCmd.size(); ++c) EXPECT_EQ(r.m_vCmds[c].m_lpCmd, &def.m_vCmd[c]);
             ASSERT_EQ(r.m_vKeyConds.size(), def.m_vKeyCond.size());
@@ -124,4 +125,31 @@ TEST_F(CharaFlowsTest, InsertedFlowsContinueTheKeysAndKeepTheIndex) {
     // The first two flows keep their keys wherever they moved to.
     EXPECT_EQ(chara.m_aFlowRun[1].m_nSerial, 0);
     EXPECT_EQ(chara.m_aFlowRun[3].m_nSerial, 1);
+}
+
+TEST_F(CharaFlowsTest, EachFlowKeepsItsDefinitionsTriggerKindThroughInsertsAndRemovals) {
+    const auto flow = [](int trigger) {
+        cEdFlow f = Flow({Cmd(1, 1)});
+        f.m_cTrigger = static_cast<std::int8_t>(trigger);
+        return f;
+    };
+    cChara chara;
+    chara.SetupFlows({flow(0), flow(5), flow(9)}, 0, 0);
+    chara.SetupFlows({flow(3)}, 1, 0);
+    chara.RemoveFlow(2);
+    ExpectIndexed(chara);
+    std::vector<int> kinds;
+    for (const cFlowRun& r : chara.m_aFlowRun) kinds.push_back(r.TriggerKind());
+    EXPECT_EQ(kinds, (std::vector<int>{3, 0, 9}));
+    // A copy of another character's flows points at its own definitions.
+    cChara copy;
+    copy.m_Chara.m_vFlow = chara.m_Chara.m_vFlow;
+    copy.SetFlows(chara);
+    ExpectIndexed(copy);
+    // A run whose definition was set by hand reads the kind there.
+    cEdFlow def = flow(7);
+    cFlowRun run;
+    run.m_lpDef = &def;
+    EXPECT_EQ(run.TriggerKind(), 7);
+    EXPECT_EQ(cFlowRun().TriggerKind(), -1);
 }

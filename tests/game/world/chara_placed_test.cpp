@@ -235,6 +235,42 @@ TEST_F(CharaPlacedTest, ProcessedOutOfRangeOnlyByIdJumpOrAirborneWalk) {
     }
 }
 
+TEST_F(CharaPlacedTest, ActivationToldTheScreenTestAgreesWithItsOwnRangeTest) {
+    // The body 16 by 24 at (424.5, 392); the screen 640 by 480 from the scroll.
+    struct Place {
+        double scrollX, scrollY;
+        bool xOk, yOk;
+    };
+    const Place places[] = {
+        {0, 0, true, true},        {1000, 0, false, true},  // the screen right of it
+        {-700, 0, false, true},    {0, 1000, true, false},  // left of it; below it
+        {0, -500, true, false},    {1000, 1000, false, false},
+    };
+    for (const Place& p : places)
+        for (int flags = 0; flags < 4; ++flags) {
+            stage.m_ScrollX.m_dPos = p.scrollX;
+            stage.m_ScrollY.m_dPos = p.scrollY;
+            cEdChara e;
+            e.m_cInGroup = 1;
+            e.m_nGroupNo = 3;
+            cChara told, own;
+            for (cChara* c : {&told, &own}) {
+                this->Place(*c, e);
+                c->m_bRangeOffX = flags & 1;
+                c->m_bRangeOffY = flags >> 1;
+            }
+            const int want = ((flags & 1) || p.xOk) && ((flags >> 1) || p.yOk) ? 1 : 0;
+            std::vector<std::uint8_t> toldIds(10, 0), ownIds(10, 0);
+            EXPECT_EQ(told.IsOnScreen(), p.xOk && p.yOk ? 1 : 0);
+            EXPECT_EQ(told.UpdateActivation(toldIds, told.IsOnScreen()), want) << p.scrollX << " " << p.scrollY << " " << flags;
+            EXPECT_EQ(own.UpdateActivation(ownIds), want) << p.scrollX << " " << p.scrollY << " " << flags;
+            EXPECT_EQ(told.m_bInRange, want);
+            EXPECT_EQ(own.m_bInRange, want);
+            EXPECT_EQ(toldIds[3], want);
+            EXPECT_EQ(toldIds, ownIds);
+        }
+}
+
 TEST_F(CharaPlacedTest, OnceProcessedStaysActiveForGood) {
     for (int once : {0, 1}) {
         cEdChara e;
@@ -401,6 +437,7 @@ TEST_F(CharaPlacedTest, MoveXResults) {
         int decel, limitMax;
         double wantX;
         int want;
+        int stageSize = 2000;
     };
     // Body 16 wide; stage 2000 wide; deceleration 0.1 a sub-step.
     const Case cases[] = {
@@ -410,9 +447,13 @@ TEST_F(CharaPlacedTest, MoveXResults) {
         {2, -5, 0, 0, 0, 2000, 0, 4},         // the stage's left edge
         {1980, 10, 0, 0, 0, 2000, 1984, 4},   // the right edge
         {1484, 2, 0, 0, 0, 1500, 1486, 2},    // past the limit area
+        // A stage narrower than the body: held to the right edge (-6), then
+        // the second clamp holds it to the left edge.
+        {5, 0, 0, 0, 0, 10, 0, 4, 10},
     };
     for (const Case& k : cases) {
         stage.m_ScrollX.m_nLimitMax = k.limitMax;
+        stage.m_ScrollX.m_nStageSize = k.stageSize;
         cEdChara e;
         cChara c;
         Place(c, e);
@@ -435,6 +476,7 @@ TEST_F(CharaPlacedTest, MoveYResults) {
         int limitMax;
         double wantY;
         int want;
+        int stageSize = 2000;
     };
     // Walking body 24 high, flying 16; stage 2000 high.
     const Case cases[] = {
@@ -447,9 +489,13 @@ TEST_F(CharaPlacedTest, MoveYResults) {
         {1, 1980, 0, 5, 2000, 1984, 8},    // left the stage at the bottom
         {1, 2, 0, -5, 2000, 0, 8},         // and at the top
         {1, 1480, 0, 6, 1500, 1486, 5},
+        // A stage lower than the body: held to the bottom (-14), then the
+        // second clamp holds it to the top.
+        {0, 5, 0, 0, 10, 0, 7, 10},
     };
     for (const Case& k : cases) {
         stage.m_ScrollY.m_nLimitMax = k.limitMax;
+        stage.m_ScrollY.m_nStageSize = k.stageSize;
         cEdChara e;
         e.m_cFlying = static_cast<std::int8_t>(k.flying);
         cChara c;
