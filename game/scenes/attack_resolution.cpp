@@ -380,31 +380,28 @@ public:
         end = std::min(end, n);
         // Most often the window is the memo's start, entry for entry: that
         // is checked first without a chain from one entry to the next.
+        std::uint64_t differ = 1;
         if (end - start <= length) {
             const cHitRef* window = refs + start;
-            std::uint64_t differ = 0;
+            differ = 0;
             for (std::size_t i = 0; i < end - start; ++i)
                 differ |= (reinterpret_cast<std::uintptr_t>(window[i].object) ^
                            reinterpret_cast<std::uintptr_t>(memo[i].object)) |
                           static_cast<std::uint32_t>(window[i].key ^ memo[i].key);
-            if (differ == 0) {
-                k = end;
-                j = end - start;
-                for (const std::size_t last = std::min(n, k + kNearAfter); k < last && j < length && refs[k] == memo[j];
-                     ++k)
-                    ++j;
-                *kept = j;
-                return true;
+        }
+        if (differ == 0) {
+            k = end;
+            j = end - start;
+        } else {
+            bool missing = false;
+            for (; k < end; ++k) {
+                const bool named = (j < length) & (refs[k].object == memo[j].object) & (refs[k].key == memo[j].key);
+                const bool touches = (r[0] <= rights[k]) & (tops[k] <= r[3]) & (r[1] <= bottoms[k]);
+                missing |= touches & !named;
+                j += named;
             }
+            if (missing) return false;
         }
-        bool missing = false;
-        for (; k < end; ++k) {
-            const bool named = (j < length) & (refs[k].object == memo[j].object) & (refs[k].key == memo[j].key);
-            const bool touches = (r[0] <= rights[k]) & (tops[k] <= r[3]) & (r[1] <= bottoms[k]);
-            missing |= touches & !named;
-            j += named;
-        }
-        if (missing) return false;
         for (const std::size_t last = std::min(n, k + kNearAfter); k < last && j < length && refs[k] == memo[j]; ++k) ++j;
         *kept = j;
         return true;
