@@ -243,7 +243,13 @@ public:
         Walk(group, epoch);
         const std::vector<const cCharaBase*>& charas = *m_pCharas;
         const std::size_t count = charas.size();
-        m_FreshAt.assign(count, -1);
+        // Each entry is also put straight where the last build's order by
+        // left edge has its list index, when it has one: most often those
+        // are the same characters, and the order stands or nearly.
+        Order& last = OrderOf(group, kind);
+        const std::vector<int>& placeOf = last.places;
+        m_Entries.resize(last.indices.size());
+        bool placed = true;
         // The characters' fields are asked for a few characters ahead of
         // their reading.
         for (std::size_t index = 0; index < std::min(count, kCharasAhead); ++index) PrefetchChara(*charas[index], kind);
@@ -262,17 +268,20 @@ public:
             e.invincible = c.IsInvincible() != 0;
             const double width = e.rect[2] - e.rect[0];
             if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
-            m_FreshAt[index] = static_cast<int>(m_Fresh.size());
             m_Fresh.push_back(e);
+            const int place = index < placeOf.size() ? placeOf[index] : -1;
+            if (place >= 0) m_Entries[static_cast<std::size_t>(place)] = e;
+            else placed = false;
         }
         // By left edge, so that a search reads its window in a row; entries
         // of equal left edges may come in any order (Touching gives list
-        // order).
-        std::vector<int>& order = OrderOf(group, kind);
-        if (!Rearranged(order)) {
+        // order). Each place of the last order was taken when there are as
+        // many entries as places and each had one (the places differ).
+        if (!placed || m_Fresh.size() != m_Entries.size() || !Rearranged()) {
             m_Entries = m_Fresh;
             std::sort(m_Entries.begin(), m_Entries.end(), LeftOf);
         }
+        std::vector<int>& order = last.indices;
         order.resize(m_Entries.size());
         const std::size_t n = m_Entries.size();
         // Past the end, edges no window takes in (but one reaching to
@@ -291,6 +300,8 @@ public:
             m_Refs[k] = {e.chara, e.key};
             order[k] = static_cast<int>(e.index);
         }
+        last.places.assign(count, -1);
+        for (std::size_t k = 0; k < n; ++k) last.places[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
         // The rectangle every area lies in.
         m_dBounds[0] = m_dBounds[1] = HUGE_VAL;
         m_dBounds[2] = m_dBounds[3] = -HUGE_VAL;
@@ -476,15 +487,14 @@ private:
     // The fields a snapshot of the kind reads.
     static void PrefetchChara(const cCharaBase& c, int kind) {
         __builtin_prefetch(&c.m_nKey);
-        __builtin_prefetch(&c.m_bOnScreen);
-        __builtin_prefetch(&c.m_bActive);
         __builtin_prefetch(&c.m_bDying);
-        __builtin_prefetch(&c.m_Chara.m_cInvincible);
-        __builtin_prefetch(&c.m_Chara.m_cBlock);
-        const cHitArea& a = kind == kSnapshotShots ? c.m_HitArea2 : c.m_HitArea1;
-        __builtin_prefetch(&a.m_dLeft);
-        __builtin_prefetch(&a.m_dBottom);
-        __builtin_prefetch(&c.m_nInvincible);
+        if (kind == kSnapshotShots) {
+            __builtin_prefetch(&c.m_HitArea2.m_dBottom);
+        } else {
+            __builtin_prefetch(&c.m_Chara.m_cBlock);
+            __builtin_prefetch(&c.m_HitArea1.m_dLeft);
+            __builtin_prefetch(&c.m_HitArea1.m_dBottom);
+        }
     }
 
     // The first place whose left edge is not below x (lower_bound): the
@@ -536,26 +546,19 @@ private:
     }
 
     // The list indices by left edge of the last build for the force and kind.
-    std::vector<int>& OrderOf(const GroupList& group, int kind) {
+    struct Order;
+    Order& OrderOf(const GroupList& group, int kind) {
         for (Order& o : m_Orders)
-            if (o.group == &group && o.kind == kind) return o.indices;
+            if (o.group == &group && o.kind == kind) return o;
         if (m_Orders.size() >= kOrdersKept) m_Orders.erase(m_Orders.begin());
-        m_Orders.push_back({&group, kind, {}});
-        return m_Orders.back().indices;
+        m_Orders.push_back({&group, kind, {}, {}});
+        return m_Orders.back();
     }
 
-    // Puts the fresh entries in the old order when it holds the same list
-    // indices, and sorts them from there by insertion; false (nothing
-    // done) when the indices differ, or the order moved too far.
-    bool Rearranged(const std::vector<int>& order) {
-        const std::size_t n = m_Fresh.size();
-        if (order.size() != n) return false;
-        m_Entries.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const int index = order[k];
-            if (index < 0 || static_cast<std::size_t>(index) >= m_FreshAt.size() || m_FreshAt[index] < 0) return false;
-            m_Entries[k] = m_Fresh[static_cast<std::size_t>(m_FreshAt[index])];
-        }
+    // Sorts the entries, put in the last order, from there by insertion;
+    // false (nothing sorted) when the order moved too far.
+    bool Rearranged() {
+        const std::size_t n = m_Entries.size();
         std::size_t budget = 4 * n + 64;
         for (std::size_t i = 1; i < n; ++i) {
             if (!LeftOf(m_Entries[i], m_Entries[i - 1])) continue;
@@ -576,7 +579,8 @@ private:
     struct Order {
         const GroupList* group;
         int kind;
-        std::vector<int> indices;
+        std::vector<int> indices;  // by left edge
+        std::vector<int> places;   // by list index: the place in indices, or -1
     };
     static constexpr std::size_t kOrdersKept = 8;
 
@@ -587,7 +591,6 @@ private:
     std::vector<double> m_Tops, m_Rights, m_Bottoms;  // their other edges
     std::vector<cHitRef> m_Refs;   // their characters
     std::vector<Entry> m_Fresh;    // in list order
-    std::vector<int> m_FreshAt;    // by list index: the place in m_Fresh, or -1
     // A force's list walked under an epoch of the scene's lists: its places
     // and characters by list index.
     struct Walked {
@@ -664,7 +667,7 @@ enum class ShotHit {
 };
 
 bool TakesShots(const cCharaBase& l, bool onScreenOnly) {
-    return InPlay(l, onScreenOnly) && l.m_bActive && !l.m_bDying && l.m_Chara.m_cInvincible != 2;
+    return InPlay(l, onScreenOnly) && l.m_bActive && !l.m_bDying && l.m_cInvincibleAttr != 2;
 }
 
 // The shot against one character of the other force; a non-zero result ends
@@ -717,16 +720,15 @@ ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const dou
 
 constexpr std::size_t kShotsAhead = 16;
 
-// The fields of a shot the attack pass reads first.
-void PrefetchShot(const cShot& s) {
-    __builtin_prefetch(&s.m_bOnScreen);
+// The fields of a shot the attack pass reads for every shot (the hit list's
+// generation is its first member); the others are read for a few shots, as
+// needed.
+void PrefetchShot(const cShot& s, bool onScreenOnly) {
+    if (onScreenOnly) __builtin_prefetch(&s.m_bOnScreen);
+    __builtin_prefetch(&s.m_bRemoved);
     __builtin_prefetch(&s.m_HitArea.m_dLeft);
     __builtin_prefetch(&s.m_HitArea.m_dBottom);
     __builtin_prefetch(&s.m_lHitObjects);
-    __builtin_prefetch(reinterpret_cast<const char*>(&s.m_lHitObjects) + sizeof(cHitList) - 1);
-    __builtin_prefetch(&s.m_Shot.m_nPower);
-    __builtin_prefetch(&s.m_Shot.m_cItemPalette);
-    __builtin_prefetch(&s.m_bRemoved);
 }
 
 // Phase 1: shots and swords of force i against the characters of force j,
@@ -749,7 +751,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     bool stale = true;
     for (std::size_t k = 0; k < shots.size();) {
         // The shots' fields are asked for a few turns ahead.
-        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead]);
+        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead], onScreenOnly);
         cShot* shot = shots[k];
         if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;

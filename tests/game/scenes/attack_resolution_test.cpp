@@ -129,6 +129,7 @@ TEST_F(AttackTest, ShotEffectInvincibilityAndTheNoEffectSwitch) {
         Start({1});
         cChara& enemy = *charas[0];
         enemy.m_Chara.m_cInvincible = static_cast<std::int8_t>(c.invincibleMode);
+        enemy.CopyInvincibleAttr();
         enemy.m_nInvincible = c.invincibleFor;
         cShot* shot = ShotAt(enemy, 0, c.power);
         EXPECT_EQ(scene->ResolveAttacks(), 0);
@@ -413,6 +414,7 @@ TEST_F(AttackTest, ShotsHitWhatAPlainScanFindsOverManyPasses) {
             // inactive.
             chara.m_bActive = takes[c] || c % 2 == 0 ? 1 : 0;
             chara.m_Chara.m_cInvincible = !takes[c] && c % 2 == 0 ? 2 : 0;
+            chara.CopyInvincibleAttr();
             chara.m_nInvincible = invincible[c] ? 5 : 0;
             set(chara.m_HitArea2, areas[c]);
         }
