@@ -731,14 +731,55 @@ void PrefetchShot(const cShot& s, bool onScreenOnly) {
     __builtin_prefetch(&s.m_lHitObjects);
 }
 
+// The shots of a force as one look at another force found them (whether
+// each is out of the phase, and its area), for the looks at the forces
+// after it: they hold while no attack code has run since.
+struct ShotLooks {
+    struct Look {
+        double rect[4];
+        bool out;
+    };
+    std::vector<Look> looks;  // by place in the force's list
+    bool whole = false;       // taken by a look that ran no attack code
+
+    // Storage kept from one pass to the next; a nested pass gets its own.
+    class Lease {
+    public:
+        Lease() : m_pLooks(Pool().empty() ? std::make_unique<ShotLooks>() : Take()) {}
+        ~Lease() { Pool().push_back(std::move(m_pLooks)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ShotLooks& operator*() { return *m_pLooks; }
+
+    private:
+        static std::vector<std::unique_ptr<ShotLooks>>& Pool() {
+            static std::vector<std::unique_ptr<ShotLooks>> pool;
+            return pool;
+        }
+        static std::unique_ptr<ShotLooks> Take() {
+            std::unique_ptr<ShotLooks> looks = std::move(Pool().back());
+            Pool().pop_back();
+            return looks;
+        }
+        std::unique_ptr<ShotLooks> m_pLooks;
+    };
+};
+
 // Phase 1: shots and swords of force i against the characters of force j,
 // each shot against the characters in the force's order. The snapshot finds
 // the characters a shot touches; once attack code has run, the rest of the
 // force is walked whole and the snapshot is built again for the next shot.
-int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) {
+int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, ShotLooks& known) {
     std::vector<cShot*>& shots = scene.m_Shots.m_aForce[i];
     GroupList& group = scene.m_vGroupIndex[static_cast<std::size_t>(j)];
     if (shots.empty() || group.empty()) return 0;
+    // The shots as the last look found them, or taken down for the next
+    // look while no attack code has run in this one.
+    bool reuse = known.whole && known.looks.size() == shots.size();
+    const bool take = !reuse;
+    if (take) known.looks.resize(shots.size());
+    known.whole = false;
+    bool ran = false;
     ForceSnapshot::Lease snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
     // The memos are handed on however the pass ends.
@@ -751,9 +792,27 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     bool stale = true;
     for (std::size_t k = 0; k < shots.size();) {
         // The shots' fields are asked for a few turns ahead.
-        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead], onScreenOnly);
+        if (k + kShotsAhead < shots.size()) {
+            if (reuse) __builtin_prefetch(&shots[k + kShotsAhead]->m_lHitObjects);
+            else PrefetchShot(*shots[k + kShotsAhead], onScreenOnly);
+        }
         cShot* shot = shots[k];
-        if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
+        double shotRect[4];
+        bool out;
+        if (reuse) {
+            const ShotLooks::Look& look = known.looks[k];
+            std::copy(look.rect, look.rect + 4, shotRect);
+            out = look.out;
+        } else {
+            out = shot->m_bRemoved || !InPlay(*shot, onScreenOnly);
+            ShotRect(*shot, shotRect);
+            if (take && !ran) {
+                ShotLooks::Look& look = known.looks[k];
+                std::copy(shotRect, shotRect + 4, look.rect);
+                look.out = out;
+            }
+        }
+        if (out) {
             ++k;
             continue;
         }
@@ -764,8 +823,6 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
             stale = false;
         }
         bool ends = false;
-        double shotRect[4];
-        ShotRect(*shot, shotRect);
         // A character the shot has hit, or an invincible one under a shot
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
@@ -802,6 +859,9 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
             if (outcome == ShotHit::kPassed) continue;
             ends = ends || outcome == ShotHit::kEnds;
             stale = true;
+            // From here on the shots are read as they stand.
+            ran = true;
+            reuse = false;
             for (auto it = std::next(pos); it != group.end(); ++it) {
                 const ShotHit next = ShotAgainst(scene, *shot, **it, shotRect, onScreenOnly, &result);
                 if (result) return result;
@@ -817,6 +877,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
             ++k;
         }
     }
+    known.whole = take && !ran;
     return 0;
 }
 
@@ -896,7 +957,17 @@ bool TakesBodyPart(const cCharaBase& c, bool onScreenOnly) {
 // The bodies of p against the characters of the force from `from` on, each
 // checked as it stands.
 int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::iterator from, bool onScreenOnly) {
-    for (auto it = from; it != group.end(); ++it) {
+    // The areas of the characters a few places on are asked for ahead of
+    // their reading: `ahead` stands `lead` places past the walk.
+    constexpr std::size_t kAhead = 8;
+    auto ahead = from;
+    std::size_t lead = 0;
+    for (auto it = from; it != group.end(); ++it, --lead) {
+        for (; lead < kAhead && ahead != group.end(); ++ahead, ++lead) {
+            const cHitArea& area = (*ahead)->m_HitArea1;
+            __builtin_prefetch(&area.m_dLeft);
+            __builtin_prefetch(&area.m_dBottom);
+        }
         cCharaBase& r = **it;
         // The areas first: they are nearest at hand (the tests have no
         // effects, so their order is free).
@@ -906,6 +977,9 @@ int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::i
         if (!RectsTouch(a, b)) continue;
         if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
         if (const int result = BodiesTouching(scene, p, r)) return result;
+        // Attack code ran: the look-ahead starts again after this one.
+        ahead = std::next(it);
+        lead = 1;
     }
     return 0;
 }
@@ -1056,10 +1130,13 @@ int cStageScene::ResolveAttacks() {
     const bool onScreenOnly = CurrentStage.m_bNoDamageOffScreen != 0;
 
     if (ShotTestRuns(*this)) {
+        ShotLooks::Lease lease;
+        ShotLooks& known = *lease;
         for (int i = 0; i < kForces; ++i) {
+            known.whole = false;
             for (int j = 0; j < kForces; ++j) {
                 if (i == j) continue;
-                if (const int r = ShotsAgainstCharacters(*this, i, j, onScreenOnly)) return r;
+                if (const int r = ShotsAgainstCharacters(*this, i, j, onScreenOnly, known)) return r;
             }
         }
     }
