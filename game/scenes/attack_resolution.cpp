@@ -243,7 +243,13 @@ public:
         Walk(group, epoch);
         const std::vector<const cCharaBase*>& charas = *m_pCharas;
         const std::size_t count = charas.size();
-        m_FreshAt.assign(count, -1);
+        // Each entry is also put straight where the last build's order by
+        // left edge has its list index, when it has one: most often those
+        // are the same characters, and the order stands or nearly.
+        Order& last = OrderOf(group, kind);
+        const std::vector<int>& placeOf = last.places;
+        m_Entries.resize(last.indices.size());
+        bool placed = true;
         // The characters' fields are asked for a few characters ahead of
         // their reading.
         for (std::size_t index = 0; index < std::min(count, kCharasAhead); ++index) PrefetchChara(*charas[index], kind);
@@ -262,17 +268,20 @@ public:
             e.invincible = c.IsInvincible() != 0;
             const double width = e.rect[2] - e.rect[0];
             if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;  // NaN (inf - inf) too
-            m_FreshAt[index] = static_cast<int>(m_Fresh.size());
             m_Fresh.push_back(e);
+            const int place = index < placeOf.size() ? placeOf[index] : -1;
+            if (place >= 0) m_Entries[static_cast<std::size_t>(place)] = e;
+            else placed = false;
         }
         // By left edge, so that a search reads its window in a row; entries
         // of equal left edges may come in any order (Touching gives list
-        // order).
-        std::vector<int>& order = OrderOf(group, kind);
-        if (!Rearranged(order)) {
+        // order). Each place of the last order was taken when there are as
+        // many entries as places and each had one (the places differ).
+        if (!placed || m_Fresh.size() != m_Entries.size() || !Rearranged()) {
             m_Entries = m_Fresh;
             std::sort(m_Entries.begin(), m_Entries.end(), LeftOf);
         }
+        std::vector<int>& order = last.indices;
         order.resize(m_Entries.size());
         const std::size_t n = m_Entries.size();
         // Past the end, edges no window takes in (but one reaching to
@@ -291,6 +300,8 @@ public:
             m_Refs[k] = {e.chara, e.key};
             order[k] = static_cast<int>(e.index);
         }
+        last.places.assign(count, -1);
+        for (std::size_t k = 0; k < n; ++k) last.places[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
         // The rectangle every area lies in.
         m_dBounds[0] = m_dBounds[1] = HUGE_VAL;
         m_dBounds[2] = m_dBounds[3] = -HUGE_VAL;
@@ -476,15 +487,14 @@ private:
     // The fields a snapshot of the kind reads.
     static void PrefetchChara(const cCharaBase& c, int kind) {
         __builtin_prefetch(&c.m_nKey);
-        __builtin_prefetch(&c.m_bOnScreen);
-        __builtin_prefetch(&c.m_bActive);
         __builtin_prefetch(&c.m_bDying);
-        __builtin_prefetch(&c.m_Chara.m_cInvincible);
-        __builtin_prefetch(&c.m_Chara.m_cBlock);
-        const cHitArea& a = kind == kSnapshotShots ? c.m_HitArea2 : c.m_HitArea1;
-        __builtin_prefetch(&a.m_dLeft);
-        __builtin_prefetch(&a.m_dBottom);
-        __builtin_prefetch(&c.m_nInvincible);
+        if (kind == kSnapshotShots) {
+            __builtin_prefetch(&c.m_HitArea2.m_dBottom);
+        } else {
+            __builtin_prefetch(&c.m_Chara.m_cBlock);
+            __builtin_prefetch(&c.m_HitArea1.m_dLeft);
+            __builtin_prefetch(&c.m_HitArea1.m_dBottom);
+        }
     }
 
     // The first place whose left edge is not below x (lower_bound): the
@@ -536,26 +546,19 @@ private:
     }
 
     // The list indices by left edge of the last build for the force and kind.
-    std::vector<int>& OrderOf(const GroupList& group, int kind) {
+    struct Order;
+    Order& OrderOf(const GroupList& group, int kind) {
         for (Order& o : m_Orders)
-            if (o.group == &group && o.kind == kind) return o.indices;
+            if (o.group == &group && o.kind == kind) return o;
         if (m_Orders.size() >= kOrdersKept) m_Orders.erase(m_Orders.begin());
-        m_Orders.push_back({&group, kind, {}});
-        return m_Orders.back().indices;
+        m_Orders.push_back({&group, kind, {}, {}});
+        return m_Orders.back();
     }
 
-    // Puts the fresh entries in the old order when it holds the same list
-    // indices, and sorts them from there by insertion; false (nothing
-    // done) when the indices differ, or the order moved too far.
-    bool Rearranged(const std::vector<int>& order) {
-        const std::size_t n = m_Fresh.size();
-        if (order.size() != n) return false;
-        m_Entries.resize(n);
-        for (std::size_t k = 0; k < n; ++k) {
-            const int index = order[k];
-            if (index < 0 || static_cast<std::size_t>(index) >= m_FreshAt.size() || m_FreshAt[index] < 0) return false;
-            m_Entries[k] = m_Fresh[static_cast<std::size_t>(m_FreshAt[index])];
-        }
+    // Sorts the entries, put in the last order, from there by insertion;
+    // false (nothing sorted) when the order moved too far.
+    bool Rearranged() {
+        const std::size_t n = m_Entries.size();
         std::size_t budget = 4 * n + 64;
         for (std::size_t i = 1; i < n; ++i) {
             if (!LeftOf(m_Entries[i], m_Entries[i - 1])) continue;
@@ -576,7 +579,8 @@ private:
     struct Order {
         const GroupList* group;
         int kind;
-        std::vector<int> indices;
+        std::vector<int> indices;  // by left edge
+        std::vector<int> places;   // by list index: the place in indices, or -1
     };
     static constexpr std::size_t kOrdersKept = 8;
 
@@ -587,7 +591,6 @@ private:
     std::vector<double> m_Tops, m_Rights, m_Bottoms;  // their other edges
     std::vector<cHitRef> m_Refs;   // their characters
     std::vector<Entry> m_Fresh;    // in list order
-    std::vector<int> m_FreshAt;    // by list index: the place in m_Fresh, or -1
     // A force's list walked under an epoch of the scene's lists: its places
     // and characters by list index.
     struct Walked {
@@ -664,7 +667,7 @@ enum class ShotHit {
 };
 
 bool TakesShots(const cCharaBase& l, bool onScreenOnly) {
-    return InPlay(l, onScreenOnly) && l.m_bActive && !l.m_bDying && l.m_Chara.m_cInvincible != 2;
+    return InPlay(l, onScreenOnly) && l.m_bActive && !l.m_bDying && l.m_cInvincibleAttr != 2;
 }
 
 // The shot against one character of the other force; a non-zero result ends
@@ -717,26 +720,66 @@ ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const dou
 
 constexpr std::size_t kShotsAhead = 16;
 
-// The fields of a shot the attack pass reads first.
-void PrefetchShot(const cShot& s) {
-    __builtin_prefetch(&s.m_bOnScreen);
+// The fields of a shot the attack pass reads for every shot (the hit list's
+// generation is its first member); the others are read for a few shots, as
+// needed.
+void PrefetchShot(const cShot& s, bool onScreenOnly) {
+    if (onScreenOnly) __builtin_prefetch(&s.m_bOnScreen);
+    __builtin_prefetch(&s.m_bRemoved);
     __builtin_prefetch(&s.m_HitArea.m_dLeft);
     __builtin_prefetch(&s.m_HitArea.m_dBottom);
     __builtin_prefetch(&s.m_lHitObjects);
-    __builtin_prefetch(reinterpret_cast<const char*>(&s.m_lHitObjects) + sizeof(cHitList) - 1);
-    __builtin_prefetch(&s.m_Shot.m_nPower);
-    __builtin_prefetch(&s.m_Shot.m_cItemPalette);
-    __builtin_prefetch(&s.m_bRemoved);
 }
+
+// The shots of a force as one look at another force found them (whether
+// each is out of the phase, and its area), for the looks at the forces
+// after it: they hold while no attack code has run since.
+struct ShotLooks {
+    struct Look {
+        double rect[4];
+        bool out;
+    };
+    std::vector<Look> looks;  // by place in the force's list
+    bool whole = false;       // taken by a look that ran no attack code
+
+    // Storage kept from one pass to the next; a nested pass gets its own.
+    class Lease {
+    public:
+        Lease() : m_pLooks(Pool().empty() ? std::make_unique<ShotLooks>() : Take()) {}
+        ~Lease() { Pool().push_back(std::move(m_pLooks)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ShotLooks& operator*() { return *m_pLooks; }
+
+    private:
+        static std::vector<std::unique_ptr<ShotLooks>>& Pool() {
+            static std::vector<std::unique_ptr<ShotLooks>> pool;
+            return pool;
+        }
+        static std::unique_ptr<ShotLooks> Take() {
+            std::unique_ptr<ShotLooks> looks = std::move(Pool().back());
+            Pool().pop_back();
+            return looks;
+        }
+        std::unique_ptr<ShotLooks> m_pLooks;
+    };
+};
 
 // Phase 1: shots and swords of force i against the characters of force j,
 // each shot against the characters in the force's order. The snapshot finds
 // the characters a shot touches; once attack code has run, the rest of the
 // force is walked whole and the snapshot is built again for the next shot.
-int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) {
+int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, ShotLooks& known) {
     std::vector<cShot*>& shots = scene.m_Shots.m_aForce[i];
     GroupList& group = scene.m_vGroupIndex[static_cast<std::size_t>(j)];
     if (shots.empty() || group.empty()) return 0;
+    // The shots as the last look found them, or taken down for the next
+    // look while no attack code has run in this one.
+    bool reuse = known.whole && known.looks.size() == shots.size();
+    const bool take = !reuse;
+    if (take) known.looks.resize(shots.size());
+    known.whole = false;
+    bool ran = false;
     ForceSnapshot::Lease snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
     // The memos are handed on however the pass ends.
@@ -749,9 +792,27 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
     bool stale = true;
     for (std::size_t k = 0; k < shots.size();) {
         // The shots' fields are asked for a few turns ahead.
-        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead]);
+        if (k + kShotsAhead < shots.size()) {
+            if (reuse) __builtin_prefetch(&shots[k + kShotsAhead]->m_lHitObjects);
+            else PrefetchShot(*shots[k + kShotsAhead], onScreenOnly);
+        }
         cShot* shot = shots[k];
-        if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
+        double shotRect[4];
+        bool out;
+        if (reuse) {
+            const ShotLooks::Look& look = known.looks[k];
+            std::copy(look.rect, look.rect + 4, shotRect);
+            out = look.out;
+        } else {
+            out = shot->m_bRemoved || !InPlay(*shot, onScreenOnly);
+            ShotRect(*shot, shotRect);
+            if (take && !ran) {
+                ShotLooks::Look& look = known.looks[k];
+                std::copy(shotRect, shotRect + 4, look.rect);
+                look.out = out;
+            }
+        }
+        if (out) {
             ++k;
             continue;
         }
@@ -762,8 +823,6 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
             stale = false;
         }
         bool ends = false;
-        double shotRect[4];
-        ShotRect(*shot, shotRect);
         // A character the shot has hit, or an invincible one under a shot
         // with an effect, passes with no code run: only the others are
         // visited in the force's order.
@@ -800,6 +859,9 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
             if (outcome == ShotHit::kPassed) continue;
             ends = ends || outcome == ShotHit::kEnds;
             stale = true;
+            // From here on the shots are read as they stand.
+            ran = true;
+            reuse = false;
             for (auto it = std::next(pos); it != group.end(); ++it) {
                 const ShotHit next = ShotAgainst(scene, *shot, **it, shotRect, onScreenOnly, &result);
                 if (result) return result;
@@ -815,6 +877,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
             ++k;
         }
     }
+    known.whole = take && !ran;
     return 0;
 }
 
@@ -894,7 +957,17 @@ bool TakesBodyPart(const cCharaBase& c, bool onScreenOnly) {
 // The bodies of p against the characters of the force from `from` on, each
 // checked as it stands.
 int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::iterator from, bool onScreenOnly) {
-    for (auto it = from; it != group.end(); ++it) {
+    // The areas of the characters a few places on are asked for ahead of
+    // their reading: `ahead` stands `lead` places past the walk.
+    constexpr std::size_t kAhead = 8;
+    auto ahead = from;
+    std::size_t lead = 0;
+    for (auto it = from; it != group.end(); ++it, --lead) {
+        for (; lead < kAhead && ahead != group.end(); ++ahead, ++lead) {
+            const cHitArea& area = (*ahead)->m_HitArea1;
+            __builtin_prefetch(&area.m_dLeft);
+            __builtin_prefetch(&area.m_dBottom);
+        }
         cCharaBase& r = **it;
         // The areas first: they are nearest at hand (the tests have no
         // effects, so their order is free).
@@ -904,6 +977,9 @@ int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::i
         if (!RectsTouch(a, b)) continue;
         if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
         if (const int result = BodiesTouching(scene, p, r)) return result;
+        // Attack code ran: the look-ahead starts again after this one.
+        ahead = std::next(it);
+        lead = 1;
     }
     return 0;
 }
@@ -1054,10 +1130,13 @@ int cStageScene::ResolveAttacks() {
     const bool onScreenOnly = CurrentStage.m_bNoDamageOffScreen != 0;
 
     if (ShotTestRuns(*this)) {
+        ShotLooks::Lease lease;
+        ShotLooks& known = *lease;
         for (int i = 0; i < kForces; ++i) {
+            known.whole = false;
             for (int j = 0; j < kForces; ++j) {
                 if (i == j) continue;
-                if (const int r = ShotsAgainstCharacters(*this, i, j, onScreenOnly)) return r;
+                if (const int r = ShotsAgainstCharacters(*this, i, j, onScreenOnly, known)) return r;
             }
         }
     }

@@ -203,7 +203,10 @@ void DoChangeStatus2(cCharaBase& chara, const cEdCmd& cmd) {
             if (c->m_nControlledBy != 0) break;
             if (auto* player = dynamic_cast<cPlayer*>(c)) player->SetMoveType(value, 1, Param(cmd, 3), Param(cmd, 4));
             break;
-        case 4: e.m_cInvincible = static_cast<std::int8_t>(value); break;
+        case 4:
+            e.m_cInvincible = static_cast<std::int8_t>(value);
+            c->CopyInvincibleAttr();
+            break;
         case 5: {
             // A scale below 1 would leave the body without size.
             const int scale = std::clamp(value, 1, 127);

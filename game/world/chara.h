@@ -165,14 +165,19 @@ public:
 
     cEdChara m_Chara;  // the character's own copy of its definition
     cHitArea m_HitArea1;  // the body, against characters and blocks
-    cHitArea m_HitArea2;  // against shots
 
-    // HP and invincibility (the attack pass reads these with the areas).
+    // The attack pass reads these with the area against shots for every
+    // character of a force in every sub-step: together they span 48 bytes.
     std::int32_t m_bDying = 0;
     std::int32_t m_nInvincible = 0;  // sub-steps left
+    // m_Chara.m_cInvincible as it stands: whatever changes that calls
+    // CopyInvincibleAttr.
+    std::int8_t m_cInvincibleAttr = 0;
     // Stage play processes the character in this sub-step (it is present and
     // its activation admits it).
     std::int32_t m_bRunning = 0;
+    cHitArea m_HitArea2;  // against shots
+
     // Bit k set when a running flow's definition has trigger kind k (0 to
     // 31): a trigger of another kind starts nothing. Made again whenever the
     // flows are set up or re-pointed (FlowTriggerMask).
@@ -281,6 +286,8 @@ public:
     void AddImmunityTo(std::int32_t key);
     void TickInvincibility();
     int IsInvincible() const { return m_nInvincible > 0; }
+    // Takes m_Chara's invincible attribute into its copy.
+    void CopyInvincibleAttr() { m_cInvincibleAttr = m_Chara.m_cInvincible; }
     int IsImmuneTo(std::int32_t key) const;
     // Damage and knock-back from another character's body; 1 when HP
     // reached 0.

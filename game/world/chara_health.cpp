@@ -163,6 +163,7 @@ void cCharaBase::SetupFromEntry(const cEdChara* entry, double placeX, double pla
         m_nHp = m_Chara.m_nHP;
         m_nSp = m_Chara.m_nSP;
     }
+    CopyInvincibleAttr();
     m_bScrollSync = m_Chara.m_cScrollSync ? 1 : 0;
     m_nSightRange = ConvertHbl(m_Chara.m_cSightRange);
     m_dDecel = DecelFromPercent(m_Chara.m_nStopping);

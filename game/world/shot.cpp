@@ -146,7 +146,7 @@ bool cHitList::HasUnindexed(const cObject* object, std::int32_t key) const {
 }
 
 cHitList::cHitList(const cHitList& other)
-    : m_vRefs(other.m_vRefs), m_vIndex(other.m_vIndex), m_nShift(other.m_nShift), m_nGeneration(NextGeneration()) {}
+    : m_nGeneration(NextGeneration()), m_vRefs(other.m_vRefs), m_vIndex(other.m_vIndex), m_nShift(other.m_nShift) {}
 
 cHitList& cHitList::operator=(const cHitList& other) {
     if (this != &other) {

@@ -97,10 +97,12 @@ private:
     void Index(std::size_t place);
     static std::uint64_t NextGeneration();
 
+    // First: the attack pass reads it for every shot in every sub-step, the
+    // rest only for a shot that meets a character it has not hit.
+    std::uint64_t m_nGeneration;
     std::vector<cHitRef> m_vRefs;         // in the order hit
     std::vector<std::uint16_t> m_vIndex;  // a power of two of slots: 1 + a place in m_vRefs, or 0
     unsigned m_nShift = 64;
-    std::uint64_t m_nGeneration;
 };
 
 constexpr int kShotObjectKind = 11;

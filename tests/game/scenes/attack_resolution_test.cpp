@@ -129,6 +129,7 @@ TEST_F(AttackTest, ShotEffectInvincibilityAndTheNoEffectSwitch) {
         Start({1});
         cChara& enemy = *charas[0];
         enemy.m_Chara.m_cInvincible = static_cast<std::int8_t>(c.invincibleMode);
+        enemy.CopyInvincibleAttr();
         enemy.m_nInvincible = c.invincibleFor;
         cShot* shot = ShotAt(enemy, 0, c.power);
         EXPECT_EQ(scene->ResolveAttacks(), 0);
@@ -413,6 +414,7 @@ TEST_F(AttackTest, ShotsHitWhatAPlainScanFindsOverManyPasses) {
             // inactive.
             chara.m_bActive = takes[c] || c % 2 == 0 ? 1 : 0;
             chara.m_Chara.m_cInvincible = !takes[c] && c % 2 == 0 ? 2 : 0;
+            chara.CopyInvincibleAttr();
             chara.m_nInvincible = invincible[c] ? 5 : 0;
             set(chara.m_HitArea2, areas[c]);
         }
@@ -459,6 +461,52 @@ TEST_F(AttackTest, PlayerDeathEndsThePassAtOnceAndTheFlagsAreReset) {
     EXPECT_EQ(scene->m_bEnding, 0);
     EXPECT_EQ(scene->KillCharacter(player), 2);
     EXPECT_EQ(player.m_bDying, 0);  // the play frame lets the player die
+}
+
+// A force's shots meet each other force as they stand after the look at
+// the force before: a shot that ended there meets no more, and the others
+// come as they were read, marked ones out, until the next pass reads them
+// anew.
+TEST_F(AttackTest, ShotsMeetEachForceAsTheyStandAfterTheLookBefore) {
+    Start({1, 2, 2});
+    cChara& first = *charas[0];   // force 1
+    cChara& second = *charas[1];  // force 2
+    cChara& third = *charas[2];   // force 2
+    // Over the force-1 character and the second: ends on the first.
+    cShot* ending = ShotAt(first, 0, 1);
+    ending->m_HitArea.m_dRight = second.m_dRight;
+    // Over the second alone, piercing; marked over the third.
+    cShot* piercing = ShotAt(second, 0, 1);
+    piercing->m_Shot.m_cPassChara = 1;
+    cShot* marked = ShotAt(third, 0, 1);
+    marked->m_bRemoved = 1;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(first.m_nHp, 4);
+    EXPECT_EQ(second.m_nHp, 4);  // by the piercing shot alone
+    EXPECT_EQ(third.m_nHp, 5);
+    EXPECT_FALSE(Listed(ending));
+    EXPECT_FALSE(Listed(marked));
+    EXPECT_TRUE(piercing->HasHit(second));
+    EXPECT_FALSE(piercing->HasHit(first));
+
+    // No attack code at the first force: the shots read there come to the
+    // second: one marked over the third is out, the piercing one, moved
+    // over the third, hits it; moved over the first, it is read anew in the
+    // next pass.
+    ShotAt(third, 0, 1)->m_bRemoved = 1;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(third.m_nHp, 5);
+    piercing->m_HitArea.m_dLeft = third.m_HitArea2.m_dLeft;
+    piercing->m_HitArea.m_dRight = third.m_HitArea2.m_dRight;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(third.m_nHp, 4);
+    EXPECT_EQ(second.m_nHp, 4);
+    piercing->m_HitArea.m_dLeft = first.m_HitArea2.m_dLeft;
+    piercing->m_HitArea.m_dRight = first.m_HitArea2.m_dRight;
+    EXPECT_EQ(scene->ResolveAttacks(), 0);
+    EXPECT_EQ(first.m_nHp, 3);
+    EXPECT_EQ(third.m_nHp, 4);
+    EXPECT_TRUE(Listed(piercing));
 }
 
 TEST_F(AttackTest, MarkedShotsAreErasedAndNeverHit) {

@@ -293,6 +293,7 @@ TEST_F(ActionTest, StatusSwitchesOfCharactersAndTheStage) {
         EXPECT_EQ(c.m_Chara.m_cTransparent, k.transparent) << k.item;
         EXPECT_EQ(c.m_Chara.m_cFixedFacing, k.fixedFacing) << k.item;
         EXPECT_EQ(c.m_Chara.m_cInvincible, k.invincible) << k.item;
+        EXPECT_EQ(c.m_cInvincibleAttr, k.invincible) << k.item;
         EXPECT_EQ(c.m_Chara.m_cScale, k.scale) << k.item;
         EXPECT_EQ(c.m_nWidth, 16 * k.scale) << k.item;
         EXPECT_EQ(c.m_Chara.m_cScrollSync, k.sync) << k.item;

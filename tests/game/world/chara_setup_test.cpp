@@ -269,6 +269,41 @@ TEST_F(CharaSetupTest, SetupStartsTheAppearanceEffectAndTheBaseAnimation) {
     CharaEffectTableB = savedB;
 }
 
+TEST_F(CharaSetupTest, TheAttackPassCopyOfTheInvincibleAttributeFollowsTheDefinition) {
+    cChara chara;
+    for (const int invincible : {2, 1, 0, 2}) {
+        cEdChara entry;
+        entry.m_cInvincible = static_cast<std::int8_t>(invincible);
+        // Set up anew over the last value.
+        chara.SetupFromEntry(&entry, 0, 0, 0);
+        EXPECT_EQ(chara.m_cInvincibleAttr, invincible);
+        // From its own definition, changed in place.
+        chara.m_Chara.m_cInvincible = static_cast<std::int8_t>(2 - invincible);
+        chara.SetupFromEntry(&chara.m_Chara, 0, 0, 0);
+        EXPECT_EQ(chara.m_cInvincibleAttr, 2 - invincible);
+        // Copies, assignments and CopyFrom carry it.
+        const cChara copy(chara);
+        cChara assigned, copied;
+        assigned = chara;
+        copied.CopyFrom(chara);
+        for (const cChara* other : {&copy, static_cast<const cChara*>(&assigned), static_cast<const cChara*>(&copied)})
+            EXPECT_EQ(other->m_cInvincibleAttr, 2 - invincible);
+    }
+}
+
+TEST_F(CharaSetupTest, TheAttackPassReadsOfACharacterLieIn48Bytes) {
+    const cChara chara;
+    const auto at = [&](const void* p) { return static_cast<const char*>(p) - reinterpret_cast<const char*>(&chara); };
+    const std::ptrdiff_t first = at(&chara.m_bDying);
+    for (const void* p : {static_cast<const void*>(&chara.m_nInvincible), static_cast<const void*>(&chara.m_cInvincibleAttr),
+                          static_cast<const void*>(&chara.m_HitArea2.m_dLeft), static_cast<const void*>(&chara.m_HitArea2.m_dTop),
+                          static_cast<const void*>(&chara.m_HitArea2.m_dRight)}) {
+        EXPECT_GT(at(p), first);
+        EXPECT_LT(at(p), first + 48);
+    }
+    EXPECT_EQ(at(&chara.m_HitArea2.m_dBottom) + 8, first + 48);
+}
+
 TEST_F(CharaSetupTest, KeysOfTheInputInKeyConditionOrder) {
     struct Case {
         std::int16_t dirs, buttons;
