@@ -288,8 +288,9 @@ constexpr int kMaxCandidates = 8;
 constexpr std::size_t kHashAhead = 4;
 
 // Whether n bytes at a and b are the same. Records of a layer mostly differ
-// early (in their first fields), so the first 16 bytes are compared apart.
-inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+// early (in their first fields), so the first 16 bytes are compared apart;
+// then 64 at a time, the last ones in 16-byte steps that end at n.
+[[gnu::always_inline]] inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
 #if defined(__SSE2__)
     if (n >= 16) {
         auto equal16 = [&](std::size_t at) {
@@ -298,14 +299,15 @@ inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t 
         };
         if (_mm_movemask_epi8(equal16(0)) != 0xFFFF) return false;
         std::size_t i = 16;
-        for (; i + 32 <= n; i += 32)
-            if (_mm_movemask_epi8(_mm_and_si128(equal16(i), equal16(i + 16))) != 0xFFFF) return false;
-        if (i + 16 <= n) {
-            if (_mm_movemask_epi8(equal16(i)) != 0xFFFF) return false;
-            i += 16;
+        for (; i + 64 <= n; i += 64) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(equal16(i), equal16(i + 16)),
+                                              _mm_and_si128(equal16(i + 32), equal16(i + 48)));
+            if (_mm_movemask_epi8(all) != 0xFFFF) return false;
         }
-        // The last bytes, in 16 that end at n.
-        return i == n || _mm_movemask_epi8(equal16(n - 16)) == 0xFFFF;
+        __m128i all = _mm_set1_epi8(-1);
+        for (; i + 16 <= n; i += 16) all = _mm_and_si128(all, equal16(i));
+        if (i < n) all = _mm_and_si128(all, equal16(n - 16));
+        return _mm_movemask_epi8(all) == 0xFFFF;
     }
 #endif
     return std::memcmp(a, b, n) == 0;
@@ -523,7 +525,8 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         clear();
         return;
     }
-    cells_.reserve(cells);
+    // Every cell is set as it is read (a layer read only in part is emptied).
+    cells_.resize(cells);
 
     // Where each distinct record lies in the file. A record reads the same
     // from the same bytes, so a cell whose bytes equal a known record's is
@@ -585,7 +588,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
                         break;
                 }
                 ++uses_[hit];
-                cells_.push_back(hit);
+                cells_[i] = hit;
                 last = hit;
                 p = at + spans[hit].len;
                 ++i;
@@ -677,7 +680,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             else if (shortRecords.size() < kShortRecords)
                 shortRecords.push_back(found);
         }
-        cells_.push_back(found);
+        cells_[i] = found;
         if (last != UINT32_MAX && found != last) next[last] = found;
         last = found;
     }
