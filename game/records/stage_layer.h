@@ -287,9 +287,9 @@ constexpr int kMaxCandidates = 8;
 // layer of records of one length is read.
 constexpr std::size_t kHashAhead = 4;
 
-// Whether n bytes at a and b are the same. Records of a layer mostly differ
-// early (in their first fields), so the first 16 bytes are compared apart;
-// then 64 at a time, the last ones in 16-byte steps that end at n.
+// Whether n bytes at a and b are the same. The first 16 are compared apart
+// (a neighbour of another kind differs there already), then 64 at a time,
+// the last ones in 16-byte steps that end at n.
 [[gnu::always_inline]] inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
 #if defined(__SSE2__)
     if (n >= 16) {
