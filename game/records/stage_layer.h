@@ -570,9 +570,9 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         // file's checks for each cell. Anything else (a pause, a cancel,
         // bytes not in memory, hashes taken ahead, another record) is left
         // to the general reading of the cell.
-        if (last != UINT32_MAX) {
-            const std::uint8_t* const start = file->PositionPointer();
-            const std::uint8_t* const end = start + file->Remaining();
+        const std::uint8_t* const start = file->PositionPointer();
+        const std::uint8_t* const end = start + file->Remaining();
+        if (last != UINT32_MAX && !(end - start >= 4 && start + 4 == guessAt)) {
             const std::uint8_t* p = start;
             while (i < cells && end - p >= 4) {
                 if (pause.load(std::memory_order_relaxed) || cancel.load(std::memory_order_relaxed)) break;
