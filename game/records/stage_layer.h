@@ -24,6 +24,10 @@
 #include "game/records/record_lists.h"
 #include "platform/sys/file_buffer.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace stage_layer_detail {
 
 // Records in blocks of a fixed count that never move: a reference to one
@@ -283,6 +287,32 @@ constexpr int kMaxCandidates = 8;
 // layer of records of one length is read.
 constexpr std::size_t kHashAhead = 4;
 
+// Whether n bytes at a and b are the same. The first 16 are compared apart
+// (a neighbour of another kind differs there already), then 64 at a time,
+// the last ones in 16-byte steps that end at n.
+[[gnu::always_inline]] inline bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+#if defined(__SSE2__)
+    if (n >= 16) {
+        auto equal16 = [&](std::size_t at) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + at)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + at)));
+        };
+        if (_mm_movemask_epi8(equal16(0)) != 0xFFFF) return false;
+        std::size_t i = 16;
+        for (; i + 64 <= n; i += 64) {
+            const __m128i all = _mm_and_si128(_mm_and_si128(equal16(i), equal16(i + 16)),
+                                              _mm_and_si128(equal16(i + 32), equal16(i + 48)));
+            if (_mm_movemask_epi8(all) != 0xFFFF) return false;
+        }
+        __m128i all = _mm_set1_epi8(-1);
+        for (; i + 16 <= n; i += 16) all = _mm_and_si128(all, equal16(i));
+        if (i < n) all = _mm_and_si128(all, equal16(n - 16));
+        return _mm_movemask_epi8(all) == 0xFFFF;
+    }
+#endif
+    return std::memcmp(a, b, n) == 0;
+}
+
 inline std::uint64_t Mix(std::uint64_t h) {
     h ^= h >> 32;
     h *= 0xD6E8FEB86659FD93ull;
@@ -495,7 +525,8 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
         clear();
         return;
     }
-    cells_.reserve(cells);
+    // Every cell is set as it is read (a layer read only in part is emptied).
+    cells_.resize(cells);
 
     // Where each distinct record lies in the file. A record reads the same
     // from the same bytes, so a cell whose bytes equal a known record's is
@@ -514,7 +545,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
     const std::uint8_t* base = file->PositionPointer() - file->Position();
     auto same = [&](std::uint32_t d, const std::uint8_t* at, std::size_t left) {
         const ReadScratch::Span& s = spans[d];
-        return s.len <= left && std::memcmp(at, base + s.pos, s.len) == 0;
+        return s.len <= left && SameBytes(at, base + s.pos, s.len);
     };
     std::size_t prefix = 0;
     const std::uint8_t* guessAt = nullptr;
@@ -533,6 +564,38 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
     std::size_t aheadNext = 0;
     std::uint32_t last = UINT32_MAX;
     for (std::size_t i = 0; i < cells; ++i) {
+        // Cells that hold the record of the cell before, or the record that
+        // followed that one last time, are taken here while their bytes are
+        // in memory: the same tests in the same order as below, without the
+        // file's checks for each cell. Anything else (a pause, a cancel,
+        // bytes not in memory, hashes taken ahead, another record) is left
+        // to the general reading of the cell.
+        const std::uint8_t* const start = file->PositionPointer();
+        const std::uint8_t* const end = start + file->Remaining();
+        if (last != UINT32_MAX && !(end - start >= 4 && start + 4 == guessAt)) {
+            const std::uint8_t* p = start;
+            while (i < cells && end - p >= 4) {
+                if (pause.load(std::memory_order_relaxed) || cancel.load(std::memory_order_relaxed)) break;
+                const std::uint8_t* const at = p + 4;
+                if (at == guessAt) break;
+                const auto room = static_cast<std::size_t>(end - at);
+                std::uint32_t hit;
+                if (spans[last].len <= room && SameBytes(at, base + spans[last].pos, spans[last].len)) {
+                    hit = last;
+                } else {
+                    hit = next[last];
+                    if (hit == UINT32_MAX || spans[hit].len > room || !SameBytes(at, base + spans[hit].pos, spans[hit].len))
+                        break;
+                }
+                ++uses_[hit];
+                cells_[i] = hit;
+                last = hit;
+                p = at + spans[hit].len;
+                ++i;
+            }
+            if (p != start) file->Skip(static_cast<std::size_t>(p - start));
+            if (i == cells) break;
+        }
         if (auto wait = pause.load(std::memory_order_relaxed)) wait();
         if (cancel.load(std::memory_order_relaxed)) file->MarkDamaged();
         file->ReadInt32();
@@ -617,7 +680,7 @@ void StageLayer<T>::Read(std::size_t cells, DataFile* file, const std::atomic<bo
             else if (shortRecords.size() < kShortRecords)
                 shortRecords.push_back(found);
         }
-        cells_.push_back(found);
+        cells_[i] = found;
         if (last != UINT32_MAX && found != last) next[last] = found;
         last = found;
     }

@@ -50,6 +50,17 @@ bool IsReplayFile(const char* path) {
 
 std::atomic<bool> g_failureShown{false};
 
+// The worker's last act is a note to the waiting thread, posted to a window
+// no one has (this tag's address): the wait sleeps until a message or the
+// note comes, and takes the note off itself.
+const char g_loadDoneTag = 0;
+HWND LoadDoneWindow() {
+    return reinterpret_cast<HWND>(const_cast<char*>(&g_loadDoneTag));
+}
+// How long the wait sleeps at most without a message (in case the note
+// could not be posted).
+constexpr DWORD kLoadWaitMs = 20;
+
 // A refused stage: one line in the report log and one box.
 void RefuseStage(const std::string& path, const char* what) {
     const std::string text = "ステージファイル " + Shown(path) + what;
@@ -102,7 +113,13 @@ int CheckStageEnd(const char* path) {
 bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit) {
     quit = false;
     StageReadCancel.store(false);
-    if (!thLoad.Start(std::move(work))) return false;
+    const DWORD waiter = GetCurrentThreadId();
+    platform::EnsureMessageQueue();
+    auto body = [work = std::move(work), waiter] {
+        work();
+        platform::PostToThread(waiter, LoadDoneWindow(), WM_NULL, 0, 0);
+    };
+    if (!thLoad.Start(std::move(body))) return false;
     // Only the worker opens data files until it has ended.
     ReserveDataFiles(thLoad.Id());
     std::deque<MSG> held;
@@ -110,9 +127,11 @@ bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit) {
     while (!thLoad.Handle().Wait(0)) {
         MSG msg;
         if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMessage(1);
+            MsgWaitForMessage(kLoadWaitMs);
             continue;
         }
+        // The worker is ending.
+        if (msg.hwnd == LoadDoneWindow()) break;
         if (msg.message == WM_QUIT) {
             EcLogF("msg.message == WM_QUIT");
             quit = true;
@@ -130,6 +149,8 @@ bool ReadOnLoadThread(std::function<void()> work, bool hold, bool& quit) {
     }
     thLoad.Join();
     thLoad.Exit();
+    // The note is never left for the program (a quit ends the wait first).
+    platform::DropPosted(waiter, LoadDoneWindow());
     ReserveDataFiles(0);
     StageReadCancel.store(false);
     for (MSG& msg : held) {

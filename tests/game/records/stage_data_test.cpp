@@ -1,6 +1,8 @@
 #include "game/records/stage_data.h"
 
 #include <algorithm>
+#include <atomic>
+#include <iterator>
 #include <string>
 
 #include "definition_fixture.h"
@@ -498,6 +500,54 @@ TEST_F(StageDataTest, SharedReadingGivesEveryCellWhatReadingItAloneGives) {
     EXPECT_EQ(read.DistinctRecords(), 4u);
     EXPECT_EQ(read[6].m_strName, std::string(300, 'n') + "2");
     EXPECT_EQ(SharedCells(read), PlainCells<cEdChara>(bytes));
+}
+
+// Runs of one record, pairs taking turns and records met again after others:
+// each cell gets the record its bytes first appeared as (records numbered in
+// that order), whichever test found it; the pause is called before every
+// cell and a cancel stops the read at the next one, in runs as elsewhere.
+std::atomic<int> PausedCells{0};
+TEST_F(StageDataTest, RepeatedCellsFindTheirRecordInTheOrderTheyFirstAppeared) {
+    const std::int16_t graphics[] = {1, 1, 1, 2, 1, 2, 1, 3, 3, 1, 3, 2, 2, 2, 1, 3};
+    const std::uint32_t want[] = {0, 0, 0, 1, 0, 1, 0, 2, 2, 0, 2, 1, 1, 1, 0, 2};
+    constexpr std::size_t kCells = std::size(graphics);
+    StageLayer<cEdBlock> blocks;
+    blocks.assign(kCells, cEdBlock());
+    for (std::size_t i = 0; i < kCells; ++i) {
+        blocks.Edit(i).m_nGraphicNo = graphics[i];
+        // Records of three lengths.
+        blocks.Edit(i).m_strName = std::string(static_cast<std::size_t>(graphics[i] - 1) * 5, 'b');
+    }
+    const std::vector<std::uint8_t> bytes = LayerBytes(blocks);
+
+    // Read plainly, then with a pause: the same cells either way.
+    StageLayer<cEdBlock> read;
+    for (bool paused : {false, true}) {
+        PausedCells = 0;
+        if (paused) StageReadPause = [] { ++PausedCells; };
+        const bool ok = ReadLayer(read, bytes, kCells);
+        StageReadPause = nullptr;
+        ASSERT_TRUE(ok) << paused;
+        EXPECT_EQ(PausedCells.load(), paused ? static_cast<int>(kCells) : 0);
+        ASSERT_EQ(read.DistinctRecords(), 3u) << paused;
+        for (std::size_t i = 0; i < kCells; ++i) {
+            EXPECT_EQ(read.RecordIndex(i), want[i]) << paused << " " << i;
+            EXPECT_EQ(read[i].m_nGraphicNo, graphics[i]) << paused << " " << i;
+        }
+        EXPECT_EQ(LayerBytes(read), bytes) << paused;
+    }
+
+    // Asked to stop while cells 0 to 2 (one record) are read.
+    PausedCells = 0;
+    StageReadPause = [] {
+        if (++PausedCells == 2) StageReadCancel = true;
+    };
+    const bool cancelled = !ReadLayer(read, bytes, kCells);
+    StageReadPause = nullptr;
+    StageReadCancel = false;
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(PausedCells.load(), 2);
+    EXPECT_EQ(read.size(), 0u);
 }
 
 // A placed block's item reference is checked against the item palettes as

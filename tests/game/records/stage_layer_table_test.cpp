@@ -1,7 +1,9 @@
 // The table a layer's reading finds earlier records in, against a plain map,
-// over layers of different sizes read one after another with the same table.
+// over layers of different sizes read one after another with the same table;
+// the byte comparison the reading uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -89,3 +91,21 @@ TEST(StageLayerTableTest, FindsWhatAPlainMapFindsAcrossLayersOfEverySize) {
 }
 
 }  // namespace
+
+// Byte comparison of every length up to 100, offsets apart in memory: equal
+// runs are the same, and one byte changed anywhere (the first, the last, on
+// and past every 16-byte step) is told apart.
+TEST(StageLayerTableTest, SameBytesFindsAChangeAtEveryPlace) {
+    std::vector<std::uint8_t> a(140), b(140);
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = b[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    for (std::size_t n = 0; n <= 100; ++n) {
+        // b's copy of a's first n bytes starts 3 bytes further on.
+        std::copy(a.begin(), a.begin() + static_cast<long>(n), b.begin() + 3);
+        ASSERT_TRUE(stage_layer_detail::SameBytes(a.data(), b.data() + 3, n)) << n;
+        for (std::size_t k = 0; k < n; ++k) {
+            b[3 + k] ^= 0x40;
+            EXPECT_FALSE(stage_layer_detail::SameBytes(a.data(), b.data() + 3, n)) << n << " " << k;
+            b[3 + k] ^= 0x40;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "definition_fixture.h"
 #include "platform/sys/clock.h"
@@ -272,10 +273,42 @@ TEST_F(StageLoaderTest, QuitWhileLoadingStopsTheReaderAndIsPassedOn) {
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 3u);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 
     // The next load runs as usual.
     EXPECT_EQ(LoadStageFile("data/brek/small.brek_921", 0, nullptr, nullptr), 1);
     EXPECT_EQ(CurrentStage.m_vChara.size(), 8u * 4u);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+std::vector<UINT> g_dispatched;
+LRESULT RecordMessage(const MSG& msg) {
+    g_dispatched.push_back(msg.message);
+    return 0;
+}
+
+// Messages posted before and during the work are served, at once or (held)
+// after it, in order; the wait leaves nothing of its own in the queue.
+TEST_F(StageLoaderTest, TheWaitServesMessagesAndLeavesNoneOfItsOwn) {
+    platform::SetDispatchHook(RecordMessage);
+    const DWORD self = GetCurrentThreadId();
+    for (bool hold : {false, true}) {
+        g_dispatched.clear();
+        PostThreadMessage(self, WM_APP + 1, 0, 0);
+        bool quit = true;
+        const bool ran = ReadOnLoadThread(
+            [self] {
+                Sleep(20);
+                PostThreadMessage(self, WM_APP + 2, 0, 0);
+                Sleep(20);
+            },
+            hold, quit);
+        ASSERT_TRUE(ran) << hold;
+        EXPECT_FALSE(quit) << hold;
+        EXPECT_EQ(g_dispatched, (std::vector<UINT>{WM_APP + 1, WM_APP + 2})) << hold;
+        MSG msg;
+        EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << hold;
+    }
 }
 
 }  // namespace
