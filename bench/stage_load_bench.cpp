@@ -1,8 +1,9 @@
 // Loading a stage with full layers and 500 placed characters, beside
 // reading the same file into the same kind of buffer the loader reads into
-// (the yardstick: each load row reports its time as a multiple of it,
-// "x_read"), warm (the file in the page cache) and cold (its pages dropped
-// before each read and each load), and the memory a load holds at its peak
+// (the yardstick: a read goes before each load, and each load row reports
+// its median time as a multiple of the median read, "x_read"), warm (the
+// file in the page cache) and cold (its pages dropped before each read and
+// each load), and the memory a load holds at its peak
 // beside the file's size. Warm rows are timed in the process's CPU time, the
 // read and the load alike, so that a shared machine's other work does not
 // count; cold rows on the wall clock. Every load is checked cell by cell
@@ -188,28 +189,44 @@ double StatusKb(const char* key) {
     return 0;
 }
 
-// range(1): 1 cold. The read of the same run is timed the same way.
+// The middle value of v (v is reordered).
+double Median(std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// range(1): 1 cold. A raw read goes before each load, timed the same way
+// (outside the row's own time), so that both see the same load of the
+// machine; x_read is the median load over the median read.
 template <class Load>
 void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
     const bool distinct = state.range(0) != 0;
     const bool cold = state.range(1) != 0;
-    const double rawFaults = MinorFaults();
-    const double raw = RawReadSeconds(path, cold);
-    const double faultsPerRead = (MinorFaults() - rawFaults) / 5;
-    double total = 0;
-    const double faults0 = MinorFaults();
+    std::vector<double> reads, loads;
+    double rawFaults = 0, faults = 0;
+    bool readFailed = false;
     for (auto _ : state) {
-        if (cold) {
-            state.PauseTiming();
-            DropCached(path);
-            state.ResumeTiming();
+        state.PauseTiming();
+        if (cold) DropCached(path);
+        const double readFaults0 = MinorFaults();
+        const double r0 = Now(cold);
+        {
+            platform::FileBuffer buffer;
+            readFailed = !buffer.Load(path) || readFailed;
+            benchmark::DoNotOptimize(buffer.Data());
         }
+        reads.push_back(Now(cold) - r0);
+        rawFaults += MinorFaults() - readFaults0;
+        if (cold) DropCached(path);
+        state.ResumeTiming();
+        const double faults0 = MinorFaults();
         const double t0 = Now(cold);
         if (!load()) state.SkipWithError("load failed");
-        total += Now(cold) - t0;
+        loads.push_back(Now(cold) - t0);
+        faults += MinorFaults() - faults0;
     }
-    const double faults = (MinorFaults() - faults0) / static_cast<double>(state.iterations());
-    if (raw <= 0) {
+    const double n = static_cast<double>(state.iterations());
+    if (readFailed) {
         state.SkipWithError("the raw read failed");
         return;
     }
@@ -217,11 +234,12 @@ void TimeLoads(benchmark::State& state, const std::string& path, Load load) {
         state.SkipWithError("the loaded stage is not the one made");
         return;
     }
-    state.counters["read_ms"] = raw * 1e3;
-    state.counters["x_read"] = total / static_cast<double>(state.iterations()) / raw;
+    const double read = Median(reads);
+    state.counters["read_ms"] = read * 1e3;
+    state.counters["x_read"] = Median(loads) / read;
     state.counters["cells"] = static_cast<double>(CurrentStage.CellCount());
-    state.counters["faults"] = faults;
-    state.counters["read_faults"] = faultsPerRead;
+    state.counters["faults"] = faults / n;
+    state.counters["read_faults"] = rawFaults / n;
     state.SetLabel(cold ? "cold" : "warm");
 }
 
@@ -313,9 +331,7 @@ void BM_LoadDistinctGrowth(benchmark::State& state) {
         }
     double median[3];
     for (int k = 0; k < 3; ++k) {
-        std::vector<double>& v = seconds[k];
-        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-        median[k] = v[v.size() / 2];
+        median[k] = Median(seconds[k]);
         state.counters["ms_" + std::to_string(kSides[k])] = median[k] * 1e3;
     }
     state.counters["x_growth_256"] = median[1] / median[0];
