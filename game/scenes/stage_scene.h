@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/node_pool.h"
 #include "game/records/ed_block.h"
 #include "game/records/stage_data.h"
 #include "game/records/system_sub_records.h"
@@ -28,7 +29,8 @@ class cColourEffect;
 class cPaletteData;
 class cSaveData;
 
-using CharaListType = std::list<cChara>;
+// The characters of a stage, their nodes in creation order in memory.
+using CharaListType = std::list<cChara, cPoolAllocator<cChara>>;
 
 // Frees the colour-effect state (defined with the colour effect).
 struct ColourEffectDeleter {
