@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <list>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -52,6 +53,33 @@ TEST(NodePool, AFullBlockIsFollowedByAnother) {
 
 // A list node (the value and two links) takes a slot of the value's own
 // size: the pool of cPoolAllocator<Big> is the nodes' pool.
+TEST(NodePool, ThreadsNeverShareASlot) {
+    cNodePool pool(64);
+    bool clash[2] = {false, false};
+    const auto work = [&pool, &clash](int id) {
+        std::vector<int*> held;
+        for (int round = 0; round < 2000; ++round) {
+            int* slot = static_cast<int*>(pool.Allocate());
+            *slot = id;
+            held.push_back(slot);
+            if (held.size() == 8) {
+                for (int* h : held) {
+                    if (*h != id) clash[id] = true;
+                    pool.Deallocate(h);
+                }
+                held.clear();
+            }
+        }
+        for (int* h : held) pool.Deallocate(h);
+    };
+    std::thread a(work, 0), b(work, 1);
+    a.join();
+    b.join();
+    EXPECT_FALSE(clash[0]);
+    EXPECT_FALSE(clash[1]);
+    EXPECT_EQ(pool.InUse(), 0u);
+}
+
 struct Big {
     int value;
     char pad[716];
@@ -78,11 +106,11 @@ TEST(NodePool, ListsKeepTheirOrderAndSpliceAndSwapBetweenThemselves) {
         b.push_back(Big{10 + i, {}});
         plainB.push_back(Big{10 + i, {}});
     }
-    // Nodes made one after another are neighbours, a cache line apart or more.
-    const Big* first = &a.front();
-    const Big* second = &*std::next(a.begin());
-    EXPECT_EQ(Address(first) % 64, Address(second) % 64);
-    EXPECT_EQ(Address(second) - Address(first), 768u);
+    // Every node starts at the same place of its own slot (the pool is
+    // shared, so whether neighbours in a list are neighbours in memory
+    // depends on what other lists freed before).
+    for (const PoolList* list : {&a, &b})
+        for (const Big& x : *list) EXPECT_EQ(Address(&x) % 64, Address(&a.front()) % 64);
 
     a.splice(a.begin(), b, std::next(b.begin()), std::prev(b.end()));
     plainA.splice(plainA.begin(), plainB, std::next(plainB.begin()), std::prev(plainB.end()));
