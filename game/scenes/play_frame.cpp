@@ -108,7 +108,8 @@ Step PlayFrame::SubStep(int e) {
     // ID flags the activation has set, and only the items' appearance tests
     // (which may read characters' screen rectangles) come between.
     const bool runningInStart = s.m_lItems.empty();
-    s.UpdateActivation(!runningInStart, true);
+    // The first sub-step's activation walk starts the frame of each character.
+    s.UpdateActivation(!runningInStart, true, e == 1);
     StartSubStep(!PlayerDying(), runningInStart);
     s.m_ScrollX.Step();
     s.m_ScrollY.Step();
@@ -401,13 +402,10 @@ bool cStageScene::PlayStep() {
         return false;
     }
 
+    // The characters' frame starts in the first sub-step's activation walk.
     if (player) {
         player->ResetTriggerFlags();
         player->m_bOverrideX = player->m_bOverrideY = 0;
-    }
-    for (cChara& c : m_lCharas) {
-        if (!c.m_bDying) c.ResetTriggerFlags();
-        c.m_bOverrideX = c.m_bOverrideY = 0;
     }
 
     const int subSteps = SubSteps();
@@ -421,7 +419,7 @@ int cStageScene::StatePlay() {
     return 0;
 }
 
-void cStageScene::UpdateActivation(bool running, bool listBlockCharas) {
+void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool startFrame) {
     if (cPlayer* player = PlayerObj()) {
         player->m_bActive = 1;
         player->m_bOnScreen = 1;
@@ -431,6 +429,10 @@ void cStageScene::UpdateActivation(bool running, bool listBlockCharas) {
     // Until the list stands, a look for block characters walks them all.
     if (listBlockCharas) UnlistBlockCharas();
     for (cChara& c : m_lCharas) {
+        if (startFrame) {
+            if (!c.m_bDying) c.ResetTriggerFlags();
+            c.m_bOverrideX = c.m_bOverrideY = 0;
+        }
         if (listBlockCharas && c.m_Chara.m_cBlock) m_vBlockCharas.push_back(&c);
         if (TestCharaAppearance(c)) {
             c.m_bActive = 1;

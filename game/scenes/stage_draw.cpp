@@ -70,7 +70,7 @@ void cStageScene::Draw(int drawAll, int frozen, int warnSound, int showNotice) {
         // list's walk (the batches are still opened and closed alike).
         LayerMask<ItemListType> itemLayers;
         LayerMask<CharaListType> charaLayers;
-        LayerMask<std::list<cShot>> shotLayers;
+        LayerMask<ShotListType> shotLayers;
         if (depth) {
             itemLayers.Take(m_lItems);
             charaLayers.Take(m_lCharas);

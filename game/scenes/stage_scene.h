@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/node_pool.h"
 #include "game/records/ed_block.h"
 #include "game/records/stage_data.h"
 #include "game/records/system_sub_records.h"
@@ -28,7 +29,8 @@ class cColourEffect;
 class cPaletteData;
 class cSaveData;
 
-using CharaListType = std::list<cChara>;
+// The characters of a stage, their nodes in creation order in memory.
+using CharaListType = std::list<cChara, cPoolAllocator<cChara>>;
 
 // Frees the colour-effect state (defined with the colour effect).
 struct ColourEffectDeleter {
@@ -195,8 +197,10 @@ public:
     // caller, which sets each with ShouldRun before anything else of the
     // sub-step touches it. With listBlockCharas the block characters are
     // listed for the sub-step in the same walk (the list stands once the
-    // characters are done).
-    void UpdateActivation(bool running, bool listBlockCharas = false);
+    // characters are done). With startFrame each character's per-frame
+    // trigger marks and warp overrides are cleared first, as a frame starts
+    // (nothing the activation reads depends on them).
+    void UpdateActivation(bool running, bool listBlockCharas = false, bool startFrame = false);
     // A character's running flag as the activation sets it.
     int ShouldRun(cChara& chara) { return chara.m_bActive && chara.ShouldUpdate(m_vIdFlags) ? 1 : 0; }
     void TickPlayTime();

@@ -109,7 +109,7 @@ void TakeOutShot(cShot* shot) {
         shot->m_bRemoved = 1;
         return;
     }
-    std::list<cShot>& shots = stage->m_pShots->m_lShots;
+    ShotListType& shots = stage->m_pShots->m_lShots;
     for (auto it = shots.begin(); it != shots.end(); ++it) {
         if (&*it != shot) continue;
         EraseShot(*stage->m_pShots, it);

@@ -61,9 +61,10 @@ public:
     // this frame (frames 64 to 95 of every 96).
     int StepMarkBlink();
 
-    // The activation's state first; the carried item, which the step does
-    // not read, last.
-    std::int32_t m_bInRange = 0;
+    // The activation's state first, on one cache line (a character lies 16
+    // bytes into its pooled list node, which starts a line); the carried
+    // item, which the step does not read, last.
+    alignas(16) std::int32_t m_bInRange = 0;
     std::int32_t m_bRangeOffX = 0;
     std::int32_t m_bRangeOffY = 0;
     std::int32_t m_bRunBefore = 0;

@@ -494,7 +494,7 @@ cShot* AddShot(cShotList& list, const cShot& shot) {
     return added;
 }
 
-std::list<cShot>::iterator EraseShot(cShotList& list, std::list<cShot>::iterator position) {
+ShotListType::iterator EraseShot(cShotList& list, ShotListType::iterator position) {
     const int force = position->m_Shot.m_cForce;
     if (force >= 0 && force < kForceCount) {
         auto& ptrs = list.m_aForce[force];

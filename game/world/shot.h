@@ -8,6 +8,7 @@
 #include <list>
 #include <vector>
 
+#include "engine/core/node_pool.h"
 #include "game/records/command_parts.h"
 #include "game/world/object.h"
 
@@ -215,11 +216,14 @@ private:
     void AimAt(const cCharaBase& target);
 };
 
+// The stage's shots and swords, their nodes in creation order in memory.
+using ShotListType = std::list<cShot, cPoolAllocator<cShot>>;
+
 // The stage's shots and swords, owned by value, with one list of pointers
 // per force and the numbering of new shots.
 class cShotList {
 public:
-    std::list<cShot> m_lShots;
+    ShotListType m_lShots;
     std::vector<cShot*> m_aForce[kForceCount];
     std::int32_t m_nNextKey = 0;
 };
@@ -228,7 +232,7 @@ public:
 // added) when the force is outside the table.
 cShot* AddShot(cShotList& list, const cShot& shot);
 // Removes the shot from its force's list and from the list; the next position.
-std::list<cShot>::iterator EraseShot(cShotList& list, std::list<cShot>::iterator position);
+ShotListType::iterator EraseShot(cShotList& list, ShotListType::iterator position);
 // Makes one object of a pattern at (spawn nX, spawn nY) for a command of the
 // given kind: a shot (11), put in the list, or a summoned block, character
 // or item (13 to 15), handed to stage play. The new shot, or none.
