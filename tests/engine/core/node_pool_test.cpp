@@ -44,7 +44,9 @@ TEST(NodePool, AFullBlockIsFollowedByAnother) {
     std::sort(sorted.begin(), sorted.end());
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         EXPECT_EQ(sorted[i] % 64, 0u);
-        if (i > 0) EXPECT_GE(sorted[i] - sorted[i - 1], pool.SlotSize());  // no two overlap
+        if (i > 0) {
+            EXPECT_GE(sorted[i] - sorted[i - 1], pool.SlotSize());  // no two overlap
+        }
     }
     EXPECT_EQ(pool.InUse(), 40u);
     for (void* s : slots) pool.Deallocate(s);
