@@ -47,6 +47,31 @@ void BlockRect(const cObject& o, double out[4]) {
 
 using GroupList = std::list<cCharaBase*>;
 
+// A T kept from one pass to the next, so that its storage is reused; a
+// nested use gets one of its own.
+template <class T>
+class Lease {
+public:
+    Lease() : m_p(Pool().empty() ? std::make_unique<T>() : Take()) {}
+    ~Lease() { Pool().push_back(std::move(m_p)); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    T& operator*() { return *m_p; }
+    T* operator->() { return m_p.get(); }
+
+private:
+    static std::vector<std::unique_ptr<T>>& Pool() {
+        static std::vector<std::unique_ptr<T>> pool;
+        return pool;
+    }
+    static std::unique_ptr<T> Take() {
+        std::unique_ptr<T> kept = std::move(Pool().back());
+        Pool().pop_back();
+        return kept;
+    }
+    std::unique_ptr<T> m_p;
+};
+
 // What a snapshot of a force was built for.
 constexpr int kSnapshotShots = 0;
 constexpr int kSnapshotBodies = 1;
@@ -418,31 +443,6 @@ public:
         return true;
     }
 
-    // Storage kept from one pass to the next; a nested use gets its own.
-    class Lease {
-    public:
-        Lease() : m_pSnapshot(Take()) {}
-        ~Lease() { Give(m_pSnapshot); }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        ForceSnapshot& operator*() { return *m_pSnapshot; }
-        ForceSnapshot* operator->() { return m_pSnapshot; }
-
-    private:
-        static std::vector<std::unique_ptr<ForceSnapshot>>& Pool() {
-            static std::vector<std::unique_ptr<ForceSnapshot>> pool;
-            return pool;
-        }
-        static ForceSnapshot* Take() {
-            auto& pool = Pool();
-            if (pool.empty()) return new ForceSnapshot;
-            ForceSnapshot* s = pool.back().release();
-            pool.pop_back();
-            return s;
-        }
-        static void Give(ForceSnapshot* s) { Pool().emplace_back(s); }
-        ForceSnapshot* m_pSnapshot;
-    };
     std::vector<const GroupList::iterator*> touching;  // Touching's answer
 
     // The hit memos of the shots `shots` against the characters of `group`.
@@ -741,28 +741,6 @@ struct ShotLooks {
     };
     std::vector<Look> looks;  // by place in the force's list
     bool whole = false;       // taken by a look that ran no attack code
-
-    // Storage kept from one pass to the next; a nested pass gets its own.
-    class Lease {
-    public:
-        Lease() : m_pLooks(Pool().empty() ? std::make_unique<ShotLooks>() : Take()) {}
-        ~Lease() { Pool().push_back(std::move(m_pLooks)); }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        ShotLooks& operator*() { return *m_pLooks; }
-
-    private:
-        static std::vector<std::unique_ptr<ShotLooks>>& Pool() {
-            static std::vector<std::unique_ptr<ShotLooks>> pool;
-            return pool;
-        }
-        static std::unique_ptr<ShotLooks> Take() {
-            std::unique_ptr<ShotLooks> looks = std::move(Pool().back());
-            Pool().pop_back();
-            return looks;
-        }
-        std::unique_ptr<ShotLooks> m_pLooks;
-    };
 };
 
 // Phase 1: shots and swords of force i against the characters of force j,
@@ -780,7 +758,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, 
     if (take) known.looks.resize(shots.size());
     known.whole = false;
     bool ran = false;
-    ForceSnapshot::Lease snapshot;
+    Lease<ForceSnapshot> snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
     // The memos are handed on however the pass ends.
     struct MemoPass {
@@ -998,7 +976,7 @@ int BodiesOfForces(cStageScene& scene, int i, int j, bool onScreenOnly) {
             if (const int result = BodiesFrom(scene, **it, second, second.begin(), onScreenOnly)) return result;
         return 0;
     }
-    ForceSnapshot::Lease snapshot;
+    Lease<ForceSnapshot> snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
     bool stale = true;
     for (cCharaBase* p : first) {
@@ -1130,7 +1108,7 @@ int cStageScene::ResolveAttacks() {
     const bool onScreenOnly = CurrentStage.m_bNoDamageOffScreen != 0;
 
     if (ShotTestRuns(*this)) {
-        ShotLooks::Lease lease;
+        Lease<ShotLooks> lease;
         ShotLooks& known = *lease;
         for (int i = 0; i < kForces; ++i) {
             known.whole = false;

@@ -247,7 +247,6 @@ public:
     std::list<cImmunity> m_Immunity;
     std::vector<std::int32_t> m_anVar;  // character variables
 
-
     // The largest command list that loop expansion makes.
     static constexpr std::size_t kMaxExpandedCommands = 65536;
     // Expands the loop commands of a list in place: a loop repeats the
