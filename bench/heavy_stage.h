@@ -38,7 +38,35 @@ constexpr std::int32_t kHp = 1000000;
 // The characters start 13 a column on rows 1 to 13 and fall to the ground;
 // the stage is at least the 40 columns that fill the screen twice over.
 inline int CharaColumns(int charas) { return (charas + 12) / 13; }
-inline int StageWidth(int charas) { return std::max(40, CharaColumns(charas) + 6); }
+
+// Where the characters and their shots stand: one crowd, or crowds of
+// `group` characters side by side, each laid out as that many alone would
+// be, with their shots, and far enough apart that no shot of one crowd
+// reaches a character of another (so that each character meets as many
+// shots and neighbours at every count).
+struct Layout {
+    int group;    // characters a crowd
+    int columns;  // the columns a crowd starts in
+    int pitch;    // columns from one crowd's start to the next's
+    int groups;
+    Layout(int charas, int groupSize)
+        : group(groupSize > 0 && groupSize < charas ? groupSize : std::max(charas, 1)),
+          columns(CharaColumns(group)),
+          pitch(columns + 8),
+          groups((charas + group - 1) / group) {}
+    int Width() const { return std::max(40, (groups - 1) * pitch + columns + 6); }
+    // The cell a character starts in.
+    int Column(int chara) const { return 3 + chara / group * pitch + chara % group % columns; }
+    int Row(int chara) const { return 1 + chara % group / columns; }
+    // Stage dots of a shot (two a character) from the left of the first
+    // crowd's span: the span starts three columns left of the crowd and is
+    // four columns wider.
+    int ShotX(int shot) const {
+        const int k = shot % (2 * group);
+        return 16 + shot / (2 * group) * pitch * 32 + (k * 37) % ((columns + 4) * 32);
+    }
+    int ShotY(int shot) const { return 536 + (shot % (2 * group) * 53) % 32; }
+};
 // Frames before a timed run: the characters fall onto the ground and walk
 // into the shots round them, each shot hitting each character it meets once
 // (they are all hit within 140 frames); the frames after are alike.
@@ -84,8 +112,8 @@ inline cEdFlow Walk(int dir) {
     return flow;
 }
 
-inline void MakeHeavyStage(cStageData& stage, int charas) {
-    const int width = StageWidth(charas);
+inline void MakeHeavyStage(cStageData& stage, int charas, const Layout& layout) {
+    const int width = layout.Width();
     stage.SetDefaults();
     stage.SetSize(width, kHeight, 0, 0);
     stage.ResetBlocks(stage.CellCount());
@@ -100,12 +128,11 @@ inline void MakeHeavyStage(cStageData& stage, int charas) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < width; ++x) stage.m_vBlock.Set(CellOf(stage, x, y), Block(y >= kHeight - 2 ? 1 : 0));
     stage.m_vChara.Set(CellOf(stage, 2, kHeight - 3), Chara(0, 0));
-    const int columns = CharaColumns(charas);
     for (int i = 0; i < charas; ++i) {
         cEdChara e = Chara(1, 2);
         e.m_cActionRange = 3;  // runs wherever it is
         e.m_vFlow = {Walk(i % 2 ? 2 : 3)};
-        stage.m_vChara.Set(CellOf(stage, 3 + i % columns, 1 + i / columns), e);
+        stage.m_vChara.Set(CellOf(stage, layout.Column(i), layout.Row(i)), e);
     }
 }
 
@@ -181,9 +208,11 @@ struct HeavyFrame {
 
     const int charas, shots;
 
-    // Two shots a character; useD3D -1 starts no renderer.
-    HeavyFrame(int useD3D, int depth, int effectKind, int charaCount = 500) : charas(charaCount), shots(2 * charaCount) {
-        const int span = (CharaColumns(charas) + 4) * 32;
+    // Two shots a character; useD3D -1 starts no renderer; groupSize 0 puts
+    // all the characters in one crowd, else in crowds of that many.
+    HeavyFrame(int useD3D, int depth, int effectKind, int charaCount = 500, int groupSize = 0)
+        : charas(charaCount), shots(2 * charaCount) {
+        const Layout layout(charas, groupSize);
         if (useD3D >= 0) {
             StartRenderer(useD3D, depth);
             MakeSheets();
@@ -192,7 +221,7 @@ struct HeavyFrame {
         InputVec.assign(1, cInput());
         SceneManager.gameMode = 2;
         SceneManager.saveMode = 2;
-        MakeHeavyStage(CurrentStage, charas);
+        MakeHeavyStage(CurrentStage, charas, layout);
         CurrentStage.m_bDepth = 1;
         LoadedStage = CurrentStage;
         scene = std::make_unique<cStageScene>();
@@ -210,8 +239,8 @@ struct HeavyFrame {
             // Still, among the characters walking on the ground (stage dots
             // 544 to 575, after the margins), so that they keep walking into
             // them at every size.
-            spawn.nX = originX + 16 + (i * 37) % span;
-            spawn.nY = originY + 536 + (i * 53) % 32;
+            spawn.nX = originX + layout.ShotX(i);
+            spawn.nY = originY + layout.ShotY(i);
             spawn.dVelX = 0.0;
             cShot shot;
             shot.Setup(++scene->m_Shots.m_nNextKey, nullptr, kShotObjectKind, record, spawn);
@@ -266,6 +295,13 @@ struct HeavyFrame {
         int n = 0;
         for (const cChara& c : scene->m_lCharas) n += c.m_nHp < kHp ? 1 : 0;
         return n;
+    }
+    // The hits of all shots (each shot hits a character once), a character:
+    // how much attack work each character brings.
+    double HitsPerChara() const {
+        std::size_t n = 0;
+        for (const cShot& s : scene->m_Shots.m_lShots) n += s.m_lHitObjects.size();
+        return charas ? static_cast<double>(n) / charas : 0.0;
     }
 };
 

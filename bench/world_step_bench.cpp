@@ -3,9 +3,14 @@
 // drawing, on the heavy stage at 100, 500 and 2,000 characters with two
 // shots a character. Reported per frame and per character; the spread bench
 // plays the three sizes in turns and gives the largest cost per character
-// over the smallest (x_spread). Each run checks that every character and
-// shot is alive at the end and that every character was hit (charas_hit). Targets: 500
-// under 1 ms a frame; x_spread within 1.5.
+// over the smallest (x_spread). It puts the characters in crowds of 100 side
+// by side (crowd:100), so that at every count a character meets as many
+// shots and neighbours and the cost per character shows how the step grows
+// with the count alone; crowd:2000 puts them all in one crowd, where a
+// quarter of the 100 case's shots lie beyond the crowd's ends. Each run
+// checks that every character and shot is alive at the end and that every
+// character was hit (charas_hit). Targets: 500 (one crowd) under 1 ms a
+// frame; x_spread (crowds of 100) within 1.5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,7 +25,7 @@ using namespace heavy_stage;
 // The stage after the characters have fallen onto the ground and walked
 // into the shots round them (every character is hit by then).
 struct SteppedStage : HeavyFrame {
-    explicit SteppedStage(int count) : HeavyFrame(-1, 32, 0, count) {
+    explicit SteppedStage(int count, int crowd = 0) : HeavyFrame(-1, 32, 0, count, crowd) {
         for (int i = 0; i < kSettleFrames; ++i) Step();
     }
     void Step() { scene->PlayStep(); }
@@ -41,6 +46,7 @@ void BM_Step(benchmark::State& state) {
     for (auto _ : state) stage.Step();
     state.counters["charas"] = stage.Alive();
     state.counters["charas_hit"] = stage.Hit();
+    state.counters["hits_per_chara"] = stage.HitsPerChara();
     state.counters["shots"] = static_cast<double>(stage.scene->m_Shots.m_lShots.size());
     // Seconds per frame and per character (shown with SI prefixes).
     state.counters["per_frame"] =
@@ -54,20 +60,24 @@ void BM_Step(benchmark::State& state) {
 BENCHMARK(BM_Step)->Arg(100)->Arg(500)->Arg(2000)->ArgName("charas")->Unit(benchmark::kMicrosecond);
 
 // The three sizes in turns, a block of frames each, so that all see the same
-// load; per size the median CPU time per character over the rounds.
+// load; per size the median CPU time per character over the rounds. The
+// argument is the most characters a crowd.
 void BM_StepSpread(benchmark::State& state) {
     const int sizes[3] = {100, 500, 2000};
+    const int crowd = static_cast<int>(state.range(0));
     const int rounds = 5, frames = 20;
     std::vector<double> perChara[3];
+    double hits[3] = {};
     static std::string fault;
     fault.clear();
     for (auto _ : state) {
         for (int r = 0; r < rounds; ++r)
             for (int k = 0; k < 3; ++k) {
-                SteppedStage stage(sizes[k]);
+                SteppedStage stage(sizes[k], crowd);
                 const double start = ThreadSeconds();
                 for (int i = 0; i < frames; ++i) stage.Step();
                 perChara[k].push_back((ThreadSeconds() - start) / frames / sizes[k]);
+                hits[k] = stage.HitsPerChara();
                 if (fault.empty()) fault = stage.Fault();
             }
     }
@@ -80,10 +90,13 @@ void BM_StepSpread(benchmark::State& state) {
     state.counters["us_per_chara_100"] = median[0] * 1e6;
     state.counters["us_per_chara_500"] = median[1] * 1e6;
     state.counters["us_per_chara_2000"] = median[2] * 1e6;
+    state.counters["hits_per_chara_100"] = hits[0];
+    state.counters["hits_per_chara_500"] = hits[1];
+    state.counters["hits_per_chara_2000"] = hits[2];
     state.counters["x_spread"] = *std::max_element(median, median + 3) / *std::min_element(median, median + 3);
     if (!fault.empty()) state.SkipWithError(fault.c_str());
 }
-BENCHMARK(BM_StepSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepSpread)->Arg(100)->Arg(2000)->ArgName("crowd")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
