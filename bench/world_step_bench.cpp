@@ -61,11 +61,13 @@ BENCHMARK(BM_Step)->Arg(100)->Arg(500)->Arg(2000)->ArgName("charas")->Unit(bench
 
 // The three sizes in turns, a block of frames each, so that all see the same
 // load; per size the median CPU time per character over the rounds. The
-// argument is the most characters a crowd.
+// blocks are of as many characters' frames at each size (400, 80 and 20
+// frames), so that each times about as long. The argument is the most
+// characters a crowd.
 void BM_StepSpread(benchmark::State& state) {
     const int sizes[3] = {100, 500, 2000};
     const int crowd = static_cast<int>(state.range(0));
-    const int rounds = 5, frames = 20;
+    const int rounds = 7, charaFrames = 40000;
     std::vector<double> perChara[3];
     double hits[3] = {};
     static std::string fault;
@@ -75,6 +77,7 @@ void BM_StepSpread(benchmark::State& state) {
             for (int k = 0; k < 3; ++k) {
                 SteppedStage stage(sizes[k], crowd);
                 const double start = ThreadSeconds();
+                const int frames = charaFrames / sizes[k];
                 for (int i = 0; i < frames; ++i) stage.Step();
                 perChara[k].push_back((ThreadSeconds() - start) / frames / sizes[k]);
                 hits[k] = stage.HitsPerChara();
