@@ -450,10 +450,10 @@ LRESULT cCharaPage4::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     // whose insert the page runs, is passed on as their accelerators are.
     if (msg == WM_KEYDOWN && ItemContext() && !modeless && wParam == 'I' && HookCtrlHeld) {
         const HWND focus = GetFocus();
-        const WORD insert = focus == conds.hWnd      ? kCondInsertKey
-                            : focus == keyConds.hWnd ? kKeyInsertKey
-                            : focus == commands.hWnd ? kCmdInsertKey
-                                                     : WORD{0};
+        WORD insert = 0;
+        if (focus == conds.hWnd) insert = kCondInsertKey;
+        else if (focus == keyConds.hWnd) insert = kKeyInsertKey;
+        else if (focus == commands.hWnd) insert = kCmdInsertKey;
         if (insert) SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(insert, 1), 0);
     }
     LRESULT result = cRecordPage::MsgProc(hwnd, msg, wParam, lParam);

@@ -79,7 +79,7 @@ TEST_F(CharaSheet, EditModesShapeTheFirstPage) {
             EXPECT_EQ(Visible(page, cRecordPageBase::kPrev), c.arrows);
             EXPECT_EQ(Visible(page, cRecordPageBase::kNext), c.arrows);
             EXPECT_EQ(Visible(page, cRecordPageBase::kNumber), c.arrows);
-            if (c.arrows) EXPECT_EQ(Shown(page, cRecordPageBase::kNumber), "No.2");
+            if (c.arrows) { EXPECT_EQ(Shown(page, cRecordPageBase::kNumber), "No.2"); }
         }
         Show(0);
         EXPECT_EQ(On(0, P1::kControl), c.operation);

@@ -108,8 +108,9 @@ TEST_F(ProjectLoad, TheNewestDefaultStageIsKeptOrCopiedFromDefault) {
         for (const auto& e : fs::directory_iterator("data/brek")) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, c.dataAfter);
-        if (!c.factory.empty())
+        if (!c.factory.empty()) {
             EXPECT_EQ(ReadBytes("data/brek/Default.brek_910"), ReadBytes("default/brek/Default.brek_910"));
+        }
     }
 }
 
@@ -256,7 +257,7 @@ TEST_F(ProjectLoad, VariableNamesAreBoundedByTheBytesLeft) {
         std::vector<cEdValInfo> list(5);
         EXPECT_EQ(LoadGValInfo(list, "names.dat"), c.loads) << c.count;
         EXPECT_EQ(list.size(), c.size) << c.count;
-        if (c.size == 12) EXPECT_EQ(list[11].m_strName, "last");
+        if (c.size == 12) { EXPECT_EQ(list[11].m_strName, "last"); }
     }
 }
 

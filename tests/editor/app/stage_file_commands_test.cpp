@@ -248,7 +248,7 @@ TEST_F(StageFileTest, OlderVersionFileFollowsTheProjectOption) {
         EXPECT_EQ(StageEditState.m_bStageModified, 0);
         EXPECT_EQ(fs::exists("data/brek/X.brek_900"), r.oldStays);
         EXPECT_EQ(fs::exists("data/brek/old_ver/X.brek_900"), r.movedToOldVer);
-        if (r.movedToOldVer) EXPECT_EQ(Bytes("data/brek/old_ver/X.brek_900"), (std::vector<std::uint8_t>{9, 0, 0, 0, 1, 2}));
+        if (r.movedToOldVer) { EXPECT_EQ(Bytes("data/brek/old_ver/X.brek_900"), (std::vector<std::uint8_t>{9, 0, 0, 0, 1, 2})); }
         window_.reset();
     }
 }

@@ -77,7 +77,7 @@ TEST_F(BlockPageTest, EachModeOffersItsChoicesAndCommitsToItsTarget) {
         EXPECT_EQ(ComboItems(kPage, P::kItemPalette).size(), c.itemPalettes);
         for (WORD id : std::initializer_list<WORD>{cRecordPageBase::kPrev, cRecordPageBase::kNext, cRecordPageBase::kNumber})
             EXPECT_EQ(IsVisible(kPage, id), c.stepping) << id;
-        if (c.stepping) EXPECT_EQ(Shown(kPage, cRecordPageBase::kNumber), "No.2");
+        if (c.stepping) { EXPECT_EQ(Shown(kPage, cRecordPageBase::kNumber), "No.2"); }
         // Nothing is inherited: every box unchecked and disabled, every
         // group editable.
         for (WORD box = 1024; box <= 1034; ++box) {

@@ -28,11 +28,6 @@ std::string Native(const char* path) {
     return p;
 }
 
-std::string FileBytes(const char* path) {
-    std::ifstream in(Native(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 const int kTableFiles[] = {kPathAnimeSet, kPathAnime,     kPathBmpCharaExc, kPathSwordType, kPathEffect,
                            kPathCharaEffect, kPathScrEffect, kPathPicture,     kPathSound,     kPathBgm};
 

@@ -102,7 +102,7 @@ TEST_F(ItemSheetTest, EachModeCommitsBothPagesToItsTarget) {
         ShowPage(kPage2);
         ASSERT_TRUE(IsWindow(PageWindow(kPage2)));
         EXPECT_EQ(IsVisible(kPage2, cRecordPageBase::kNumber), c.stepping);
-        if (c.stepping) EXPECT_EQ(Shown(kPage2, cRecordPageBase::kNumber), "No.2");
+        if (c.stepping) { EXPECT_EQ(Shown(kPage2, cRecordPageBase::kNumber), "No.2"); }
         for (WORD box = 1024; box <= 1028; ++box) EXPECT_FALSE(IsEnabled(kPage2, box)) << box;
         Choose(kPage2, P2::kTakeType, 2);
         Close(true);

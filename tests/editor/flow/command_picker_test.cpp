@@ -100,7 +100,7 @@ TEST_F(CommandPicker, ButtonsShowTheKinds) {
                             EXPECT_EQ(Text(h, 1306), J("ループ"));
                             EXPECT_EQ(GetDlgItem(h, 1299), nullptr);
                             for (int id = 1267; id <= 1306; ++id)
-                                if (id != 1299) EXPECT_TRUE(IsWindowVisible(GetDlgItem(h, id))) << id;
+                                if (id != 1299) { EXPECT_TRUE(IsWindowVisible(GetDlgItem(h, id))) << id; }
                             for (int id = 1307; id <= 1312; ++id) EXPECT_FALSE(IsWindowVisible(GetDlgItem(h, id))) << id;
                             SendMessage(h, WM_CLOSE, 0, 0);
                         }}),

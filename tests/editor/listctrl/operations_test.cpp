@@ -144,7 +144,7 @@ TEST_F(ListTest, DeletingTheOnlyRowLeavesTheDefaultElement) {
         EXPECT_EQ(multiSelect ? dlg.edit : dlg.edit2, Item{});
         EXPECT_EQ(Rows(list.hWnd), std::vector<std::string>{kDashes});
         // A single list must keep a row: the separator row is selected.
-        if (!multiSelect) EXPECT_EQ(list.GetSelIndex(), 0);
+        if (!multiSelect) { EXPECT_EQ(list.GetSelIndex(), 0); }
         EXPECT_EQ(list.GetSelDataIndex(), -1);
         dlg.End(0);
     }
