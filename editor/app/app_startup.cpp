@@ -247,7 +247,7 @@ bool IdleTick() {
     }
     if (FocusRestoreFlag) {
         FocusRestoreFlag = 0;
-        if (AppWindow.editMode == 0 && StageWindow->hWnd) SetFocus(StageWindow->hWnd);
+        AppWindow.RestoreFocus();
     }
     FramesPerSecond = static_cast<int>(CountFps(1));
     ++IdleTickCount;

@@ -6,6 +6,7 @@
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/test_play.h"
+#include "editor/app/world_map_editor.h"
 #include "engine/core/app_flags.h"
 #include "engine/core/log.h"
 #include "engine/window/file_dialogs.h"
@@ -62,6 +63,20 @@ void cEditorAppWindow::RestoreEditor() {
         stageWindow->ShowEditorWindows();
         stageWindow->minimized = 0;
     }
+    cWorldMapEditor* map = WorldMapEditor();
+    if (editMode == 1 && map && map->hWnd && map->ready && map->minimized) {
+        map->ShowWorldWindows(1);
+        map->minimized = 0;
+    }
+}
+
+void cEditorAppWindow::RestoreFocus() {
+    if (editMode == 0) {
+        if (StageWindow && StageWindow->hWnd) SetFocus(StageWindow->hWnd);
+    } else if (editMode == 1) {
+        cWorldMapEditor* map = WorldMapEditor();
+        if (map && map->hWnd) SetFocus(map->hWnd);
+    }
 }
 
 void cEditorAppWindow::DestroyStageWindow() {
@@ -113,6 +128,11 @@ void cEditorAppWindow::OnActivateApp(WPARAM active, LPARAM otherThread) {
     // Switching away from a minimised editor keeps it hidden as a whole.
     if (editMode == 0 && stageWindow->ready && stageWindow->minimized) {
         stageWindow->HideEditorWindows();
+        ShowWindow(hWnd, SW_MINIMIZE);
+    }
+    cWorldMapEditor* map = WorldMapEditor();
+    if (editMode == 1 && map && map->hWnd && map->ready && map->minimized) {
+        map->ShowWorldWindows(0);
         ShowWindow(hWnd, SW_MINIMIZE);
     }
 }

@@ -25,6 +25,9 @@ public:
     bool CreateStageWindow();
     // Shows the editor again after a minimise.
     void RestoreEditor();
+    // Gives the keyboard focus back after a restore: to the stage window
+    // in edit mode 0, to the world-map editor in edit mode 1.
+    void RestoreFocus();
     // Destroys the stage editor window and deletes its object.
     void DestroyStageWindow();
     // A notice of the game player: dwData 0 ends the test play (the undo

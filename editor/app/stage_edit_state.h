@@ -74,6 +74,10 @@ public:
 
     // Undo history.
     static std::uint64_t EstimateSnapshotSize(int pitch, int height);
+    // What one snapshot of a stage takes in the history at most: the
+    // estimate above, or more where the layers' record blocks hold more
+    // (small stages). AllocUndo sizes the history by it.
+    static std::uint64_t SlotSize(int pitch, int height);
     void AllocUndo(int depth, int pitch, int height);
     void FreeUndo();
     // Pushes the layers named in mask onto a ring (the newest snapshot is

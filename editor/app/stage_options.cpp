@@ -60,7 +60,8 @@ cStageOptionDialog::cStageOptionDialog(cWindow* parent, cWindowGroup* group)
     RegisterStageOptionDialogs();
     DialogClass<cStageOptionDialog>::Attach(this);
     SizeCtrls(edits, 1);
-    edits[0].SetParam(kIdStageOptionUndoDepth, &CurrentStage.m_nUndoDepth, 0, 9, kIdStageOptionUndoSpin, 1);
+    edits[0].SetParam(kIdStageOptionUndoDepth, &CurrentStage.m_nUndoDepth, kUndoDepthMin, kUndoDepthMax,
+                      kIdStageOptionUndoSpin, 1);
     SizeCtrls(combos, 1);
     combos[0].SetParam(kIdStageOptionWheel, &StageWheelDirection, &Cp932Table(kWheelDirections), 0);
 }

@@ -60,6 +60,30 @@ std::uint64_t cStageEditState::EstimateSnapshotSize(int pitch, int height) {
     return static_cast<std::uint64_t>(rowPitch) * static_cast<std::uint64_t>(height) * kSnapshotCellBytes;
 }
 
+namespace {
+
+// The most a slot's layer of `cells` cells holds: the cell table, a use
+// count per record and the records, which a layer keeps in whole blocks.
+template <class T>
+std::uint64_t LayerSlotBytes(std::uint64_t cells) {
+    if (cells == 0) return 0;
+    constexpr std::uint64_t kPerBlock = stage_layer_detail::RecordBlocks<T>::kPerBlock;
+    const std::uint64_t blocks = (cells + kPerBlock - 1) / kPerBlock;
+    return cells * 2 * sizeof(std::uint32_t) + blocks * (kPerBlock * sizeof(T) + sizeof(T*)) + sizeof(StageLayer<T>);
+}
+
+}  // namespace
+
+std::uint64_t cStageEditState::SlotSize(int pitch, int height) {
+    int rowPitch = 0, shift = 0;
+    CalcPitch(pitch, rowPitch, shift);
+    if (height <= 0) return 0;
+    const std::uint64_t cells = static_cast<std::uint64_t>(rowPitch) * static_cast<std::uint64_t>(height);
+    const std::uint64_t held =
+        LayerSlotBytes<cEdBlock>(cells) + LayerSlotBytes<cEdChara>(cells) + LayerSlotBytes<cEdItem>(cells);
+    return std::max(EstimateSnapshotSize(pitch, height), held);
+}
+
 int cStageEditState::Depth() const { return std::min(stage_->m_nUndoDepth, RingSlots(m_Undo, m_vUndoMask)); }
 
 void cStageEditState::FreeUndo() {
@@ -77,7 +101,7 @@ void cStageEditState::FreeUndo() {
 void cStageEditState::AllocUndo(int depth, int pitch, int height) {
     FreeUndo();
     if (depth <= 0) return;
-    const std::uint64_t size = EstimateSnapshotSize(stage_->m_nPitch, stage_->m_nHeight);
+    const std::uint64_t size = SlotSize(stage_->m_nPitch, stage_->m_nHeight);
     const std::uint64_t free = freeMemory_();
     const std::uint64_t stageDepth = static_cast<std::uint64_t>(std::max(stage_->m_nUndoDepth, 0));
     if (free < size + size * stageDepth * 2) {

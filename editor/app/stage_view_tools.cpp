@@ -8,7 +8,7 @@
 
 #include "editor/app/record_sheet_seam.h"
 #include "editor/dialogs/editor_utils.h"
-#include "editor/model/record_compare.h"
+#include "editor/model/palette_model.h"
 #include "engine/core/log.h"
 #include "game/records/stage_data.h"
 #include "platform/input/keyboard_state.h"
@@ -81,22 +81,18 @@ std::size_t FloodFill(int startX, int startY, std::uint8_t* visited) {
     const cStageData& stage = Stage();
     const int pw = std::max(1, State().m_nPatternWidth);
     const int ph = std::max(1, State().m_nPatternHeight);
-    T clicked = layer[CellIndex(startX, startY)];
+    // The clicked record as it was: filled cells share new records.
+    const T clicked = layer[CellIndex(startX, startY)];
     const std::uint32_t clickedDef = layer.RecordIndex(CellIndex(startX, startY));
-    // Whether each record held before the fill equals the clicked one:
-    // 0 not asked yet, 1 equal, 2 different.
+    // Whether each record held before the fill equals the clicked one (the
+    // palette entries' equality: every stored field, and any two empty
+    // cells): 0 not asked yet, 1 equal, 2 different.
     std::vector<std::uint8_t> same(layer.DistinctRecords(), 0);
     auto matches = [&](std::size_t cell) {
         const std::uint32_t d = layer.RecordIndex(cell);
         if (d == clickedDef) return true;
-        if (d >= same.size()) {
-            T other = layer[cell];
-            return CompareRecords(clicked, other) != 0;
-        }
-        if (same[d] == 0) {
-            T other = layer[cell];
-            same[d] = CompareRecords(clicked, other) ? 1 : 2;
-        }
+        if (d >= same.size()) return !(layer[cell] != clicked);
+        if (same[d] == 0) same[d] = layer[cell] != clicked ? 2 : 1;
         return same[d] == 1;
     };
     // Each pattern cell is added once and shared by the cells it fills.

@@ -121,6 +121,7 @@ void cWorldEventDialog::UpdateEnabled() {
     EnableCtrl(combos_, kIdGameClear, world);
     const int variation = world && p.m_bVariation != 0;
     EnableCtrl(combos_, kIdVariationVar, variation);
+    EnableCtrl(edits_, kIdVariationValue, variation);
     EnableWindow(GetDlgItem(hWnd, kIdRenameVariationVar), variation);
     EnableWindow(GetDlgItem(hWnd, kIdBrowseStage), world);
     if (!world && p.m_nWorldNumber != 0) {

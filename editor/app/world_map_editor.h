@@ -37,6 +37,9 @@ public:
     // The palette of the current mode shows the state again.
     void RedrawPalette();
 
+    // Shows or hides the window and its palette.
+    void ShowWorldWindows(int show);
+
     void RecordUndo();
     void UpdateUndoStates();
     // Writes "data\WorldMap.dat"; false, told with the file's name, when it
@@ -80,6 +83,9 @@ public:
     cWorldEventDialog* eventDialog = nullptr;
     // New events and events about to be placed are prepared here.
     cEdWorldEvent editBuffer;
+    // Set while the window and its palette are hidden with the minimised
+    // editor; the application window's restore shows them again.
+    int minimized = 0;
 
 private:
     void CreateBars();
@@ -95,7 +101,6 @@ private:
     void UndoCommand(bool redo);
     void SetModeCommand(int mode);
     void EnableWorldWindows(int enable);
-    void ShowWorldWindows(int show);
     void DestroyChildWindows();
 
     cStageEditorWindow* stageWindow_;

@@ -100,6 +100,9 @@ private:
     int EditKeyCond(int isNew);
     int EditCommand(int isNew);
     CmdEditContext CommandContext(cEdCmd* command, int isNew);
+    // What a stage-variable rename marks: the sheet's flag, or in the item
+    // context the one of the command whose flows are edited.
+    int* StageModifiedFlag() const;
     // Pasted rows of the list the command went to, validated.
     void ValidatePasted(cCtrlListBase* list);
 

@@ -18,6 +18,8 @@ constexpr int kCommandListInstance = 24;
 constexpr WORD kMenuInsert = 40042;
 constexpr WORD kAccelInsert = 40033;
 constexpr int kItemLayer = 2;
+constexpr int kDrawAreaWidth = 200;
+constexpr int kDrawAreaHeight = 20;
 
 }  // namespace
 
@@ -75,6 +77,7 @@ cItemPage2::cItemPage2(WORD dialogId, cWindow* parent, cWindowGroup* group, cRec
     context_.sheet = kCondSheetItem;
     context_.editMode = Mode();
     context_.layer = kItemLayer;
+    context_.stageModified = sheet ? sheet->Target().stageModifiedFlag : nullptr;
 
     AddGroup(1024, 8, {kScale});
     AddGroup(1025, 9, {kTakeType});
@@ -100,6 +103,8 @@ void cItemPage2::AttachControls() {
 
 void cItemPage2::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     cRecordPage::OnInitDialog(wParam, lParam);
+    // The framework's drawing area of this page: 200 x 20 dots, hidden.
+    cCtrlPicture::AttachSurface(this, kFrame, kDrawAreaWidth, kDrawAreaHeight);
     commands.ResetSel(0, 1);
     commands.Refill();
     commands.SyncSel();

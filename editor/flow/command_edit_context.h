@@ -26,4 +26,7 @@ struct CmdEditContext {
     cCtrl* ownerList = nullptr;
     // The stage layer of the placed object (edit mode 0).
     int layer = 0;
+    // Set to 1 when a dialog renames a stage variable (the names are saved
+    // with the stage); handed on to the condition dialogs opened from here.
+    int* stageModified = nullptr;
 };

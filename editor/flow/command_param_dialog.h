@@ -51,7 +51,8 @@ protected:
             MessageBeep(MB_OK);
             return;
         }
-        if (allowed && RenameVariableName(this, scope, number, Item(button), list, save)) combo.SetItems(&list);
+        if (allowed && RenameVariableName(this, scope, number, Item(button), list, save, context.stageModified))
+            combo.SetItems(&list);
     }
     // Runs after the controls are loaded, before the first refresh.
     virtual void AfterLoad() {}

@@ -90,6 +90,7 @@ int cCmdFlowControlDialog::EditSelected(int isNew) {
     ctx.sheet = context.sheet;
     ctx.itemFlowEdit = context.itemFlowEdit;
     ctx.ownerList = &conds;
+    ctx.stageModified = context.stageModified;
     return conds.EditByRegisteredDialog(kIdCondChooser, &ctx, Group(), 0, 1, nullptr);
 }
 

@@ -292,7 +292,8 @@ bool cCmdMessageDialog::OnItemCommand(WORD id, WORD code) {
     std::vector<std::string>& names = common ? commonNames_ : stageNames_;
     for (auto& e : combos16) {
         if (e.ctrl.id != comboId) continue;
-        if (RenameVariableName(this, common ? 0 : 1, e.ctrl.GetValue(), Ctrl(id), names, CommonNamesSave::Now))
+        if (RenameVariableName(this, common ? 0 : 1, e.ctrl.GetValue(), Ctrl(id), names, CommonNamesSave::Now,
+                               context.stageModified))
             e.ctrl.SetItems(&names);
     }
     return true;

@@ -301,6 +301,9 @@ void cStageData::Read(DataFile* file) {
         file->MarkDamaged();
         return;
     }
+    // Only the editor reads the undo depth, and sizes its whole history by
+    // it at once: a damaged depth must not cost the memory it names.
+    m_nUndoDepth = std::clamp(m_nUndoDepth, kUndoDepthMin, kUndoDepthMax);
     ReadNumberList(m_vRanking, file);
     for (auto& v : m_Vanish) v.Read(file);
     ReadRecordVector(m_vPaletteBlock, file);

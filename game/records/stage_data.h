@@ -25,6 +25,10 @@ constexpr std::int32_t kStageMaxSize = 512;
 // frame, 11 to 19 run 1 to 9. A file with any other level is damaged.
 constexpr std::int32_t kCollisionLevelMin = 1;
 constexpr std::int32_t kCollisionLevelMax = 19;
+// The editor's undo depths a stage may store. A stage read with a depth
+// beyond them keeps the nearest one.
+constexpr std::int32_t kUndoDepthMin = 0;
+constexpr std::int32_t kUndoDepthMax = 9;
 
 // Where objects of one class vanish beyond the screen edges.
 class cEdVanishRange : public cSaveRecord {

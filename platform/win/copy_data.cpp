@@ -15,13 +15,25 @@
 namespace platform {
 namespace {
 
-// The block on the wire: from, dwData, byte count, then the bytes.
-struct Header {
-    std::uint64_t from;
-    std::uint64_t dwData;
-    std::uint32_t size;
-};
+// The block on the wire: from (8 bytes), dwData (8), the byte count (4),
+// each little-endian, then the bytes.
+constexpr std::size_t kHeaderBytes = 20;
 constexpr std::uint32_t kMaxBlock = 1u << 20;
+// A sender hands over its whole block within this time after it connected,
+// or its connection is closed; others are served meanwhile.
+constexpr int kFrameDeadlineMs = 2000;
+// Connections read side by side; more wait in the listen queue.
+constexpr std::size_t kMaxConnections = 16;
+
+void PutLE(std::uint8_t* at, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+std::uint64_t GetLE(const std::uint8_t* at, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(at[i]) << (8 * i);
+    return v;
+}
 
 socklen_t MakeAddress(const std::string& name, sockaddr_un* addr) {
     std::memset(addr, 0, sizeof *addr);
@@ -66,6 +78,45 @@ bool ReadAll(int fd, void* data, std::size_t n, int timeoutMs) {
     return true;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// A sender's connection while its block comes in.
+struct Incoming {
+    int fd = -1;
+    int pid = 0;
+    Clock::time_point deadline;
+    std::vector<std::uint8_t> bytes;  // the header, then the block
+    std::size_t want = kHeaderBytes;
+};
+
+// Reads what has arrived. False when the connection is to be closed (the
+// sender went, or its block is too long); true while more is to come and
+// once the block is whole.
+bool ReadArrived(Incoming& in) {
+    for (;;) {
+        if (in.bytes.size() == in.want) {
+            if (in.want > kHeaderBytes) return true;
+            const std::uint64_t size = GetLE(in.bytes.data() + 16, 4);
+            if (size > kMaxBlock) return false;
+            in.want = kHeaderBytes + static_cast<std::size_t>(size);
+            if (in.want == kHeaderBytes) return true;
+        }
+        const std::size_t have = in.bytes.size();
+        in.bytes.resize(in.want);
+        ssize_t r = recv(in.fd, in.bytes.data() + have, in.want - have, MSG_DONTWAIT);
+        if (r < 0 && errno == EINTR) r = 0;
+        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            in.bytes.resize(have);
+            return true;
+        }
+        if (r <= 0) return false;
+        in.bytes.resize(have + static_cast<std::size_t>(r));
+    }
+}
+
+// Whole once ReadArrived has read as much as the header asks for.
+bool Complete(const Incoming& in) { return in.bytes.size() == in.want; }
+
 }  // namespace
 
 std::string CopyDataAddress(const char* className) {
@@ -87,9 +138,12 @@ LRESULT SendCopyData(const char* className, std::uintptr_t from, const COPYDATAS
     socklen_t len = MakeAddress(CopyDataAddress(className), &addr);
     LRESULT result = 0;
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
-        Header h{from, data.dwData, data.cbData};
+        std::uint8_t header[kHeaderBytes];
+        PutLE(header, from, 8);
+        PutLE(header + 8, data.dwData, 8);
+        PutLE(header + 16, data.cbData, 4);
         char reply = 0;
-        if (WriteAll(fd, &h, sizeof h) && WriteAll(fd, data.lpData, data.cbData) &&
+        if (WriteAll(fd, header, sizeof header) && WriteAll(fd, data.lpData, data.cbData) &&
             ReadAll(fd, &reply, 1, static_cast<int>(timeoutMs)))
             result = reply == 1 ? 1 : 0;
     }
@@ -127,37 +181,70 @@ void CopyDataListener::Stop() {
 }
 
 void CopyDataListener::Run() {
+    // Every sender has its own deadline for its whole block, so one that
+    // sends slowly holds no other back.
+    std::vector<Incoming> open;
+    auto drop = [&open](std::size_t k) {
+        close(open[k].fd);
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(k));
+    };
     for (;;) {
-        pollfd p[2] = {{fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
+        std::vector<pollfd> p;
+        p.push_back({wake_[0], POLLIN, 0});
+        p.push_back({fd_, static_cast<short>(open.size() < kMaxConnections ? POLLIN : 0), 0});
+        for (const Incoming& in : open) p.push_back({in.fd, POLLIN, 0});
+        int timeout = -1;
+        const Clock::time_point now = Clock::now();
+        for (const Incoming& in : open) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(in.deadline - now).count();
+            const int ms = static_cast<int>(std::clamp<long long>(left + 1, 0, kFrameDeadlineMs));
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
         }
-        if (p[1].revents) return;
-        if (!(p[0].revents & POLLIN)) continue;
+        if (poll(p.data(), p.size(), timeout) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (p[0].revents) break;
+        // Blocks that came in (or senders that went), in the order the
+        // senders connected; each handled block is answered.
+        std::vector<char> finished(open.size(), 0);
+        for (std::size_t k = 0; k < open.size(); ++k) {
+            if (!p[k + 2].revents) continue;
+            Incoming& in = open[k];
+            finished[k] = 1;
+            if (!ReadArrived(in)) continue;
+            if (!Complete(in)) {
+                finished[k] = 0;
+                continue;
+            }
+            CopyDataNotice notice;
+            notice.from = static_cast<std::uintptr_t>(GetLE(in.bytes.data(), 8));
+            notice.dwData = static_cast<std::uintptr_t>(GetLE(in.bytes.data() + 8, 8));
+            notice.pid = in.pid;
+            notice.bytes.assign(in.bytes.begin() + kHeaderBytes, in.bytes.end());
+            if (handler_) handler_(notice);
+            const char reply = 1;
+            send(in.fd, &reply, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        const Clock::time_point after = Clock::now();
+        for (std::size_t k = open.size(); k-- > 0;)
+            if (finished[k] || open[k].deadline <= after) drop(k);
+        if (!(p[1].revents & POLLIN)) continue;
         int c = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
         ucred cred{};
         socklen_t credLen = sizeof cred;
-        Header h{};
-        CopyDataNotice notice;
-        bool ok = getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 &&
-                  CopyDataSenderAllowed(cred.uid, getuid()) && ReadAll(c, &h, sizeof h, 2000) &&
-                  h.size <= kMaxBlock;
-        if (ok) {
-            notice.bytes.resize(h.size);
-            ok = ReadAll(c, notice.bytes.data(), h.size, 2000);
+        if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) != 0 || !CopyDataSenderAllowed(cred.uid, getuid())) {
+            close(c);
+            continue;
         }
-        if (ok) {
-            notice.from = static_cast<std::uintptr_t>(h.from);
-            notice.pid = cred.pid;
-            notice.dwData = static_cast<std::uintptr_t>(h.dwData);
-            if (handler_) handler_(notice);
-            char reply = 1;
-            WriteAll(c, &reply, 1);
-        }
-        close(c);
+        Incoming in;
+        in.fd = c;
+        in.pid = cred.pid;
+        in.deadline = after + std::chrono::milliseconds(kFrameDeadlineMs);
+        open.push_back(std::move(in));
     }
+    for (Incoming& in : open) close(in.fd);
 }
 
 }  // namespace platform

@@ -175,7 +175,7 @@ Picture SymbolPicture() {
 
 Picture WorldMapChipPicture() {
     Picture p(160, 480);
-    const std::uint8_t colours[5] = {kGreen, kBlue, kTan, kDarkGreen, kGrey};
+    const std::uint8_t colours[5] = {kGreen, kSea, kTan, kDarkGreen, kGrey};
     for (int n = 0; n < 5; ++n) {
         const int x = (n % 5) * kCell, y = (n / 5) * kCell;
         p.Fill(x, y, kCell, kCell, colours[n]);

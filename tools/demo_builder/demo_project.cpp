@@ -121,7 +121,7 @@ cWorldMapData DemoWorldMap() {
     map.m_nStartY = 7;
     // Around the island the screen shows the water chip's colour, so the sea
     // goes on where the view passes the map's edge.
-    map.m_nBackColor = kBlue;
+    map.m_nBackColor = kSea;
     const int xs[3] = {6, 10, 14};
     for (int i = 0; i < 3; ++i) {
         cEdWorldEvent event;

@@ -72,6 +72,9 @@ cEdCmd Walk(int dir) {
     if (!cmd.m_pMove) cmd.NewMove();
     cmd.m_pMove->m_cDir = static_cast<std::int8_t>(dir);
     cmd.m_pMove->m_nSpeed = 40;
+    // Read only when the speed follows from the distance; 1 is the least
+    // the move's dialog offers.
+    cmd.m_pMove->m_nDistance = 1;
     return cmd;
 }
 
@@ -203,8 +206,13 @@ cPaletteData DemoCommonPalette() {
     cEdChara walker = Chara("walker", kRowWalker, 1);
     walker.m_nBodyPower = 1;
     walker.m_nScore = 10;
-    cEdCmd walk = Command(kCmdWalk, 0);
-    if (walk.m_pMove) walk.m_pMove->m_nSpeed = 20;
+    // Slowly, 0.2 dots a frame: speed 2 for the whole tenth of a second that
+    // a run of the flow lasts (the least time the dialog offers).
+    cEdCmd walk = Command(kCmdWalk, 1);
+    if (walk.m_pMove) {
+        walk.m_pMove->m_nSpeed = 2;
+        walk.m_pMove->m_nDistance = 1;
+    }
     walker.m_vFlow.push_back(Flow(kAlways, {walk}));
     palette.m_vChara[kCharaWalker] = walker;
 
@@ -226,6 +234,10 @@ cPaletteData DemoCommonPalette() {
         shot.m_pShot->m_cCount = 1;
         shot.m_pShot->m_nSpeed = 30;
         shot.m_pShot->m_nGraphic = 1;
+        // Read only with their switches on (off here); the least values
+        // the shot dialog offers.
+        shot.m_pShot->m_nLife = 1;
+        shot.m_pShot->m_cVanishValue = 1;
     }
     shooter.m_vFlow.push_back(Flow(kAlways, {shot, Command(kCmdWait, 20)}));
     palette.m_vChara[kCharaShooter] = shooter;
@@ -234,8 +246,18 @@ cPaletteData DemoCommonPalette() {
     cEdChara sign = Chara("sign", kRowSign, 1);
     sign.m_cInvincible = 1;
     sign.m_cForce = 0;
+    // Shown for three seconds without stopping the game, as the message
+    // dialog stores it: "時間で指定" 30, "一時停止" off and so run in
+    // parallel, an update interval of 1/60 s.
     cEdCmd message = Command(kCmdMessage, 30);
     message.m_sText = platform::Utf8ToCp932("ゴールを目指せ！\nMove with the arrow keys and jump over the enemies.");
+    if (message.m_vnParam.size() > 16) {
+        message.m_vnParam[6] = 2;
+        message.m_vnParam[7] = 30;
+        message.m_vnParam[8] = 0;
+        message.m_vnParam[16] = 1;
+    }
+    message.m_cParallel = 1;
     sign.m_vFlow.push_back(Flow(kTouchedChara, {message}));
     palette.m_vChara[kCharaSign] = sign;
 

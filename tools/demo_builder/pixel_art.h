@@ -33,6 +33,9 @@ enum Colour : std::uint8_t {
     kTan = 14,
     kSkin = 15,
     kSky = 16,
+    // The sea of the world map: a colour of the cube, which a world map's
+    // background (16 to 207) may name.
+    kSea = 70,
     kGrey = 236,
     kLightGrey = 238,
     kBlack = 240,

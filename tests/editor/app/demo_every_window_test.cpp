@@ -5,18 +5,9 @@
 // (the flows of "フローの変更" through their flow page too), the database
 // window, the system, stage and project settings and the world-map editor
 // with its settings and every event are each closed with OK, every stage is
-// saved with "上書き保存" and the editor is left. Nothing was edited, so
-// every file of "data" keeps its bytes, but for what the dialogs themselves
-// do to values they cannot show:
-// - a bound numeric edit stores its value clamped into its range on OK: the
-//   demo's moves with distance 0 (1..64), a move's time 0 (1..9999), its
-//   shot with life 0 (1..999) and vanish value 0 (1..9), its message with
-//   time 0 and update interval 0 (1..9999), and the world map's background
-//   colour 9 (16..207) come back as the nearest value the dialog offers;
-// - the message dialog checks "一時停止" whenever the duration is
-//   "進行キーが押されるまで表示", and stores it.
-// Those fields are named below, with their values before and after; all
-// other bytes stay.
+// saved with "上書き保存" and the editor is left. Nothing was edited, and the
+// demo stores only values its dialogs can show, so every file of "data"
+// keeps its bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,37 +75,6 @@ void PumpManaged() {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
         if (!WindowManager.PreTranslate(&m)) DispatchMessage(&m);
-}
-
-// The fields of the common palette that OK normalises: character entry,
-// flow, command, the field, its value in the demo and after OK.
-struct Normalised {
-    int chara, flow, cmd;
-    const char* field;
-    int before, after;
-};
-const Normalised kNormalised[] = {
-    {1, 0, 0, "move distance", 0, 1},    {1, 1, 0, "move distance", 0, 1},     {2, 0, 0, "move distance", 0, 1},
-    {2, 0, 0, "command time", 0, 1},     {4, 0, 0, "shot life", 0, 1},         {4, 0, 0, "shot vanish value", 0, 1},
-    {5, 0, 0, "message param 7", 0, 1},  {5, 0, 0, "message param 8", 0, 1},  {5, 0, 0, "message param 16", 0, 1},
-};
-
-// The field of one entry, read or written.
-int NormalisedField(cPaletteData& palette, const Normalised& n, const int* set = nullptr) {
-    cEdCmd& cmd = palette.m_vChara.at(static_cast<std::size_t>(n.chara))
-                      .m_vFlow.at(static_cast<std::size_t>(n.flow))
-                      .m_vCmd.at(static_cast<std::size_t>(n.cmd));
-    const std::string f = n.field;
-    auto access = [set](auto& value) {
-        if (set) value = static_cast<std::remove_reference_t<decltype(value)>>(*set);
-        return static_cast<int>(value);
-    };
-    if (f == "command time") return access(cmd.m_nTime);
-    if (f == "move distance") return cmd.m_pMove ? access(cmd.m_pMove->m_nDistance) : -999;
-    if (f == "shot life") return cmd.m_pShot ? access(cmd.m_pShot->m_nLife) : -999;
-    if (f == "shot vanish value") return cmd.m_pShot ? access(cmd.m_pShot->m_cVanishValue) : -999;
-    const std::size_t param = static_cast<std::size_t>(std::stoi(f.substr(f.rfind(' ') + 1)));
-    return param < cmd.m_vnParam.size() ? access(cmd.m_vnParam[param]) : -999;
 }
 
 class DemoEveryWindow : public ::testing::Test {
@@ -270,10 +230,6 @@ TEST_F(DemoEveryWindow, EveryWindowClosedWithOkThenSavedKeepsEveryDataFile) {
     ASSERT_NE(StageWindow, nullptr);
     for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << "at start: " << box.text;
     platform::ClearShownMessageBoxes();
-    for (const Normalised& n : kNormalised)
-        EXPECT_EQ(NormalisedField(CommonPalette, n), n.before) << n.chara << " " << n.field;
-    // The message's duration is "進行キーが押されるまで表示".
-    EXPECT_EQ(CommonPalette.m_vChara.at(5).m_vFlow.at(0).m_vCmd.at(0).m_vnParam.at(6), 0);
 
     using SW = cStageEditorWindow;
     for (std::size_t i = 0; i < stages.size(); ++i) {
@@ -371,33 +327,10 @@ TEST_F(DemoEveryWindow, EveryWindowClosedWithOkThenSavedKeepsEveryDataFile) {
     for (const auto& [name, bytes] : before) names.push_back(name);
     for (const auto& [name, bytes] : after) namesAfter.push_back(name);
     EXPECT_EQ(namesAfter, names);
-    const std::set<std::string> normalisedFiles = {"data/CommonPalette.vazed", "data/WorldMap.dat"};
     for (const auto& [name, bytes] : before) {
         auto it = after.find(name);
-        if (it != after.end() && !normalisedFiles.count(name)) {
-            EXPECT_TRUE(it->second == bytes) << name << " changed";
-        }
+        if (it != after.end()) EXPECT_TRUE(it->second == bytes) << name << " changed";
     }
-
-    // The world map: the background colour (the int at byte 32) 9 became 16.
-    std::vector<unsigned char> worldMap = before.at("data/WorldMap.dat");
-    ASSERT_GE(worldMap.size(), 36u);
-    EXPECT_EQ(std::vector<unsigned char>(worldMap.begin() + 32, worldMap.begin() + 36),
-              (std::vector<unsigned char>{0x09, 0x00, 0x00, 0x00}));
-    worldMap[32] = 0x10;
-    EXPECT_TRUE(after.at("data/WorldMap.dat") == worldMap) << "the world map changed beyond its background colour";
-
-    // The common palette: the named fields hold their clamped values; put
-    // back, the palette writes the demo's bytes again.
-    cPaletteData palette;
-    ASSERT_EQ(palette.Load("data/CommonPalette.vazed"), 1);
-    for (const Normalised& n : kNormalised) {
-        EXPECT_EQ(NormalisedField(palette, n), n.after) << n.chara << " " << n.field;
-        NormalisedField(palette, n, &n.before);
-    }
-    ASSERT_EQ(palette.Save("restored.vazed"), 1);
-    EXPECT_TRUE(ReadBytes("restored.vazed") == before.at("data/CommonPalette.vazed"))
-        << "the common palette changed beyond the named fields";
     // Every stored command reached its dialog; the demo's command kinds.
     EXPECT_EQ(opened_, stored_);
     EXPECT_EQ(sheets_, 34);

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -265,6 +267,55 @@ TEST(StageUndoMemory, DepthShrinksToWhatFreeMemoryHolds) {
         EXPECT_EQ(state.m_vUndoMask.size(), static_cast<std::size_t>(c.expected));
         EXPECT_EQ(state.m_Redo.charas.size(), static_cast<std::size_t>(c.expected));
     }
+}
+
+// Bytes the program holds from the heap.
+std::uint64_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+}
+
+// A small stage's snapshot takes whole blocks of records per layer, more
+// than its cells count at: the history, filled both ways with records of
+// their own, stays within the free memory it was sized by, at a depth
+// below the one asked for.
+TEST(StageUndoMemory, ASmallStagesFullHistoryStaysWithinTheFreeMemory) {
+    SetDataVersion(kCurrentDataVersion, 1);
+    cStageData stage;
+    stage.SetDefaults();
+    ASSERT_TRUE(stage.SetSize(2, 2, 0, 0));
+    stage.m_nUndoDepth = 9;
+    // Enough for the stage and 9 snapshots each way at 2325 bytes a cell.
+    const std::uint64_t free = 19 * cStageEditState::EstimateSnapshotSize(2, 2);
+    ASSERT_EQ(free, 19u * 4 * 2325);
+    FakeFreeMemory = free;
+    cStageEditState state;
+    state.SetStage(&stage);
+    state.SetFreeMemoryQuery(FakeFree);
+    const std::uint64_t before = HeapInUse();
+    state.AllocUndo(9, stage.m_nPitch, stage.m_nHeight);
+    const int depth = stage.m_nUndoDepth;
+    EXPECT_LT(depth, 9);
+    EXPECT_EQ(state.m_vUndoMask.size(), static_cast<std::size_t>(depth));
+    // Every snapshot of its own records, each cell another record.
+    int graphic = 1;
+    auto change = [&] {
+        for (std::size_t cell = 0; cell < 4; ++cell) {
+            stage.m_vBlock.Edit(cell).m_nGraphicNo = static_cast<std::int16_t>(graphic++);
+            stage.m_vChara.Edit(cell).m_nGraphicNo = static_cast<std::int16_t>(graphic++);
+            stage.m_vItem.Edit(cell).m_nGraphicNo = static_cast<std::int16_t>(graphic++);
+        }
+    };
+    for (int i = 0; i < 9; ++i) {
+        change();
+        state.PushSnapshot(kMaskAll, state.m_Undo, stage.m_vBlock, stage.m_vChara, stage.m_vItem, state.m_nUndoCount,
+                           state.m_vUndoMask);
+    }
+    for (int i = 0; i < 9; ++i) state.Undo(stage.m_vBlock, stage.m_vChara, stage.m_vItem);
+    EXPECT_EQ(state.m_nRedoCount, depth);
+    const std::uint64_t after = HeapInUse();
+    EXPECT_LE(after > before ? after - before : 0, free);
+    state.FreeUndo();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // mouse and key messages with the cursor and the buttons set as the window
 // system would report them.
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "editor/app/record_sheet_seam.h"
@@ -232,22 +233,124 @@ TEST_F(StageToolsTest, FillKeepsTheDepthCapOfTheNestedWalk) {
 
 TEST_F(StageToolsTest, FillStopsAtOtherRecordsAndTilesThePattern) {
     Open(20, 15, 3);
-    // A wall at column 4 and a block that differs only in a field other
-    // than the graphic at (1, 1).
-    for (int y = 0; y < 15; ++y) PutBlock(4, y, 9);
-    cEdBlock odd;
+    // Blocks 5 left of a wall at column 4, and a block 5 that differs only
+    // in a field other than the graphic at (1, 1). (Empty cells are all
+    // alike, whatever else they hold: the blocks here are placed ones.)
+    for (int y = 0; y < 15; ++y) {
+        for (int x = 0; x < 4; ++x) PutBlock(x, y, 5);
+        PutBlock(4, y, 9);
+    }
+    cEdBlock odd = Block(5);
     odd.m_cBlockType = 3;
     CurrentStage.m_vBlock.Set(static_cast<std::size_t>((1 << CurrentStage.m_nPitchShift) + 1), odd);
     BlockPattern(2, 1, {1, 2});
     Mouse(WM_LBUTTONDOWN, 2, 0, MK_LBUTTON);
     EXPECT_EQ(Blocks(0, 0, 6, 3), (std::vector<int>{1, 2, 1, 2, 9, 0,  //
-                                                    1, 0, 1, 2, 9, 0,  //
+                                                    1, 5, 1, 2, 9, 0,  //
                                                     1, 2, 1, 2, 9, 0}));
     EXPECT_EQ(CurrentStage.m_vBlock[static_cast<std::size_t>((1 << CurrentStage.m_nPitchShift) + 1)].m_cBlockType, 3);
     EXPECT_EQ(CountBlocks(1) + CountBlocks(2), 4 * 15 - 1);
     // Undo brings the layer back.
     Command(40052);
     EXPECT_EQ(CountBlocks(1) + CountBlocks(2), 0);
+    EXPECT_EQ(CountBlocks(5), 4 * 15);
+}
+
+// The fill takes a cell as the clicked one's when the palette entries would
+// count it equal: a neighbour that differs in what only the entries compare
+// (flows, commands, inheritance flags, appearance conditions) is left, and
+// empty cells are all one whatever else they hold.
+TEST_F(StageToolsTest, FillComparesCellsAsThePaletteEntriesDo) {
+    auto cell = [](int x, int y) { return static_cast<std::size_t>((y << CurrentStage.m_nPitchShift) + x); };
+    cCond cond;
+    cond.m_cKind = 1;
+    cond.m_nValue = 7;
+    struct Case {
+        const char* what;
+        int layer;
+        // Puts the clicked record at (5, 5) and its neighbour at (6, 5).
+        std::function<void()> place;
+        int neighbourAfter;  // the neighbour's graphic after a fill from (5, 5)
+    };
+    const Case cases[] = {
+        {"enemies that differ only in their flows", kLayerChara,
+         [&] {
+             cEdChara a = Chara(11, 1), b = Chara(11, 1);
+             a.m_vFlow.resize(1);
+             a.m_vFlow[0].m_cTrigger = 2;
+             b.m_vFlow.resize(1);
+             b.m_vFlow[0].m_cTrigger = 6;
+             CurrentStage.PlaceChara(static_cast<long long>(cell(5, 5)), a);
+             CurrentStage.PlaceChara(static_cast<long long>(cell(6, 5)), b);
+         },
+         11},
+        {"items that differ only in their commands", kLayerItem,
+         [&] {
+             cEdItem a = Item(12), b = Item(12);
+             b.m_vCmd.resize(1);
+             b.m_vCmd[0].m_cItemCmd = 1;
+             b.m_vCmd[0].m_cCmdKind = 2;
+             CurrentStage.m_vItem.Set(cell(5, 5), a);
+             CurrentStage.m_vItem.Set(cell(6, 5), b);
+         },
+         12},
+        {"blocks that differ only in an inheritance flag", kLayerBlock,
+         [&] {
+             cEdBlock a = Block(13), b = Block(13);
+             a.m_bbInherit.assign(12, 0);
+             b.m_bbInherit.assign(12, 0);
+             b.m_bbInherit[3] = 1;
+             CurrentStage.m_vBlock.Set(cell(5, 5), a);
+             CurrentStage.m_vBlock.Set(cell(6, 5), b);
+         },
+         13},
+        {"blocks that differ only in their type", kLayerBlock,
+         [&] {
+             cEdBlock a = Block(13), b = Block(13);
+             b.m_cBlockType = 3;
+             CurrentStage.m_vBlock.Set(cell(5, 5), a);
+             CurrentStage.m_vBlock.Set(cell(6, 5), b);
+         },
+         13},
+        {"blocks that differ only in their appearance conditions", kLayerBlock,
+         [&] {
+             cEdBlock a = Block(13), b = Block(13);
+             b.m_vCond = {cond};
+             CurrentStage.m_vBlock.Set(cell(5, 5), a);
+             CurrentStage.m_vBlock.Set(cell(6, 5), b);
+         },
+         13},
+        {"an empty block beside an empty one that holds another type", kLayerBlock,
+         [&] {
+             cEdBlock b = Block(0);
+             b.m_cBlockType = 3;
+             CurrentStage.m_vBlock.Set(cell(6, 5), b);
+         },
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window_.reset();
+        CurrentStage.SetDefaults();
+        Open(20, 15, 3, c.layer);
+        // The rest of the layer is empty: a fill from a placed cell stays
+        // in the cells equal to it, one from an empty cell fills them all.
+        BlockPattern(1, 1, {6});
+        StageEditState.m_vPatternChara = {Chara(6, 1)};
+        StageEditState.m_vPatternItem = {Item(6)};
+        c.place();
+        Mouse(WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, 5, 5, 0);
+        const int after = c.layer == kLayerBlock ? BlockAt(6, 5) : c.layer == kLayerChara ? CharaAt(6, 5) : ItemAt(6, 5);
+        EXPECT_EQ(after, c.neighbourAfter);
+        const int clicked = c.layer == kLayerBlock ? BlockAt(5, 5) : c.layer == kLayerChara ? CharaAt(5, 5) : ItemAt(5, 5);
+        EXPECT_EQ(clicked, 6);
+        // The enemy left keeps its own flow.
+        if (c.layer == kLayerChara) {
+            ASSERT_EQ(CurrentStage.m_vChara[cell(6, 5)].m_vFlow.size(), 1u);
+            EXPECT_EQ(CurrentStage.m_vChara[cell(6, 5)].m_vFlow[0].m_cTrigger, 6);
+        }
+    }
 }
 
 TEST_F(StageToolsTest, FillRefusesPlayersAndAMissingVisitedMap) {

@@ -1,5 +1,6 @@
 // The world-map editor window: opening and closing from the stage editor,
 // the chip tools, the three-step undo, saving and the save question.
+#include "editor/app/app_startup.h"
 #include "platform/win/status_bar.h"
 #include "world_map_fixture.h"
 
@@ -65,6 +66,48 @@ TEST_F(WorldMapTest, CommandOpensTheEditorOverHiddenStageWindowsAndClosingBrings
     EXPECT_EQ(EditConfig.m_Placement[cEditConfig::kWorldMap].m_nStored, 1);
     EXPECT_EQ(EditConfig.m_Placement[cEditConfig::kMapChips].m_nStored, 1);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+}
+
+// In edit mode 1 the editor minimised as a whole hides and shows the
+// world-map editor, and the idle tick after a restore gives it the focus
+// (Space and Ctrl+S reach it without a click).
+TEST_F(WorldMapTest, ARestoreBringsBackTheWorldMapEditorWithTheFocus) {
+    Open();
+    ASSERT_EQ(AppWindow.editMode, 1);
+    AppWindow.hWnd = app_;
+    AppWindow.stageWindow = window_.get();
+    ActiveFlag = 1;
+    FocusRestoreFlag = 0;
+    const HWND palette = Editor().chipPalette->hWnd;
+    ASSERT_TRUE(IsWindowVisible(palette));
+
+    // Hidden with the minimised editor, another program is activated.
+    Editor().minimized = 1;
+    AppWindow.MsgProc(app_, WM_ACTIVATEAPP, 0, 77);
+    EXPECT_FALSE(IsWindowVisible(EditorWnd()));
+    EXPECT_FALSE(IsWindowVisible(palette));
+    EXPECT_TRUE(IsIconic(app_));
+    EXPECT_EQ(ActiveFlag, 0);
+
+    // The editor is activated again: both come back, the focus follows at
+    // the next idle tick.
+    AppWindow.MsgProc(app_, WM_ACTIVATEAPP, 1, 77);
+    EXPECT_TRUE(IsWindowVisible(EditorWnd()));
+    EXPECT_TRUE(IsWindowVisible(palette));
+    EXPECT_FALSE(IsIconic(app_));
+    EXPECT_EQ(Editor().minimized, 0);
+    EXPECT_EQ(FocusRestoreFlag, 1);
+    SetFocus(palette);
+    // The idle tick waits for a message.
+    PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 0, 0);
+    EXPECT_TRUE(IdleTick());
+    Pump();
+    EXPECT_EQ(FocusRestoreFlag, 0);
+    EXPECT_EQ(GetFocus(), EditorWnd());
+
+    AppWindow.stageWindow = nullptr;
+    AppWindow.hWnd = nullptr;
+    ActiveFlag = 0;
 }
 
 TEST_F(WorldMapTest, ChipBrushPaintsInsideTheMapOnlyAndARightDragPicksABrushUp) {

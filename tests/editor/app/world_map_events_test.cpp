@@ -233,17 +233,20 @@ TEST_F(WorldEventsTest, EventDialogRoadsAndWallsLoseTheWorldControlsAndNumber) {
     OpenEventMode(0, 0, 0);
     cEdWorldEvent& placed = *WorldMap.FindEvent(1, 1);
     struct Seen {
-        bool numberEnabled, nameEnabled, variationVarEnabled, condValueEnabled;
+        bool numberEnabled, nameEnabled, variationVarEnabled, condValueEnabled, variationValueEnabled;
         std::string number;
     };
     std::vector<Seen> seen;
     auto look = [&](HWND h) {
         char text[32] = {};
         GetDlgItemTextA(h, wm::kIdWorldNumber, text, sizeof text);
+        const bool value = IsWindowEnabled(GetDlgItem(h, wm::kIdVariationValue)) != 0;
+        // The spin follows its edit.
+        EXPECT_EQ(IsWindowEnabled(GetDlgItem(h, wm::kIdVariationValueSpin)) != 0, value);
         seen.push_back({IsWindowEnabled(GetDlgItem(h, wm::kIdWorldNumber)) != 0,
                         IsWindowEnabled(GetDlgItem(h, wm::kIdWorldName)) != 0,
                         IsWindowEnabled(GetDlgItem(h, wm::kIdVariationVar)) != 0,
-                        IsWindowEnabled(GetDlgItem(h, wm::kIdCondValue)) != 0, text});
+                        IsWindowEnabled(GetDlgItem(h, wm::kIdCondValue)) != 0, value, text});
     };
     AnswerEventDialog(kIdEdOk, [&](HWND h) {
         look(h);
@@ -256,9 +259,18 @@ TEST_F(WorldEventsTest, EventDialogRoadsAndWallsLoseTheWorldControlsAndNumber) {
         // A second page, a wall.
         platform::UserClick(GetDlgItem(h, wm::kIdPageInsert));
         platform::UserSelect(GetDlgItem(h, wm::kIdType), 2);
+        look(h);
+        // A world page again, "バリエーション" checked and then cleared.
+        platform::UserSelect(GetDlgItem(h, wm::kIdType), 0);
+        look(h);
+        platform::UserClick(GetDlgItem(h, wm::kIdVariation));
+        look(h);
+        platform::UserClick(GetDlgItem(h, wm::kIdVariation));
+        look(h);
+        platform::UserSelect(GetDlgItem(h, wm::kIdType), 2);
     });
     Editor().EditEvent(placed, 0);
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), 7u);
     EXPECT_TRUE(seen[0].numberEnabled && seen[0].nameEnabled);
     EXPECT_FALSE(seen[0].variationVarEnabled);
     EXPECT_FALSE(seen[0].condValueEnabled);
@@ -267,6 +279,13 @@ TEST_F(WorldEventsTest, EventDialogRoadsAndWallsLoseTheWorldControlsAndNumber) {
     EXPECT_EQ(seen[1].number, "0");
     EXPECT_TRUE(seen[2].numberEnabled && seen[2].variationVarEnabled && seen[2].condValueEnabled);
     EXPECT_EQ(seen[2].number, "0");
+    // The variation value follows the variation variable: only on a world
+    // page with "バリエーション" checked.
+    const bool valueEnabled[] = {false, false, true, false, false, true, false};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].variationValueEnabled, valueEnabled[i]) << i;
+        EXPECT_EQ(seen[i].variationValueEnabled, seen[i].variationVarEnabled) << i;
+    }
     const cEdWorldEvent& e = *WorldMap.FindEvent(1, 1);
     ASSERT_EQ(e.m_vPages.size(), 2u);
     EXPECT_EQ(e.m_vPages[0].m_nType, cEdWorldEventPage::kWall);

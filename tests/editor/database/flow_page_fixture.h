@@ -74,9 +74,10 @@ protected:
     }
 
     // The sheet of a common palette entry (mode 2), on page 4.
-    P& OpenEntry(int entry, int mode = 2) {
+    P& OpenEntry(int entry, int mode = 2, int* stageModifiedFlag = nullptr) {
         RecordSheetTarget<cEdChara> target;
         target.mode = mode;
+        target.stageModifiedFlag = stageModifiedFlag;
         target.palette = mode == 1 || mode == 2 ? &palette : nullptr;
         target.entry = entry;
         target.record = &palette[static_cast<std::size_t>(entry)];
@@ -130,11 +131,13 @@ protected:
     int Beeps() const { return platform::MessageBeepCount() - beeps_; }
 
     // The item context's page over the flows; the script plays the user.
-    int RunItemPage(std::vector<cEdFlow>& flows, int operation, std::function<void(HWND)> script) {
+    int RunItemPage(std::vector<cEdFlow>& flows, int operation, std::function<void(HWND)> script,
+                    int targetId = 0) {
         platform::AddDialogScript(std::move(script));
         FlowPageRequest request;
         request.flows = &flows;
         request.operation = operation;
+        request.targetId = targetId;
         request.parent = &owner_;
         request.group = &group_;
         return OpenFlowPage(request);

@@ -1,6 +1,10 @@
 // The flow page in the item context: the modal "フローデータ" that the item
 // command "フローの変更" opens over the flows it carries.
+#include <algorithm>
+
 #include "editor/flow/command_openers.h"
+#include "editor/flow/cond_dialog.h"
+#include "platform/win/window_backend.h"
 #include "editor/flow/flow_change_dialog.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 #include "editor/model/flow_model.h"
@@ -32,6 +36,43 @@ TEST_F(FlowPageTest, ItemContextShowsItsOwnButtons) {
                                   SendMessage(h, WM_CLOSE, 0, 0);
                               }),
                   0);
+    }
+}
+
+// For "変更" the ID combo first shows the command's target ID; loading the
+// flows then shows each flow's own, so the flows keep their IDs. The other
+// operations show only the flow's own.
+TEST_F(FlowPageTest, ChangeShowsTheTargetIdBeforeTheFlowsAreLoaded) {
+    // The selections the ID combo of the page goes through.
+    struct Recorder : platform::WindowBackend {
+        std::vector<int> selections;
+        void ControlChanged(HWND h) override {
+            if (GetDlgCtrlID(h) == P::kId && (selections.empty() || selections.back() != h->control.curSel))
+                selections.push_back(h->control.curSel);
+        }
+    };
+    for (int operation : {0, 1}) {
+        SCOPED_TRACE(operation);
+        Recorder recorder;
+        platform::SetWindowBackend(&recorder);
+        std::vector<cEdFlow> flows = {Flow(0, 4, 0)};
+        int shown = -1;
+        RunItemPage(
+            flows, operation,
+            [&](HWND h) {
+                shown = Sel(h, P::kId);
+                Click(h, kIdEdOk);
+            },
+            7);
+        platform::SetWindowBackend(nullptr);
+        EXPECT_EQ(shown, 4);
+        ASSERT_FALSE(recorder.selections.empty());
+        EXPECT_EQ(recorder.selections.back(), 4);
+        const bool targetShown =
+            std::find(recorder.selections.begin(), recorder.selections.end(), 7) != recorder.selections.end();
+        EXPECT_EQ(targetShown, operation == 1);
+        ASSERT_EQ(flows.size(), 1u);
+        EXPECT_EQ(flows[0].m_cFlowId, 4);
     }
 }
 
@@ -118,6 +159,64 @@ TEST_F(FlowPageTest, ItemContextTellsTheCommandDialogs) {
     EXPECT_EQ(seen.itemFlowEdit, 1);
     EXPECT_EQ(seen.editMode, 2);
     EXPECT_EQ(ownerId, P::kCmds);
+}
+
+// A stage variable renamed in a dialog opened from the page marks the stage:
+// the condition and command dialogs get the flag of the command whose flows
+// are edited (item context) or of the character sheet.
+TEST_F(FlowPageTest, ConditionAndCommandDialogsGetTheStageFlag) {
+    static std::vector<int*> condFlags, cmdFlags;
+    condFlags.clear();
+    cmdFlags.clear();
+    const ListDialogMaker chooser = *FindListDialog(kIdCondChooser);
+    RegisterListDialog(kIdCondChooser, [chooser](const ListDialogRequest& r) {
+        condFlags.push_back(static_cast<CondEditContext*>(r.context)->stageModified);
+        return chooser(r);
+    });
+    std::vector<CommandOpener> saved = CommandOpeners();
+    for (CommandOpener& o : CommandOpeners())
+        if (o.dialogId == kIdCmdWaitDialog)
+            o.make = [](WORD id, cDialog* parent, const CmdEditContext& c, cWindowGroup* g) {
+                cmdFlags.push_back(c.stageModified);
+                return MakeCommandDialog<cCmdWaitDialog>(id, parent, c, g);
+            };
+    auto editBoth = [](HWND h) {
+        platform::UserClickRow(GetDlgItem(h, P::kConds), 0);
+        platform::AddDialogScript([](HWND d) { SendMessage(d, WM_CLOSE, 0, 0); });
+        Click(h, P::kCondEdit);
+        platform::UserClickRow(GetDlgItem(h, P::kCmds), 0);
+        platform::AddDialogScript([](HWND d) { Click(d, kIdEdCancel); });
+        Click(h, P::kCmdEdit);
+    };
+    cEdFlow flow = Flow(1, 0, 0);
+    flow.m_vCmd[0].m_cCmdKind = 1;
+    flow.m_vCond.resize(1);
+    flow.m_vCond[0].m_cKind = 2;
+
+    int commandFlag = 0;
+    std::vector<cEdFlow> flows = {flow};
+    FlowPageRequest request;
+    request.flows = &flows;
+    request.context.stageModified = &commandFlag;
+    request.parent = &owner_;
+    request.group = &group_;
+    platform::AddDialogScript([&](HWND h) {
+        editBoth(h);
+        Click(h, kIdEdCancel);
+    });
+    EXPECT_EQ(OpenFlowPage(request), 0);
+    EXPECT_EQ(condFlags, (std::vector<int*>{&commandFlag}));
+    EXPECT_EQ(cmdFlags, (std::vector<int*>{&commandFlag}));
+
+    int sheetFlag = 0;
+    palette[1].m_vFlow = {flow};
+    OpenEntry(1, 1, &sheetFlag);
+    editBoth(Wnd());
+    CloseSheet(false);
+    EXPECT_EQ(condFlags, (std::vector<int*>{&commandFlag, &sheetFlag}));
+    EXPECT_EQ(cmdFlags, (std::vector<int*>{&commandFlag, &sheetFlag}));
+    CommandOpeners() = saved;
+    RegisterListDialog(kIdCondChooser, chooser);
 }
 
 // Ctrl+I in a modal page reaches every list through the keyboard hook.

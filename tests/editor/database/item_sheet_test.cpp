@@ -266,6 +266,8 @@ TEST_F(ItemSheetTest, CommandListRowsAndThePicker) {
     EXPECT_EQ(Picker::seen[0].sheet, kCondSheetItem);
     EXPECT_EQ(Picker::seen[0].editMode, 3);
     EXPECT_EQ(Picker::seen[0].ownerList, &Page2().commands);
+    // A stage variable renamed in the command's dialog marks the stage.
+    EXPECT_EQ(Picker::seen[0].stageModified, &stageModifiedFlag_);
     ASSERT_EQ(Page2().work.m_vCmd.size(), 3u);
     EXPECT_EQ(Page2().work.m_vCmd[1].m_cCmdKind, 2);
     EXPECT_EQ(Rows(CommandList())[1], Sjis("0 ◆ ステージクリア ◆"));
@@ -287,6 +289,24 @@ TEST_F(ItemSheetTest, CommandListRowsAndThePicker) {
     Close(true);
     ASSERT_EQ(own.m_vCmd.size(), 3u);
     EXPECT_EQ(own.m_vCmd[0].m_nTime, 5);
+}
+
+// Page 2's drawing area, item 1006, is the framework's picture of 200 x 20
+// dots, hidden.
+TEST_F(ItemSheetTest, SecondPageDrawingAreaIs200By20) {
+    cEdItem own = Named("own");
+    Open(3, &own);
+    ShowPage(kPage2);
+    const HWND area = GetDlgItem(PageWindow(kPage2), 1006);
+    ASSERT_NE(area, nullptr);
+    RECT r{};
+    GetClientRect(area, &r);
+    EXPECT_EQ(r.right - r.left, 200);
+    EXPECT_EQ(r.bottom - r.top, 20);
+    EXPECT_FALSE(IsWindowVisible(area));
+    ASSERT_NE(Page2().picture, nullptr);
+    EXPECT_EQ(Page2().picture->hWnd, area);
+    Close(false);
 }
 
 // The real item command picker: "フローの変更" chosen for a new row opens

@@ -2,6 +2,7 @@
 // enables, the value lists and ranges that follow it, the previews, the
 // sound and music players, the code check and the renames.
 #include <filesystem>
+#include <functional>
 
 #include "../app/graphic_sheets_fixture.h"
 #include "action_dialogs_fixture.h"
@@ -9,6 +10,7 @@
 #include "editor/dialogs/input_dialogs.h"
 #include "editor/flow/code_arrange_loop_dialogs.h"
 #include "editor/flow/effect_dialogs.h"
+#include "editor/flow/game_flow_dialogs.h"
 #include "editor/flow/graphic_anime_dialogs.h"
 #include "editor/flow/picture_color_dialogs.h"
 #include "editor/flow/sound_music_dialogs.h"
@@ -606,6 +608,71 @@ TEST_F(ActionDialogRules, RenamesWriteWhereTheyShould) {
             ASSERT_TRUE(LoadGValInfo(saved, "data/GValInfo.dat"));
             EXPECT_EQ(saved[1].m_strName, J("得点"));
         }
+    }
+}
+
+// A stage variable renamed from a command dialog marks what holds the names,
+// the stage, as modified through the flag of the command's context, even
+// when the dialog is then cancelled.
+TEST_F(ActionDialogRules, StageRenamesMarkTheStageModified) {
+    struct Case {
+        const char* what;
+        WORD dialog;
+        int kind;
+        std::vector<std::int32_t> params;
+        std::function<void(HWND)> rename;  // picks a stage variable and presses its "_"
+        std::size_t variable;
+    };
+    const Case cases[] = {
+        {"メッセージ", kIdCmdMessageDialog, 19, {},
+         [](HWND h) {
+             Pick(h, kIdMsgStageVar, 1);
+             Click(h, kIdMsgStageRename);
+         },
+         2},
+        {"ステータスの操作", kIdCmdChangeStatusDialog, 22, {1, 0, 2, 0, 0, 0, 3, 0, 0, 0, 1, 0},
+         [](HWND h) {
+             Pick(h, status_ids::kRightVar, 4);
+             Click(h, status_ids::kRightRename);
+         },
+         5},
+        {"コードの実行", kIdCmdRunCodeDialog, 37, {},
+         [](HWND h) {
+             Pick(h, code_ids::kStageVar, 2);
+             Click(h, code_ids::kStageRename);
+         },
+         3},
+        {"アレンジ", kIdCmdArrangeDialog, 38, {},
+         [](HWND h) {
+             Pick(h, arrange_ids::kVarKind, 1);
+             Pick(h, arrange_ids::kVar, 6);
+             Click(h, arrange_ids::kRename);
+         },
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentStage.m_vValInfo[c.variable].m_strName = J("旧名");
+        cEdCmd cmd = KindCommand(0, c.kind);
+        if (!c.params.empty()) {
+            cmd.m_vnParam = c.params;
+            cmd.m_vnParam.resize(22, 0);
+        }
+        platform::AddDialogScript([&](HWND h) {
+            c.rename(h);
+            Cancel(h);
+        });
+        platform::AddDialogScript([](HWND h) {
+            EXPECT_EQ(Caption(h), J("変数名の入力"));
+            Type(h, kIdInputEdit, J("新名"));
+            Ok(h);
+        });
+        int modified = 0;
+        CmdEditContext ctx = Context(cmd, c.params.empty() ? 1 : 0);
+        ctx.stageModified = &modified;
+        EXPECT_EQ(OpenCommandDialog(nullptr, c.dialog, nullptr, ctx, &group_), 0);
+        EXPECT_EQ(CurrentStage.m_vValInfo[c.variable].m_strName, J("新名"));
+        EXPECT_EQ(modified, 1);
     }
 }
 

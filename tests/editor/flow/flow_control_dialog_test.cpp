@@ -5,6 +5,7 @@
 
 #include "dialog_scripts.h"
 #include "editor/flow/cond_install.h"
+#include "editor/dialogs/input_dialogs.h"
 #include "editor/flow/cond_var_dialogs.h"
 #include "editor/flow/key_cond_dialog.h"
 #include "editor/listctrl/list_instances.h"
@@ -135,6 +136,33 @@ TEST_F(FlowControl, ConditionsAreEditedInACopyUntilOk) {
     ASSERT_EQ(cmd.m_pCondList->m_vCond.size(), 3u);
     EXPECT_EQ(cmd.m_pCondList->m_vCond[0].m_cKind, 3);
     EXPECT_EQ(cmd.m_pCondList->m_vCond[1].m_nLeftVarNo, 1);
+}
+
+// A stage variable renamed in a condition of the command marks the stage
+// through the command's context, though both dialogs are cancelled.
+TEST_F(FlowControl, AStageRenameInItsConditionsMarksTheStageModified) {
+    cEdCmd cmd = FlowCommand();
+    CurrentStage.m_vValInfo[1].m_strName = J("旧名");
+    platform::AddDialogScript([](HWND h) {
+        platform::UserClickRow(GetDlgItem(h, kIdFlowCtlList), 0);
+        platform::AddDialogScript([](HWND d) { Click(d, CondChooserButton(2)); });
+        platform::AddDialogScript([](HWND d) {
+            Click(d, kIdCondRenameButton);
+            Cancel(d);
+        });
+        platform::AddDialogScript([](HWND d) {
+            Type(d, kIdInputEdit, J("新名"));
+            Ok(d);
+        });
+        Click(h, kIdFlowCtlInsert);
+        Click(h, kIdEdCancel);
+    });
+    int modified = 0;
+    CmdEditContext ctx = Context(cmd, 0);
+    ctx.stageModified = &modified;
+    EXPECT_EQ(OpenCommandDialog(nullptr, kIdCmdFlowControlDialog, nullptr, ctx, &group_), 0);
+    EXPECT_EQ(CurrentStage.m_vValInfo[1].m_strName, J("新名"));
+    EXPECT_EQ(modified, 1);
 }
 
 // Editing, the list's own commands, the separator row and the limit of 99.

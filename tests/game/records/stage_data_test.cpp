@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -273,6 +274,28 @@ TEST_F(StageDataTest, DamagedStagesAreRefused) {
     EXPECT_FALSE(ReadFrom(r, good));
     StageReadCancel = false;
     EXPECT_TRUE(ReadFrom(r, good));
+}
+
+// The undo depth only the editor reads, 0 to 9, sizes its whole history at
+// once: a stored depth beyond that reads as the nearest one, and the stage
+// reads whole.
+TEST_F(StageDataTest, AnUndoDepthBeyondZeroToNineReadsAsTheNearest) {
+    const struct {
+        std::int32_t stored, read;
+    } cases[] = {{0, 0}, {1, 1}, {9, 9}, {10, 9}, {100000, 9}, {INT32_MAX, 9}, {-1, 0}, {INT32_MIN, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        cStageData s;
+        Fill(s);
+        s.m_nUndoDepth = c.stored;
+        std::vector<std::uint8_t> bytes = WriteAs(s, 921);
+        cStageData r;
+        ASSERT_TRUE(ReadFrom(r, bytes));
+        EXPECT_EQ(r.m_nUndoDepth, c.read);
+        EXPECT_EQ(r.m_nWidth, 20);
+        EXPECT_EQ(r.m_vChara[(13 << 5) + 9].m_strName, "enemy");
+        EXPECT_EQ(r.m_vValInfo[3].m_strName, "keys");
+    }
 }
 
 TEST_F(StageDataTest, ReplaysStoreTheSettingsOfTheLoadingTime) {

@@ -1,8 +1,15 @@
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,6 +58,119 @@ TEST(CopyData, OneListenerPerName) {
     EXPECT_FALSE(b.Start("CopyDataTest_Twice", nullptr));
     a.Stop();
     EXPECT_TRUE(b.Start("CopyDataTest_Twice", nullptr));
+}
+
+// The socket address of a class, as the senders and the listener use it.
+socklen_t Address(const char* className, sockaddr_un* addr) {
+    const std::string name = platform::CopyDataAddress(className);
+    std::memset(addr, 0, sizeof *addr);
+    addr->sun_family = AF_UNIX;
+    std::memcpy(addr->sun_path + 1, name.data(), name.size());
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+}
+
+// What a sender puts on the wire is what it was given, and nothing else:
+// from, dwData and the byte count little-endian, then the bytes.
+TEST(CopyData, TheSenderSendsOnlyTheFieldsItWasGiven) {
+    sockaddr_un addr;
+    const socklen_t len = Address("CopyDataTest_Wire", &addr);
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    ASSERT_EQ(listen(server, 1), 0);
+    std::vector<std::uint8_t> got;
+    std::thread receiver([&] {
+        const int c = accept(server, nullptr, nullptr);
+        if (c < 0) return;
+        auto take = [&](std::size_t n) {
+            std::vector<std::uint8_t> part(n);
+            std::size_t have = 0;
+            while (have < n) {
+                const ssize_t r = recv(c, part.data() + have, n - have, 0);
+                if (r <= 0) break;
+                have += static_cast<std::size_t>(r);
+            }
+            part.resize(have);
+            got.insert(got.end(), part.begin(), part.end());
+            return have == n;
+        };
+        // The header, the count of bytes it names, the answer; then what
+        // comes until the sender closes.
+        if (take(20)) {
+            take(got[16] | got[17] << 8 | got[18] << 16 | static_cast<std::size_t>(got[19]) << 24);
+            const char reply = 1;
+            send(c, &reply, 1, MSG_NOSIGNAL);
+            std::uint8_t rest[64];
+            for (ssize_t r; (r = recv(c, rest, sizeof rest, 0)) > 0;) got.insert(got.end(), rest, rest + r);
+        }
+        close(c);
+    });
+    const std::uint8_t value[3] = {0xAB, 0xCD, 0xEF};
+    COPYDATASTRUCT cds;
+    cds.dwData = 0x0102030405060708u;
+    cds.cbData = 3;
+    cds.lpData = value;
+    EXPECT_EQ(platform::SendCopyData("CopyDataTest_Wire", 0x1122334455667788u, cds, 20000), 1);
+    receiver.join();
+    close(server);
+    EXPECT_EQ(got, (std::vector<std::uint8_t>{0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11,  // from
+                                              0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // dwData
+                                              0x03, 0x00, 0x00, 0x00,                          // count
+                                              0xAB, 0xCD, 0xEF}));
+}
+
+// Another process of the user that trickles a byte every 1.5 s holds no
+// notice back: the sender is answered at once, and the trickling
+// connection is closed when its block is not whole in time.
+TEST(CopyData, ASlowSenderHoldsNoOtherBack) {
+    std::mutex m;
+    std::vector<platform::CopyDataNotice> got;
+    platform::CopyDataListener listener;
+    ASSERT_TRUE(listener.Start("CopyDataTest_Slow", [&](const platform::CopyDataNotice& n) {
+        std::lock_guard<std::mutex> lock(m);
+        got.push_back(n);
+    }));
+    sockaddr_un addr;
+    const socklen_t len = Address("CopyDataTest_Slow", &addr);
+    const int slow = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(slow, 0);
+    ASSERT_EQ(connect(slow, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    std::atomic<bool> stop{false};
+    std::atomic<bool> firstSent{false};
+    std::thread trickle([&] {
+        // The 20 bytes of a header would take 30 s.
+        for (int i = 0; i < 20 && !stop; ++i) {
+            const char byte = static_cast<char>(0xFF);
+            if (send(slow, &byte, 1, MSG_NOSIGNAL) != 1) return;
+            firstSent = true;
+            for (int t = 0; t < 15 && !stop; ++t) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    while (!firstSent) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    std::int32_t value = 5;
+    COPYDATASTRUCT cds;
+    cds.dwData = 1;
+    cds.cbData = 4;
+    cds.lpData = &value;
+    // A generous wait, shorter than the trickle's header would take.
+    EXPECT_EQ(platform::SendCopyData("CopyDataTest_Slow", 9, cds, 20000), 1);
+    {
+        std::lock_guard<std::mutex> lock(m);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].from, 9u);
+        EXPECT_EQ(got[0].bytes, (std::vector<std::uint8_t>{5, 0, 0, 0}));
+    }
+    // The listener ends the trickle: a read on it sees the end.
+    char c = 0;
+    pollfd p{slow, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 30000), 1);
+    EXPECT_EQ(recv(slow, &c, 1, 0), 0);
+    stop = true;
+    trickle.join();
+    close(slow);
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(got.size(), 1u);
 }
 
 TEST(CopyData, OnlyTheSameUserIsAccepted) {

@@ -103,7 +103,7 @@ TEST_F(DemoProjectTest, StartUpFilesLoadThroughTheGamesReadersWithoutAReportLine
     EXPECT_EQ(map.StartX(), 4);
     EXPECT_EQ(map.StartY(), 7);
     // Beyond the map's edge the view shows the sea: the water chip's colour.
-    EXPECT_EQ(map.m_nBackColor, demo::kBlue);
+    EXPECT_EQ(map.m_nBackColor, demo::kSea);
     ASSERT_GE(map.m_vChips.size(), 2u);
     EXPECT_EQ(map.m_vChips[1].m_nGraphic, 1);
     EXPECT_EQ(map.m_vChips[1].m_bImpassable, 1);

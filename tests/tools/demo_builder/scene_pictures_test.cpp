@@ -238,7 +238,7 @@ TEST(ScenePictureTest, WorldMapCellsSitWhereTheMapCutsThem) {
     // Chip g at (g % 5 x 32, g / 5 x 32); entrance g at row g, cleared in the
     // second column.
     const Picture chips = Named("bmp/WorldMapChip.bmp");
-    const std::uint8_t chipColours[5] = {demo::kGreen, demo::kBlue, demo::kTan, demo::kDarkGreen, demo::kGrey};
+    const std::uint8_t chipColours[5] = {demo::kGreen, demo::kSea, demo::kTan, demo::kDarkGreen, demo::kGrey};
     for (int g = 0; g < 5; ++g) EXPECT_EQ(chips.At(g * 32 + 2, 2), chipColours[g]) << g;
     const Picture events = Named("bmp/WorldEvent.bmp");
     for (int g = 1; g <= 3; ++g) {
