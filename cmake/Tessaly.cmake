@@ -18,12 +18,13 @@ function(tessaly_library target)
   endif()
 endfunction()
 
-# tessaly_test(<name> [DEPS <targets...>]): one test program from every
-# source of the calling folder, started by the shared test main (which sets
-# the headless environment). CTest runs each program whole, in a shuffled
-# order, so that no test leans on another having run before it.
+# tessaly_test(<name> [DEPS <targets...>] [SHARDS <n>]): one test program from
+# every source of the calling folder, started by the shared test main (which
+# sets the headless environment). CTest runs each program whole, in a
+# shuffled order, so that no test leans on another having run before it; a
+# long program is run as n parts (<name>_shard<i>), each a share of its tests.
 function(tessaly_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -31,6 +32,16 @@ function(tessaly_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tessaly_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_shuffle
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}_shard${i} COMMAND ${name} --gtest_shuffle
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}_shard${i} PROPERTIES
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

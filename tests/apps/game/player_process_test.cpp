@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/slow_build.h"
 #include "support/temp_dir.h"
 #include "tools/game_screenshot/minimal_project.h"
 
@@ -32,7 +33,7 @@ struct Outcome {
 
 // Runs the player in the current folder with the given arguments and an
 // environment without any display (plus `extraEnv`); stopped with SIGTERM
-// once `stopWhen` holds, or after 20 s.
+// once `stopWhen` holds, or after 20 s (of a plain build).
 Outcome RunPlayerUntil(const std::vector<std::string>& args, const std::function<bool()>& stopWhen,
                        const std::string& errFile, const std::vector<std::string>& extraEnv = {}) {
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "SDL_AUDIODRIVER=dummy", "HOME=" + fs::current_path().string()};
@@ -65,7 +66,7 @@ Outcome RunPlayerUntil(const std::vector<std::string>& args, const std::function
             out.exited = true;
             break;
         }
-        if (stopWhen() || std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
+        if (stopWhen() || std::chrono::steady_clock::now() - start > testing_support::Scaled(std::chrono::seconds(20))) {
             const auto signalled = std::chrono::steady_clock::now();
             kill(pid, SIGTERM);
             waitpid(pid, &status, 0);
@@ -81,13 +82,15 @@ Outcome RunPlayerUntil(const std::vector<std::string>& args, const std::function
     return out;
 }
 
-// Stopped after `stopAfterMs` (0: never, the test waits up to 20 s).
+// Stopped after `stopAfterMs` of a plain build (0: never, the test waits up
+// to 20 s).
 Outcome RunPlayer(const std::vector<std::string>& args, int stopAfterMs, const std::string& errFile) {
     const auto start = std::chrono::steady_clock::now();
     return RunPlayerUntil(
         args,
         [&] {
-            return stopAfterMs > 0 && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(stopAfterMs);
+            return stopAfterMs > 0 &&
+                   std::chrono::steady_clock::now() - start > testing_support::Scaled(std::chrono::milliseconds(stopAfterMs));
         },
         errFile);
 }
@@ -171,7 +174,7 @@ TEST_F(PlayerProcessTest, SigtermInStagePlayEndsPromptlyAndLeavesWholeFiles) {
     EXPECT_FALSE(run.exited) << run.stderrText;
     EXPECT_EQ(run.code, 0) << run.stderrText;
     // No thread had to be waited for at length, nor was left running.
-    EXPECT_LT(run.exitMs, 4000) << run.stderrText;
+    EXPECT_LT(run.exitMs, testing_support::Scaled(std::chrono::milliseconds(4000)).count()) << run.stderrText;
     const std::string report = testing_support::ReadText("Report_Game.txt");
     EXPECT_EQ(report.find("still running"), std::string::npos) << report;
     EXPECT_EQ(run.stderrText.find("ERROR: AddressSanitizer"), std::string::npos) << run.stderrText;

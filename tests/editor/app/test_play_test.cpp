@@ -15,6 +15,7 @@
 #include "platform/sys/clock.h"
 #include "platform/win/copy_data.h"
 #include "stage_window_fixture.h"
+#include "support/slow_build.h"
 
 namespace stage_window_test {
 namespace {
@@ -98,9 +99,10 @@ public:
         AppWindow.stageWindow = window_.get();
     }
 
-    // Pumps the messages until the condition holds (real time, at most 20 s).
+    // Pumps the messages until the condition holds (real time, at most 20 s
+    // of a plain build).
     static bool PumpUntil(const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto until = std::chrono::steady_clock::now() + testing_support::Scaled(std::chrono::seconds(20));
         while (std::chrono::steady_clock::now() < until) {
             Pump();
             if (done()) return true;

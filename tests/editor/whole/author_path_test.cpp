@@ -58,6 +58,7 @@
 #include "platform/win/property_sheet.h"
 #include "platform/win/user_input.h"
 #include "platform/win/window_core.h"
+#include "support/slow_build.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -84,8 +85,9 @@ void Pump() {
     }
 }
 
+// Pumps until done holds, at most the given seconds of a plain build.
 bool PumpUntil(const std::function<bool()>& done, int seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const auto until = std::chrono::steady_clock::now() + testing_support::Scaled(std::chrono::seconds(seconds));
     while (std::chrono::steady_clock::now() < until) {
         Pump();
         if (done()) return true;
@@ -527,6 +529,7 @@ TEST_F(AuthorPathTest, AStageMadeThroughTheWindowsIsClearedInTestPlay) {
     const fs::path log = fs::absolute("frames.txt");
     setenv("TESSALY_FRAME_LOG", log.c_str(), 1);
     setenv("TESSALY_INPUT_SCRIPT", "R*55 RZ*15 R*900", 1);
+    constexpr std::size_t kScriptFrames = 55 + 15 + 900;
     const std::size_t undoSlots = StageEditState.m_vUndoMask.size();
     ASSERT_GT(undoSlots, 0u);
     PressKey(StageWnd(), VK_F5);
@@ -560,7 +563,10 @@ TEST_F(AuthorPathTest, AStageMadeThroughTheWindowsIsClearedInTestPlay) {
             if (f.state == 4) return true;
         return false;
     };
-    ASSERT_TRUE(PumpUntil(cleared, 60)) << "no clear in " << frames().size() << " frames";
+    // It comes within the scripted frames, however slowly they are drawn.
+    ASSERT_TRUE(testing_support::WaitWhileFramesCome([&] { return frames().size(); }, kScriptFrames, cleared, Pump,
+                                                     std::chrono::seconds(30)))
+        << "no clear in " << frames().size() << " frames";
     // Test play waits on the clear; the player is closed as its window would
     // be, its end notice comes back and the editor builds its history again.
     kill(child, SIGTERM);
