@@ -12,10 +12,32 @@
 # (./run.sh --fresh game keeps the previous play copy beside it). The first
 # start builds the player and the demo there, which takes some minutes.
 #
+# With --build-dir, nothing is built: the Tessaly_Game and the demo of that
+# build folder (a test build's or ./run.sh's) are started as ./run.sh game
+# starts them, on a play copy in a temporary folder inside the build folder,
+# removed after a pass and kept after a failure (./test.sh runs it so).
+#
 # Usage: tools/new_user_path.sh [run folder]
+#        tools/new_user_path.sh --build-dir <build folder>
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-run_dir="$(realpath -m "${1:-$root/build-newuser}")"
+built=""
+if (($#)) && [[ "$1" == "--build-dir" ]]; then
+  (($# == 2)) || { echo "usage: $0 --build-dir <build folder>" >&2; exit 2; }
+  built="$(realpath -m "$2")"
+  game_program=""
+  for p in "$built/apps/game/Tessaly_Game" "$built/bin/Tessaly_Game"; do
+    [[ -x "$p" ]] && { game_program="$p"; break; }
+  done
+  [[ -n "$game_program" ]] || { echo "new_user_path: no Tessaly_Game in $built (build it first)" >&2; exit 1; }
+  [[ -d "$built/demo/data" ]] || { echo "new_user_path: no demo in $built/demo (the demo_project target makes it)" >&2; exit 1; }
+  run_dir="$(mktemp -d "$built/new-user-path.XXXXXX")"
+  # Locks and channels of its own, apart from programs run meanwhile.
+  mkdir -m 700 "$run_dir/runtime"
+  export XDG_RUNTIME_DIR="$run_dir/runtime"
+else
+  run_dir="$(realpath -m "${1:-$root/build-newuser}")"
+fi
 play="$run_dir/demo-play"
 log="$run_dir/new_user_path.log"
 mkdir -p "$run_dir"
@@ -36,9 +58,13 @@ step() { echo "new_user_path: $*"; }
 # A display of our own, without a window manager.
 xvfb_pid=""
 game_pid=""
+passed=0
 cleanup() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if [[ -n "$built" ]]; then
+    if ((passed)); then rm -rf "$run_dir"; else echo "new_user_path: the run's files are kept in $run_dir" >&2; fi
+  fi
 }
 trap cleanup EXIT
 display_file="$(mktemp)"
@@ -76,7 +102,14 @@ EOF
 # Starts ./run.sh game (after --fresh when asked) and waits for the game's
 # window, which it gives the keyboard. The first start builds for some minutes.
 start_game() {
-  "$root/run.sh" "$@" game >>"$log" 2>&1 &
+  if [[ -n "$built" ]]; then
+    # What ./run.sh [--fresh] game does once its build is done.
+    if [[ "${1:-}" == "--fresh" && -d "$play" ]]; then mv -T "$play" "$play.$(date +%Y%m%d-%H%M%S)"; fi
+    [[ -d "$play" ]] || { mkdir -p "$play.partial" && cp -a "$built/demo/." "$play.partial/" && mv "$play.partial" "$play"; }
+    (cd "$play" && exec "$game_program") >>"$log" 2>&1 &
+  else
+    "$root/run.sh" "$@" game >>"$log" 2>&1 &
+  fi
   game_pid=$!
   local window=""
   for _ in $(seq 1800); do
@@ -224,4 +257,5 @@ save_in_slot 1
 column_again="$(saved_column 1)"
 ((column_again == column)) || fail "continued at column $column_again, saved at column $column"
 close_game
+passed=1
 step "passed: the game went on from slot 1 at column $column_again"

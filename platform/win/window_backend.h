@@ -37,6 +37,10 @@ public:
     virtual void DialogBuilt(HWND) {}
 
     virtual RECT Screen() const;
+    // Where the window's client area begins on the screen as it is shown
+    // (a real frame, menu bar and parent may differ from the insets the
+    // window state assumes); false leaves it to the window state.
+    virtual bool ClientOrigin(HWND, POINT*) const { return false; }
     // Pixels per 4 dialog units across and 8 down, from the dialog font.
     virtual SIZE DialogBaseUnits() const { return SIZE{6, 13}; }
     // The height of one row of a list box, in pixels.

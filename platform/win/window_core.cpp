@@ -517,11 +517,15 @@ BOOL GetClientRect(HWND hwnd, RECT* rect) {
 
 BOOL ClientToScreen(HWND hwnd, POINT* point) {
     if (!point || !IsWindow(hwnd)) return FALSE;
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    RECT in = Insets(hwnd);
-    point->x += r.left + in.left;
-    point->y += r.top + in.top;
+    POINT origin;
+    if (!platform::Backend().ClientOrigin(hwnd, &origin)) {
+        RECT r;
+        GetWindowRect(hwnd, &r);
+        RECT in = Insets(hwnd);
+        origin = POINT{r.left + in.left, r.top + in.top};
+    }
+    point->x += origin.x;
+    point->y += origin.y;
     return TRUE;
 }
 

@@ -316,6 +316,7 @@ private:
         WPARAM keys = 0;
         if (e->buttons() & Qt::LeftButton) keys |= 0x0001;
         if (e->buttons() & Qt::RightButton) keys |= 0x0002;
+        // From the client origin that ClientOrigin gives.
         auto pos = e->position().toPoint();
         if (isWindow()) pos.ry() -= MenuBarHeight(this);
         PostMessage(hwnd_, msg, keys, MAKELPARAM(pos.x(), pos.y()));
@@ -525,6 +526,19 @@ public:
         if (!s) return WindowBackend::Screen();
         QRect g = s->geometry();
         return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    }
+
+    // The client area as Qt shows it: a top-level widget holds the menu bar
+    // above the client and may sit in a frame of the window manager's, and
+    // its client is narrower than the frame the window state reckons with.
+    // Mouse messages carry points from the same origin (PostMouse), so the
+    // cursor read through ScreenToClient agrees with them.
+    bool ClientOrigin(HWND hwnd, POINT* origin) const override {
+        QWidget* w = OnGuiThread() ? WidgetOf(hwnd) : nullptr;
+        if (!w) return false;
+        const QPoint at = w->mapToGlobal(QPoint(0, w->isWindow() ? MenuBarHeight(w) : 0));
+        *origin = POINT{at.x(), at.y()};
+        return true;
     }
 
     RECT WorkArea() const override {
@@ -1077,6 +1091,21 @@ void SendWheel(HWND hwnd, int angleDelta, bool ctrl) {
     QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
                   ctrl ? Qt::ControlModifier : Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
+}
+
+bool SendPointerButton(HWND topLevel, POINT screen, bool down) {
+    QWidget* top = WidgetOf(topLevel);
+    if (!top) return false;
+    const QPoint global(screen.x, screen.y);
+    const QPoint inTop = top->mapFromGlobal(global);
+    if (!top->rect().contains(inTop)) return false;
+    QWidget* target = top->childAt(inTop);
+    if (!target) target = top;
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent e(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, local, QPointF(global),
+                  Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+    return true;
 }
 
 bool WidgetMinimized(HWND hwnd) {

@@ -49,6 +49,10 @@ std::vector<std::string> ComboItemTexts(HWND hwnd);
 // degree, 120 a notch), whether its widget is minimised, and the user's
 // minimise or restore of it through the window manager.
 void SendWheel(HWND hwnd, int angleDelta, bool ctrl);
+// For tests: the pointer's left button pressed (or released) at a point of
+// the screen, delivered as Qt delivers it to the widget under the point in
+// the top-level window's widget; false when the point is outside it.
+bool SendPointerButton(HWND topLevel, POINT screen, bool down);
 bool WidgetMinimized(HWND hwnd);
 void UserMinimize(HWND hwnd, bool minimize);
 

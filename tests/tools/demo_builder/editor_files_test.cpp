@@ -100,7 +100,7 @@ TEST_F(EditorFilesTest, ToolBarImagesAreSixteenByFifteenEachWithTheirPictures) {
     };
     constexpr std::uint32_t face = 0xFFC0C0C0, brick = 0xFFF89020, mortar = 0xFF800000, cap = 0xFFE02020,
                             eye = 0xFF000000, shirt = 0xFF3060E8, coin = 0xFFF8E040, play = 0xFF106020,
-                            sea = 0xFF3060E8, land = 0xFF30A830;
+                            sea = 0xFF3060E8, land = 0xFF30A830, ink = 0xFF000000, paper = 0xFFFFFFFF;
     struct Case {
         const char* file;
         int width;
@@ -117,6 +117,21 @@ TEST_F(EditorFilesTest, ToolBarImagesAreSixteenByFifteenEachWithTheirPictures) {
          32,
          {{0, 0, face}, {5, 3, play}, {6, 3, face}, {5, 7, play}, {9, 7, play}, {10, 7, face},  // play
           {16, 0, face}, {17, 1, sea}, {19, 3, land}, {21, 7, coin}, {25, 7, coin}, {26, 7, land}}},  // on a map
+        {"demo/e_bmp/ToolBar_Pen.bmp",
+         80,
+         {{0, 0, face}, {2, 9, ink}, {5, 6, ink}, {9, 8, ink}, {13, 4, ink},  // free drawing
+          {18, 12, ink}, {28, 2, ink}, {18, 2, face},                     // a line
+          {34, 3, ink}, {45, 11, ink}, {39, 7, face},                     // a rectangle
+          {50, 3, ink}, {55, 7, sea},                                     // a filled area
+          {68, 2, ink}, {74, 5, ink}, {72, 5, face}, {79, 14, face}}},    // "P"
+        {"demo/e_bmp/ToolBar_PltEdit.bmp",
+         32,
+         {{3, 1, ink}, {5, 4, sea}, {7, 8, paper},                       // a sheet
+          {18, 2, ink}, {20, 4, ink}, {20, 6, paper}, {31, 14, face}}},  // a menu
+        {"demo/e_bmp/ToolBar_WorldPalette.bmp",
+         32,
+         {{0, 0, face}, {1, 1, sea}, {5, 5, land},   // land in the sea
+          {20, 1, ink}, {22, 3, cap}, {31, 14, face}}},  // a flag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
