@@ -252,7 +252,14 @@ bool IdleTick() {
     FramesPerSecond = static_cast<int>(CountFps(1));
     ++IdleTickCount;
     for (cWindow* window : std::list<cWindow*>(WindowManager.windows)) window->Refresh();
-    if (RecordSheetOpener* opener = InstalledRecordSheetOpener()) opener->Tick();
+    if (RecordSheetOpener* opener = InstalledRecordSheetOpener()) {
+        // The record sheets opened from the palettes: their current pages.
+        static const int kSheetOrder[][2] = {{1, 0}, {1, 1}, {1, 2}, {0, 0}, {0, 1}, {0, 2}};
+        for (const auto& palette : kSheetOrder)
+            if (StageWindow && cPaletteWindow::OfSlot(*StageWindow, palette[0], palette[1]))
+                opener->RepaintPaletteSheet(palette[0], palette[1]);
+        opener->Tick();
+    }
     static const int kPaintOrder[] = {
         cStageEditorWindow::kStageBlockPalette, cStageEditorWindow::kCommonBlockPalette,
         cStageEditorWindow::kStageCharaPalette, cStageEditorWindow::kCommonCharaPalette,

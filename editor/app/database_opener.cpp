@@ -117,6 +117,19 @@ void cDatabaseOpener::Tick() {
     if (window) window->Tick(1);
 }
 
+void cDatabaseOpener::RepaintPaletteSheet(int isStage, int kind) {
+    cRecordSheetBase* sheet = nullptr;
+    switch (kind) {
+        case kRecordBlock: sheet = blockSheet; break;
+        case kRecordChara: sheet = charaSheet; break;
+        case kRecordItem: sheet = itemSheet; break;
+        default: return;
+    }
+    // Modes 1 and 2: opened on an entry of the stage or the common palette.
+    if (!sheet || !sheet->hSheet || !IsWindow(sheet->hSheet) || sheet->Mode() != (isStage ? 1 : 2)) return;
+    sheet->RedrawCurPage();
+}
+
 bool cDatabaseOpener::Animating() { return window && window->Animating(); }
 
 void cDatabaseOpener::CloseAll() {

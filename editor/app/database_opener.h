@@ -18,6 +18,7 @@ public:
     // slot is deleted first).
     bool Open(RecordSheet sheet, cStageEditorWindow& owner, cWindowGroup& group) override;
     void Tick() override;
+    void RepaintPaletteSheet(int isStage, int kind) override;
     bool Animating() override;
     void CloseAll() override;
 

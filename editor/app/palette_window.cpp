@@ -72,6 +72,9 @@ decltype(auto) Visit(const PaletteLists& lists, int kind, F&& f) {
 void PaintEntry(cMemDC& dc, int x, int y, const cEdBlock& r) { PaintBlockGraphic(dc, x, y, r, false); }
 void PaintEntry(cMemDC& dc, int x, int y, const cEdChara& r) { PaintCharaGraphic(dc, x, y, r, false); }
 void PaintEntry(cMemDC& dc, int x, int y, const cEdItem& r) { PaintItemGraphic(dc, x, y, r, false); }
+void AppendKey(GraphicKey& key, const cEdBlock& r) { AppendBlockGraphicKey(key, r); }
+void AppendKey(GraphicKey& key, const cEdChara& r) { AppendCharaGraphicKey(key, r); }
+void AppendKey(GraphicKey& key, const cEdItem& r) { AppendItemGraphicKey(key, r); }
 
 // Entries from 1 on take their inherited fields again and are validated.
 template <class T>
@@ -375,41 +378,73 @@ std::string cPaletteWindow::StatusText() const {
     });
 }
 
+void cPaletteWindow::BuildPaintKey(GraphicKey& key) const {
+    key.clear();
+    const auto* area = static_cast<const cCtrlPicture*>(picture);
+    const cStageEditState& s = StageEditState;
+    key.push_back(area->image.Version());
+    key.push_back(static_cast<std::uint64_t>(scrollTop_));
+    key.push_back(static_cast<std::uint64_t>(s.m_nLayer == kind_));
+    if (s.m_nLayer == kind_) {
+        key.push_back(s.m_nSelectedPalette == isStage_ ? static_cast<std::uint64_t>(s.m_nSelectedEntry) + 1 : 0);
+        key.push_back(s.m_bCopyHeld && s.m_nCopiedPalette == isStage_ ? static_cast<std::uint64_t>(s.m_nCopiedEntry) + 1
+                                                                      : 0);
+    }
+    AppendSharedGraphicKey(key);
+    Visit(lists_, kind_, [&](auto& list, auto&&...) {
+        const int count = static_cast<int>(list.size());
+        key.push_back(static_cast<std::uint64_t>(count));
+        const int first = scrollTop_ * kPaletteColumns;
+        const int end = std::min(count, first + kPaletteDrawnRows * kPaletteColumns);
+        for (int index = std::max(first, 0); index < end; ++index) AppendKey(key, list[static_cast<std::size_t>(index)]);
+    });
+}
+
 void cPaletteWindow::OnPaint() {
     if (!ready || !picture) return;
     auto* area = static_cast<cCtrlPicture*>(picture);
     cMemDC& dc = area->image;
-    dc.Fill(RGB(0, 0, 0));
-    Visit(lists_, kind_, [&](auto& list, auto&&...) {
-        const int count = static_cast<int>(list.size());
-        for (int row = 0; row < kPaletteDrawnRows; ++row)
-            for (int column = 0; column < kPaletteColumns; ++column) {
-                const int index = (scrollTop_ + row) * kPaletteColumns + column;
-                if (index >= count) return;
-                PaintEntry(dc, column * kPaletteCell, row * kPaletteCell, list[static_cast<std::size_t>(index)]);
+    BuildPaintKey(nextKey_);
+    if (nextKey_ != paintKey_ || !area->Showing()) {
+        dc.Fill(RGB(0, 0, 0));
+        Visit(lists_, kind_, [&](auto& list, auto&&...) {
+            const int count = static_cast<int>(list.size());
+            for (int row = 0; row < kPaletteDrawnRows; ++row)
+                for (int column = 0; column < kPaletteColumns; ++column) {
+                    const int index = (scrollTop_ + row) * kPaletteColumns + column;
+                    if (index >= count) return;
+                    PaintEntry(dc, column * kPaletteCell, row * kPaletteCell, list[static_cast<std::size_t>(index)]);
+                }
+        });
+        const cStageEditState& s = StageEditState;
+        auto frame = [&](int index) {
+            const int column = index % kPaletteColumns;
+            const int row = index / kPaletteColumns - scrollTop_;
+            if (row >= 0 && row < kPaletteDrawnRows)
+                dc.DrawRect(column * kPaletteCell, row * kPaletteCell, kPaletteCell, kPaletteCell);
+        };
+        if (s.m_nLayer == kind_) {
+            if (s.m_nSelectedPalette == isStage_ && s.m_nSelectedEntry >= 0) {
+                dc.SetPen(PS_SOLID, 2, kFrameColour);
+                frame(s.m_nSelectedEntry);
             }
-    });
-    const cStageEditState& s = StageEditState;
-    auto frame = [&](int index) {
-        const int column = index % kPaletteColumns;
-        const int row = index / kPaletteColumns - scrollTop_;
-        if (row >= 0 && row < kPaletteDrawnRows)
-            dc.DrawRect(column * kPaletteCell, row * kPaletteCell, kPaletteCell, kPaletteCell);
-    };
-    if (s.m_nLayer == kind_) {
-        if (s.m_nSelectedPalette == isStage_ && s.m_nSelectedEntry >= 0) {
-            dc.SetPen(PS_SOLID, 2, kFrameColour);
-            frame(s.m_nSelectedEntry);
+            if (s.m_bCopyHeld && s.m_nCopiedPalette == isStage_ && s.m_nCopiedEntry >= 0) {
+                dc.SetPen(PS_DOT, 1, kFrameColour);
+                frame(s.m_nCopiedEntry);
+            }
         }
-        if (s.m_bCopyHeld && s.m_nCopiedPalette == isStage_ && s.m_nCopiedEntry >= 0) {
-            dc.SetPen(PS_DOT, 1, kFrameColour);
-            frame(s.m_nCopiedEntry);
-        }
+        area->Show();
+        // The key holds the picture's version after this drawing.
+        nextKey_[0] = dc.Version();
+        paintKey_.swap(nextKey_);
     }
-    area->Show();
     if (hStatusBar) {
-        const std::string text = StatusText();
-        SendMessage(hStatusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.c_str()));
+        std::string text = StatusText();
+        if (statusBarSet_ != hStatusBar || text != statusShown_) {
+            SendMessage(hStatusBar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(text.c_str()));
+            statusShown_ = std::move(text);
+            statusBarSet_ = hStatusBar;
+        }
     }
 }
 

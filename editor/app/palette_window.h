@@ -7,9 +7,11 @@
 // data move dialog.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "editor/app/stage_editor_window.h"
+#include "editor/dialogs/graphic_cell.h"
 #include "engine/window/ctrl_picture.h"
 #include "engine/window/dialog.h"
 #include "game/records/ed_block.h"
@@ -84,6 +86,8 @@ private:
     void UpdateScrollBar();
     void PressButtons(const WORD* buttons, int count, int mode);
     void OnWheel(WPARAM wParam);
+    // Everything the picture shows depends on, into key.
+    void BuildPaintKey(GraphicKey& key) const;
     // Re-applies inheritance of the common palette and the open stage.
     void ReapplyAll();
 
@@ -94,6 +98,11 @@ private:
     int instance_;
     int scrollTop_ = 0;
     HMENU entryMenu_ = nullptr;
+    // What the picture was last drawn from, and the status text last set:
+    // a repaint that would draw the same leaves them as they are.
+    GraphicKey paintKey_, nextKey_;
+    std::string statusShown_;
+    HWND statusBarSet_ = nullptr;
 };
 
 // Makes the windows of the stage window's palette slots; installed with

@@ -24,6 +24,10 @@ public:
     virtual bool Open(RecordSheet sheet, cStageEditorWindow& owner, cWindowGroup& group) = 0;
     // The open database window's tick (animation pages); nothing without one.
     virtual void Tick() {}
+    // Repaints the current page of the record sheet of the kind (0 block,
+    // 1 character, 2 item) when one is open on an entry of that palette
+    // (isStage: the stage's, else the common palette); nothing otherwise.
+    virtual void RepaintPaletteSheet(int /*isStage*/, int /*kind*/) {}
     // True while a shown page moves at 60 ticks a second.
     virtual bool Animating() { return false; }
     // Deletes whatever sheets are still open (the stage window is going).

@@ -114,3 +114,48 @@ void PaintItemGraphic(cMemDC& dc, int x, int y, const cEdItem& item, bool half) 
     PaintGraphicCell(dc, x, y, kRecordItem, item.m_cGraphicSrc, item.m_nGraphicNo, item.m_nFrame, nullptr,
                      item.m_cMarkDisp, item.m_nMarkNo, half);
 }
+
+namespace {
+
+void AppendCellKey(GraphicKey& key, int kind, int source, int number, int frame, const cEdChara* chara, int markFlag,
+                   int markNo) {
+    auto pack = [](int a, int b) {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    };
+    key.push_back(pack(kind, source));
+    key.push_back(pack(number, frame));
+    key.push_back(pack(markFlag, markNo));
+    if (number <= 0) return;
+    if (chara) {
+        key.push_back(pack(chara->m_cFacingRight, chara->m_nAnimeSet));
+        key.push_back(pack(chara->m_cFlying, (chara->m_cInvincible << 8) | (chara->m_cBlock & 0xFF)));
+        int shifted = 0;
+        key.push_back(CharaFrame(*chara, 0, shifted) ? pack(1, shifted) : 0);
+    }
+    if (source == kSourceCharaBitmap && number >= 0) {
+        const cMemDC* picture =
+            CharaBitmaps.At(2 * static_cast<std::size_t>(number) + static_cast<std::size_t>(Facing(chara)));
+        key.push_back(reinterpret_cast<std::uintptr_t>(picture));
+        key.push_back(picture ? picture->Version() : 0);
+    }
+}
+
+}  // namespace
+
+void AppendBlockGraphicKey(GraphicKey& key, const cEdBlock& b) {
+    AppendCellKey(key, kRecordBlock, b.m_cGraphicSrc, b.m_nGraphicNo, b.m_nFrame, nullptr, b.m_cMarkDisp, b.m_nMarkNo);
+}
+
+void AppendCharaGraphicKey(GraphicKey& key, const cEdChara& c) {
+    AppendCellKey(key, kRecordChara, c.m_cGraphicSrc, c.m_nGraphicNo, c.m_nGraphicOffset, &c, c.m_cMarkDisp,
+                  c.m_nMarkNo);
+}
+
+void AppendItemGraphicKey(GraphicKey& key, const cEdItem& i) {
+    AppendCellKey(key, kRecordItem, i.m_cGraphicSrc, i.m_nGraphicNo, i.m_nFrame, nullptr, i.m_cMarkDisp, i.m_nMarkNo);
+}
+
+void AppendSharedGraphicKey(GraphicKey& key) {
+    for (const cMemDC& picture : StdPictures) key.push_back(picture.Version());
+    key.push_back(Database.m_vCharaExcBmp.size());
+}

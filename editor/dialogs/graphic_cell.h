@@ -4,6 +4,9 @@
 // draw their cells through here.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/window/mem_dc.h"
 
 class cEdBlock;
@@ -32,3 +35,15 @@ void PaintBlockGraphic(cMemDC& dc, int x, int y, const cEdBlock& block, bool hal
 void PaintCharaGraphic(cMemDC& dc, int x, int y, const cEdChara& chara, bool half);
 void PaintItemGraphic(cMemDC& dc, int x, int y, const cEdItem& item, bool half);
 void PaintMark(cMemDC& dc, int x, int y, int markNo, bool half);
+
+// What a drawn cell depends on, for callers that keep a picture and draw it
+// again only when something changed: the cell's own part (its record's
+// drawn fields, and for characters the anime set's frame offsets and a
+// special bitmap's identity) is appended per cell; the part every cell
+// shares (each standard picture's version, the bitmap table's size) once.
+// Equal keys draw equal pixels.
+using GraphicKey = std::vector<std::uint64_t>;
+void AppendBlockGraphicKey(GraphicKey& key, const cEdBlock& block);
+void AppendCharaGraphicKey(GraphicKey& key, const cEdChara& chara);
+void AppendItemGraphicKey(GraphicKey& key, const cEdItem& item);
+void AppendSharedGraphicKey(GraphicKey& key);

@@ -140,33 +140,53 @@ int cCtrlListBase::IsSeparatorRow(int row) const {
 
 int cCtrlListBase::GetCount() const { return static_cast<int>(Send(hWnd, LB_GETCOUNT)); }
 
+const std::string& cCtrlListBase::RowText(int index, int digits) {
+    rowText_.clear();
+    ElementText(rowText_, index);
+    if (numberPrefix) {
+        NumToStr(numberText_, index - firstIndex + 1, digits);
+        FormatString(line_, "%s %s", numberText_.c_str(), rowText_.c_str());
+        return line_;
+    }
+    // Row texts stay within the formatting buffer, as numbered ones do.
+    if (rowText_.size() > 5119) rowText_.resize(5119);
+    return rowText_;
+}
+
+int cCtrlListBase::RowDigits() const {
+    return numberPrefix ? DigitCount(std::max(ElementCount() - firstIndex, 0)) : 0;
+}
+
 void cCtrlListBase::Refill() {
     int count = ElementCount();
-    int digits = numberPrefix ? DigitCount(std::max(count - firstIndex, 0)) : 0;
+    int digits = RowDigits();
     Send(hWnd, LB_RESETCONTENT);
-    std::string line;
-    for (int i = firstIndex; i < count; ++i) {
-        rowText_.clear();
-        ElementText(rowText_, i);
-        if (numberPrefix) {
-            NumToStr(numberText_, i - firstIndex + 1, digits);
-            FormatString(line, "%s %s", numberText_.c_str(), rowText_.c_str());
-            Send(hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
-        } else {
-            // Row texts stay within the formatting buffer, as numbered ones do.
-            if (rowText_.size() > 5119) rowText_.resize(5119);
-            Send(hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(rowText_.c_str()));
-        }
-    }
+    for (int i = firstIndex; i < count; ++i)
+        Send(hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowText(i, digits).c_str()));
     if (separatorRow) Send(hWnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(separatorText.c_str()));
     Send(hWnd, LB_SETTOPINDEX, Row(topRow));
     if (multi) {
-        for (int i = 0; i < FlagCount(); ++i) Send(hWnd, LB_SETSEL, selFlags[static_cast<std::size_t>(i)] ? 1 : 0, i);
+        // The rows were added unselected: only the selected ones are told.
+        for (int i = 0; i < FlagCount(); ++i)
+            if (selFlags[static_cast<std::size_t>(i)]) Send(hWnd, LB_SETSEL, 1, i);
         Send(hWnd, LB_SETCARETINDEX, Row(curRow));
         Send(hWnd, LB_SETANCHORINDEX, Row(anchorRow));
     } else {
         Send(hWnd, LB_SETCURSEL, Row(curRow));
     }
+}
+
+void cCtrlListBase::ApplyFlags() {
+    // Each row the list box has gets its flag; rows past the flags keep
+    // their state, as a message a flag leaves them.
+    const int rows = GetCount();
+    if (FlagCount() < rows) {
+        for (int i = 0; i < FlagCount(); ++i) Send(hWnd, LB_SETSEL, selFlags[static_cast<std::size_t>(i)] ? 1 : 0, i);
+        return;
+    }
+    Send(hWnd, LB_SETSEL, FALSE, -1);
+    for (int i = 0; i < rows; ++i)
+        if (selFlags[static_cast<std::size_t>(i)]) Send(hWnd, LB_SETSEL, TRUE, i);
 }
 
 void cCtrlListBase::SyncSel() {
@@ -194,7 +214,7 @@ void cCtrlListBase::SyncSel() {
                 anchorRow = curRow;
             }
         }
-        for (int i = 0; i < FlagCount(); ++i) Send(hWnd, LB_SETSEL, selFlags[static_cast<std::size_t>(i)] ? 1 : 0, i);
+        ApplyFlags();
         Send(hWnd, LB_SETANCHORINDEX, Row(anchorRow));
         Send(hWnd, LB_SETCARETINDEX, Row(curRow));
         Send(hWnd, LB_SETTOPINDEX, Row(topRow));
@@ -236,10 +256,8 @@ void cCtrlListBase::ResetSel(int row, int load) {
         Send(hWnd, LB_SETCARETINDEX, Row(-1));
         anchorRow = -1;
         Send(hWnd, LB_SETANCHORINDEX, Row(-1));
-        for (int i = 0; i < FlagCount(); ++i) {
-            selFlags[static_cast<std::size_t>(i)] = 0;
-            Send(hWnd, LB_SETSEL, FALSE, i);
-        }
+        std::fill(selFlags.begin(), selFlags.end(), 0);
+        ApplyFlags();
     }
     SetSel(row, load);
 }
@@ -264,7 +282,17 @@ int cCtrlListBase::OnSelChange() {
         int n = GetCount();
         selFlags.assign(static_cast<std::size_t>(std::max(n, 0)), 0);
         keptFlags.resize(static_cast<std::size_t>(std::max(n, 0)), 0);
-        for (int i = 0; i < n; ++i) selFlags[static_cast<std::size_t>(i)] = Send(hWnd, LB_GETSEL, Row(i)) > 0 ? 1 : 0;
+        // The selected rows read at once, as a row's LB_GETSEL tells each.
+        const int selected = static_cast<int>(Send(hWnd, LB_GETSELCOUNT));
+        if (selected > 0) {
+            selRows_.resize(static_cast<std::size_t>(selected));
+            const int got = static_cast<int>(
+                Send(hWnd, LB_GETSELITEMS, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(selRows_.data())));
+            for (int k = 0; k < got && k < selected; ++k) {
+                const int row = selRows_[static_cast<std::size_t>(k)];
+                if (row >= 0 && row < n) selFlags[static_cast<std::size_t>(row)] = 1;
+            }
+        }
         curRow = static_cast<std::int32_t>(Send(hWnd, LB_GETCARETINDEX));
         anchorRow = static_cast<std::int32_t>(Send(hWnd, LB_GETANCHORINDEX));
         if (HasEditBuffer()) {
@@ -315,7 +343,7 @@ int cCtrlListBase::SelectAtPoint(POINT screen) {
         } else {
             std::fill(selFlags.begin(), selFlags.end(), 0);
             Flag(row) = 1;
-            for (int i = 0; i < count; ++i) Send(hWnd, LB_SETSEL, selFlags[static_cast<std::size_t>(i)] ? 1 : 0, i);
+            ApplyFlags();
         }
     } else {
         Send(hWnd, LB_SETCURSEL, Row(row));

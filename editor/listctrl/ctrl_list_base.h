@@ -58,6 +58,10 @@ public:
 
     // Row display.
     void Refill();
+    // The text of element index's row, numbered with digits when the list
+    // numbers its rows (RowDigits); valid until the next call.
+    const std::string& RowText(int index, int digits);
+    int RowDigits() const;
     void SyncSel();
 
     // Selection.
@@ -146,6 +150,10 @@ protected:
     int FlagCount() const { return static_cast<int>(selFlags.size()); }
     int AnyFlagSet() const;
     void ResizeFlags(int n);
+    // Writes the selection flags into a multi-select list box: the same
+    // selection as one LB_SETSEL a flag, with a message for the selected
+    // rows only where the flags cover every row.
+    void ApplyFlags();
 
 private:
     // The accelerator table registered for the list box with the owner; the
@@ -161,4 +169,6 @@ private:
     HWND subclassed_ = nullptr;
     std::string rowText_;
     std::string numberText_;
+    std::string line_;
+    std::vector<int> selRows_;
 };

@@ -120,5 +120,19 @@ void cCtrlPicture::Show() {
     frame.width = image.Width();
     frame.height = image.Height();
     image.ToRgb(frame.pixels);
+    shownWindow_ = hWnd;
+    shownVersion_ = image.Version();
+    const std::shared_ptr<const platform::Frame> held = platform::LatestFrame(hWnd);
+    if (held && held.get() != &frame && held->width == frame.width && held->height == frame.height &&
+        held->pixels == frame.pixels) {
+        shownFrame_ = held.get();
+        return;
+    }
+    shownFrame_ = &frame;
     platform::PresentFrame(hWnd, *slot);
+}
+
+bool cCtrlPicture::Showing() const {
+    if (!hWnd || hWnd != shownWindow_ || !image.Valid() || image.Version() != shownVersion_) return false;
+    return platform::LatestFrame(hWnd).get() == shownFrame_;
 }

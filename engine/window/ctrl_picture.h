@@ -25,8 +25,12 @@ public:
     // Makes the owner's picture item its drawing surface of width x height
     // pixels (the owner keeps it as its picture, replacing one it had).
     static cCtrlPicture* AttachSurface(cDialog* owner, WORD item, int width, int height);
-    // Shows the image in the item.
+    // Shows the image in the item; pixels equal to those the item shows
+    // already are not handed over again.
     void Show();
+    // True while the item shows the image as it is now: shown since its last
+    // change, and the item's frame still the one shown then.
+    bool Showing() const;
 
     HDC windowDC = nullptr;
     cMemDC image;
@@ -36,4 +40,7 @@ private:
     // Two frames used in turn: the one the window does not hold any more is
     // filled again instead of a new one being allocated.
     std::shared_ptr<platform::Frame> frames_[2];
+    HWND shownWindow_ = nullptr;
+    std::uint64_t shownVersion_ = 0;
+    const platform::Frame* shownFrame_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/window/mem_dc_pixels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 RGBQUAD ProjectPalette[256];
@@ -56,7 +57,13 @@ void cMemDC::ReleaseObject() {
     hOldObject = nullptr;
 }
 
+void cMemDC::Touch() {
+    static std::atomic<std::uint64_t> next{0};
+    version_ = next.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void cMemDC::Release() {
+    Touch();
     ReleaseContext(hDC, hBitmap, hOldBitmap, imagePresent);
     ReleaseContext(hMaskDC, hMaskBitmap, hOldMaskBitmap, maskPresent);
     pixels_.clear();

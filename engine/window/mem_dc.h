@@ -86,6 +86,13 @@ public:
     // The same into out, which keeps its storage when the size is unchanged.
     void ToRgb(std::vector<std::uint32_t>& out) const;
 
+    // Changes with every change of the pixels, the mask or the colour table
+    // made through the members, and no two states of any images share it:
+    // what drew from an image can tell whether it is still the same. A write
+    // through bits or maskBits calls Touch.
+    std::uint64_t Version() const { return version_; }
+    void Touch();
+
     HDC hDC = nullptr;
     HBITMAP hBitmap = nullptr;
     HGDIOBJ hOldBitmap = nullptr;
@@ -122,6 +129,7 @@ private:
     int penWidth_ = 1;
     COLORREF penColour_ = 0;
     int textBackground_ = OPAQUE;
+    std::uint64_t version_ = 0;
 };
 
 // The project palette that every 8-bit image uses (entry 0 black and 255

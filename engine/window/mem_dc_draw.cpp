@@ -172,6 +172,7 @@ void Clip(int start, int n, int limit, int sourceStart, int sourceLimit, int& fi
 }  // namespace
 
 int cMemDC::Draw(int x, int y, int w, int h, const cMemDC& source, int sourceX, int sourceY, int ignoreMask) {
+    Touch();
     if (!imagePresent || !source.imagePresent) return 0;
     bool masked = source.maskPresent && !ignoreMask;
     int i0, i1, j0, j1;
@@ -187,6 +188,7 @@ int cMemDC::Draw(int x, int y, int w, int h, const cMemDC& source, int sourceX, 
 
 int cMemDC::DrawStretch(int x, int y, int w, int h, const cMemDC& source, int sourceX, int sourceY, int sourceW,
                         int sourceH, int ignoreMask) {
+    Touch();
     if (!imagePresent || !source.imagePresent || w <= 0 || h <= 0) return 0;
     bool masked = source.maskPresent && !ignoreMask;
     PixelConverter convert(*this, source);
@@ -220,6 +222,7 @@ int cMemDC::DrawStretch(int x, int y, int w, int h, const cMemDC& source, int so
 }
 
 void cMemDC::Fill(COLORREF colour) {
+    Touch();
     if (!imagePresent) return;
     const std::uint32_t raw = BgrToRaw(ColourRefToBgr(colour), info.bitCount, colours_);
     for (int y = 0; y < height; ++y) {
@@ -249,6 +252,7 @@ HFONT cMemDC::CreateFont(const char* face, int w, int h) {
 }
 
 void cMemDC::Text(int x, int y, const char* text, COLORREF colour, int backgroundMode) {
+    Touch();
     if (!imagePresent || !text) return;
     textBackground_ = backgroundMode;
     if (!platform::font::EnsureFontEngine()) return;
@@ -295,6 +299,7 @@ int cMemDC::SetPen(int style, int w, COLORREF colour) {
 }
 
 void cMemDC::Line(int x1, int y1, int x2, int y2) {
+    Touch();
     if (!imagePresent) return;
     std::uint32_t raw = MemDCAccess::PenRaw(*this);
     int pw = penWidth_;

@@ -330,9 +330,13 @@ void RegisterBuiltinControls() {
 }
 
 ControlKind KindOf(HWND hwnd) {
-    if (!IsWindow(hwnd)) return ControlKind::None;
+    return IsWindow(hwnd) ? static_cast<ControlKind>(hwnd->kind) : ControlKind::None;
+}
+
+ControlKind KindOfClass(const char* className) {
+    if (!className) return ControlKind::None;
     for (const auto& b : kBuiltins)
-        if (strcasecmp(hwnd->className.c_str(), b.name) == 0) return b.kind;
+        if (strcasecmp(className, b.name) == 0) return b.kind;
     return ControlKind::None;
 }
 

@@ -16,7 +16,10 @@ enum class ControlKind {
     None, Static, Button, Edit, ComboBox, ListBox, ScrollBar, UpDown, Trackbar, Dialog, Toolbar, Tooltip, Tab,
     PropertySheet, StatusBar
 };
+// The kind of a window's class (kept on the window since its creation).
 ControlKind KindOf(HWND hwnd);
+// The kind of a class name (case-insensitive); None for other classes.
+ControlKind KindOfClass(const char* className);
 
 // The user's actions on the built-in controls, done on the window state: the
 // headless back end's actions, and the real back end's answer to the

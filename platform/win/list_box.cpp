@@ -183,6 +183,19 @@ LRESULT ListBoxMessage(HWND list, UINT msg, WPARAM w, LPARAM l, bool* handled) {
             if (!multi) return LB_ERR;
             FitFlags(list);
             return std::count(c.selected.begin(), c.selected.end(), 1);
+        case LB_GETSELITEMS: {
+            // Up to w selected rows, in order, into the int array at l.
+            if (!multi) return LB_ERR;
+            FitFlags(list);
+            auto* out = reinterpret_cast<int*>(l);
+            int n = 0;
+            for (int i = 0; i < Count(list) && n < static_cast<int>(w); ++i)
+                if (c.selected[static_cast<std::size_t>(i)]) {
+                    if (out) out[n] = i;
+                    ++n;
+                }
+            return n;
+        }
         case LB_SETCURSEL:
         case LB_GETCURSEL:
             if (!multi) break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -34,6 +35,19 @@ struct WindowReaper {
         g_windows.clear();
     }
 } g_windowReaper;
+
+// Counts the windows destroyed; bumped under the lock after a handle left
+// the set. A thread remembers the last handles it found valid together with
+// the count then, and finds them valid again without the lock while the
+// count stays.
+std::atomic<std::uint64_t> g_destroyed{0};
+struct ValidHandle {
+    HWND hwnd = nullptr;
+    std::uint64_t destroyed = 0;
+};
+thread_local ValidHandle t_valid[8];
+
+ValidHandle& ValidSlot(HWND hwnd) { return t_valid[(reinterpret_cast<std::uintptr_t>(hwnd) >> 6) & 7]; }
 
 std::atomic<HWND> g_focus{nullptr};
 std::atomic<HWND> g_active{nullptr};
@@ -199,6 +213,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     w->ownerThread = GetCurrentThreadId();
     w->proc = cls.proc;
     w->className = cls.name;
+    w->kind = static_cast<int>(platform::KindOfClass(cls.name.c_str()));
     w->text = windowName ? windowName : "";
     w->style = style;
     w->exStyle = exStyle;
@@ -244,8 +259,13 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
 
 BOOL IsWindow(HWND hwnd) {
     if (!hwnd) return FALSE;
+    ValidHandle& slot = ValidSlot(hwnd);
+    if (slot.hwnd == hwnd && slot.destroyed == g_destroyed.load(std::memory_order_acquire)) return TRUE;
     std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
-    return g_windows.count(hwnd) ? TRUE : FALSE;
+    if (!g_windows.count(hwnd)) return FALSE;
+    slot.hwnd = hwnd;
+    slot.destroyed = g_destroyed.load(std::memory_order_relaxed);
+    return TRUE;
 }
 
 BOOL DestroyWindow(HWND hwnd) {
@@ -277,6 +297,7 @@ BOOL DestroyWindow(HWND hwnd) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
     }
     if (g_windows.erase(hwnd)) {
+        g_destroyed.fetch_add(1, std::memory_order_acq_rel);
         // What was posted to it is never delivered.
         platform::DropPosted(hwnd->ownerThread, hwnd);
         g_graveyard.push_back(hwnd);
@@ -300,11 +321,17 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    DWORD owner;
+    if (!IsWindow(hwnd)) return 0;
+    // On the owner thread the procedure is called at once; only that thread
+    // changes it.
+    const DWORD owner = hwnd->ownerThread;
+    if (owner == GetCurrentThreadId()) {
+        WNDPROC proc = hwnd->proc;
+        return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+    }
     {
         std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
-        if (!hwnd || !g_windows.count(hwnd) || !hwnd->proc) return 0;
-        owner = hwnd->ownerThread;
+        if (!g_windows.count(hwnd) || !hwnd->proc) return 0;
     }
     return platform::SendToThread(owner, [=]() -> LRESULT {
         WNDPROC proc = CurrentProc(hwnd);

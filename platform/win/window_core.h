@@ -52,6 +52,9 @@ struct WindowObject {
     void* userData = nullptr;  // GWLP_USERDATA
 
     std::string className;
+    // The built-in control kind of the class (platform::ControlKind), set at
+    // creation.
+    int kind = 0;
     std::string text;  // code page 932
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -65,7 +68,7 @@ struct WindowObject {
     // coordinates for a child.
     RECT rect;
     std::vector<HWND> children;
-    std::map<std::string, void*> props;
+    std::map<std::string, void*, std::less<>> props;
     SCROLLINFO bars[3];  // SB_HORZ, SB_VERT, SB_CTL
 
     platform::ControlState control;

@@ -11,6 +11,10 @@
 #include "editor/flow/key_cond_dialog.h"
 #include "editor/listctrl/list_instances.h"
 #include "editor/model/record_compare.h"
+#include "editor/app/app_startup.h"
+#include "editor/app/palette_window.h"
+#include "editor/dialogs/editor_project.h"
+#include "platform/win/frame_view.h"
 #include "record_sheet_fixture.h"
 
 namespace stage_window_test {
@@ -50,6 +54,54 @@ protected:
     }
     static std::string J(const char* utf8) { return dbt::Sjis(utf8); }
 };
+
+// The idle tick repaints the current page of a sheet opened from a palette
+// window: a preview whose picture changed while the sheet sat idle shows the
+// change; a tick with nothing changed hands the preview no frame. A sheet on
+// a placed character belongs to no palette window and is left alone.
+TEST_F(CharaSheet, TheIdleTickRepaintsTheCurrentPageOfASheetOpenedFromAPalette) {
+    InstallPaletteWindows();
+    window_->CreatePaletteWindows();
+    Database.m_vAnimeSet.assign(1, cEdAnimeSet{});
+    const struct {
+        int mode;
+        bool repainted;
+    } cases[] = {{1, true}, {2, true}, {0, false}};
+    for (const auto& c : cases) {
+        // Graphic 1 of the first character sheet: the cell at (0, 32).
+        ASSERT_EQ(StdPictures[kPicChara1].Create(320, 480, 32, 0), 1);
+        StdPictures[kPicChara1].Fill(RGB(0, 0, 200));
+        cEdChara* record = c.mode == 1   ? &CurrentStage.m_vPaletteChara[1]
+                           : c.mode == 2 ? &CommonPalette.m_vChara[1]
+                                         : &PlacedChara();
+        record->m_cGraphicSrc = 1;
+        record->m_nGraphicNo = 1;
+        record->m_nGraphicOffset = 0;
+        record->m_nAnimeSet = 0;
+        ASSERT_NE(OpenChara(c.mode, record), nullptr) << c.mode;
+        HWND preview = PageAt<P1>(0)->preview.hWnd;
+        auto shown = [preview] {
+            const auto frame = platform::LatestFrame(preview);
+            return frame && frame->pixels.size() == 32u * 32u ? frame->pixels[16 * 32 + 16] : 0xFFFFFFFFu;
+        };
+        EXPECT_EQ(shown(), 0x0000C8u) << c.mode;
+        auto tick = [] {
+            PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 0, 0);
+            ActiveFlag = 1;
+            EXPECT_TRUE(IdleTick());
+            PumpManaged();
+        };
+        StdPictures[kPicChara1].Fill(RGB(0, 200, 0));
+        tick();
+        EXPECT_EQ(shown(), c.repainted ? 0x00C800u : 0x0000C8u) << c.mode;
+        const int frames = platform::PresentedFrameCount(preview);
+        tick();
+        EXPECT_EQ(platform::PresentedFrameCount(preview), frames) << c.mode;
+        Cancel();
+        ASSERT_EQ(Sheet(), nullptr) << c.mode;
+    }
+    StdPictures[kPicChara1].Destroy();
+}
 
 // What each edit mode shows on page 1 for a record that inherits nothing.
 TEST_F(CharaSheet, EditModesShapeTheFirstPage) {

@@ -1,7 +1,10 @@
 #include "palette_fixture.h"
 
+#include <functional>
+
 #include "editor/app/record_sheet_seam.h"
 #include "editor/model/prj_option.h"
+#include "platform/win/frame_view.h"
 #include "platform/win/status_bar.h"
 
 namespace palette_test {
@@ -355,6 +358,68 @@ TEST_F(PaletteTest, WheelAndResizeKeepTheScrollInTheContent) {
     p->Resize(256, 12 * 32);
     SendMessage(p->hWnd, WM_SIZE, 0, 0);
     EXPECT_EQ(p->ScrollTop(), 1);
+}
+
+// The idle tick repaints every palette; a repaint that would draw what the
+// window shows already hands no frame over, and each thing the picture
+// depends on, changed, shows at once.
+TEST_F(PaletteTest, RepaintsShowEveryChangeAndSkipTheSamePicture) {
+    OpenWithPalettes(20, 5);
+    cPaletteWindow* p = Pal(0);
+    auto* area = static_cast<cCtrlPicture*>(p->picture);
+    cStageEditState& s = StageEditState;
+    const std::uint32_t blue = 0x0000C8, green = 0x00C800, white = 0xFFFFFF;
+    // Common block entries 1 .. 19 show graphics 101 .. 119 from a blue sheet;
+    // entry 4 is selected.
+    auto baseline = [&] {
+        Fill(CommonPalette.m_vBlock, 20, 100);
+        ASSERT_EQ(StdPictures[kPicBlock].Create(256, 480, 32, 0), 1);
+        StdPictures[kPicBlock].Fill(RGB(0, 0, 200));
+        s.m_nLayer = 0;
+        s.m_nSelectedPalette = 0;
+        s.m_nSelectedEntry = 4;
+        s.m_bCopyHeld = 0;
+        p->OnPaint();
+    };
+    auto centre = [](int entry) { return POINT{entry % 8 * 32 + 16, entry / 8 * 32 + 16}; };
+    auto top = [](int entry) { return POINT{entry % 8 * 32 + 16, entry / 8 * 32}; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        POINT at;
+        std::uint32_t colour;
+        bool repainted;
+    } cases[] = {
+        {"nothing", [] {}, centre(2), blue, false},
+        {"an entry's graphic", [] { CommonPalette.m_vBlock[3].m_nGraphicNo = 0; }, centre(3), 0, true},
+        {"the sheet's pixels", [] { StdPictures[kPicBlock].Fill(RGB(0, 200, 0)); }, centre(2), green, true},
+        {"the selected entry", [&] { s.m_nSelectedEntry = 6; }, top(6), white, true},
+        {"the layer", [&] { s.m_nLayer = 1; }, top(4), blue, true},
+        {"the copied entry",
+         [&] {
+             s.m_bCopyHeld = 1;
+             s.m_nCopiedPalette = 0;
+             s.m_nCopiedEntry = 5;
+         },
+         POINT{5 * 32, 0}, white, true},
+        {"the entry count", [] { CommonPalette.m_vBlock.resize(3); }, centre(7), 0, true},
+    };
+    for (const Case& c : cases) {
+        baseline();
+        const int frames = platform::PresentedFrameCount(area->hWnd);
+        c.change();
+        p->OnPaint();
+        EXPECT_EQ(platform::PresentedFrameCount(area->hWnd) - frames, c.repainted ? 1 : 0) << c.what;
+        const auto shown = platform::LatestFrame(area->hWnd);
+        ASSERT_TRUE(shown) << c.what;
+        EXPECT_EQ(shown->pixels[static_cast<std::size_t>(c.at.y) * 256 + c.at.x], c.colour) << c.what;
+        // What the window shows is what a full repaint draws.
+        area->image.Touch();
+        p->OnPaint();
+        EXPECT_EQ(area->image.ToRgb(), platform::LatestFrame(area->hWnd)->pixels) << c.what;
+        EXPECT_EQ(area->image.ToRgb(), shown->pixels) << c.what;
+    }
+    StdPictures[kPicBlock].Destroy();
 }
 
 TEST_F(PaletteTest, PlacementsAreStoredAndUsedAgain) {

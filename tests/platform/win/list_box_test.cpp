@@ -161,6 +161,21 @@ TEST_F(ListBox, SelectionMessagesByMode) {
     EXPECT_EQ(SendMessage(single, LB_GETCARETINDEX, 0, 0), 2);
 }
 
+// LB_GETSELITEMS lists the selected rows in order, at most as many as asked
+// for; a single-select list has none to list.
+TEST_F(ListBox, SelectedRowsAreListedInOrder) {
+    HWND multi = List(LBS_EXTENDEDSEL, 6);
+    HWND single = List(0, 3);
+    for (int row : {4, 1, 5}) SendMessage(multi, LB_SETSEL, TRUE, row);
+    int rows[4] = {-1, -1, -1, -1};
+    EXPECT_EQ(SendMessage(multi, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(rows)), 3);
+    EXPECT_EQ(std::vector<int>(rows, rows + 4), (std::vector<int>{1, 4, 5, -1}));
+    int two[2] = {-1, -1};
+    EXPECT_EQ(SendMessage(multi, LB_GETSELITEMS, 2, reinterpret_cast<LPARAM>(two)), 2);
+    EXPECT_EQ(std::vector<int>(two, two + 2), (std::vector<int>{1, 4}));
+    EXPECT_EQ(SendMessage(single, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(rows)), LB_ERR);
+}
+
 // Rows are found by their height below the top row; a point below the last
 // row or beside the rows is outside.
 TEST_F(ListBox, ItemFromPointUsesTheRowHeight) {

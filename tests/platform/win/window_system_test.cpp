@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/input/keyboard_state.h"
@@ -154,6 +155,33 @@ TEST_F(WindowSystem, SubclassingAndProperties) {
     EXPECT_EQ(RemovePropA(parent_, "inner"), reinterpret_cast<void*>(original));
     EXPECT_EQ(GetPropA(parent_, "inner"), nullptr);
     SetWindowLongPtrA(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+}
+
+// A handle found valid is not valid any more once its window is destroyed,
+// on this thread and on another; each window knows its class's kind, named
+// in any case.
+TEST_F(WindowSystem, DestroyedHandlesAreInvalidAtOnceAndKindsFollowTheClass) {
+    const struct {
+        const char* cls;
+        platform::ControlKind kind;
+    } cases[] = {{"listbox", platform::ControlKind::ListBox}, {"Edit", platform::ControlKind::Edit},
+                 {"COMBOBOX", platform::ControlKind::ComboBox}, {"NoteParent", platform::ControlKind::None}};
+    for (const auto& c : cases) {
+        HWND w = Child(c.cls, 0, 5);
+        ASSERT_TRUE(IsWindow(w)) << c.cls;
+        EXPECT_EQ(platform::KindOf(w), c.kind) << c.cls;
+        std::atomic<int> seenElsewhere{-1};
+        std::thread([&] { seenElsewhere = IsWindow(w) ? 1 : 0; }).join();
+        EXPECT_EQ(seenElsewhere.load(), 1) << c.cls;
+        DestroyWindow(w);
+        EXPECT_FALSE(IsWindow(w)) << c.cls;
+        EXPECT_EQ(platform::KindOf(w), platform::ControlKind::None) << c.cls;
+        EXPECT_EQ(SendMessage(w, WM_GETTEXTLENGTH, 0, 0), 0) << c.cls;
+        std::thread([&] { seenElsewhere = IsWindow(w) ? 1 : 0; }).join();
+        EXPECT_EQ(seenElsewhere.load(), 0) << c.cls;
+    }
+    EXPECT_EQ(platform::KindOf(parent_), platform::ControlKind::None);
+    EXPECT_EQ(platform::KindOfClass("#32770"), platform::ControlKind::Dialog);
 }
 
 void RegisterLayoutTemplates() {
