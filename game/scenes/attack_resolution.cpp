@@ -244,9 +244,18 @@ private:
     std::size_t m_nCursor = 0;
 };
 
+// The changes the pass's attack code made, in order (ObjectChanges while the
+// pass runs).
+std::vector<cObjectChange> PassChanges;
+
+AttackSnapshotCounts SnapshotCounts;
+bool SnapshotCheck = false;
+
 // The characters of one force as they stand, for finding those whose area
-// may touch a rectangle without visiting the whole force. It answers for the
-// state it was built in: once any attack code has run it is built again.
+// may touch a rectangle without visiting the whole force. Built once for a
+// look at the force; after attack code has run, the entries of the
+// characters it changed, put in or took out are patched (Patch), each moved
+// to its place by left edge from where it stood.
 class ForceSnapshot {
 public:
     // A character as it stood when the snapshot was built.
@@ -263,6 +272,125 @@ public:
     // for the same force and kind last time is the start of this one's.
     template <class Takes, class Area>
     void Build(GroupList& group, std::uint64_t epoch, int kind, Takes takes, Area area) {
+        BuildOnly(group, epoch, kind, takes, area);
+        ++SnapshotCounts.builds;
+        SnapshotCounts.entriesCopied += m_Entries.size();
+    }
+
+    // Brings the snapshot built for `group` up to the changes noted since
+    // (PassChanges), as a build now would find the characters, but for the
+    // order of entries of equal left edges and for entries of characters
+    // no longer taken, left in their places naming none and touching
+    // nothing. False when it cannot (another force, a list changed other
+    // than at its end): then it must be built again.
+    template <class Takes, class Area>
+    bool Patch(GroupList& group, std::uint64_t epoch, Takes takes, Area area) {
+        if (&group != m_pGroup || !m_pWalked || !m_pOrder || m_nChangesSeen > PassChanges.size()) return false;
+        const std::size_t seen = m_nChangesSeen;
+        m_nChangesSeen = PassChanges.size();
+        if (seen == PassChanges.size()) return epoch == m_nEpoch;
+        IndexCharas();
+        Walked& walked = *m_pWalked;
+        std::vector<int>& places = m_pOrder->places;
+        m_Refresh.clear();
+        bool relisted = false;
+        for (std::size_t k = seen; k < PassChanges.size(); ++k) {
+            const cObjectChange& change = PassChanges[k];
+            if (change.kind == cObjectChange::kAdded) {
+                // Put at the end of its force's list: this force's when it
+                // follows the last character walked.
+                const GroupList::iterator next = m_bTail ? std::next(m_Tail) : group.begin();
+                if (m_bTailGone || next == group.end() || static_cast<const cObject*>(*next) != change.object) {
+                    if (m_bTailGone) return Abandon();
+                    continue;
+                }
+                const int index = static_cast<int>(walked.pos.size());
+                walked.pos.push_back(next);
+                walked.charas.push_back(*next);
+                places.resize(walked.pos.size(), -1);
+                MapChara(change.object, index);
+                m_Tail = next;
+                m_bTail = true;
+                ++m_nAlive;
+                m_Refresh.push_back(index);
+                relisted = true;
+                continue;
+            }
+            const int index = FindChara(change.object);
+            if (index < 0) continue;
+            m_Refresh.push_back(index);
+            if (change.kind != cObjectChange::kRemoved) continue;
+            MapChara(change.object, -1);
+            if (m_bTail && m_Tail == walked.pos[static_cast<std::size_t>(index)]) m_bTailGone = true;
+            walked.charas[static_cast<std::size_t>(index)] = nullptr;
+            --m_nAlive;
+            relisted = true;
+        }
+        if (relisted) {
+            // The walk no longer stands for the list: the next build walks it.
+            walked.epoch = 0;
+            m_nEpoch = epoch;
+        }
+        if (epoch != m_nEpoch || m_nAlive != group.size()) return Abandon();
+        std::sort(m_Refresh.begin(), m_Refresh.end());
+        m_Refresh.erase(std::unique(m_Refresh.begin(), m_Refresh.end()), m_Refresh.end());
+        for (const int index : m_Refresh) Refresh(static_cast<std::size_t>(index), takes, area);
+        ++SnapshotCounts.patches;
+        return true;
+    }
+
+    // Whether the snapshot finds what a build now would (tests): the same
+    // characters with the same areas, keys and invincibility, in list order
+    // by list index, in order by left edge, with their edges, buckets, the
+    // rectangle round them and the widest width agreeing.
+    template <class Takes, class Area>
+    bool SameAsBuilt(GroupList& group, std::uint64_t epoch, int kind, Takes takes, Area area) {
+        Lease<ForceSnapshot> fresh;
+        fresh->BuildOnly(group, epoch, kind, takes, area);
+        std::vector<std::pair<int, const Entry*>> mine, theirs;
+        std::vector<int> listed;
+        fresh->IndexCharas();
+        for (const Entry& e : fresh->m_Entries) theirs.emplace_back(static_cast<int>(e.index), &e);
+        for (const Entry& e : m_Entries)
+            if (e.chara) mine.emplace_back(fresh->FindChara(e.chara), &e);
+        if (mine.size() != theirs.size()) return false;
+        std::sort(mine.begin(), mine.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(theirs.begin(), theirs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t k = 0; k < mine.size(); ++k) {
+            const Entry& a = *mine[k].second;
+            const Entry& b = *theirs[k].second;
+            if (mine[k].first != theirs[k].first || a.chara != b.chara || a.key != b.key ||
+                a.invincible != b.invincible || !std::equal(a.rect, a.rect + 4, b.rect))
+                return false;
+            // List order kept.
+            if (k > 0 && mine[k - 1].second->index >= a.index) return false;
+            if ((*m_pPos)[a.index] != (*fresh->m_pPos)[b.index]) return false;
+            const double width = a.rect[2] - a.rect[0];
+            if (width > m_dMaxWidth || a.rect[0] < m_dBounds[0] || a.rect[1] < m_dBounds[1] ||
+                a.rect[2] > m_dBounds[2] || a.rect[3] > m_dBounds[3])
+                return false;
+        }
+        const std::size_t n = m_Entries.size();
+        if (m_Lefts.size() != n + kWindowStep || m_Tops.size() != n || m_Refs.size() != n) return false;
+        for (std::size_t k = 0; k < n; ++k) {
+            const Entry& e = m_Entries[k];
+            if (k > 0 && m_Lefts[k - 1] > m_Lefts[k]) return false;
+            if (!(m_Lefts[k] == e.rect[0]) || !(m_Refs[k] == cHitRef{e.chara, e.key})) return false;
+            if (e.chara && (m_Tops[k] != e.rect[1] || m_Rights[k] != e.rect[2] || m_Bottoms[k] != e.rect[3] ||
+                            m_pOrder->places[e.index] != static_cast<int>(k)))
+                return false;
+        }
+        for (std::size_t b = 0; b < m_BucketStart.size(); ++b) {
+            std::size_t below = 0;
+            while (below < n && BucketOf(m_Lefts[below]) < b) ++below;
+            if (m_BucketStart[b] != below) return false;
+        }
+        return true;
+    }
+
+private:
+    template <class Takes, class Area>
+    void BuildOnly(GroupList& group, std::uint64_t epoch, int kind, Takes takes, Area area) {
         m_Fresh.clear();
         m_dMaxWidth = 0.0;
         Walk(group, epoch);
@@ -337,7 +465,18 @@ public:
             m_dBounds[3] = std::max(m_dBounds[3], m_Bottoms[k]);
         }
         BuildBuckets();
+        m_pOrder = &last;
+        m_pGroup = &group;
+        m_nEpoch = epoch;
+        m_nChangesSeen = PassChanges.size();
+        m_nAlive = count;
+        m_bIndexed = false;
+        m_bTail = !group.empty();
+        m_bTailGone = false;
+        if (m_bTail) m_Tail = std::prev(group.end());
     }
+
+public:
     // The entries whose area touches r, in force-list order.
     void Touching(const double r[4], std::vector<const GroupList::iterator*>& out) {
         struct None {
@@ -353,8 +492,10 @@ public:
     // shown to `passes.Next` first, which may answer for it whether it
     // touches or not; those it does not answer for and that touch are asked
     // of `passes`.
+    // Those of list index below `from` are left out.
     template <class Passes>
-    void TouchingExcept(const double r[4], Passes&& passes, std::vector<const GroupList::iterator*>& out) {
+    void TouchingExcept(const double r[4], Passes&& passes, std::vector<const GroupList::iterator*>& out,
+                        std::size_t from = 0) {
         out.clear();
         if (r[0] != r[0] || r[1] != r[1] || r[2] != r[2] || r[3] != r[3]) return;
         const double low = m_dMaxWidth == m_dMaxWidth ? r[0] - m_dMaxWidth : -HUGE_VAL;
@@ -367,7 +508,7 @@ public:
             const Entry& e = m_Entries[k];
             if (!(e.rect[0] <= r[2])) break;
             if (passes.Next(e)) continue;
-            if ((r[0] <= e.rect[2]) & (e.rect[1] <= r[3]) & (r[1] <= e.rect[3]) && !passes(e))
+            if ((r[0] <= e.rect[2]) & (e.rect[1] <= r[3]) & (r[1] <= e.rect[3]) && e.index >= from && !passes(e))
                 m_Found.push_back(static_cast<int>(e.index));
         }
         for (const std::size_t end = std::min(n, k + kNearAfter); k < end && passes.Next(m_Entries[k]); ++k) {
@@ -375,6 +516,9 @@ public:
         if (m_Found.size() > 1) std::sort(m_Found.begin(), m_Found.end());
         for (const int index : m_Found) out.push_back(&(*m_pPos)[static_cast<std::size_t>(index)]);
     }
+
+    // The list index of a place Touching gave.
+    std::size_t IndexOf(const GroupList::iterator* pos) const { return static_cast<std::size_t>(pos - m_pPos->data()); }
 
     // The most characters a look with a HitFilter writes to its memo.
     std::size_t MostPassing() const { return m_Entries.size() + kNearAfter; }
@@ -480,8 +624,172 @@ private:
             }
             walked->epoch = epoch;
         }
+        m_pWalked = walked;
         m_pPos = &pos;
         m_pCharas = &charas;
+    }
+
+    // The snapshot cannot follow the changes: the next build sorts afresh.
+    bool Abandon() {
+        if (m_pWalked) m_pWalked->epoch = 0;
+        if (m_pOrder) {
+            m_pOrder->places.clear();
+            m_pOrder->indices.clear();
+        }
+        m_pOrder = nullptr;
+        return false;
+    }
+
+    // The entry of the character at list index `index` as it stands; false
+    // when it is not taken or its area has a NaN edge.
+    template <class Takes, class Area>
+    static bool MakeEntry(const cCharaBase& c, std::size_t index, Takes& takes, Area& area, Entry& e) {
+        if (!takes(c)) return false;
+        AreaRect(area(c), e.rect);
+        if (e.rect[0] != e.rect[0] || e.rect[1] != e.rect[1] || e.rect[2] != e.rect[2] || e.rect[3] != e.rect[3])
+            return false;
+        e.chara = &c;
+        e.key = c.m_nKey;
+        e.index = static_cast<std::uint32_t>(index);
+        e.invincible = c.IsInvincible() != 0;
+        return true;
+    }
+
+    // The list index of each character walked, by address, for patches:
+    // open addressing, made at the first patch after a build.
+    static std::size_t SlotOf(const void* p, std::size_t mask) {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 32) &
+               mask;
+    }
+    void IndexCharas() {
+        if (m_bIndexed) return;
+        m_bIndexed = true;
+        m_nIndexUsed = 0;
+        std::size_t size = 16;
+        while (size < 2 * m_pCharas->size() + 16) size *= 2;
+        m_IndexSlots.assign(size, {nullptr, -1});
+        for (std::size_t k = 0; k < m_pCharas->size(); ++k)
+            if ((*m_pCharas)[k]) MapChara((*m_pCharas)[k], static_cast<int>(k));
+    }
+    // Sets the character's index (-1: gone; its slot stays for the search).
+    void MapChara(const cObject* object, int index) {
+        if (2 * (m_nIndexUsed + 1) > m_IndexSlots.size()) {
+            std::vector<std::pair<const cObject*, int>> old;
+            old.swap(m_IndexSlots);
+            m_IndexSlots.assign(2 * old.size(), {nullptr, -1});
+            m_nIndexUsed = 0;
+            for (const auto& slot : old)
+                if (slot.first && slot.second >= 0) MapChara(slot.first, slot.second);
+        }
+        const std::size_t mask = m_IndexSlots.size() - 1;
+        for (std::size_t k = SlotOf(object, mask);; k = (k + 1) & mask) {
+            auto& slot = m_IndexSlots[k];
+            if (slot.first == object) {
+                slot.second = index;
+                return;
+            }
+            if (!slot.first) {
+                slot = {object, index};
+                ++m_nIndexUsed;
+                return;
+            }
+        }
+    }
+    int FindChara(const cObject* object) const {
+        const std::size_t mask = m_IndexSlots.size() - 1;
+        for (std::size_t k = SlotOf(object, mask);; k = (k + 1) & mask) {
+            const auto& slot = m_IndexSlots[k];
+            if (slot.first == object) return slot.second;
+            if (!slot.first) return -1;
+        }
+    }
+
+    // Writes the entry at the place, with its edges, its character and its
+    // place in the order.
+    void Put(std::size_t place, const Entry& e) {
+        m_Entries[place] = e;
+        m_Lefts[place] = e.rect[0];
+        m_Tops[place] = e.rect[1];
+        m_Rights[place] = e.rect[2];
+        m_Bottoms[place] = e.rect[3];
+        m_Refs[place] = {e.chara, e.key};
+        m_pOrder->indices[place] = static_cast<int>(e.index);
+        if (e.chara) m_pOrder->places[e.index] = static_cast<int>(place);
+        ++SnapshotCounts.entriesCopied;
+    }
+    // A left edge went from `from` to `to` (NaN: no entry): the bucket
+    // starts between the two count it.
+    void MoveBucket(double from, double to) {
+        if (m_BucketStart.empty()) return;
+        const std::size_t none = m_BucketStart.size();
+        const std::size_t a = from == from ? BucketOf(from) : none, b = to == to ? BucketOf(to) : none;
+        for (std::size_t k = a + 1; k <= b && k < none; ++k) --m_BucketStart[k];
+        for (std::size_t k = b + 1; k <= a && k < none; ++k) ++m_BucketStart[k];
+    }
+    void Widen(const Entry& e) {
+        const double width = e.rect[2] - e.rect[0];
+        if (!(width <= m_dMaxWidth)) m_dMaxWidth = width;
+        m_dBounds[0] = std::min(m_dBounds[0], e.rect[0]);
+        m_dBounds[1] = std::min(m_dBounds[1], e.rect[1]);
+        m_dBounds[2] = std::max(m_dBounds[2], e.rect[2]);
+        m_dBounds[3] = std::max(m_dBounds[3], e.rect[3]);
+    }
+    // The entry of the character at list index `index` as it stands now:
+    // written over its old one and moved to its place by left edge, put in
+    // where it had none, or its old one left naming none.
+    template <class Takes, class Area>
+    void Refresh(std::size_t index, Takes& takes, Area& area) {
+        const cCharaBase* c = (*m_pCharas)[index];
+        Entry e;
+        const bool live = c && MakeEntry(*c, index, takes, area, e);
+        std::vector<int>& places = m_pOrder->places;
+        const int at = places[index];
+        const double nan = std::nan("");
+        if (at < 0) {
+            if (live) Insert(e);
+            return;
+        }
+        const std::size_t place = static_cast<std::size_t>(at);
+        const double old = m_Lefts[place];
+        if (!live) {
+            Entry gone = m_Entries[place];
+            gone.rect[1] = gone.rect[2] = gone.rect[3] = nan;
+            gone.chara = nullptr;
+            gone.key = 0;
+            gone.invincible = 0;
+            Put(place, gone);
+            places[index] = -1;
+            return;
+        }
+        const Entry& was = m_Entries[place];
+        if (was.chara == e.chara && was.key == e.key && was.invincible == e.invincible &&
+            std::equal(e.rect, e.rect + 4, was.rect))
+            return;
+        Widen(e);
+        const std::size_t n = m_Entries.size();
+        std::size_t q = place;
+        for (; q > 0 && m_Lefts[q - 1] > e.rect[0]; --q) Put(q, m_Entries[q - 1]);
+        for (; q + 1 < n && m_Lefts[q + 1] < e.rect[0]; ++q) Put(q, m_Entries[q + 1]);
+        Put(q, e);
+        MoveBucket(old, e.rect[0]);
+    }
+    // A new entry, put in at its place by left edge.
+    void Insert(const Entry& e) {
+        Widen(e);
+        const std::size_t q = FirstLeftNotBelow(e.rect[0]);
+        const auto at = static_cast<std::ptrdiff_t>(q);
+        m_Entries.insert(m_Entries.begin() + at, e);
+        m_Lefts.insert(m_Lefts.begin() + at, e.rect[0]);
+        m_Tops.insert(m_Tops.begin() + at, e.rect[1]);
+        m_Rights.insert(m_Rights.begin() + at, e.rect[2]);
+        m_Bottoms.insert(m_Bottoms.begin() + at, e.rect[3]);
+        m_Refs.insert(m_Refs.begin() + at, cHitRef{e.chara, e.key});
+        std::vector<int>& order = m_pOrder->indices;
+        order.insert(order.begin() + at, static_cast<int>(e.index));
+        for (std::size_t k = q; k < m_Entries.size(); ++k)
+            if (m_Entries[k].chara) m_pOrder->places[m_Entries[k].index] = static_cast<int>(k);
+        SnapshotCounts.entriesCopied += m_Entries.size() - q;
+        MoveBucket(std::nan(""), e.rect[0]);
     }
 
     // The fields a snapshot of the kind reads.
@@ -600,6 +908,21 @@ private:
         std::vector<const cCharaBase*> charas;
     };
     std::vector<Walked> m_Walks;
+    // What the last build was made of, for patches: its walk and order, its
+    // force and epoch, the changes it stands for (PassChanges up to here),
+    // how many characters of the walk are in the list, the last of them.
+    Walked* m_pWalked = nullptr;
+    Order* m_pOrder = nullptr;
+    const GroupList* m_pGroup = nullptr;
+    std::uint64_t m_nEpoch = 0;
+    std::size_t m_nChangesSeen = 0;
+    std::size_t m_nAlive = 0;
+    GroupList::iterator m_Tail;
+    bool m_bTail = false, m_bTailGone = false;
+    bool m_bIndexed = false;
+    std::vector<std::pair<const cObject*, int>> m_IndexSlots;
+    std::size_t m_nIndexUsed = 0;
+    std::vector<int> m_Refresh;
     // The walk of the last build.
     const std::vector<GroupList::iterator>* m_pPos = nullptr;
     const std::vector<const cCharaBase*>* m_pCharas = nullptr;
@@ -619,18 +942,63 @@ private:
     double m_dBucketScale = 0.0;
 };
 
+// The snapshot of the force as it stands: built the first time, patched
+// for the changes since after that (built again when it cannot be); under
+// the check, each patched one compared with a build.
+// True when it was patched.
+template <class Takes, class Area>
+bool Bring(ForceSnapshot& snapshot, bool& built, GroupList& group, std::uint64_t epoch, int kind, Takes takes,
+           Area area) {
+    if (built && snapshot.Patch(group, epoch, takes, area)) {
+        if (SnapshotCheck) {
+            const AttackSnapshotCounts counts = SnapshotCounts;
+            const bool same = snapshot.SameAsBuilt(group, epoch, kind, takes, area);
+            SnapshotCounts = counts;
+            ++SnapshotCounts.checks;
+            if (!same) ++SnapshotCounts.checkFailures;
+        }
+        return true;
+    }
+    snapshot.Build(group, epoch, kind, takes, area);
+    built = true;
+    return false;
+}
+
+// Whether a character touching a shot passes, asked of the shot's hit list
+// alone: one it has hit, or an invincible one under a shot with an effect.
+struct HitsOnly {
+    const cHitList& hits;
+    bool effect;
+    template <class Entry>
+    bool Next(const Entry&) const {
+        return false;
+    }
+    template <class Entry>
+    bool operator()(const Entry& e) const {
+        return (effect && e.invincible) || hits.Has(e.chara, e.key);
+    }
+};
+
 // Holds the attack-pass flag (and the world's side of it, under which the
 // commands only mark the shots they remove) for the length of the pass,
-// whichever way it ends.
+// whichever way it ends, and the notes of the changes its attack code makes.
 class AttackPass {
 public:
-    explicit AttackPass(cStageScene& scene) : m_Scene(scene) { m_Scene.m_bAttackPass = m_Scene.m_bEnding = 1; }
-    ~AttackPass() { m_Scene.m_bAttackPass = m_Scene.m_bEnding = 0; }
+    explicit AttackPass(cStageScene& scene) : m_Scene(scene), m_pOuter(ObjectChanges) {
+        m_Scene.m_bAttackPass = m_Scene.m_bEnding = 1;
+        PassChanges.clear();
+        ObjectChanges = &PassChanges;
+    }
+    ~AttackPass() {
+        m_Scene.m_bAttackPass = m_Scene.m_bEnding = 0;
+        ObjectChanges = m_pOuter;
+    }
     AttackPass(const AttackPass&) = delete;
     AttackPass& operator=(const AttackPass&) = delete;
 
 private:
     cStageScene& m_Scene;
+    std::vector<cObjectChange>* m_pOuter;
 };
 
 bool ShotHasEffect(const cShot& k) {
@@ -767,7 +1135,9 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, 
         ~MemoPass() { memos.End(); }
     } pass(snapshot->MemosOf(&shots, group));
     HitMemos& memos = pass.memos;
-    bool stale = true;
+    bool stale = true, built = false;
+    const auto takes = [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); };
+    const auto area = [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea2; };
     for (std::size_t k = 0; k < shots.size();) {
         // The shots' fields are asked for a few turns ahead.
         if (k + kShotsAhead < shots.size()) {
@@ -795,9 +1165,7 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, 
             continue;
         }
         if (stale) {
-            snapshot->Build(
-                group, scene.GroupEpoch(), kSnapshotShots, [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); },
-                [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea2; });
+            Bring(*snapshot, built, group, scene.GroupEpoch(), kSnapshotShots, takes, area);
             stale = false;
         }
         bool ends = false;
@@ -830,21 +1198,33 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, 
             if (out.size() != first) memos.Add(shot, generation, first);
         }
         int result = 0;
-        for (std::size_t t = 0; t < touching.size() && !stale; ++t) {
+        // The characters met in list order. Once attack code has run, the
+        // snapshot is patched for what it changed and the characters after
+        // the one it ran for are looked for again as they stand; when it
+        // had to be built again, they are walked, each as it stands.
+        for (std::size_t t = 0; t < touching.size(); ++t) {
+            const std::size_t index = snapshot->IndexOf(touching[t]);
             const GroupList::iterator pos = *touching[t];
             const ShotHit outcome = ShotAgainst(scene, *shot, **pos, shotRect, onScreenOnly, &result, true);
             if (result) return result;
             if (outcome == ShotHit::kPassed) continue;
             ends = ends || outcome == ShotHit::kEnds;
-            stale = true;
             // From here on the shots are read as they stand.
             ran = true;
             reuse = false;
+            if (Bring(*snapshot, built, group, scene.GroupEpoch(), kSnapshotShots, takes, area)) {
+                snapshot->TouchingExcept(shotRect, HitsOnly{shot->m_lHitObjects, ShotHasEffect(*shot)}, touching,
+                                         index + 1);
+                t = static_cast<std::size_t>(-1);
+                continue;
+            }
+            stale = true;
             for (auto it = std::next(pos); it != group.end(); ++it) {
                 const ShotHit next = ShotAgainst(scene, *shot, **it, shotRect, onScreenOnly, &result);
                 if (result) return result;
                 ends = ends || next == ShotHit::kEnds;
             }
+            break;
         }
         if (ends && !shot->m_bRemoved) {
             RemoveShot(scene.m_Shots, shot);
@@ -978,14 +1358,14 @@ int BodiesOfForces(cStageScene& scene, int i, int j, bool onScreenOnly) {
     }
     Lease<ForceSnapshot> snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
-    bool stale = true;
+    bool stale = true, built = false;
     for (cCharaBase* p : first) {
         // A character out of the part stays out until attack code runs for it.
         if (!TakesBodyPart(*p, onScreenOnly)) continue;
         if (stale) {
-            snapshot->Build(
-                second, scene.GroupEpoch(), kSnapshotBodies, [onScreenOnly](const cCharaBase& c) { return TakesBodyPart(c, onScreenOnly); },
-                [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea1; });
+            const auto takes = [onScreenOnly](const cCharaBase& c) { return TakesBodyPart(c, onScreenOnly); };
+            const auto area = [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea1; };
+            Bring(*snapshot, built, second, scene.GroupEpoch(), kSnapshotBodies, takes, area);
             stale = false;
         }
         double a[4];
@@ -1044,6 +1424,10 @@ void ShotsAgainstShots(cShotList& list, int i, int j) {
 }
 
 }  // namespace
+
+AttackSnapshotCounts& AttackSnapshotCount() { return SnapshotCounts; }
+
+void SetAttackSnapshotCheck(bool on) { SnapshotCheck = on; }
 
 cCharaWalk::cCharaWalk(CharaListType& list) : m_List(list), m_Pos(list.begin()), m_pOuter(ActiveWalk) {
     ActiveWalk = this;

@@ -3,6 +3,7 @@
 // scene's lists while the play frame walks them.
 #pragma once
 
+#include <cstdint>
 #include <list>
 
 #include "game/scenes/stage_scene.h"
@@ -49,3 +50,16 @@ CharaListType::iterator RemoveChara(CharaListType& list, CharaListType::iterator
 // Takes the shot out of its force list and the shot list; nothing when it
 // is not in the list.
 void RemoveShot(cShotList& shots, const cShot* shot);
+
+// The attack pass's snapshots of the forces (benches and tests): builds,
+// patches, and the entries they wrote; under the check each patched
+// snapshot is compared with a build of the force as it stands.
+struct AttackSnapshotCounts {
+    std::uint64_t builds = 0;
+    std::uint64_t patches = 0;
+    std::uint64_t entriesCopied = 0;
+    std::uint64_t checks = 0;
+    std::uint64_t checkFailures = 0;
+};
+AttackSnapshotCounts& AttackSnapshotCount();
+void SetAttackSnapshotCheck(bool on);

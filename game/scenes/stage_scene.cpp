@@ -299,6 +299,7 @@ CharaListType::iterator EraseChara(CharaListType& charas, CharaListType::iterato
         for (std::list<cCharaBase*>& group : index) group.remove(chara);
         CurrentStageScene->RenewGroupEpoch();
         CurrentStageScene->NoteCharaRemoved(*chara);
+        NoteObjectChange(chara, cObjectChange::kRemoved);
     }
     return charas.erase(pos);
 }

@@ -84,6 +84,7 @@ void cStageScene::SummonChara(const cEdChara& entry, int x, int y, int force, in
         placed.m_cParentFlowId = shot.m_cValidFlowId;
         m_vGroupIndex[static_cast<std::size_t>(placed.Force() & (kForces - 1))].push_back(&placed);
         RenewGroupEpoch();
+        NoteObjectChange(&placed, cObjectChange::kAdded);
         NoteCharaAdded(placed);
         ++m_nCharaNumber;
     }

@@ -286,7 +286,10 @@ public:
     void TickInvincibility();
     int IsInvincible() const { return m_nInvincible > 0; }
     // Takes m_Chara's invincible attribute into its copy.
-    void CopyInvincibleAttr() { m_cInvincibleAttr = m_Chara.m_cInvincible; }
+    void CopyInvincibleAttr() {
+        m_cInvincibleAttr = m_Chara.m_cInvincible;
+        NoteObjectChange(this);
+    }
     int IsImmuneTo(std::int32_t key) const;
     // Damage and knock-back from another character's body; 1 when HP
     // reached 0.

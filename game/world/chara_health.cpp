@@ -61,6 +61,7 @@ void cCharaBase::StartInvincibility() {
     const std::int32_t frames =
         m_nControlledBy == 0 ? stage->m_nPlayerInvincibleFrames : stage->m_nCharaInvincibleFrames;
     m_nInvincible = Clamp64(std::int64_t{frames} * stage->SubSteps(), INT32_MIN, INT32_MAX);
+    NoteObjectChange(this);
 }
 
 void cCharaBase::AddImmunityTo(std::int32_t key) {
@@ -72,7 +73,7 @@ void cCharaBase::AddImmunityTo(std::int32_t key) {
 }
 
 void cCharaBase::TickInvincibility() {
-    if (m_nInvincible > 0) --m_nInvincible;
+    if (m_nInvincible > 0 && --m_nInvincible == 0) NoteObjectChange(this);
     for (auto it = m_Immunity.begin(); it != m_Immunity.end();) {
         if (--it->subSteps <= 0) it = m_Immunity.erase(it);
         else ++it;
@@ -115,6 +116,7 @@ int cCharaBase::Die() {
     if ((stage && stage->m_bStageClear == 1) || itemResult == 1) return 1;
     UnlinkReferences();
     m_bDying = 1;
+    NoteObjectChange(this);
     // Effect 0 is none: the character is then simply idle while dying.
     if (m_Chara.m_nDeathEffect) m_CharaEffect.Start(m_Chara.m_nDeathEffect, m_Chara.m_cDeathEffectMode, 0);
     else m_CharaEffect = cCharaEffectState();
@@ -178,4 +180,5 @@ void cCharaBase::SetupFromEntry(const cEdChara* entry, double placeX, double pla
     m_lAnimeQueue.clear();
     m_bAttackToParent = 0;
     m_cParentFlowId = 0;
+    NoteObjectChange(this);
 }

@@ -158,11 +158,13 @@ void cChara::ScaleHitAreas(int scale) {
 void cChara::UpdateHitRectX() {
     m_HitArea1.PlaceX(m_dX);
     m_HitArea2.PlaceX(m_dX);
+    NoteObjectChange(this);
 }
 
 void cChara::UpdateHitRectY() {
     m_HitArea1.PlaceY(m_dY);
     m_HitArea2.PlaceY(m_dY);
+    NoteObjectChange(this);
 }
 
 int cChara::OnMovedX() { return ClampX(2); }

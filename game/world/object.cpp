@@ -8,6 +8,8 @@
 #include "game/world/world_math.h"
 #include "game/world/world_stage.h"
 
+std::vector<cObjectChange>* ObjectChanges = nullptr;
+
 namespace {
 
 std::int32_t Trunc(double v) { return TruncInt(v); }
@@ -67,6 +69,7 @@ void cObject::Setup(int key, int controlledBy, int inputNo, int blockProbe, int 
     m_bActive = 0;
     m_bOnScreen = 0;
     m_bAppeared = 0;
+    NoteObjectChange(this);
     SetMovementType(movementType);
 }
 

@@ -6,12 +6,30 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "engine/anime/anime_seq.h"
 
 class cCharaBase;
 class cCmdRun;
 class cEdVanishRange;
+
+class cObject;
+
+// While the attack pass runs, the changes to what its look-ups at the
+// forces read, in order: an object's placed hit areas, key, activity,
+// invincibility, dying or attributes (kChanged), a character put at the end
+// of its force's list (kAdded) or taken out of the lists (kRemoved). Null
+// outside the pass.
+struct cObjectChange {
+    enum Kind : int { kChanged, kAdded, kRemoved };
+    const cObject* object;
+    Kind kind;
+};
+extern std::vector<cObjectChange>* ObjectChanges;
+inline void NoteObjectChange(const cObject* object, cObjectChange::Kind kind = cObjectChange::kChanged) {
+    if (ObjectChanges) ObjectChanges->push_back({object, kind});
+}
 
 // A hit rectangle in world dots with its offset from the body and its size,
 // scaled and unscaled.

@@ -189,12 +189,14 @@ void cPlayer::UpdateHitRectX() {
     m_HitArea1.PlaceX(m_dX);
     m_HitArea2.PlaceX(m_dX);
     m_HitArea3.PlaceX(m_dX);
+    NoteObjectChange(this);
 }
 
 void cPlayer::UpdateHitRectY() {
     m_HitArea1.PlaceY(m_dY);
     m_HitArea2.PlaceY(m_dY);
     m_HitArea3.PlaceY(m_dY);
+    NoteObjectChange(this);
 }
 
 int cPlayer::OnMovedX() {

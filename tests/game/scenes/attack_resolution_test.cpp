@@ -9,6 +9,7 @@
 
 #include "game/scenes/attack_resolution.h"
 #include "game/state/requests.h"
+#include "game/world/flow_run.h"
 #include "game/world/flow_triggers.h"
 #include "game/world/world_math.h"
 #include "platform/win/window_core.h"
@@ -627,6 +628,105 @@ TEST_F(AttackTest, CommandDeathsFollowTheDeathEffectSwitch) {
     EXPECT_EQ(scene->SettleCommandDeaths(), 1);
     EXPECT_EQ(scene->PlayerObj()->m_bDying, 1);
     EXPECT_EQ(Count(8), 1);
+}
+
+// What the death flows of the patch test do, run at once as a character
+// dies inside the attack pass: other characters moved, one killed, a new one
+// put in the stage (now and then taking shots at once).
+struct DeathWork {
+    cStageScene* scene = nullptr;
+    std::mt19937 random{61};
+    int runs = 0;
+};
+DeathWork* g_deathWork = nullptr;
+
+void DeathFlowWork(cCharaBase& dying, cCmdRun&) {
+    DeathWork& w = *g_deathWork;
+    ++w.runs;
+    std::vector<cCharaBase*> others;
+    for (cChara& c : w.scene->m_lCharas)
+        if (&c != &dying && !c.m_bDying) others.push_back(&c);
+    const auto pick = [&] { return others[w.random() % others.size()]; };
+    if (others.empty()) return;
+    for (int i = 0; i < 3; ++i) {
+        cCharaBase& c = *pick();
+        c.m_dX = 32.0 * (3 + static_cast<int>(w.random() % 50)) + static_cast<int>(w.random() % 32);
+        c.m_dY = 32.0 * (2 + static_cast<int>(w.random() % 8));
+        c.OnMovedX();
+        c.OnMovedY();
+    }
+    if (w.random() % 2 == 0) pick()->Die();
+    cEdChara entry = Chara(1, 1);
+    entry.m_nHP = 1;
+    entry.m_vFlow = dying.m_Chara.m_vFlow;
+    const std::size_t before = w.scene->m_lCharas.size();
+    w.scene->SummonChara(entry, 32 * (3 + static_cast<int>(w.random() % 50)), 32 * 5, 1, 1, dying, cEdShot());
+    if (w.scene->m_lCharas.size() > before && w.random() % 2 == 0) {
+        cChara& placed = w.scene->m_lCharas.back();
+        placed.m_bActive = 1;
+        placed.m_bOnScreen = 1;
+    }
+}
+
+// The look-up of the characters a shot touches is patched after attack code
+// instead of built again: after death flows that move, kill and put in
+// characters, each patched look-up holds what a build would, and the pass
+// ends as it should.
+TEST_F(AttackTest, PatchedForceSnapshotsEqualABuildAfterCodeThatMovesKillsAndCreates) {
+    MakeStage(CurrentStage, 60, 15);
+    constexpr int kCharas = 60, kShots = 40;
+    const CommandExecutor saved = CommandExecutorTable[2];
+    CommandExecutorTable[2] = DeathFlowWork;
+    DeathWork work;
+    g_deathWork = &work;
+    cEdCmd run;
+    run.m_cCmdKind = 2;
+    run.m_nTime = 1;
+    cEdFlow death = FlowOf(kTrigDeath);
+    death.m_vCmd = {run};
+    for (int i = 0; i < kCharas; ++i) {
+        cEdChara e = Chara(1, 1);
+        e.m_nHP = i % 3 == 0 ? 1 : 1000;
+        e.m_vFlow = {FlowOf(kTrigHitByShot), death};
+        CurrentStage.m_vChara.Set(Cell(CurrentStage, 3 + i % 50, 3 + i / 50 * 4), e);
+    }
+    LoadedStage = CurrentStage;
+    scene = std::make_unique<cStageScene>();
+    scene->SetupStage(1, 1);
+    work.scene = scene.get();
+    for (cChara& c : scene->m_lCharas) {
+        c.m_bActive = 1;
+        c.m_bOnScreen = 1;
+    }
+    scene->m_nSubStep = 1;
+    scene->m_nCharaInvincibleFrames = 1;
+    std::mt19937 random(7);
+    for (int s = 0; s < kShots; ++s) {
+        cShot* shot = ShotAt(scene->m_lCharas.front(), 0, 1);
+        shot->m_Shot.m_cPassChara = 1;
+        const double left = 32.0 * (2 + static_cast<int>(random() % 50));
+        shot->m_HitArea.m_dLeft = left;
+        shot->m_HitArea.m_dRight = left + 40 + static_cast<int>(random() % 120);
+        shot->m_HitArea.m_dTop = 0;
+        shot->m_HitArea.m_dBottom = 15 * 32;
+    }
+    AttackSnapshotCount() = AttackSnapshotCounts();
+    SetAttackSnapshotCheck(true);
+    for (int pass = 0; pass < 6; ++pass) {
+        const int result = scene->ResolveAttacks();
+        ASSERT_TRUE(result == 0 || result == 1) << result;
+        EXPECT_EQ(scene->m_bAttackPass, 0);
+        for (cChara& c : scene->m_lCharas) c.m_nInvincible = 0;
+    }
+    SetAttackSnapshotCheck(false);
+    CommandExecutorTable[2] = saved;
+    g_deathWork = nullptr;
+    const AttackSnapshotCounts counts = AttackSnapshotCount();
+    EXPECT_GT(work.runs, 10);
+    EXPECT_GT(scene->m_lCharas.size(), static_cast<std::size_t>(kCharas));
+    EXPECT_GT(counts.patches, 20u);
+    EXPECT_EQ(counts.checks, counts.patches);
+    EXPECT_EQ(counts.checkFailures, 0u);
 }
 
 TEST(CharaWalkTest, RemovalsDuringAWalkKeepItsPlace) {
