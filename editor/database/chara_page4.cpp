@@ -450,9 +450,9 @@ LRESULT cCharaPage4::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     // whose insert the page runs, is passed on as their accelerators are.
     if (msg == WM_KEYDOWN && ItemContext() && !modeless && wParam == 'I' && HookCtrlHeld) {
         const HWND focus = GetFocus();
-        const WORD insert = focus == conds.hWnd      ? kCondInsertKey
-                            : focus == keyConds.hWnd ? kKeyInsertKey
-                            : focus == commands.hWnd ? kCmdInsertKey
+        const WORD insert = focus == conds.hWnd      ? static_cast<WORD>(kCondInsertKey)
+                            : focus == keyConds.hWnd ? static_cast<WORD>(kKeyInsertKey)
+                            : focus == commands.hWnd ? static_cast<WORD>(kCmdInsertKey)
                                                      : WORD{0};
         if (insert) SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(insert, 1), 0);
     }

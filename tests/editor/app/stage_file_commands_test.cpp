@@ -99,6 +99,34 @@ TEST_F(StageFileTest, DamagedOrMissingFileKeepsTheOpenStageAndItsHistory) {
     EXPECT_EQ(Bytes("data/brek/Broken.brek_921").size(), bytes.size());
 }
 
+// The wait window "ステージの読み込み" is gone by the time the refusal of a
+// damaged stage is shown.
+TEST_F(StageFileTest, ARefusedStageTakesItsWaitWindowAwayBeforeTheMessage) {
+    WriteStage("data/brek/A.brek_921", 30, 20, 7);
+    auto bytes = Bytes("data/brek/A.brek_921");
+    bytes.resize(bytes.size() / 2);
+    WriteBytes("data/brek/Broken.brek_921", bytes);
+    MakeWindow();
+    struct Box {
+        std::string text;
+        bool waitWindowShown;
+    };
+    std::vector<Box> boxes;
+    platform::SetMessageBoxBackend([&](HWND, const std::string& text, const std::string&, UINT) {
+        cProgressWindow* wait = ShownProgressWindow();
+        boxes.push_back({text, wait && wait->hWnd && IsWindow(wait->hWnd) && IsWindowVisible(wait->hWnd)});
+        return IDOK;
+    });
+    platform::ScriptFileDialog({"data\\brek\\Broken.brek_921"});
+    Command(40074);
+    platform::SetMessageBoxBackend({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "ステージファイル data\\brek\\Broken.brek_921 の読み込みに失敗しました！");
+    EXPECT_FALSE(boxes[0].waitWindowShown);
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(Wnd()));
+}
+
 TEST_F(StageFileTest, OpenWhileModifiedAsksAndCancelKeepsEverything) {
     WriteStage("data/brek/B.brek_921", 25, 20, 3);
     OpenStage(12, 9, "data\\brek\\Mine.brek_921");
@@ -248,7 +276,9 @@ TEST_F(StageFileTest, OlderVersionFileFollowsTheProjectOption) {
         EXPECT_EQ(StageEditState.m_bStageModified, 0);
         EXPECT_EQ(fs::exists("data/brek/X.brek_900"), r.oldStays);
         EXPECT_EQ(fs::exists("data/brek/old_ver/X.brek_900"), r.movedToOldVer);
-        if (r.movedToOldVer) EXPECT_EQ(Bytes("data/brek/old_ver/X.brek_900"), (std::vector<std::uint8_t>{9, 0, 0, 0, 1, 2}));
+        if (r.movedToOldVer) {
+            EXPECT_EQ(Bytes("data/brek/old_ver/X.brek_900"), (std::vector<std::uint8_t>{9, 0, 0, 0, 1, 2}));
+        }
         window_.reset();
     }
 }
