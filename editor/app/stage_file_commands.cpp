@@ -122,7 +122,8 @@ int cStageEditorWindow::OpenStage() {
     const std::string path = RelativeOrAbsolute(chosen);
     // A file that cannot be read leaves the open stage as it was.
     cStageData kept = CurrentStage;
-    if (!LoadStageFileThreaded(path.c_str(), 0)) {
+    // The wait window goes before the refusal is shown, not after it.
+    if (!LoadStageFileThreaded(path.c_str(), 0, [] { CloseProgressWindow(); })) {
         CurrentStage = kept;
         CloseProgressWindow();
         ReportEc("ステージファイルの読み込みに失敗しました：%s", Shown(path).c_str());

@@ -10,10 +10,13 @@
 #include "editor/dialogs/editor_project.h"
 #include "engine/core/app_flags.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "game/records/project_paths.h"
 #include "platform/sys/child_watch.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/files.h"
 #include "platform/sys/launch.h"
+#include "platform/sys/text.h"
 #include "platform/win/copy_data.h"
 #include "platform/win/message_box.h"
 #include "platform/win/window_core.h"
@@ -101,6 +104,7 @@ void cTestPlayLink::Stop() {
     ignored_ = 0;
     last_ = TestPlayNotice();
     approved_.clear();
+    toldNewer_.clear();
 }
 
 void cTestPlayLink::ChildStarted(int pid, HWND window) {
@@ -159,6 +163,19 @@ bool cTestPlayLink::Approve(const std::string& absolutePath, HWND owner) {
     return true;
 }
 
+void cTestPlayLink::TellOfNewerVersion(const std::string& stagePath, HWND owner) {
+    std::string newest;
+    if (stagePath.empty() || !FindVersionedFile(newest, stagePath, FileExtTable[kExtStage])) return;
+    if (platform::NativePath(newest) == platform::NativePath(stagePath) || toldNewer_.count(stagePath)) return;
+    toldNewer_.insert(stagePath);
+    Report("TestPlay : %s is played; the newest version beside it is %s", platform::Cp932ToUtf8(stagePath).c_str(),
+           platform::Cp932ToUtf8(newest).c_str());
+    const std::string text = "テストプレイでは表示中のステージファイルを遊びます。\n" + platform::Cp932ToUtf8(stagePath) +
+                             "\n\n同じステージの新しい版があります。ゲームとゲーム全体のテストプレイではこちらが読み込まれます。\n" +
+                             platform::Cp932ToUtf8(newest);
+    MessageBoxA(owner, text.c_str(), "テストプレイ", MB_OK);
+}
+
 bool FindGameProgram(std::string& path) {
     path.clear();
     std::string candidate;
@@ -199,8 +216,12 @@ void LaunchTestPlay(int wholeGame) {
         return;
     }
 
+    // The player plays the file named here, the one the editor shows.
     std::vector<std::string> args;
-    if (!wholeGame && !StageEditState.m_strPath.empty()) args.push_back(StageEditState.m_strPath);
+    if (!wholeGame && !StageEditState.m_strPath.empty()) {
+        args.push_back(StageEditState.m_strPath);
+        TestPlayLink.TellOfNewerVersion(StageEditState.m_strPath, StageWindow ? StageWindow->hWnd : nullptr);
+    }
     std::error_code ec;
     const std::string folder = std::filesystem::current_path(ec).string();
     const int pid = platform::StartProgram(program, args, ec ? std::string() : folder, SW_SHOW);

@@ -65,6 +65,11 @@ public:
     // asked once per run and path (a No is not kept).
     bool Approve(const std::string& absolutePath, HWND owner);
 
+    // Tells the user once per run and file when a newer version of the
+    // stage lies beside the file that a test play plays (the game and the
+    // whole-game test play load the newest one).
+    void TellOfNewerVersion(const std::string& stagePath, HWND owner);
+
     // The folder "自動で取得" looks in: the running editor's own folder
     // unless set.
     std::string programFolder;
@@ -82,6 +87,7 @@ private:
     int counted_ = 0;
     int ignored_ = 0;
     std::set<std::string> approved_;
+    std::set<std::string> toldNewer_;
 };
 
 extern cTestPlayLink TestPlayLink;

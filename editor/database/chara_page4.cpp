@@ -205,10 +205,6 @@ void cCharaPage4::AttachControls() {
     SetupInstanceCommands(keyConds, kKeyCondList);
     SetupInstanceCommands(commands, kCommandList);
     AddCtrls(combos);
-    // "変更" names the flow it replaces by the command's target ID: the ID
-    // combo shows it until the flows are loaded, which show their own.
-    if (ItemContext() && request_.operation == 1)
-        combos[kComboId].ctrl.SelectData(static_cast<char>(request_.targetId));
     AddCtrls(checks);
     AddCtrls(edits);
     AddCtrls(texts);
@@ -308,17 +304,11 @@ void cCharaPage4::OnTargetToggled() {
     EnableItem(kTargetSlot, IsWindowEnabled(box.hWnd) && box.GetCheck() == BST_CHECKED);
 }
 
-int* cCharaPage4::StageModifiedFlag() const {
-    if (ItemContext()) return request_.context.stageModified;
-    return Sheet() ? Sheet()->Target().stageModifiedFlag : nullptr;
-}
-
 CmdEditContext cCharaPage4::CommandContext(cEdCmd* command, int isNew) {
     CmdEditContext ctx = request_.context;
     ctx.command = command;
     ctx.isNew = isNew;
     ctx.ownerList = &commands;
-    ctx.stageModified = StageModifiedFlag();
     if (ItemContext()) {
         ctx.sheet = kCondSheetItem;
         ctx.itemFlowEdit = 1;
@@ -343,7 +333,7 @@ int cCharaPage4::EditCond(int isNew) {
     ctx.objectKind = ItemContext() ? 2 : 1;
     ctx.ownerList = &conds;
     // A renamed stage variable marks the stage modified.
-    ctx.stageModified = StageModifiedFlag();
+    ctx.stageModified = Sheet() ? Sheet()->Target().stageModifiedFlag : nullptr;
     return conds.EditByRegisteredDialog(kIdCondChooser, &ctx, Group(), 0, 1, &conds);
 }
 
@@ -460,10 +450,10 @@ LRESULT cCharaPage4::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     // whose insert the page runs, is passed on as their accelerators are.
     if (msg == WM_KEYDOWN && ItemContext() && !modeless && wParam == 'I' && HookCtrlHeld) {
         const HWND focus = GetFocus();
-        WORD insert = 0;
-        if (focus == conds.hWnd) insert = kCondInsertKey;
-        else if (focus == keyConds.hWnd) insert = kKeyInsertKey;
-        else if (focus == commands.hWnd) insert = kCmdInsertKey;
+        const WORD insert = focus == conds.hWnd      ? static_cast<WORD>(kCondInsertKey)
+                            : focus == keyConds.hWnd ? static_cast<WORD>(kKeyInsertKey)
+                            : focus == commands.hWnd ? static_cast<WORD>(kCmdInsertKey)
+                                                     : WORD{0};
         if (insert) SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(insert, 1), 0);
     }
     LRESULT result = cRecordPage::MsgProc(hwnd, msg, wParam, lParam);

@@ -137,7 +137,7 @@ bool CheckAndRecoverFile(const char* path) {
     return true;
 }
 
-bool LoadStageFileThreaded(const char* path, int findNewest) {
+bool LoadStageFileThreaded(const char* path, int findNewest, const std::function<void()>& beforeFailureBox) {
     std::string chosen = path ? path : "";
     if (findNewest) {
         std::string found;
@@ -154,6 +154,7 @@ bool LoadStageFileThreaded(const char* path, int findNewest) {
         return false;
     if (quit) return false;
     if (!LoadSucceeded.load()) {
+        if (beforeFailureBox) beforeFailureBox();
         ErrBoxF("ステージファイル %s の読み込みに失敗しました！", Shown(chosen).c_str());
         return false;
     }

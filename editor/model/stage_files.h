@@ -6,6 +6,7 @@
 // palettes, each an int32 count followed by that many records. No end marker.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "game/records/stage_data.h"
@@ -32,8 +33,10 @@ bool CheckAndRecoverFile(const char* path);
 // Reads a stage file (with findNewest, the newest versioned file of path)
 // into the open stage on the loading thread. Messages that arrive meanwhile
 // are held and handled once the read has ended; a quit among them ends the
-// wait and is passed on. False, reported, when the read failed.
-bool LoadStageFileThreaded(const char* path, int findNewest);
+// wait and is passed on. False, reported, when the read failed;
+// beforeFailureBox runs just before the failure is shown (to close a wait
+// window that would stay behind the message).
+bool LoadStageFileThreaded(const char* path, int findNewest, const std::function<void()>& beforeFailureBox = {});
 
 // The part of text from start, length characters long (-1: to the end). A
 // negative start shortens length by as much and starts at 0.

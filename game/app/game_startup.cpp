@@ -214,10 +214,24 @@ bool FileExists(const char* path) {
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+}  // namespace
+
+std::string ChooseBootStage(const std::string& path, bool asGiven) {
+    if (asGiven && FileExists(path.c_str())) return path;
+    std::string found;
+    if (FindVersionedFile(found, path, "brek") && !found.empty()) return found;
+    return path;
+}
+
+namespace {
+
 bool StartBootStage() {
     if (IniData.FreeStage[0] == '\0') return true;
-    std::string found;
-    if (FindVersionedFile(found, IniData.FreeStage, "brek") && !found.empty()) SetFreeStage(found);
+    // The editor's test play names the file it shows: that file is played.
+    const bool asGiven = TestPlayFlag && !CmdLineStage.empty();
+    const std::string chosen = ChooseBootStage(IniData.FreeStage, asGiven);
+    if (chosen != IniData.FreeStage) SetFreeStage(chosen);
+    Report("stage file: %s", platform::Cp932ToUtf8(IniData.FreeStage).c_str());
     if (!FileExists(IniData.FreeStage)) {
         std::string text = platform::Cp932ToUtf8(IniData.FreeStage);
         Report("「%s」の読み込みに失敗しました！", text.c_str());

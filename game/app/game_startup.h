@@ -31,3 +31,8 @@ const char* InstanceLockPath();
 // The stage path of the command line as the game uses it: surrounding double
 // quotes removed.
 std::string UnquoteCommandLine(const char* commandLine);
+// The stage file a boot or test-play stage path plays: with asGiven, the
+// path itself when it names a file; otherwise the newest versioned file of
+// its name ("X.brek_NNN" with the highest NNN), or the path when there is
+// none.
+std::string ChooseBootStage(const std::string& path, bool asGiven);

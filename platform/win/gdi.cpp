@@ -29,12 +29,12 @@ struct GdiReaper {
 } g_gdiReaper;
 
 GdiObject* Stock(Kind kind) {
-    static GdiObject stocks[] = {{Kind::Dc, true, {}},
-                                 {Kind::Bitmap, true, {}},
-                                 {Kind::Font, true, {}},
-                                 {Kind::Pen, true, {}},
-                                 {Kind::Brush, true, {}},
-                                 {Kind::Palette, true, {}}};
+    static GdiObject stocks[] = {{Kind::Dc, true, {}, {}},
+                                 {Kind::Bitmap, true, {}, {}},
+                                 {Kind::Font, true, {}, {}},
+                                 {Kind::Pen, true, {}, {}},
+                                 {Kind::Brush, true, {}, {}},
+                                 {Kind::Palette, true, {}, {}}};
     return &stocks[static_cast<int>(kind)];
 }
 

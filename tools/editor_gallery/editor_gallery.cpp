@@ -706,9 +706,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A question would wait for a person: it is printed and answered "no",
-    // so that nothing is saved.
+    // so that nothing is saved. The one about another editor of the user is
+    // answered "yes": the gallery works on a copy of its own.
+    static std::atomic<bool> projectHeld{false};
     platform::SetMessageBoxBackend([](HWND, const std::string& text, const std::string& caption, UINT type) {
         std::printf("message box \"%s\": %s\n", caption.c_str(), text.c_str());
+        if (text == kProjectInUseText) projectHeld = true;
+        if (caption == "二重起動" && (type & 0xF) == MB_YESNO) {
+            std::printf("another editor of this user runs: the gallery's editor starts beside it\n");
+            return IDYES;
+        }
         switch (type & 0xF) {
             case MB_YESNO:
             case MB_YESNOCANCEL: return IDNO;
@@ -726,17 +733,29 @@ int main(int argc, char** argv) {
             std::_Exit(1);
         }
     });
+    std::atomic<bool> editorEnded{false};
     std::thread watcher([&] {
         const auto start = std::chrono::steady_clock::now();
+        const std::string folder = std::filesystem::current_path().string();
+        std::printf("waiting up to 30 s for the editor to start in %s and open %s\n", folder.c_str(), argv[2]);
+        std::fflush(stdout);
         bool up = false;
         while (!(up = OnWindowThread([] {
                     return static_cast<LRESULT>(StartupComplete && StageWindow && StageWindow->hWnd &&
                                                 StageEditState.m_bStageOpen);
                 }) != 0) &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+               !editorEnded && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
             Wait(100);
         if (!up) {
-            std::fprintf(stderr, "the editor did not open its stage (see Report_Editor.txt)\n");
+            if (projectHeld)
+                std::fprintf(stderr, "another editor has %s open: close it and run the gallery again\n",
+                             folder.c_str());
+            else if (editorEnded)
+                std::fprintf(stderr, "the editor ended before it opened %s (see %s/Report_Editor.txt)\n", argv[2],
+                             folder.c_str());
+            else
+                std::fprintf(stderr, "the editor did not open %s within 30 s (see %s/Report_Editor.txt)\n", argv[2],
+                             folder.c_str());
             std::_Exit(1);
         }
         Wait(800);
@@ -756,6 +775,7 @@ int main(int argc, char** argv) {
         done = true;
     });
     WinMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);
+    editorEnded = true;
     while (!done) {
         MSG m;
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {

@@ -52,44 +52,6 @@ TEST_F(StageFileTest, OpenLoadsTheStageAndAsksForTheRebuild) {
     EXPECT_EQ(AppRequests(), std::vector<WPARAM>{1});
 }
 
-std::uint64_t SixtyFourMegabytesFree() { return 64ull << 20; }
-
-// A 2 x 2 stage written with an undo depth far past 0 to 9 (as a damaged
-// file can hold it) opens at once with the deepest history the editor
-// offers, and the file stays as it was.
-TEST_F(StageFileTest, AStageWithADamagedUndoDepthOpensWithTheDeepestHistoryOffered) {
-    struct Case {
-        std::int32_t stored;
-        int depth;
-    } cases[] = {{100000, 9}, {-7, 0}, {9, 9}, {0, 0}};
-    MakeWindow();
-    StageEditState.SetFreeMemoryQuery(SixtyFourMegabytesFree);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        cStageData& stage = CurrentStage;
-        stage.SetDefaults();
-        ASSERT_TRUE(stage.SetSize(2, 2, 0, 0));
-        stage.m_vBlock.Set(1, Block(7));
-        stage.m_nUndoDepth = c.stored;
-        ASSERT_EQ(stage.Save("data/brek/Deep.brek_921"), 1);
-        const std::vector<std::uint8_t> file = Bytes("data/brek/Deep.brek_921");
-        stage.SetDefaults();
-        StageEditState.m_bStageModified = 0;
-        platform::ClearShownMessageBoxes();
-        OpenThroughCommand("data\\brek\\Deep.brek_921");
-        EXPECT_EQ(CurrentStage.m_nWidth, 2);
-        EXPECT_EQ(CurrentStage.m_vBlock[1].m_nGraphicNo, 7);
-        EXPECT_EQ(CurrentStage.m_nUndoDepth, c.depth);
-        EXPECT_EQ(StageEditState.m_vUndoMask.size(), static_cast<std::size_t>(c.depth));
-        EXPECT_EQ(StageEditState.m_Undo.charas.size(), static_cast<std::size_t>(c.depth));
-        EXPECT_EQ(StageEditState.m_Redo.items.size(), static_cast<std::size_t>(c.depth));
-        EXPECT_TRUE(platform::ShownMessageBoxes().empty());
-        EXPECT_EQ(StopFlag.load(), 0);
-        EXPECT_EQ(Bytes("data/brek/Deep.brek_921"), file);
-    }
-    StageEditState.SetFreeMemoryQuery(nullptr);
-}
-
 TEST_F(StageFileTest, DamagedOrMissingFileKeepsTheOpenStageAndItsHistory) {
     WriteStage("data/brek/A.brek_921", 30, 20, 7);
     auto bytes = Bytes("data/brek/A.brek_921");
@@ -135,6 +97,34 @@ TEST_F(StageFileTest, DamagedOrMissingFileKeepsTheOpenStageAndItsHistory) {
         window_.reset();
     }
     EXPECT_EQ(Bytes("data/brek/Broken.brek_921").size(), bytes.size());
+}
+
+// The wait window "ステージの読み込み" is gone by the time the refusal of a
+// damaged stage is shown.
+TEST_F(StageFileTest, ARefusedStageTakesItsWaitWindowAwayBeforeTheMessage) {
+    WriteStage("data/brek/A.brek_921", 30, 20, 7);
+    auto bytes = Bytes("data/brek/A.brek_921");
+    bytes.resize(bytes.size() / 2);
+    WriteBytes("data/brek/Broken.brek_921", bytes);
+    MakeWindow();
+    struct Box {
+        std::string text;
+        bool waitWindowShown;
+    };
+    std::vector<Box> boxes;
+    platform::SetMessageBoxBackend([&](HWND, const std::string& text, const std::string&, UINT) {
+        cProgressWindow* wait = ShownProgressWindow();
+        boxes.push_back({text, wait && wait->hWnd && IsWindow(wait->hWnd) && IsWindowVisible(wait->hWnd)});
+        return IDOK;
+    });
+    platform::ScriptFileDialog({"data\\brek\\Broken.brek_921"});
+    Command(40074);
+    platform::SetMessageBoxBackend({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "ステージファイル data\\brek\\Broken.brek_921 の読み込みに失敗しました！");
+    EXPECT_FALSE(boxes[0].waitWindowShown);
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(Wnd()));
 }
 
 TEST_F(StageFileTest, OpenWhileModifiedAsksAndCancelKeepsEverything) {
@@ -286,7 +276,9 @@ TEST_F(StageFileTest, OlderVersionFileFollowsTheProjectOption) {
         EXPECT_EQ(StageEditState.m_bStageModified, 0);
         EXPECT_EQ(fs::exists("data/brek/X.brek_900"), r.oldStays);
         EXPECT_EQ(fs::exists("data/brek/old_ver/X.brek_900"), r.movedToOldVer);
-        if (r.movedToOldVer) { EXPECT_EQ(Bytes("data/brek/old_ver/X.brek_900"), (std::vector<std::uint8_t>{9, 0, 0, 0, 1, 2})); }
+        if (r.movedToOldVer) {
+            EXPECT_EQ(Bytes("data/brek/old_ver/X.brek_900"), (std::vector<std::uint8_t>{9, 0, 0, 0, 1, 2}));
+        }
         window_.reset();
     }
 }

@@ -43,6 +43,11 @@ std::map<std::string, std::string> StartRecord(const fs::path& file) {
     return out;
 }
 
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class TestPlayTest : public StageWindowTest {
 public:
     void SetUp() override {
@@ -258,6 +263,48 @@ TEST_F(TestPlayTest, LaunchTestPlayCases) {
     }
     // The stage the player read holds the player.
     CurrentStage.SetDefaults();
+}
+
+// With a newer version of the stage beside it, the player is still given the
+// file on screen, and the user hears once of the newer one.
+TEST_F(TestPlayTest, TheFileOnScreenIsPlayedAndANewerOneIsNamedOnce) {
+    PlaceNotifier();
+    StageWithPlayer("data\\brek\\world2-1.brek_921");
+    WriteBytes(root_ / "data/brek/world2-1.brek_999", {'x'});
+    setenv("TESSALY_NOTIFIER_SCRIPT", "start end", 1);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        platform::ClearShownMessageBoxes();
+        fs::remove(root_ / "notifier_start.txt");
+        platform::AdvanceClock(5000);
+        LaunchTestPlay(0);
+        ASSERT_GT(TestPlayLink.Child(), 0) << LastBoxText();
+        ASSERT_TRUE(PumpUntil([] { return TestPlayFlag == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return fs::exists(root_ / "notifier_start.txt"); }));
+        const auto start = StartRecord(root_ / "notifier_start.txt");
+        EXPECT_EQ(start.at("args"), "1");
+        EXPECT_EQ(start.at("arg"), "data\\brek\\world2-1.brek_921");
+        const auto boxes = platform::ShownMessageBoxes();
+        if (run == 0) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].caption, "テストプレイ");
+            EXPECT_EQ(boxes[0].text,
+                      "テストプレイでは表示中のステージファイルを遊びます。\ndata\\brek\\world2-1.brek_921\n\n"
+                      "同じステージの新しい版があります。ゲームとゲーム全体のテストプレイではこちらが読み込まれます。\n"
+                      "data\\brek\\world2-1.brek_999");
+        } else {
+            EXPECT_TRUE(boxes.empty()) << LastBoxText();
+        }
+    }
+    // The newest file on screen: nothing to say.
+    fs::remove(root_ / "data/brek/world2-1.brek_999");
+    StageEditState.m_bStageModified = 1;
+    platform::ClearShownMessageBoxes();
+    platform::AdvanceClock(5000);
+    LaunchTestPlay(0);
+    ASSERT_GT(TestPlayLink.Child(), 0) << LastBoxText();
+    ASSERT_TRUE(PumpUntil([] { return TestPlayFlag == 0; }));
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty()) << LastBoxText();
 }
 
 TEST_F(TestPlayTest, OnlyTheStartedPlayerCountsAndItsDeathEndsTheTestPlay) {
@@ -508,6 +555,38 @@ TEST_F(TestPlayTest, TheGamePlayerRunsTheDemoStageAndReportsItsEnd) {
     EXPECT_TRUE(TestPlayLink.Last().ended);
     EXPECT_EQ(UndoSlots(), slots);
     EXPECT_TRUE(platform::ShownMessageBoxes().empty()) << LastBoxText();
+}
+
+// The game player itself on a demo stage with a damaged newer version of it
+// beside: the stage on screen runs (its frames are logged).
+TEST_F(TestPlayTest, TheGamePlayerPlaysTheFileOnScreenBesideADamagedNewerOne) {
+    fs::copy(TESSALY_DEMO_DIR, root_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_EQ(CommonPalette.Load("data/CommonPalette.vazed"), 1);
+    const std::string stage = "data\\brek\\c01-1.brek_921";
+    ASSERT_EQ(CurrentStage.Load("data/brek/c01-1.brek_921"), 1);
+    WriteBytes(root_ / "data/brek/c01-1.brek_999", {0xE7, 0x03, 0, 0, 'd', 'a', 'm', 'a', 'g', 'e', 'd'});
+    CurrentStage.m_strPath = stage;
+    StageEditState.m_bStageOpen = 1;
+    StageEditState.m_strPath = stage;
+    StageEditState.AllocUndo(CurrentStage.m_nUndoDepth, CurrentStage.m_nPitch, CurrentStage.m_nHeight);
+    MakeWindow();
+    AppWindow.stageWindow = window_.get();
+    TestPlayLink.programFolder = TESSALY_GAME_FOLDER;
+    const fs::path frames = root_ / "frames.txt";
+    setenv("TESSALY_FRAME_LOG", frames.c_str(), 1);
+
+    LaunchTestPlay(0);
+    unsetenv("TESSALY_FRAME_LOG");
+    const int child = TestPlayLink.Child();
+    ASSERT_GT(child, 0) << LastBoxText();
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(frames) && fs::file_size(frames) > 0; }))
+        << "no stage frame; player report:\n"
+        << ReadText(root_ / "Report_Game.txt");
+    EXPECT_EQ(TestPlayFlag, 1);
+    EXPECT_NE(ReadText(root_ / "Report_Game.txt").find("stage file: data\\brek\\c01-1.brek_921"), std::string::npos);
+    kill(child, SIGTERM);
+    ASSERT_TRUE(PumpUntil([] { return TestPlayFlag == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return Gone(child); }));
 }
 
 }  // namespace

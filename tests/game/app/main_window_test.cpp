@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,36 @@ TEST(CommandLine, QuotesAroundTheStagePathGo) {
                           {nullptr, ""},
                           {"a \"b\"", "a \"b\""}};
     for (const Case& c : cases) EXPECT_EQ(UnquoteCommandLine(c.in), c.out) << (c.in ? c.in : "(null)");
+}
+
+}  // namespace
+
+namespace {
+
+// A test play plays the file the editor names; a name without that file,
+// and a boot stage, take the newest version beside it.
+TEST(CommandLine, TestPlayPlaysTheNamedFileAndOtherwiseTheNewest) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories("data/brek");
+    for (const char* name : {"data/brek/world2-1.brek_921", "data/brek/world2-1.brek_999", "data/brek/world2-1.brek_900",
+                             "data/brek/solo.brek_921"})
+        testing_support::WriteBytes(name, {1, 2, 3});
+    struct Case {
+        const char* path;
+        bool asGiven;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"data\\brek\\world2-1.brek_921", true, "data\\brek\\world2-1.brek_921"},
+        {"data\\brek\\world2-1.brek_900", true, "data\\brek\\world2-1.brek_900"},
+        {"data\\brek\\world2-1.brek_921", false, "data\\brek\\world2-1.brek_999"},
+        {"data\\brek\\world2-1.brek", true, "data\\brek\\world2-1.brek_999"},
+        {"data\\brek\\world2-1.brek_950", true, "data\\brek\\world2-1.brek_999"},
+        {"data\\brek\\solo.brek_921", false, "data\\brek\\solo.brek_921"},
+        {"data\\brek\\none.brek_921", true, "data\\brek\\none.brek_921"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseBootStage(c.path, c.asGiven), c.chosen) << c.path << (c.asGiven ? " as given" : " newest");
 }
 
 }  // namespace
