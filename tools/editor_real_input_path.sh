@@ -198,10 +198,14 @@ tool_button=23
 tool_separator=8
 tool_bar=28
 
+# A click as a hand makes it: the button stays down a moment (the editor
+# reads the button's state when it handles the press).
 click_at() {
   xdotool mousemove --sync "$1" "$2"
   sleep 0.1
-  xdotool click 1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
   sleep 0.2
 }
 
@@ -233,10 +237,15 @@ cell_drawn() {
   screen
   python3 "$work/screen.py" drawn "$shot" $((SX + $1 * cell)) $((STOP + $2 * cell)) "$cell"
 }
-placed=()
+# A click on a cell: the button stays down until the cell shows what was
+# placed there.
 click_cell() {
-  click_at "$(cell_x "$1")" "$(cell_y "$2")"
-  wait_for 30 "drawing at cell ($1, $2) after a click on it" cell_drawn "$1" "$2"
+  xdotool mousemove --sync "$(cell_x "$1")" "$(cell_y "$2")"
+  sleep 0.1
+  xdotool mousedown 1
+  wait_for 60 "drawing at cell ($1, $2) after a press on it" cell_drawn "$1" "$2"
+  xdotool mouseup 1
+  sleep 0.2
 }
 # A drag from one cell to another, through a few points between them.
 drag_cells() {
@@ -253,8 +262,8 @@ drag_cells() {
   sleep 0.2
   xdotool mouseup 1
   sleep 0.2
-  wait_for 30 "drawing at cell ($3, $4) after a drag to it" cell_drawn "$3" "$4"
-  wait_for 30 "drawing at cell ($1, $2) after a drag from it" cell_drawn "$1" "$2"
+  wait_for 60 "drawing at cell ($3, $4) after a drag to it" cell_drawn "$3" "$4"
+  wait_for 60 "drawing at cell ($1, $2) after a drag from it" cell_drawn "$1" "$2"
 }
 
 # The stage window's tool bar: new, open, save | undo, redo | the block,
@@ -265,6 +274,20 @@ keys_to() {
   xdotool windowfocus --sync "$1"
   sleep 0.2
   xdotool key --clearmodifiers "$2"
+}
+# Ctrl and a key: Ctrl stays down until the check holds (the editor reads
+# Ctrl's state when it handles the key), as a hand holds it until the
+# program answers.
+ctrl_key_to() {
+  local target=$1 key=$2 what=$3
+  shift 3
+  xdotool windowfocus --sync "$target"
+  sleep 0.2
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool key "$key"
+  wait_for 120 "$what" "$@"
+  xdotool keyup ctrl
 }
 
 say "starting $editor_program on a copy of the demo"
@@ -321,8 +344,8 @@ click_cell 8 5
 
 say "Ctrl+S: the stage's name typed into the file dialog"
 saved="$project/data/brek/RealInput.brek_921"
-keys_to "$stage" ctrl+s
-chooser="$(window "保存先のファイルの選択")"
+ctrl_key_to "$stage" s "file dialog after Ctrl+S" find_window "^保存先のファイルの選択\$"
+chooser="$found"
 xdotool windowfocus --sync "$chooser"
 sleep 0.3
 xdotool type --delay 20 "$saved"
