@@ -93,7 +93,8 @@ until [[ -s "$display_file" ]]; do
   ((SECONDS < deadline)) || fail "Xvfb did not start within 60 s"
   sleep 0.1
 done
-export DISPLAY=":$(head -1 "$display_file")"
+DISPLAY=":$(head -1 "$display_file")"
+export DISPLAY
 
 # What the screen shows, read from xwd's dumps.
 cat >"$work/screen.py" <<'EOF'
@@ -229,7 +230,8 @@ click_pen() {
   click_tool "$palette" $(($2 * tool_button))
 }
 
-# The stage window's cells, and what the stage view shows in one.
+# The stage window's cells, and what the stage view shows in one (columns 9
+# and 10 hold the view's red guide line, so nothing is placed there).
 stage=""
 cell_x() { echo $((SX + $1 * cell + cell / 2)); }
 cell_y() { echo $((STOP + $1 * cell + cell / 2)); }
@@ -300,7 +302,7 @@ say "a new stage from the tool bar"
 click_tool "$stage" 0
 dialog="$(window "ステージの新規作成")"
 keys_to "$dialog" Return
-common_blocks="$(window "\[コモン\]ブロックパレット")"
+window "\[コモン\]ブロックパレット" >/dev/null
 window "\[ステージ\]ブロックパレット" >/dev/null
 # The stage window is made anew for the stage.
 stage="$(window Tessaly)"
@@ -324,7 +326,7 @@ click_pen "\[コモン\]ブロックパレット" 2
 drag_cells 0 12 19 13
 click_tile "\[ステージ\]ブロックパレット" 1
 click_pen "\[ステージ\]ブロックパレット" 0
-click_cell 10 8
+click_cell 12 8
 
 say "characters: the player and the stage palette's character"
 click_tool "$stage" "$(layer_button 1)"
@@ -375,7 +377,7 @@ actual="$work/actual.txt"
   echo "block 4 8 2 brick"
   echo "block 7 3 2 brick"
   # The stage palette's own entries: graphic 1, no name.
-  echo "block 10 8 1"
+  echo "block 12 8 1"
   for r in 12 13; do
     for c in $(seq 0 19); do echo "block $c $r 1 ground"; done
   done
