@@ -93,7 +93,8 @@ until [[ -s "$display_file" ]]; do
   ((SECONDS < deadline)) || fail "Xvfb did not start within 60 s"
   sleep 0.1
 done
-export DISPLAY=":$(head -1 "$display_file")"
+DISPLAY=":$(head -1 "$display_file")"
+export DISPLAY
 
 # What the screen shows, read from xwd's dumps.
 cat >"$work/screen.py" <<'EOF'
@@ -198,10 +199,14 @@ tool_button=23
 tool_separator=8
 tool_bar=28
 
+# A click as a hand makes it: the button stays down a moment (the editor
+# reads the button's state when it handles the press).
 click_at() {
   xdotool mousemove --sync "$1" "$2"
   sleep 0.1
-  xdotool click 1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
   sleep 0.2
 }
 
@@ -225,7 +230,8 @@ click_pen() {
   click_tool "$palette" $(($2 * tool_button))
 }
 
-# The stage window's cells, and what the stage view shows in one.
+# The stage window's cells, and what the stage view shows in one (columns 9
+# and 10 hold the view's red guide line, so nothing is placed there).
 stage=""
 cell_x() { echo $((SX + $1 * cell + cell / 2)); }
 cell_y() { echo $((STOP + $1 * cell + cell / 2)); }
@@ -233,10 +239,15 @@ cell_drawn() {
   screen
   python3 "$work/screen.py" drawn "$shot" $((SX + $1 * cell)) $((STOP + $2 * cell)) "$cell"
 }
-placed=()
+# A click on a cell: the button stays down until the cell shows what was
+# placed there.
 click_cell() {
-  click_at "$(cell_x "$1")" "$(cell_y "$2")"
-  wait_for 30 "drawing at cell ($1, $2) after a click on it" cell_drawn "$1" "$2"
+  xdotool mousemove --sync "$(cell_x "$1")" "$(cell_y "$2")"
+  sleep 0.1
+  xdotool mousedown 1
+  wait_for 60 "drawing at cell ($1, $2) after a press on it" cell_drawn "$1" "$2"
+  xdotool mouseup 1
+  sleep 0.2
 }
 # A drag from one cell to another, through a few points between them.
 drag_cells() {
@@ -253,8 +264,8 @@ drag_cells() {
   sleep 0.2
   xdotool mouseup 1
   sleep 0.2
-  wait_for 30 "drawing at cell ($3, $4) after a drag to it" cell_drawn "$3" "$4"
-  wait_for 30 "drawing at cell ($1, $2) after a drag from it" cell_drawn "$1" "$2"
+  wait_for 60 "drawing at cell ($3, $4) after a drag to it" cell_drawn "$3" "$4"
+  wait_for 60 "drawing at cell ($1, $2) after a drag from it" cell_drawn "$1" "$2"
 }
 
 # The stage window's tool bar: new, open, save | undo, redo | the block,
@@ -265,6 +276,20 @@ keys_to() {
   xdotool windowfocus --sync "$1"
   sleep 0.2
   xdotool key --clearmodifiers "$2"
+}
+# Ctrl and a key: Ctrl stays down until the check holds (the editor reads
+# Ctrl's state when it handles the key), as a hand holds it until the
+# program answers.
+ctrl_key_to() {
+  local target=$1 key=$2 what=$3
+  shift 3
+  xdotool windowfocus --sync "$target"
+  sleep 0.2
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool key "$key"
+  wait_for 120 "$what" "$@"
+  xdotool keyup ctrl
 }
 
 say "starting $editor_program on a copy of the demo"
@@ -277,7 +302,7 @@ say "a new stage from the tool bar"
 click_tool "$stage" 0
 dialog="$(window "ステージの新規作成")"
 keys_to "$dialog" Return
-common_blocks="$(window "\[コモン\]ブロックパレット")"
+window "\[コモン\]ブロックパレット" >/dev/null
 window "\[ステージ\]ブロックパレット" >/dev/null
 # The stage window is made anew for the stage.
 stage="$(window Tessaly)"
@@ -301,7 +326,7 @@ click_pen "\[コモン\]ブロックパレット" 2
 drag_cells 0 12 19 13
 click_tile "\[ステージ\]ブロックパレット" 1
 click_pen "\[ステージ\]ブロックパレット" 0
-click_cell 10 8
+click_cell 12 8
 
 say "characters: the player and the stage palette's character"
 click_tool "$stage" "$(layer_button 1)"
@@ -321,8 +346,8 @@ click_cell 8 5
 
 say "Ctrl+S: the stage's name typed into the file dialog"
 saved="$project/data/brek/RealInput.brek_921"
-keys_to "$stage" ctrl+s
-chooser="$(window "保存先のファイルの選択")"
+ctrl_key_to "$stage" s "file dialog after Ctrl+S" find_window "^保存先のファイルの選択\$"
+chooser="$found"
 xdotool windowfocus --sync "$chooser"
 sleep 0.3
 xdotool type --delay 20 "$saved"
@@ -352,7 +377,7 @@ actual="$work/actual.txt"
   echo "block 4 8 2 brick"
   echo "block 7 3 2 brick"
   # The stage palette's own entries: graphic 1, no name.
-  echo "block 10 8 1"
+  echo "block 12 8 1"
   for r in 12 13; do
     for c in $(seq 0 19); do echo "block $c $r 1 ground"; done
   done
