@@ -157,15 +157,17 @@ TEST(CopyData, ASlowSenderHoldsNoOtherBack) {
     EXPECT_EQ(platform::SendCopyData("CopyDataTest_Slow", 9, cds, 20000), 1);
     {
         std::lock_guard<std::mutex> lock(m);
-        ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(got[0].from, 9u);
-        EXPECT_EQ(got[0].bytes, (std::vector<std::uint8_t>{5, 0, 0, 0}));
+        EXPECT_EQ(got.size(), 1u);
+        if (!got.empty()) {
+            EXPECT_EQ(got[0].from, 9u);
+            EXPECT_EQ(got[0].bytes, (std::vector<std::uint8_t>{5, 0, 0, 0}));
+        }
     }
     // The listener ends the trickle: a read on it sees the end.
     char c = 0;
     pollfd p{slow, POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 30000), 1);
-    EXPECT_EQ(recv(slow, &c, 1, 0), 0);
+    EXPECT_EQ(poll(&p, 1, 30000), 1);
+    EXPECT_EQ(recv(slow, &c, 1, MSG_DONTWAIT), 0);
     stop = true;
     trickle.join();
     close(slow);
