@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,6 +18,7 @@
 #include "editor/database/anime_set_page.h"
 #include "editor/database/database_window.h"
 #include "editor/database/file_pages.h"
+#include "editor/listctrl/ctrl_list_base.h"
 #include "editor/dialogs/editor_project.h"
 #include "engine/window/window_system.h"
 #include "platform/sys/clock.h"
@@ -106,18 +108,56 @@ void PictureFirstShow(benchmark::State& state, bool qt) {
     }
 }
 
+// CPU seconds of this thread.
+double ThreadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The list's row texts alone, formatted as its rows are: thread CPU seconds
+// for one pass over every row (the mean of several).
+double FormatRowsSeconds(cCtrlListBase& list) {
+    const int digits = list.RowDigits();
+    std::size_t bytes = 0;
+    const int passes = 20;
+    const double t0 = ThreadCpu();
+    for (int pass = 0; pass < passes; ++pass)
+        for (int i = list.firstIndex; i < list.ElementCount(); ++i) bytes += list.RowText(i, digits).size();
+    benchmark::DoNotOptimize(bytes);
+    return (ThreadCpu() - t0) / passes;
+}
+
+// A keystroke in the picture page's name: the 9,999 rows are built again
+// with the new name in the first. x_format: its thread CPU time over the
+// same rows' texts formatted alone (target 3).
 void NameKeystroke(benchmark::State& state, bool qt) {
     if (!StartBackEnd(state, qt)) return;
     cDatabaseWindow* w = nullptr;
     OpenWindow(&w);
     SendMessage(w->hSheet, PSM_SETCURSEL, PictureTab(), 0);
     HWND edit = GetDlgItem(w->picturePage->hWnd, cPicturePage::kName);
+    HWND list = w->picturePage->entries.hWnd;
     platform::UserFocus(edit);
     int n = 0;
+    double cpu = 0;
     for (auto _ : state) {
+        const char typed = static_cast<char>('a' + n++ % 26);
+        const double t0 = ThreadCpu();
         SendMessage(edit, EM_SETSEL, 0, -1);
-        platform::UserTypeText(edit, std::string(1, static_cast<char>('a' + n++ % 26)));
-        if (w->picturePage->work[1].m_strName.size() != 1) state.SkipWithError("the name was not stored");
+        platform::UserTypeText(edit, std::string(1, typed));
+        cpu += ThreadCpu() - t0;
+        char first[64] = {};
+        if (w->picturePage->work[1].m_strName != std::string(1, typed) || SendMessage(list, LB_GETCOUNT, 0, 0) != 10000 ||
+            SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first)) <= 0 ||
+            std::string(first).find(typed) == std::string::npos)
+            state.SkipWithError("the name was not stored and shown");
+    }
+    const double format = FormatRowsSeconds(w->picturePage->entries);
+    state.counters["rows"] = static_cast<double>(SendMessage(list, LB_GETCOUNT, 0, 0));
+    if (state.iterations() > 0 && format > 0) {
+        state.counters["format_ms"] = 1e3 * format;
+        state.counters["x_format"] = cpu / static_cast<double>(state.iterations()) / format;
     }
     Close(w);
     Pump();

@@ -1,11 +1,13 @@
 // The list editing control: a selection change by the user on a list of
 // 1,000 and of 9,999 numbered rows (the owner's whole command: the selection
 // read back, the rows rebuilt, the selection synced), headless and in the Qt
-// back end offscreen; and Copy then Paste of 999 database records. Each
-// benchmark checks that the rows were rebuilt and the clicked row selected.
+// back end offscreen, beside the same rows' texts formatted alone; and Copy
+// then Paste of 999 database records. Each benchmark checks that the rows
+// were rebuilt and the clicked row selected and shown.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "editor/listctrl/list_instances.h"
@@ -54,19 +56,52 @@ void Open(PictureOwner& dlg, int rows) {
     dlg.CreateModeless(0, 1);
 }
 
+double ThreadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The list's row texts alone, formatted as its rows are: thread CPU seconds
+// for one pass over every row (the mean of several).
+double FormatRowsSeconds(cCtrlListBase& list) {
+    const int digits = list.RowDigits();
+    std::size_t bytes = 0;
+    const int passes = 20;
+    const double t0 = ThreadCpu();
+    for (int pass = 0; pass < passes; ++pass)
+        for (int i = list.firstIndex; i < list.ElementCount(); ++i) bytes += list.RowText(i, digits).size();
+    benchmark::DoNotOptimize(bytes);
+    return (ThreadCpu() - t0) / passes;
+}
+
+// x_format: a selection change's thread CPU time over the rows' texts
+// formatted alone (target 3).
 void SelectionChange(benchmark::State& state, int rows) {
     PictureOwner dlg;
     Open(dlg, rows);
     int i = 0;
+    double cpu = 0;
     for (auto _ : state) {
         int row = (i * 7919) % rows;
+        const double t0 = ThreadCpu();
         platform::UserClickRow(dlg.list.hWnd, row);
+        cpu += ThreadCpu() - t0;
+        char text[64] = {};
+        SendMessage(dlg.list.hWnd, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
         if (dlg.list.curRow != row || dlg.list.GetCount() != rows + 1 ||
-            dlg.edit.m_strName != "picture" + std::to_string(row + 1)) {
+            dlg.edit.m_strName != "picture" + std::to_string(row + 1) ||
+            std::string(text).find("picture" + std::to_string(row + 1)) == std::string::npos) {
             state.SkipWithError("the click did not select its row");
             break;
         }
         ++i;
+    }
+    const double format = FormatRowsSeconds(dlg.list);
+    state.counters["rows"] = dlg.list.GetCount();
+    if (state.iterations() > 0 && format > 0) {
+        state.counters["format_ms"] = 1e3 * format;
+        state.counters["x_format"] = cpu / static_cast<double>(state.iterations()) / format;
     }
     dlg.End(0);
 }

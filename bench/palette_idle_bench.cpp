@@ -1,11 +1,15 @@
-// One idle tick of the editor with the stage window, all six palette windows
-// and the character group strip open and shown, on a 512 x 512 stage whose
+// Editor idle ticks with the stage window, all six palette windows and the
+// character group strip open and shown, on a 512 x 512 stage whose
 // character layer is full (every cell a character of one of 60 groups),
-// each palette holding 240 entries drawn from 8-bit sheets. The strip looks
-// at the characters once; later ticks find them unchanged. After the run
-// every drawn palette cell is checked to show its picture (counter cells:
-// 6 x 240 expected) and every group box to be checked (counter groups: 60).
-// Target: under 4 ms.
+// each palette holding 240 entries drawn from 8-bit sheets; headless and in
+// the Qt back end offscreen. Each iteration times two ticks: one after a
+// change of an entry shown in every palette (all six repaint) and one with
+// nothing changed; x_unchanged is the second's time over the first's
+// (target 0.1). The strip looks at the characters once; later ticks find
+// them unchanged. Checked after the run: every drawn palette cell shows its
+// picture (counter cells: 6 x 240), every group box is checked (groups: 60),
+// and after a changed and after an unchanged tick each palette shows the
+// pixels a full repaint draws.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <string>
 
 #include "bench/bench_support.h"
+#include "bench/editor_bench_project.h"
 #include "editor/app/app_startup.h"
 #include "editor/app/group_strip.h"
 #include "editor/app/palette_window.h"
@@ -23,6 +28,7 @@
 #include "editor/dialogs/editor_project.h"
 #include "game/records/database.h"
 #include "game/records/stage_data.h"
+#include "platform/win/frame_view.h"
 
 namespace {
 
@@ -93,7 +99,43 @@ int CheckCells() {
     return good;
 }
 
-void BM_PaletteIdleTick(benchmark::State& state) {
+// Entry 1 of every palette shows another picture.
+void ChangeEveryPalette(int turn) {
+    const auto graphic = static_cast<std::int16_t>(turn % 2 ? 7 : 2);
+    CommonPalette.m_vBlock[1].m_nGraphicNo = graphic;
+    CommonPalette.m_vChara[1].m_nGraphicNo = graphic;
+    CommonPalette.m_vItem[1].m_nGraphicNo = graphic;
+    CurrentStage.m_vPaletteBlock[1].m_nGraphicNo = graphic;
+    CurrentStage.m_vPaletteChara[1].m_nGraphicNo = graphic;
+    CurrentStage.m_vPaletteItem[1].m_nGraphicNo = graphic;
+}
+
+void Tick(HWND app) {
+    PostMessage(app, WM_NULL, 0, 0);
+    IdleTick();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+// Palettes whose window shows the pixels that a full repaint draws now.
+int PalettesAsRepainted() {
+    int same = 0;
+    for (int slot = 0; slot < cStageEditorWindow::kPaletteSlots; ++slot) {
+        auto* p = dynamic_cast<cPaletteWindow*>(StageWindow->Palette(slot));
+        if (!p || !p->picture) continue;
+        auto* area = static_cast<cCtrlPicture*>(p->picture);
+        const auto shown = platform::LatestFrame(area->hWnd);
+        if (!shown) continue;
+        const std::vector<std::uint32_t> before = shown->pixels;
+        area->image.Touch();  // nothing the palette kept counts: all drawn again
+        p->OnPaint();
+        same += area->image.ToRgb() == before && platform::LatestFrame(area->hWnd)->pixels == before;
+    }
+    return same;
+}
+
+void BM_PaletteIdleTick(benchmark::State& state, bool qt) {
+    if (!StartEditorBackEnd(state, qt)) return;
     const fs::path root = fs::temp_directory_path() / ("tessaly_palette_bench_" + std::to_string(::getpid()));
     fs::create_directories(root / "e_data");
     fs::current_path(root);
@@ -117,38 +159,60 @@ void BM_PaletteIdleTick(benchmark::State& state) {
     window->Create();
     window->CreatePaletteWindows();
     for (int slot = 0; slot < cStageEditorWindow::kPaletteSlots; ++slot) ShowWindow(window->Palette(slot)->hWnd, SW_SHOW);
-    const cMemDC& image = static_cast<cCtrlPicture*>(window->Palette(0)->picture)->image;
-    {
-        // Against a memcpy of the six palette pictures' bytes.
-        Yardstick yardstick(state, 6 * static_cast<std::size_t>(image.info.stride) * static_cast<std::size_t>(image.Height()));
-        for (auto _ : state) {
-            PostMessage(app, WM_NULL, 0, 0);
-            IdleTick();
-            MSG m;
-            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-        }
+    Tick(app);
+    const int scansBefore = dynamic_cast<cCharaGroupInfo*>(window->Palette(cStageEditorWindow::kGroupStrip))->Scans();
+    double changed = 0, unchanged = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const double t0 = ThreadSeconds();
+        ChangeEveryPalette(++turn);
+        Tick(app);
+        const double t1 = ThreadSeconds();
+        Tick(app);
+        const double t2 = ThreadSeconds();
+        changed += t1 - t0;
+        unchanged += t2 - t1;
     }
+    const double runs = static_cast<double>(state.iterations() ? state.iterations() : 1);
+    state.counters["changed_ms"] = 1e3 * changed / runs;
+    state.counters["unchanged_ms"] = 1e3 * unchanged / runs;
+    if (changed > 0) state.counters["x_unchanged"] = unchanged / changed;
     auto* strip = dynamic_cast<cCharaGroupInfo*>(window->Palette(cStageEditorWindow::kGroupStrip));
     int groups = 0;
     for (int g : strip->Groups()) groups += g;
-    state.counters["cells"] = CheckCells();
+    const int cells = CheckCells();
+    const int scansInTicks = strip->Scans() - scansBefore;
+    ChangeEveryPalette(++turn);
+    Tick(app);
+    const int afterChange = PalettesAsRepainted();
+    Tick(app);
+    Tick(app);
+    const int afterNothing = PalettesAsRepainted();
+    state.counters["cells"] = cells;
     state.counters["groups"] = groups;
     state.counters["scans"] = strip->Scans();
-    const int cells = CheckCells();
+    state.counters["scans_in_ticks"] = scansInTicks;
+    state.counters["same_as_repaint"] = afterChange + afterNothing;
     if (cells != 6 * kEntries) state.SkipWithError("a palette does not show every entry");
     if (groups != 60) state.SkipWithError("the group strip does not show every group");
-    if (strip->Scans() > 2) state.SkipWithError("the group strip looked at unchanged characters again");
+    // The window system's own repaints of the strip (Qt's first showing) look
+    // at the characters; the ticks never do.
+    if (scansInTicks != 0 || (!qt && strip->Scans() > 2))
+        state.SkipWithError("the group strip looked at unchanged characters again");
+    if (afterChange != 6 || afterNothing != 6) state.SkipWithError("a palette does not show what a repaint draws");
     window.reset();
     StageWindow = nullptr;
     DestroyWindow(app);
     AppWindowHandle = nullptr;
     MainWindow = nullptr;
+    UnregisterClassA("PaletteBenchApp", nullptr);
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(root);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PaletteIdleTick)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaletteIdleTick, headless, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PaletteIdleTick, qt, true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -175,6 +175,13 @@ void cMemDC::ToRgb(std::vector<std::uint32_t>& out) const {
         std::uint32_t* o = out.data() + static_cast<std::size_t>(y) * width;
         if (info.bitCount == 8) {
             for (int x = 0; x < width; ++x) o[x] = table[p[x]];
+        } else if (step == 4) {
+            // Blue, green, red and a fourth byte, read as one little-endian word.
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, p + static_cast<std::size_t>(x) * 4, 4);
+                o[x] = v & 0xFFFFFFu;
+            }
         } else {
             for (int x = 0; x < width; ++x, p += step)
                 o[x] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |

@@ -304,6 +304,20 @@ void cMemDC::Line(int x1, int y1, int x2, int y2) {
     std::uint32_t raw = MemDCAccess::PenRaw(*this);
     int pw = penWidth_;
     bool dotted = penStyle_ == PS_DOT;
+    if (!dotted && pw == 1 && (x1 == x2 || y1 == y2)) {
+        // A solid thin line along a row or a column: the pixels the steps
+        // below plot (from the start up to, not including, the end) as a run.
+        const bool across = y1 == y2;
+        const int from = across ? x1 : y1, to = across ? x2 : y2;
+        int lo = from < to ? from : to + 1, hi = from < to ? to - 1 : from;
+        const int limit = across ? width : height, fixed = across ? y1 : x1;
+        if (fixed < 0 || fixed >= (across ? height : width)) return;
+        lo = std::max(lo, 0);
+        hi = std::min(hi, limit - 1);
+        for (int k = lo; k <= hi; ++k)
+            SetRaw(bits, info.stride, info.bitCount, across ? k : fixed, across ? fixed : k, raw);
+        return;
+    }
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;

@@ -57,7 +57,14 @@ private:
     void Push() {
         SyncScope s;
         const auto& c = hwnd_->control;
-        if (rows_ != c.items || list_->count() != static_cast<int>(c.items.size())) {
+        if (rows_.size() == c.items.size() && list_->count() == static_cast<int>(c.items.size())) {
+            // As many rows as shown: only the rows whose text changed.
+            for (std::size_t i = 0; i < rows_.size(); ++i)
+                if (rows_[i] != c.items[i]) {
+                    list_->item(static_cast<int>(i))->setText(ToQt(c.items[i]));
+                    rows_[i] = c.items[i];
+                }
+        } else {
             list_->clear();
             QStringList texts;
             texts.reserve(static_cast<qsizetype>(c.items.size()));
@@ -133,6 +140,15 @@ QWidget* MakeListBox(HWND hwnd, QWidget* parent) {
 
 void SyncListBox(HWND, QWidget* widget) {
     if (ListPeer* peer = PeerOf(widget)) peer->Schedule();
+}
+
+std::vector<std::string> ListItemTexts(HWND hwnd) {
+    std::vector<std::string> out;
+    QListWidget* list = ListOf(hwnd);
+    if (!list) return out;
+    if (ListPeer* peer = PeerOf(list)) peer->Flush();
+    for (int i = 0; i < list->count(); ++i) out.push_back(FromQt(list->item(i)->text()));
+    return out;
 }
 
 int ListBoxRowHeight(HWND hwnd) {

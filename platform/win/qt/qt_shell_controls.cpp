@@ -60,8 +60,22 @@ QIcon StandardIcon(int index) {
         QStyle::SP_FileDialogContentsView, QStyle::SP_BrowserReload,    QStyle::SP_ComputerIcon,
     };
     if (index < 0 || index >= kStdImageCount) return {};
-    QIcon icon = QIcon::fromTheme(QString::fromLatin1(kNames[index]));
-    return icon.isNull() ? QApplication::style()->standardIcon(kStyle[index]) : icon;
+    // Made once per application: each one read from its files otherwise.
+    static QIcon made[kStdImageCount];
+    static bool watched = false;
+    if (!watched && qApp) {
+        watched = true;
+        QObject::connect(qApp, &QObject::destroyed, [] {
+            for (QIcon& icon : made) icon = QIcon();
+            watched = false;
+        });
+    }
+    QIcon& icon = made[index];
+    if (icon.isNull()) {
+        icon = QIcon::fromTheme(QString::fromLatin1(kNames[index]));
+        if (icon.isNull()) icon = QApplication::style()->standardIcon(kStyle[index]);
+    }
+    return icon;
 }
 
 QIcon BitmapIcon(HBITMAP bitmap, int index) {

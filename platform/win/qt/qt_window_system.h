@@ -45,6 +45,8 @@ POINT WidgetPos(HWND hwnd);
 // (code page 932), for tests.
 SIZE WidgetSize(HWND hwnd);
 std::vector<std::string> ComboItemTexts(HWND hwnd);
+// The rows a list box's widget shows (code page 932), for tests.
+std::vector<std::string> ListItemTexts(HWND hwnd);
 // For tests: a wheel turn over a window's widget (angleDelta in eighths of a
 // degree, 120 a notch), whether its widget is minimised, and the user's
 // minimise or restore of it through the window manager.

@@ -288,6 +288,31 @@ TEST_F(MemDCTest, EightBitCopiesClipAndConvertThroughTheMask) {
     EXPECT_EQ(rgb.ColourAt(2, 0), 0x010203u);
 }
 
+// Thin solid lines along a row or a column, either way round and partly
+// outside: from the start up to, not including, the end, cut at the edges.
+TEST_F(MemDCTest, ThinLinesAlongARowOrColumnStopBeforeTheirEnd) {
+    const struct {
+        int x1, y1, x2, y2;
+        const char* pixels;  // the 5 pixels of the row (or column)
+    } cases[] = {
+        {0, 0, 3, 0, "RRR.."}, {3, 0, 0, 0, ".RRR."}, {-2, 0, 2, 0, "RR..."}, {4, 0, 9, 0, "....R"},
+        {6, 0, 2, 0, "...RR"}, {2, 0, 2, 0, "....."}, {0, 1, 4, 1, "....."},
+    };
+    for (bool across : {true, false})
+        for (const auto& c : cases) {
+            cMemDC dc;
+            ASSERT_EQ(dc.Create(across ? 5 : 1, across ? 1 : 5, 32, 0), 1);
+            ASSERT_EQ(dc.SetPen(PS_SOLID, 1, RGB(255, 0, 0)), 1);
+            if (across)
+                dc.Line(c.x1, c.y1, c.x2, c.y2);
+            else
+                dc.Line(c.y1, c.x1, c.y2, c.x2);
+            for (int k = 0; k < 5; ++k)
+                EXPECT_EQ(across ? dc.ColourAt(k, 0) : dc.ColourAt(0, k), c.pixels[k] == 'R' ? 0xFF0000u : 0xFFFFFFu)
+                    << across << " " << c.x1 << "," << c.x2 << " at " << k;
+        }
+}
+
 TEST_F(MemDCTest, LinesRectanglesAndGrids) {
     cMemDC dc;
     ASSERT_EQ(dc.Create(9, 9, 32, 0), 1);

@@ -214,6 +214,35 @@ TEST(QtWindowSystem, ComboBoxWidgetFollowsTheItems) {
     engine::StopWindowSystem();
 }
 
+// The list widget follows the rows: a changed row's text, rows added and
+// removed, the whole list built again.
+TEST(QtWindowSystem, ListBoxWidgetFollowsTheRows) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_CAPTION, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_EXTENDEDSEL, 10, 10, 120, 150, top,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    using Rows = std::vector<std::string>;
+    auto fill = [&](Rows rows) {
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
+        for (const std::string& r : rows) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.c_str()));
+    };
+    fill({"a", "b", "c"});
+    EXPECT_EQ(platform::qt::ListItemTexts(list), (Rows{"a", "b", "c"}));
+    fill({"a", "x", "c"});
+    EXPECT_EQ(platform::qt::ListItemTexts(list), (Rows{"a", "x", "c"}));
+    fill({"a", "x"});
+    EXPECT_EQ(platform::qt::ListItemTexts(list), (Rows{"a", "x"}));
+    fill({"q", "x", "r"});
+    EXPECT_EQ(platform::qt::ListItemTexts(list), (Rows{"q", "x", "r"}));
+    SendMessage(list, LB_DELETESTRING, 0, 0);
+    EXPECT_EQ(platform::qt::ListItemTexts(list), (Rows{"x", "r"}));
+    DestroyWindow(top);
+    engine::StopWindowSystem();
+}
+
 // A push-like check box is drawn as a push button with its whole face for
 // the text (the character group strip's numbered boxes), pressed while
 // checked.
