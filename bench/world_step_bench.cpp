@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/heavy_stage.h"
+#include "game/scenes/attack_resolution.h"
 
 namespace {
 
@@ -43,7 +44,14 @@ struct SteppedStage : HeavyFrame {
 void BM_Step(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     SteppedStage stage(count);
+    const AttackSnapshotCounts before = AttackSnapshotCount();
     for (auto _ : state) stage.Step();
+    const AttackSnapshotCounts& after = AttackSnapshotCount();
+    const double frames = std::max<double>(1, static_cast<double>(state.iterations()));
+    // The attack pass's snapshot entries written a frame, a character.
+    state.counters["copied_per_chara"] =
+        static_cast<double>(after.entriesCopied - before.entriesCopied) / frames / count;
+    state.counters["builds_per_frame"] = static_cast<double>(after.builds - before.builds) / frames;
     state.counters["charas"] = stage.Alive();
     state.counters["charas_hit"] = stage.Hit();
     state.counters["hits_per_chara"] = stage.HitsPerChara();
@@ -70,16 +78,22 @@ void BM_StepSpread(benchmark::State& state) {
     const int rounds = 7, charaFrames = 40000;
     std::vector<double> perChara[3];
     double hits[3] = {};
+    // The attack pass's snapshot entries written in the timed frames, and
+    // the frames, by size.
+    double copied[3] = {}, timedFrames[3] = {};
     static std::string fault;
     fault.clear();
     for (auto _ : state) {
         for (int r = 0; r < rounds; ++r)
             for (int k = 0; k < 3; ++k) {
                 SteppedStage stage(sizes[k], crowd);
+                const std::uint64_t copiedBefore = AttackSnapshotCount().entriesCopied;
                 const double start = ThreadSeconds();
                 const int frames = charaFrames / sizes[k];
                 for (int i = 0; i < frames; ++i) stage.Step();
                 perChara[k].push_back((ThreadSeconds() - start) / frames / sizes[k]);
+                copied[k] += static_cast<double>(AttackSnapshotCount().entriesCopied - copiedBefore);
+                timedFrames[k] += frames;
                 hits[k] = stage.HitsPerChara();
                 if (fault.empty()) fault = stage.Fault();
             }
@@ -97,6 +111,13 @@ void BM_StepSpread(benchmark::State& state) {
     state.counters["hits_per_chara_500"] = hits[1];
     state.counters["hits_per_chara_2000"] = hits[2];
     state.counters["x_spread"] = *std::max_element(median, median + 3) / *std::min_element(median, median + 3);
+    // Snapshot entries written a frame, a character; x_copied: 2,000
+    // characters' over 100's.
+    double copiedPerChara[3];
+    for (int k = 0; k < 3; ++k) copiedPerChara[k] = copied[k] / std::max(1.0, timedFrames[k]) / sizes[k];
+    state.counters["copied_per_chara_100"] = copiedPerChara[0];
+    state.counters["copied_per_chara_2000"] = copiedPerChara[2];
+    state.counters["x_copied"] = copiedPerChara[0] > 0 ? copiedPerChara[2] / copiedPerChara[0] : 0;
     if (!fault.empty()) state.SkipWithError(fault.c_str());
 }
 BENCHMARK(BM_StepSpread)->Arg(100)->Arg(2000)->ArgName("crowd")->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -35,12 +35,8 @@ void LinkRenderer() {
         OnWindowThread(hwnd, [&] { SetWindowLongA(hwnd, index, static_cast<LONG>(value)); });
     };
     link.showWindow = [](HWND hwnd, int command) { OnWindowThread(hwnd, [&] { ShowWindow(hwnd, command); }); };
-    link.present = [](HWND hwnd, const platform::gfx::Frame& frame) {
-        auto copy = std::make_shared<platform::Frame>();
-        copy->width = frame.width;
-        copy->height = frame.height;
-        copy->pixels = frame.pixels;
-        platform::PresentFrame(hwnd, std::move(copy));
+    link.present = [](HWND hwnd, std::shared_ptr<const platform::Frame> frame) {
+        platform::PresentFrame(hwnd, std::move(frame));
     };
     platform::gfx::SetWindowLink(link);
 }

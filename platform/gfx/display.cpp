@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform::gfx {
 
@@ -12,8 +15,56 @@ std::mutex g_mutex;
 WindowLink g_link;
 DeviceOptions g_options;
 DisplayRecord g_record;
-Frame g_lastFrame;
+std::shared_ptr<Frame> g_lastFrame;
+// The frames presented lately; one no longer held elsewhere is written next.
+std::vector<std::shared_ptr<Frame>> g_frames;
+constexpr std::size_t kFramesKept = 4;
 int g_presents = 0;
+
+std::shared_ptr<Frame> FreeFrame() {
+    for (const std::shared_ptr<Frame>& f : g_frames)
+        if (f.use_count() == 1) return f;
+    auto f = std::make_shared<Frame>();
+    if (g_frames.size() < kFramesKept) g_frames.push_back(f);
+    return f;
+}
+
+// The part r of the buffer into the frame.
+void FillFrame(Frame& frame, const PixelBuffer& buffer, const RECT& r, const PALETTEENTRY* palette) {
+    frame.width = r.right - r.left;
+    frame.height = r.bottom - r.top;
+    const std::size_t w = static_cast<std::size_t>(frame.width), count = w * static_cast<std::size_t>(frame.height);
+    const D3DFORMAT f = buffer.Format();
+    if (f == D3DFMT_R5G6B5 || f == D3DFMT_X1R5G5B5 || f == D3DFMT_A1R5G5B5) {
+        frame.pixels.clear();
+        frame.pixels16.resize(count);
+        frame.green5 = f != D3DFMT_R5G6B5;
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(frame.pixels16.data() + static_cast<std::size_t>(y) * w, buffer.Row(r.top + y) + r.left * 2,
+                        w * 2);
+        return;
+    }
+    frame.pixels16.clear();
+    frame.green5 = false;
+    frame.pixels.resize(count);
+    for (int y = 0; y < frame.height; ++y) {
+        std::uint32_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * w;
+        if (f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8R8G8B8) {
+            const auto* in = reinterpret_cast<const std::uint32_t*>(buffer.Row(r.top + y)) + r.left;
+            for (std::size_t x = 0; x < w; ++x) out[x] = in[x] & 0xFFFFFFu;
+            continue;
+        }
+        for (int x = 0; x < frame.width; ++x) {
+            std::uint32_t p = buffer.Get(r.left + x, r.top + y);
+            if (f == D3DFMT_P8) {
+                PALETTEENTRY e = palette ? palette[p & 0xFF] : PALETTEENTRY{};
+                out[x] = static_cast<std::uint32_t>(e.peRed) << 16 | e.peGreen << 8 | e.peBlue;
+            } else {
+                out[x] = ToArgb(f, p) & 0xFFFFFF;
+            }
+        }
+    }
+}
 
 }  // namespace
 
@@ -40,28 +91,14 @@ void PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part, cons
     RECT r{0, 0, buffer.Width(), buffer.Height()};
     if (part) r = *part;
     if (!ClipToBuffer(buffer, r)) return;
-    Frame frame;
-    frame.width = r.right - r.left;
-    frame.height = r.bottom - r.top;
-    frame.pixels.resize(static_cast<std::size_t>(frame.width) * frame.height);
-    const D3DFORMAT f = buffer.Format();
-    for (int y = 0; y < frame.height; ++y) {
-        std::uint32_t* out = frame.pixels.data() + static_cast<std::size_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x) {
-            std::uint32_t p = buffer.Get(r.left + x, r.top + y);
-            if (f == D3DFMT_P8) {
-                PALETTEENTRY e = palette ? palette[p & 0xFF] : PALETTEENTRY{};
-                out[x] = static_cast<std::uint32_t>(e.peRed) << 16 | e.peGreen << 8 | e.peBlue;
-            } else {
-                out[x] = ToArgb(f, p) & 0xFFFFFF;
-            }
-        }
-    }
-    std::function<void(HWND, const Frame&)> present;
+    std::shared_ptr<Frame> frame;
+    std::function<void(HWND, std::shared_ptr<const Frame>)> present;
     {
         std::lock_guard<std::mutex> lock(g_mutex);
+        frame = FreeFrame();
         present = g_link.present;
     }
+    FillFrame(*frame, buffer, r, palette);
     if (present) present(window, frame);
     std::lock_guard<std::mutex> lock(g_mutex);
     g_lastFrame = std::move(frame);
@@ -69,8 +106,9 @@ void PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part, cons
 }
 
 const Frame& LastFrame() {
+    static const Frame none;
     std::lock_guard<std::mutex> lock(g_mutex);
-    return g_lastFrame;
+    return g_lastFrame ? *g_lastFrame : none;
 }
 
 int PresentCount() {
@@ -113,7 +151,8 @@ void ResetDevices() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_options = DeviceOptions();
     g_record = DisplayRecord();
-    g_lastFrame = Frame();
+    g_lastFrame.reset();
+    g_frames.clear();
     g_presents = 0;
 }
 

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/frame.h"
 #include "platform/gfx/gfx_types.h"
 #include "platform/gfx/pixels.h"
 
@@ -42,13 +44,8 @@ constexpr int BITSPIXEL = 12;
 
 namespace platform::gfx {
 
-// One finished frame as 0x00RRGGBB pixels, top row first.
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+// One finished frame (32-bit pixels, or a 16-bit frame's as drawn).
+using Frame = platform::Frame;
 
 // The window services the renderer uses; the window system installs its own.
 struct WindowLink {
@@ -56,8 +53,9 @@ struct WindowLink {
     std::function<bool(HWND, RECT*)> clientRectOnScreen;
     std::function<void(HWND, LONG index, DWORD value)> setWindowLong;
     std::function<void(HWND, int command)> showWindow;
-    // Shows a frame in the window (called on the drawing thread).
-    std::function<void(HWND, const Frame&)> present;
+    // Shows a frame in the window (called on the drawing thread). The frame
+    // is not written again while the window holds it.
+    std::function<void(HWND, std::shared_ptr<const Frame>)> present;
 };
 void SetWindowLink(const WindowLink& link);
 // The requests the devices and the renderer make of the window (recorded,
@@ -105,8 +103,10 @@ struct DisplayRecord {
 };
 DisplayRecord& Record();
 
-// Hands a frame to the window system and keeps it. The palette is used for
-// 8-bit buffers.
+// Hands a frame to the window system and keeps it: 32-bit pixels copied with
+// the top byte cleared, 16-bit ones copied as they are, 8-bit ones through
+// the palette. Frames are taken from a few kept between presents, one the
+// window no longer holds.
 void PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part, const PALETTEENTRY* palette);
 const Frame& LastFrame();
 int PresentCount();

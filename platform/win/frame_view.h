@@ -7,15 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/frame.h"
 #include "platform/win/window_core.h"
 
 namespace platform {
-
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, rows top to bottom
-};
 
 // Any thread: the frame replaces the window's previous one and the window is
 // asked to repaint.

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -210,15 +211,29 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         auto frame = LatestFrame(hwnd_);
+        const std::size_t count = frame ? static_cast<std::size_t>(frame->width) * frame->height : 0;
         if (frame && frame->width > 0 && frame->height > 0 &&
-            frame->pixels.size() >= static_cast<std::size_t>(frame->width) * frame->height) {
-            QImage image(reinterpret_cast<const uchar*>(frame->pixels.data()), frame->width, frame->height,
-                         frame->width * 4, QImage::Format_RGB32);
-            int scale = FrameScale(hwnd_);
-            QRect target = scale == 0 ? rect() : QRect(0, 0, frame->width * scale, frame->height * scale);
-            if (scale != 0) p.fillRect(rect(), Qt::black);
-            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            p.drawImage(target, image);
+            (frame->Is16() ? frame->pixels16.size() : frame->pixels.size()) >= count) {
+            // The frame's own bytes, 16-bit ones in their own format: the
+            // painter converts them as it draws.
+            const QImage image = frame->Is16()
+                                     ? QImage(reinterpret_cast<const uchar*>(frame->pixels16.data()), frame->width,
+                                              frame->height, frame->width * 2,
+                                              frame->green5 ? QImage::Format_RGB555 : QImage::Format_RGB16)
+                                     : QImage(reinterpret_cast<const uchar*>(frame->pixels.data()), frame->width,
+                                              frame->height, frame->width * 4, QImage::Format_RGB32);
+            const int scale = FrameScale(hwnd_);
+            const QRect target = scale == 0 ? rect() : QRect(0, 0, frame->width * scale, frame->height * scale);
+            if (target.size() == image.size()) {
+                // One to one: a copy, no scaling.
+                p.drawImage(target.topLeft(), image);
+            } else {
+                p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                p.drawImage(target, image);
+            }
+            // Black round the frame, where it does not cover the window.
+            const QRegion around = QRegion(rect()).subtracted(QRegion(target));
+            for (const QRect& r : around) p.fillRect(r, Qt::black);
         } else {
             p.fillRect(rect(), palette().window());
         }
@@ -1126,6 +1141,22 @@ std::uint32_t PixelAt(HWND hwnd, int x, int y) {
     QImage image = w->grab().toImage();
     if (!image.valid(x, y)) return 0;
     return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+std::vector<std::uint32_t> WindowPixels(HWND hwnd, int* width, int* height) {
+    *width = *height = 0;
+    QWidget* w = WidgetOf(hwnd);
+    if (!w) return {};
+    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    *width = image.width();
+    *height = image.height();
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(image.width()) * image.height());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    return pixels;
 }
 
 }  // namespace platform::qt

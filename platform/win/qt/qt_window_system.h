@@ -28,6 +28,8 @@ ScreenSystem& WindowSystem();
 bool SaveScreenshot(HWND hwnd, const std::string& path);
 // The colour of one pixel of what a window shows (0x00RRGGBB), for tests.
 std::uint32_t PixelAt(HWND hwnd, int x, int y);
+// Every pixel a window shows (0x00RRGGBB), rows top to bottom, for tests.
+std::vector<std::uint32_t> WindowPixels(HWND hwnd, int* width, int* height);
 // The tooltip (code page 932) that a tool bar's button shows, for tests.
 std::string ToolButtonTip(HWND toolbar, int index);
 // Shows the tooltip of a tool bar's button at once, as hovering does (for

@@ -136,6 +136,76 @@ TEST(QtWindowSystem, MainWindowShowsAFrameAndADialogTakesAValue) {
     engine::StopWindowSystem();
 }
 
+// A presented frame shows pixel for pixel what the back buffer held, at 32
+// bits and in the 16-bit formats of both devices (5-6-5, and 1-5-5-5 with the
+// alpha bit set and clear), at one to one and scaled by 2.
+TEST(QtWindowSystem, PresentedFramesShowTheBackBufferPixelForPixel) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = "TessalyFrame";
+    RegisterClassExA(&wc);
+    constexpr int W = 320, H = 240;
+    HWND h = CreateWindowExA(0, "TessalyFrame", "", WS_POPUP | WS_VISIBLE, 0, 0, W, H, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(h, nullptr);
+    struct Case {
+        D3DFORMAT format;
+        // Pixels of the buffer and how they show, written out.
+        std::uint32_t raw[4];
+        std::uint32_t shown[4];
+    };
+    const Case cases[] = {
+        {D3DFMT_X8R8G8B8, {0xFF123456u, 0x00ABCDEFu, 0x7F000001u, 0xFFFFFFFFu}, {0x123456u, 0xABCDEFu, 0x000001u, 0xFFFFFFu}},
+        {D3DFMT_R5G6B5, {0xF800u, 0x07E0u, 0x001Fu, 0x8410u}, {0xFF0000u, 0x00FF00u, 0x0000FFu, 0x848284u}},
+        {D3DFMT_A1R5G5B5, {0xFC00u, 0x03E0u, 0x801Fu, 0x4210u}, {0xFF0000u, 0x00FF00u, 0x0000FFu, 0x848484u}},
+    };
+    int presented = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        platform::gfx::PixelBuffer back(W, H, c.format);
+        // The four written pixels in the top-left corner; every other pixel a
+        // value of its own, so that all 65,536 16-bit values are shown.
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::uint32_t i = static_cast<std::uint32_t>(y * W + x);
+                back.Set(x, y, c.format == D3DFMT_X8R8G8B8 ? i * 2654435761u : (i * 7) & 0xFFFF);
+            }
+        for (int k = 0; k < 4; ++k) back.Set(k, 0, c.raw[k]);
+        platform::gfx::PresentFrame(h, back, nullptr, nullptr);
+        ++presented;
+        PumpUntil([&] { return platform::PresentedFrameCount(h) == presented; });
+        const platform::Frame& frame = platform::gfx::LastFrame();
+        ASSERT_EQ(frame.width, W);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(frame.At(k, 0), c.shown[k]) << k;
+        for (int scale : {1, 2}) {
+            platform::SetFrameScale(h, scale);
+            int w = 0, ht = 0;
+            const std::vector<std::uint32_t> shown = platform::qt::WindowPixels(h, &w, &ht);
+            ASSERT_EQ(w, W);
+            ASSERT_EQ(ht, H);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(shown[static_cast<std::size_t>(k * scale)], c.shown[k]) << k;
+            int differ = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    differ += shown[static_cast<std::size_t>(y * W + x)] != frame.At(x / scale, y / scale);
+            EXPECT_EQ(differ, 0) << "scale " << scale;
+        }
+        platform::SetFrameScale(h, 1);
+    }
+    // A frame smaller than the window: black round it.
+    platform::gfx::PixelBuffer small(W / 2, H / 2, D3DFMT_X8R8G8B8);
+    small.Fill(0x00FFFFFFu);
+    platform::gfx::PresentFrame(h, small, nullptr, nullptr);
+    PumpUntil([&] { return platform::PresentedFrameCount(h) == presented + 1; });
+    EXPECT_EQ(platform::qt::PixelAt(h, W / 2 - 1, H / 2 - 1), 0xFFFFFFu);
+    EXPECT_EQ(platform::qt::PixelAt(h, W / 2, 0), 0u);
+    EXPECT_EQ(platform::qt::PixelAt(h, 0, H / 2), 0u);
+    DestroyWindow(h);
+    engine::StopWindowSystem();
+}
+
 int g_closes = 0;
 int g_closesInBox = 0;
 bool g_inBox = false;
