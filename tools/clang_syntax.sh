@@ -24,10 +24,10 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
   exit 2
 fi
 
-exec python3 - "$compiler" "$build" "$jobs" <<'EOF'
+exec python3 - "$compiler" "$build" "$jobs" "$root" <<'EOF'
 import concurrent.futures, hashlib, json, os, shlex, subprocess, sys
 
-clang, build, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+clang, build, jobs, root = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 pch_dir = os.path.join(build, "clang-syntax")
 os.makedirs(pch_dir, exist_ok=True)
 
@@ -98,7 +98,8 @@ with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
             failed.append(src)
 
 for f in failed:
-    print("clang cannot compile: " + os.path.relpath(f, os.getcwd()), file=sys.stderr)
+    name = os.path.relpath(f, root) if f.startswith(root + os.sep) else f
+    print("clang cannot compile: " + name, file=sys.stderr)
 print(f"clang syntax check: {len(jobs_list)} files, {len(failed)} failed", file=sys.stderr)
 sys.exit(1 if failed else 0)
 EOF
