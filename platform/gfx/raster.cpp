@@ -969,7 +969,6 @@ __attribute__((always_inline)) inline void AffineRect(std::uint8_t* d, std::ptrd
         } else if constexpr (lanes32) {
             U8x16 opaque{};
             for (int l = 3; l < 16; l += 4) opaque[l] = 255;
-            const U16x16 alphaLanes = {3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15};
             for (; i + 4 <= w; i += 4) {
                 U8x16 sb;
                 std::memcpy(&sb, src + i, sizeof sb);
@@ -979,7 +978,8 @@ __attribute__((always_inline)) inline void AffineRect(std::uint8_t* d, std::ptrd
                     U8x16 db;
                     std::memcpy(&db, dst + i, sizeof db);
                     if constexpr (D == D3DFMT_X8R8G8B8) db |= opaque;
-                    const U16x16 a = __builtin_shuffle(c, alphaLanes);
+                    // Each pixel's alpha (lane 3 of its four) into all four of its lanes.
+                    const U16x16 a = __builtin_shufflevector(c, c, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
                     const U16x16 o = Div255Lanes(c * a) + Div255Lanes(__builtin_convertvector(db, U16x16) * (255 - a));
                     c = o > 255 ? U16x16{} + 255 : o;
                 }
@@ -1859,8 +1859,11 @@ int QuadDrawer::Plan(const QuadVertex* v) {
     const PixelBuffer* texture = texture_;
     // An unscaled, axis-aligned quad between two buffers goes straight to its
     // kernel; everything else as DrawQuad draws it. Equal bits are equal
-    // floats or NaNs, which the runs refuse.
-    auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+    // floats or NaNs, which the runs refuse. The tests are and-ed as bits,
+    // without a branch each.
+    auto same = [](float a, float b) -> unsigned {
+        return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
     const bool aligned = same(v[0].x, v[1].x) & same(v[2].x, v[3].x) & same(v[0].y, v[2].y) & same(v[1].y, v[3].y) &
                          same(v[0].u, v[1].u) & same(v[2].u, v[3].u) & same(v[0].v, v[2].v) & same(v[1].v, v[3].v);
     if (!rect_ || !aligned || !texture->Bits() || texture->Bits() == target.Bits()) return -1;
