@@ -329,7 +329,9 @@ TEST_F(DemoEveryWindow, EveryWindowClosedWithOkThenSavedKeepsEveryDataFile) {
     EXPECT_EQ(namesAfter, names);
     for (const auto& [name, bytes] : before) {
         auto it = after.find(name);
-        if (it != after.end()) EXPECT_TRUE(it->second == bytes) << name << " changed";
+        if (it != after.end()) {
+            EXPECT_TRUE(it->second == bytes) << name << " changed";
+        }
     }
     // Every stored command reached its dialog; the demo's command kinds.
     EXPECT_EQ(opened_, stored_);
