@@ -1006,6 +1006,10 @@ bool Start(int argc, char** argv) {
     for (auto& a : g_args) g_argv.push_back(a.data());
     g_argv.push_back(nullptr);
     g_argc = static_cast<int>(g_args.size());
+    // The font engine's plain application, made for drawing text before any
+    // window, gives way to the window system's.
+    if (QCoreApplication* plain = QCoreApplication::instance(); plain && !qobject_cast<QApplication*>(plain))
+        delete plain;
     g_app = new Application(g_argc, g_argv.data());
     // The dialog templates are laid out for a 9-point proportional Gothic.
     QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
