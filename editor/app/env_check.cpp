@@ -7,15 +7,21 @@
 #include "engine/core/log.h"
 #include "platform/win/property_sheet.h"
 
-namespace {
-
-// Sized so that the sheet's client area is 393 x 235 at the dialog units
-// every template of the editor is laid out for.
+// Sized at the running dialog units so that its page area is 371 x 166
+// pixels and the sheet's client area 393 x 235: the size where the pages,
+// laid out at the same units, come out as their templates lay them.
 void RegisterEnvInfoTemplate() {
     static std::once_flag once;
     std::call_once(once, [] {
         using namespace page_items;
-        platform::DialogTemplate t = BlankPageTemplate(kIdEnvInfoPage, "", 247, 102);
+        const SIZE base = platform::DialogBaseUnits();
+        const auto units = [](int pixels, int perUnits, int baseUnit) {
+            // The fewest units that the sheet rounds to the pixels.
+            return static_cast<short>((pixels * perUnits - perUnits / 2 + baseUnit - 1) / baseUnit);
+        };
+        platform::DialogTemplate t =
+            BlankPageTemplate(kIdEnvInfoPage, "", units(371, 4, static_cast<int>(base.cx)),
+                              units(166, 8, static_cast<int>(base.cy)));
         t.items = {
             Label("実行環境の情報を取得中...", 7, 7, 200, 10),
             Picture(cEnvInfoPage::kDrawArea, 7, 22, 134, 13),
@@ -23,8 +29,6 @@ void RegisterEnvInfoTemplate() {
         platform::RegisterDialogTemplate(t);
     });
 }
-
-}  // namespace
 
 cEnvInfoPage::cEnvInfoPage(cWindow* parent, cWindowGroup* group) : cEdDialog(kIdEnvInfoPage, parent, 2, group) {
     RegisterEnvInfoTemplate();

@@ -7,6 +7,8 @@
 
 constexpr WORD kIdEnvInfoPage = 285;
 
+void RegisterEnvInfoTemplate();
+
 // The sheet's one page: a note that the check runs and a drawing area.
 class cEnvInfoPage : public cEdDialog {
 public:

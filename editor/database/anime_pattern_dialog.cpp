@@ -31,8 +31,8 @@ void RegisterAnimePatternTemplate() {
             Edit(D::kTime, 95, 62, 50),
             Spin(D::kTimeSpin, 145, 62),
             Picture(D::kPreview, 95, 80, 22, 20),
-            DefButton("OK", kIdEdOk, 75, 120, 50),
-            Button("ｷｬﾝｾﾙ", kIdEdCancel, 127, 120, 50),
+            DefButton("OK", kIdEdOk, 95, 120, 40),
+            Button("ｷｬﾝｾﾙ", kIdEdCancel, 137, 120, 40),
         });
         platform::RegisterDialogTemplate(t);
     });

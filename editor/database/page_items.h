@@ -39,8 +39,9 @@ inline DialogItem Check(const char* text, WORD id, short x, short y, short cx, s
 inline DialogItem Edit(WORD id, short x, short y, short cx, short cy = 12) {
     return {"EDIT", "", id, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, x, y, cx, cy};
 }
+// The up-down of the edit just before it, placed inside the edit's right edge.
 inline DialogItem Spin(WORD id, short x, short y, short cy = 12) {
-    return {UPDOWN_CLASSA, "", id, UDS_SETBUDDYINT, x, y, 10, cy};
+    return {UPDOWN_CLASSA, "", id, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, x, y, 10, cy};
 }
 inline DialogItem Combo(WORD id, short x, short y, short cx, short cy = 100) {
     return {"COMBOBOX", "", id, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, x, y, cx, cy};

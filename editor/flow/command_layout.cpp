@@ -29,7 +29,8 @@ void Layout::Static(WORD id, const char* text, int x, int y, int cx, int cy) {
 
 void Layout::Number(WORD edit, WORD spin, int x, int y, int cx) {
     t.items.push_back({"EDIT", "", edit, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, S(x), S(y), S(cx), 12});
-    t.items.push_back({UPDOWN_CLASSA, "", spin, UDS_SETBUDDYINT, S(x + cx), S(y), 10, 12});
+    t.items.push_back(
+        {UPDOWN_CLASSA, "", spin, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY, S(x + cx), S(y), 10, 12});
 }
 
 void Layout::Clone(WORD edit, WORD spin, int x, int y) {

@@ -15,7 +15,7 @@ public:
     void Label(const char* text, int x, int y, int cx, int cy = 10);
     // A static text the dialog changes.
     void Static(WORD id, const char* text, int x, int y, int cx, int cy = 10);
-    // A numeric edit with its up-down button at its right.
+    // A numeric edit with its up-down button inside its right edge.
     void Number(WORD edit, WORD spin, int x, int y, int cx = 36);
     // "＋分身値×" and its numeric edit, 80 wide from x.
     void Clone(WORD edit, WORD spin, int x, int y);

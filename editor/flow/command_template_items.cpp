@@ -29,7 +29,8 @@ void Label(Items& items, const char* text, short x, short y, short cx, short cy)
 
 void Number(Items& items, WORD edit, WORD spin, short x, short y, short cx) {
     items.push_back({"EDIT", "", edit, kEditStyle, x, y, cx, 13});
-    items.push_back({UPDOWN_CLASSA, "", spin, UDS_SETBUDDYINT, static_cast<short>(x + cx), y, 10, 13});
+    items.push_back({UPDOWN_CLASSA, "", spin, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY,
+                     static_cast<short>(x + cx), y, 10, 13});
 }
 
 void Combo(Items& items, WORD id, short x, short y, short cx) {

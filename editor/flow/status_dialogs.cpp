@@ -81,7 +81,7 @@ void RegisterStatusTemplates() {
         t.push_back({"BUTTON",
                      "圧死回避：飛行状態切り替え直後にブロックに挟まれる場合、圧死を回避して「位置記憶」で記憶した位置へ戻す\n"
                      "※圧死が確実に防げる代わりに、圧死の可能性が少しあるだけでキャラの位置が戻されてしまう",
-                     kCrushAvoid, WS_TABSTOP | BS_AUTOCHECKBOX, 34, 62, 320, 30});
+                     kCrushAvoid, WS_TABSTOP | BS_AUTOCHECKBOX | BS_MULTILINE, 34, 62, 320, 30});
         t.push_back({"STATIC",
                      "☆位置記憶と圧死回避は、歩行状態から一時的に短時間飛行移動させたい場合などに利用すると安全。\n"
                      "例：飛行OFFのキャラに対して　→　飛行ON（位置記憶ON)　→　飛行移動　→　飛行OFF（圧死回避ON)",

@@ -65,8 +65,10 @@ bool EnsureFontEngine() {
     static int argc = 1;
     static char name[] = "tessaly";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    return app != nullptr;
+    // Made again whenever none is left: a window system that starts later
+    // puts its own application in this one's place.
+    new QGuiApplication(argc, argv);
+    return QGuiApplication::instance() != nullptr;
 }
 
 struct GlyphFace::Impl {

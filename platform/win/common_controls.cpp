@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/win/builtin_controls.h"
 #include "platform/win/window_backend.h"
 
 namespace platform {
@@ -20,6 +21,32 @@ void SetPos(HWND hwnd, int pos) {
     Backend().ControlChanged(hwnd);
 }
 
+// The edit created just before the up-down, as its buddy; with an
+// alignment the pair takes the buddy's place: the up-down inside one edge,
+// as high as the buddy, the buddy narrowed by the up-down's width.
+void AttachAutoBuddy(HWND updown) {
+    HWND parent = updown->parent;
+    if (!(updown->style & UDS_AUTOBUDDY) || !IsWindow(parent)) return;
+    const auto& siblings = parent->children;
+    auto self = std::find(siblings.begin(), siblings.end(), updown);
+    if (self == siblings.begin() || self == siblings.end()) return;
+    HWND buddy = *(self - 1);
+    if (KindOf(buddy) != ControlKind::Edit || !(updown->style & (UDS_ALIGNRIGHT | UDS_ALIGNLEFT))) return;
+    RECT b = buddy->rect;
+    const int width = std::min(static_cast<int>(updown->rect.right - updown->rect.left),
+                               static_cast<int>(b.right - b.left) / 2);
+    int x = 0;
+    if (updown->style & UDS_ALIGNLEFT) {
+        x = b.left;
+        b.left += width;
+    } else {
+        b.right -= width;
+        x = b.right;
+    }
+    SetWindowPos(buddy, nullptr, b.left, b.top, b.right - b.left, b.bottom - b.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(updown, nullptr, x, b.top, width, b.bottom - b.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
@@ -29,6 +56,7 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
             r.nMin = 0;
             r.nMax = 100;
             r.nPos = 0;
+            AttachAutoBuddy(hwnd);
             return 0;
         case UDM_SETRANGE32:
             r.nMin = static_cast<int>(w);

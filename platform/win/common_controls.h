@@ -10,6 +10,12 @@ constexpr const char* TRACKBAR_CLASSA = "msctls_trackbar32";
 // Up-down control.
 constexpr DWORD UDS_WRAP = 0x0001;
 constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+// Placed inside the buddy's right (left) edge, the buddy made narrower by
+// the up-down's width.
+constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+constexpr DWORD UDS_ALIGNLEFT = 0x0008;
+// The buddy is the edit created just before the up-down.
+constexpr DWORD UDS_AUTOBUDDY = 0x0010;
 constexpr DWORD UDS_HORZ = 0x0040;
 constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
 constexpr UINT UDM_GETRANGE32 = WM_USER + 112;

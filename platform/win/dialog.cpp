@@ -119,6 +119,14 @@ const DialogTemplate* FindDialogTemplate(WORD id) {
     return it == g_templates.end() ? nullptr : &it->second;
 }
 
+std::vector<WORD> DialogTemplateIds() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::vector<WORD> ids;
+    ids.reserve(g_templates.size());
+    for (const auto& entry : g_templates) ids.push_back(entry.first);
+    return ids;
+}
+
 SIZE DialogBaseUnits() { return Backend().DialogBaseUnits(); }
 
 void AddDialogScript(std::function<void(HWND)> script) {

@@ -31,6 +31,8 @@ struct DialogTemplate {
 // Templates are registered once by the code that owns the dialogs.
 void RegisterDialogTemplate(DialogTemplate t);
 const DialogTemplate* FindDialogTemplate(WORD id);
+// The identifiers of every registered template, in ascending order.
+std::vector<WORD> DialogTemplateIds();
 
 // Pixels per 4 dialog units across and 8 down.
 SIZE DialogBaseUnits();

@@ -427,7 +427,7 @@ public:
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             label->setText(text);
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            button->setText(text);
+            button->setText(ButtonFace(hwnd, button));
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             group->setTitle(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -481,6 +481,9 @@ public:
             // itself is one line.
             if (auto* combo = qobject_cast<QComboBox*>(w)) height = std::min(height, combo->sizeHint().height());
             w->setGeometry(hwnd->rect.left, hwnd->rect.top + bar, hwnd->rect.right - hwnd->rect.left, height);
+            // A multi-line button breaks its lines at its new width.
+            if (auto* button = qobject_cast<QAbstractButton*>(w); button && (hwnd->style & BS_MULTILINE))
+                button->setText(ButtonFace(hwnd, button));
         }
     }
 
@@ -563,6 +566,9 @@ public:
         return RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
     }
 
+    // From the face the dialogs' controls show their texts in: across, half
+    // the average width of the letters rounded to a whole pixel; down, the
+    // height of a line.
     SIZE DialogBaseUnits() const override {
         QFontMetrics fm(QApplication::font());
         int across = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -1029,8 +1035,13 @@ bool Start(int argc, char** argv) {
     for (auto& a : g_args) g_argv.push_back(a.data());
     g_argv.push_back(nullptr);
     g_argc = static_cast<int>(g_args.size());
+    // The font engine's plain application, made for drawing text before any
+    // window, gives way to the window system's.
+    if (QCoreApplication* plain = QCoreApplication::instance(); plain && !qobject_cast<QApplication*>(plain))
+        delete plain;
     g_app = new Application(g_argc, g_argv.data());
-    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 9));
+    // The dialog templates are laid out for a 9-point proportional Gothic.
+    QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
     QApplication::setQuitOnLastWindowClosed(false);
     g_dispatcher = QAbstractEventDispatcher::instance();
     g_waitTimer = new QTimer;

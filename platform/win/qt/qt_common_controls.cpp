@@ -2,10 +2,16 @@
 // window procedure was replaced: the user's characters and the input
 // method's confirmed text go through that procedure, which may refuse them.
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -13,6 +19,7 @@
 #include "platform/win/common_controls.h"
 #include "platform/win/ime.h"
 #include "platform/win/qt/qt_internal.h"
+#include "platform/win/qt/qt_window_system.h"
 
 namespace platform::qt {
 namespace {
@@ -174,6 +181,78 @@ bool TriggerTrackbar(HWND hwnd, int code) {
     if (!slider || action == QAbstractSlider::SliderNoAction) return false;
     slider->triggerAction(action);
     return true;
+}
+
+QString ButtonFace(HWND hwnd, const QWidget* button) {
+    QString text = ToQt(hwnd->text);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    if (!(hwnd->style & BS_MULTILINE) || (hwnd->style & BS_TYPEMASK) == BS_GROUPBOX) return text;
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    const DWORD type = hwnd->style & BS_TYPEMASK;
+    QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+    if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE)
+        contents = QStyle::SE_CheckBoxContents;
+    if (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON) contents = QStyle::SE_RadioButtonContents;
+    const int width = button->style()->subElementRect(contents, &opt, button).width();
+    const QFontMetrics fm = button->fontMetrics();
+    QString out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!out.isEmpty()) out += QLatin1Char('\n');
+        QString row;
+        for (QChar c : line) {
+            if (!row.isEmpty() && fm.horizontalAdvance(row + c) > width) {
+                out += row + QLatin1Char('\n');
+                row.clear();
+            }
+            row += c;
+        }
+        out += row;
+    }
+    return out;
+}
+
+TextRoom TextRoomOf(HWND hwnd) {
+    TextRoom room;
+    QWidget* w = WidgetOf(hwnd);
+    if (!w) return room;
+    const QFontMetrics fm = w->fontMetrics();
+    auto measure = [&](const QString& text, QRect space, int flags) {
+        room.hasText = !text.isEmpty();
+        room.roomWidth = space.width();
+        room.roomHeight = space.height();
+        const QRect need = fm.boundingRect(QRect(0, 0, space.width(), 1 << 20), flags, text);
+        room.textWidth = need.width();
+        room.textHeight = need.height();
+    };
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        const int flags = Qt::AlignLeft | Qt::AlignTop | (label->wordWrap() ? Qt::TextWordWrap : 0);
+        measure(label->text(), label->contentsRect(), flags);
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        // The title sits in the frame's top edge; it fits when it ends
+        // inside the frame.
+        QStyleOptionGroupBox opt;
+        opt.initFrom(group);
+        opt.text = group->title();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+        room.hasText = !opt.text.isEmpty();
+        room.textWidth = label.right() + 1;
+        room.textHeight = label.height();
+        room.roomWidth = group->width();
+        room.roomHeight = group->height();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        if (qobject_cast<QCheckBox*>(button)) contents = QStyle::SE_CheckBoxContents;
+        if (qobject_cast<QRadioButton*>(button)) contents = QStyle::SE_RadioButtonContents;
+        const QRect space = button->style()->subElementRect(contents, &opt, button);
+        measure(opt.text, space, Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic);
+    }
+    return room;
 }
 
 bool CommitImeToWidget(HWND hwnd, const std::string& cp932) {

@@ -43,6 +43,9 @@ void RouteEditInput(HWND hwnd, QWidget* edit);
 bool ClickUpDown(HWND hwnd, bool up);
 bool TriggerTrackbar(HWND hwnd, int code);
 bool CommitImeToWidget(HWND hwnd, const std::string& cp932);
+// The text a button shows: its line breaks as lines (none after the last
+// line); a multi-line button's lines broken where they reach its edge.
+QString ButtonFace(HWND hwnd, const QWidget* button);
 void RemoveDialogBackends();
 
 // Tool bars, tooltips, tab controls, popup menus, the folder picker and the

@@ -46,6 +46,15 @@ POINT WidgetPos(HWND hwnd);
 // The size of a window's widget, and the items a combo box's widget lists
 // (code page 932), for tests.
 SIZE WidgetSize(HWND hwnd);
+// For tests: the room a control's widget gives its text and the size the
+// text takes there, in the widget's own font (broken into lines where the
+// widget breaks it); hasText false for a control without a text of its own.
+struct TextRoom {
+    bool hasText = false;
+    int textWidth = 0, textHeight = 0;
+    int roomWidth = 0, roomHeight = 0;
+};
+TextRoom TextRoomOf(HWND hwnd);
 std::vector<std::string> ComboItemTexts(HWND hwnd);
 // The rows a list box's widget shows (code page 932), for tests.
 std::vector<std::string> ListItemTexts(HWND hwnd);

@@ -58,6 +58,37 @@ protected:
     HWND parent_ = nullptr;
 };
 
+// An up-down aligned to its automatic buddy takes the place of the edit
+// made just before it: inside its right (left) edge, as high as the edit,
+// the edit narrowed by the up-down's width; without an alignment, or after
+// a control that is no edit, nothing moves.
+TEST_F(CommonControls, SpinAlignedToTheEditBeforeItSitsInsideTheEdit) {
+    struct Case {
+        const char* before;
+        DWORD spinStyle;
+        RECT edit, spin;
+    } cases[] = {
+        {"EDIT", UDS_AUTOBUDDY | UDS_ALIGNRIGHT, {20, 30, 65, 50}, {65, 30, 80, 50}},
+        {"EDIT", UDS_AUTOBUDDY | UDS_ALIGNLEFT, {35, 30, 80, 50}, {20, 30, 35, 50}},
+        {"EDIT", UDS_AUTOBUDDY, {20, 30, 80, 50}, {80, 30, 95, 44}},
+        {"STATIC", UDS_AUTOBUDDY | UDS_ALIGNRIGHT, {20, 30, 80, 50}, {80, 30, 95, 44}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + std::to_string(c.spinStyle));
+        HWND edit = CreateWindowExA(0, c.before, "", WS_CHILD | WS_VISIBLE, 20, 30, 60, 20, parent_, nullptr, nullptr,
+                                    nullptr);
+        HWND spin = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | c.spinStyle, 80, 30, 15, 14, parent_,
+                                    nullptr, nullptr, nullptr);
+        const RECT e = edit->rect, s = spin->rect;
+        EXPECT_EQ((std::vector<LONG>{e.left, e.top, e.right, e.bottom}),
+                  (std::vector<LONG>{c.edit.left, c.edit.top, c.edit.right, c.edit.bottom}));
+        EXPECT_EQ((std::vector<LONG>{s.left, s.top, s.right, s.bottom}),
+                  (std::vector<LONG>{c.spin.left, c.spin.top, c.spin.right, c.spin.bottom}));
+        DestroyWindow(spin);
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(CommonControls, SpinAsksTheParentThenMovesInsideItsRange) {
     HWND spin = Child(UPDOWN_CLASSA, 0, 7);
     SendMessage(spin, UDM_SETRANGE32, static_cast<WPARAM>(-2), 2);
