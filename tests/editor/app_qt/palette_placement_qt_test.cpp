@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "engine/window/window_system.h"
-#include "palette_fixture.h"
+#include "editor/app/palette_fixture.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_backend.h"
 
