@@ -19,6 +19,7 @@
 #include "platform/sys/text.h"
 #include "platform/win/menu_bar.h"
 #include "platform/win/status_bar.h"
+#include "platform/win/window_backend.h"
 
 using namespace palette_window;
 
@@ -122,13 +123,15 @@ cPaletteWindow::cPaletteWindow(cStageEditorWindow& owner, cWindowGroup* group, P
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 1, 1, 1, 2);
     if (!UseStoredPlacement(place, *this)) {
         RECT r{};
-        if (owner.hWnd) GetWindowRect(owner.hWnd, &r);
+        if (owner.hWnd) r = platform::OuterWindowRect(owner.hWnd);
         savedX = r.right + 8;
         savedY = r.top + 8;
         if (isStage_) {
+            // Below the common palette as it is drawn, its whole frame
+            // counted.
             RECT c{};
             cPaletteWindow* common = OfSlot(owner, 0, kind_);
-            if (common && common->hWnd) GetWindowRect(common->hWnd, &c);
+            if (common && common->hWnd) c = platform::OuterWindowRect(common->hWnd);
             savedY = r.top + (c.bottom - c.top) + 8;
         }
     }

@@ -46,6 +46,9 @@ public:
     // The height of one row of a list box, in pixels.
     virtual int ListRowHeight(HWND) const { return 13; }
     virtual RECT WorkArea() const;
+    // Where a shown top-level window is drawn on the screen, the window
+    // manager's frame included; false when only the window state knows.
+    virtual bool DrawnRect(HWND, RECT*) const { return false; }
 
     // Common file dialogs; false when cancelled. The chosen files are full
     // paths in code page 932.
@@ -85,6 +88,11 @@ public:
 };
 
 WindowBackend& Backend();
+
+// The outer rectangle of a top-level window on the screen: the window
+// rectangle, or the one the window system draws when that is larger (a
+// window manager's frame, a taller menu bar).
+RECT OuterWindowRect(HWND hwnd);
 // Installs a back end (null: headless). The back end outlives its windows.
 void SetWindowBackend(WindowBackend* backend);
 

@@ -150,6 +150,15 @@ RECT FrameInsets(DWORD style, bool hasMenu, bool topLevel) {
 
 RECT ScreenRect() { return Backend().Screen(); }
 
+RECT OuterWindowRect(HWND hwnd) {
+    RECT r{};
+    if (!GetWindowRect(hwnd, &r)) return r;
+    RECT drawn{};
+    if (!Backend().DrawnRect(hwnd, &drawn)) return r;
+    return RECT{std::min(r.left, drawn.left), std::min(r.top, drawn.top), std::max(r.right, drawn.right),
+                std::max(r.bottom, drawn.bottom)};
+}
+
 void SetTaskbarCarrier(HWND hidden, HWND carrier) {
     if (!IsWindow(hidden)) return;
     hidden->neverMapped = true;

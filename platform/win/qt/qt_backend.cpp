@@ -559,6 +559,14 @@ public:
         return true;
     }
 
+    bool DrawnRect(HWND hwnd, RECT* rect) const override {
+        QWidget* w = WidgetOf(hwnd);
+        if (!w || !IsTopLevel(hwnd) || !w->isVisible()) return false;
+        const QRect g = w->frameGeometry();
+        *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+        return true;
+    }
+
     RECT WorkArea() const override {
         QScreen* s = QGuiApplication::primaryScreen();
         if (!s) return WindowBackend::WorkArea();
@@ -610,6 +618,7 @@ public:
         QWidget* w = WidgetOf(hwnd);
         if (!OnGuiThread() || !w || !IsTopLevel(hwnd)) return;
         SyncMenuBar(hwnd, w);
+        if (hwnd->style & WS_VISIBLE) TrackingSizes(hwnd, w);
         Moved(hwnd);
         for (HWND child : hwnd->children) Moved(child);
     }
@@ -781,7 +790,8 @@ private:
         mmi.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
         RECT in = FrameInsets(hwnd->style, hwnd->hasMenu, true);
-        int fw = in.left + in.right, fh = in.top + in.bottom;
+        // The widget holds the menu bar above the client area.
+        int fw = in.left + in.right, fh = in.top + in.bottom - MenuBarHeight(w);
         w->setMinimumSize(std::max(0, static_cast<int>(mmi.ptMinTrackSize.x) - fw),
                           std::max(0, static_cast<int>(mmi.ptMinTrackSize.y) - fh));
         if (mmi.ptMaxTrackSize.x < QWIDGETSIZE_MAX && mmi.ptMaxTrackSize.y < QWIDGETSIZE_MAX &&
