@@ -25,6 +25,7 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
   echo "$build/compile_commands.json not found: configure the build first" >&2
   exit 2
 fi
+build="$(cd "$build" && pwd)"
 
 exec python3 - "$compiler" "$build" "$jobs" "$root" <<'EOF'
 import concurrent.futures, hashlib, json, os, shlex, subprocess, sys
