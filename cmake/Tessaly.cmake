@@ -45,3 +45,103 @@ function(tessaly_test name)
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
+
+# Precompiled headers. The standard library headers most sources take are
+# compiled once per kind of target and reused: one header for the libraries
+# (position-independent code), one for the programs, and one with GoogleTest
+# besides for the test programs (each test program is a program linking
+# GTest::gtest). GCC takes a precompiled header only where the flags match
+# the ones it was made with, so a target with compile options of its own from
+# a package (Qt, pkg-config) makes its own from the same list.
+# Off unless TESSALY_PCH is on: it saves about a tenth of a test folder's
+# cold build, and GCC 12 then reports an -Warray-bounds false alarm from the
+# standard library's string code that it keeps quiet without one.
+set(TESSALY_PCH_STD
+    <algorithm> <array> <atomic> <cerrno> <chrono> <climits> <cmath> <condition_variable> <cstddef> <cstdint>
+    <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <iterator> <limits> <list> <map>
+    <memory> <mutex> <new> <optional> <set> <string> <string_view> <thread> <type_traits> <unordered_map>
+    <utility> <vector>)
+set(TESSALY_PCH_TEST ${TESSALY_PCH_STD} <gtest/gtest.h>)
+
+# The targets of a folder and of every folder below it.
+function(tessaly_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    tessaly_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Gives every C++ library and program of the tree its precompiled header.
+function(tessaly_precompile_headers)
+  if(NOT TESSALY_PCH)
+    return()
+  endif()
+  set(empty ${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp)
+  add_library(tessaly_pch_lib OBJECT ${empty})
+  target_precompile_headers(tessaly_pch_lib PRIVATE ${TESSALY_PCH_STD})
+  add_library(tessaly_pch_program OBJECT ${empty})
+  set_target_properties(tessaly_pch_program PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(tessaly_pch_program PRIVATE -fPIE)
+  target_precompile_headers(tessaly_pch_program PRIVATE ${TESSALY_PCH_STD})
+  if(TARGET GTest::gtest)
+    add_library(tessaly_pch_test OBJECT ${empty})
+    set_target_properties(tessaly_pch_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(tessaly_pch_test PRIVATE -fPIE)
+    target_link_libraries(tessaly_pch_test PRIVATE GTest::gtest)
+    target_precompile_headers(tessaly_pch_test PRIVATE ${TESSALY_PCH_TEST})
+  endif()
+
+  tessaly_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^tessaly_pch_")
+      continue()
+    endif()
+    get_target_property(sources ${t} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(NOT sources)
+      continue()
+    endif()
+    get_target_property(libs ${t} LINK_LIBRARIES)
+    set(test OFF)
+    set(own OFF)
+    foreach(lib ${libs})
+      if(lib MATCHES "^GTest::")
+        set(test ON)
+      elseif(lib MATCHES "^(Qt6::|PkgConfig::)")
+        set(own ON)
+      endif()
+    endforeach()
+    # Options of the target's own besides the tree's (-O3 does not matter).
+    get_target_property(opts ${t} COMPILE_OPTIONS)
+    get_directory_property(tree_opts DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_OPTIONS)
+    if(opts)
+      list(REMOVE_ITEM opts ${tree_opts} -O3)
+      if(opts)
+        set(own ON)
+      endif()
+    endif()
+    if(test AND TARGET tessaly_pch_test)
+      set(list ${TESSALY_PCH_TEST})
+      set(donor tessaly_pch_test)
+      if(NOT type STREQUAL "EXECUTABLE")
+        set(own ON)  # position-independent code, not a program's
+      endif()
+    else()
+      set(list ${TESSALY_PCH_STD})
+      if(type STREQUAL "EXECUTABLE")
+        set(donor tessaly_pch_program)
+      else()
+        set(donor tessaly_pch_lib)
+      endif()
+    endif()
+    if(own)
+      target_precompile_headers(${t} PRIVATE ${list})
+    else()
+      target_precompile_headers(${t} REUSE_FROM ${donor})
+    endif()
+  endforeach()
+endfunction()

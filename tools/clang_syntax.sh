@@ -4,7 +4,9 @@
 # with that source's own flags, in parallel, and fails naming each file Clang
 # rejects. Cheaper than a second whole build (no code is generated).
 # A precompiled header of the GCC build is replaced by one Clang builds from
-# the same header list, once per set of flags.
+# the same header list, once per set of flags; a build without one gets one
+# of the most used standard headers (and GoogleTest's for the tests) all the
+# same, as the GCC build already checks each source's own includes.
 # Needs clang++ (Debian package clang) and python3.
 # Usage: tools/clang_syntax.sh [-j N] [build folder]   (default: build/, all processors)
 set -euo pipefail
@@ -23,6 +25,7 @@ if [[ ! -f "$build/compile_commands.json" ]]; then
   echo "$build/compile_commands.json not found: configure the build first" >&2
   exit 2
 fi
+build="$(cd "$build" && pwd)"
 
 exec python3 - "$compiler" "$build" "$jobs" "$root" <<'EOF'
 import concurrent.futures, hashlib, json, os, shlex, subprocess, sys
@@ -57,6 +60,18 @@ def clang_args(entry):
         i += 1
     return out, pch
 
+STD = ["algorithm", "array", "atomic", "cerrno", "chrono", "climits", "cmath", "condition_variable", "cstddef",
+       "cstdint", "cstdio", "cstdlib", "cstring", "deque", "filesystem", "fstream", "functional", "iterator",
+       "limits", "list", "map", "memory", "mutex", "new", "optional", "set", "string", "string_view", "thread",
+       "type_traits", "unordered_map", "utility", "vector"]
+std_headers = {}
+for name, extra in (("std", []), ("std_gtest", ["gtest/gtest.h"])):
+    path = os.path.join(pch_dir, name + ".hxx")
+    text = "".join(f"#include <{h}>\n" for h in STD + extra)
+    if not os.path.exists(path) or open(path).read() != text:
+        open(path, "w").write(text)
+    std_headers[name] = path
+
 entries = [e for e in json.load(open(os.path.join(build, "compile_commands.json")))
            if e["file"].endswith((".cpp", ".cc", ".cxx"))]
 jobs_list = []
@@ -64,6 +79,8 @@ pchs = {}  # (header, flags) -> clang pch file
 for e in entries:
     flags, pch = clang_args(e)
     key = None
+    if not pch and not any(a.startswith("-Xclang") for a in flags):
+        pch = std_headers["std_gtest" if "-DGTEST_HAS_PTHREAD=1" in flags else "std"]
     if pch:
         key = (pch, tuple(flags))
         if key not in pchs:
