@@ -205,6 +205,10 @@ void cCharaPage4::AttachControls() {
     SetupInstanceCommands(keyConds, kKeyCondList);
     SetupInstanceCommands(commands, kCommandList);
     AddCtrls(combos);
+    // "変更" names the flow it replaces by the command's target ID: the ID
+    // combo shows it until the flows are loaded, which show their own.
+    if (ItemContext() && request_.operation == 1)
+        combos[kComboId].ctrl.SelectData(static_cast<char>(request_.targetId));
     AddCtrls(checks);
     AddCtrls(edits);
     AddCtrls(texts);
@@ -304,11 +308,17 @@ void cCharaPage4::OnTargetToggled() {
     EnableItem(kTargetSlot, IsWindowEnabled(box.hWnd) && box.GetCheck() == BST_CHECKED);
 }
 
+int* cCharaPage4::StageModifiedFlag() const {
+    if (ItemContext()) return request_.context.stageModified;
+    return Sheet() ? Sheet()->Target().stageModifiedFlag : nullptr;
+}
+
 CmdEditContext cCharaPage4::CommandContext(cEdCmd* command, int isNew) {
     CmdEditContext ctx = request_.context;
     ctx.command = command;
     ctx.isNew = isNew;
     ctx.ownerList = &commands;
+    ctx.stageModified = StageModifiedFlag();
     if (ItemContext()) {
         ctx.sheet = kCondSheetItem;
         ctx.itemFlowEdit = 1;
@@ -333,7 +343,7 @@ int cCharaPage4::EditCond(int isNew) {
     ctx.objectKind = ItemContext() ? 2 : 1;
     ctx.ownerList = &conds;
     // A renamed stage variable marks the stage modified.
-    ctx.stageModified = Sheet() ? Sheet()->Target().stageModifiedFlag : nullptr;
+    ctx.stageModified = StageModifiedFlag();
     return conds.EditByRegisteredDialog(kIdCondChooser, &ctx, Group(), 0, 1, &conds);
 }
 

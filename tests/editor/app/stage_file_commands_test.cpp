@@ -52,6 +52,44 @@ TEST_F(StageFileTest, OpenLoadsTheStageAndAsksForTheRebuild) {
     EXPECT_EQ(AppRequests(), std::vector<WPARAM>{1});
 }
 
+std::uint64_t SixtyFourMegabytesFree() { return 64ull << 20; }
+
+// A 2 x 2 stage written with an undo depth far past 0 to 9 (as a damaged
+// file can hold it) opens at once with the deepest history the editor
+// offers, and the file stays as it was.
+TEST_F(StageFileTest, AStageWithADamagedUndoDepthOpensWithTheDeepestHistoryOffered) {
+    struct Case {
+        std::int32_t stored;
+        int depth;
+    } cases[] = {{100000, 9}, {-7, 0}, {9, 9}, {0, 0}};
+    MakeWindow();
+    StageEditState.SetFreeMemoryQuery(SixtyFourMegabytesFree);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        cStageData& stage = CurrentStage;
+        stage.SetDefaults();
+        ASSERT_TRUE(stage.SetSize(2, 2, 0, 0));
+        stage.m_vBlock.Set(1, Block(7));
+        stage.m_nUndoDepth = c.stored;
+        ASSERT_EQ(stage.Save("data/brek/Deep.brek_921"), 1);
+        const std::vector<std::uint8_t> file = Bytes("data/brek/Deep.brek_921");
+        stage.SetDefaults();
+        StageEditState.m_bStageModified = 0;
+        platform::ClearShownMessageBoxes();
+        OpenThroughCommand("data\\brek\\Deep.brek_921");
+        EXPECT_EQ(CurrentStage.m_nWidth, 2);
+        EXPECT_EQ(CurrentStage.m_vBlock[1].m_nGraphicNo, 7);
+        EXPECT_EQ(CurrentStage.m_nUndoDepth, c.depth);
+        EXPECT_EQ(StageEditState.m_vUndoMask.size(), static_cast<std::size_t>(c.depth));
+        EXPECT_EQ(StageEditState.m_Undo.charas.size(), static_cast<std::size_t>(c.depth));
+        EXPECT_EQ(StageEditState.m_Redo.items.size(), static_cast<std::size_t>(c.depth));
+        EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+        EXPECT_EQ(StopFlag.load(), 0);
+        EXPECT_EQ(Bytes("data/brek/Deep.brek_921"), file);
+    }
+    StageEditState.SetFreeMemoryQuery(nullptr);
+}
+
 TEST_F(StageFileTest, DamagedOrMissingFileKeepsTheOpenStageAndItsHistory) {
     WriteStage("data/brek/A.brek_921", 30, 20, 7);
     auto bytes = Bytes("data/brek/A.brek_921");
