@@ -11,10 +11,15 @@
 // pixels and the sheet's client area 393 x 235: the size where the pages,
 // laid out at the same units, come out as their templates lay them.
 void RegisterEnvInfoTemplate() {
-    static std::once_flag once;
-    std::call_once(once, [] {
+    // Made again when the dialog units change (another window system).
+    static std::mutex mutex;
+    static SIZE registeredFor{0, 0};
+    std::lock_guard<std::mutex> lock(mutex);
+    const SIZE base = platform::DialogBaseUnits();
+    if (base.cx == registeredFor.cx && base.cy == registeredFor.cy) return;
+    registeredFor = base;
+    {
         using namespace page_items;
-        const SIZE base = platform::DialogBaseUnits();
         const auto units = [](int pixels, int perUnits, int baseUnit) {
             // The fewest units that the sheet rounds to the pixels.
             return static_cast<short>((pixels * perUnits - perUnits / 2 + baseUnit - 1) / baseUnit);
@@ -27,7 +32,7 @@ void RegisterEnvInfoTemplate() {
             Picture(cEnvInfoPage::kDrawArea, 7, 22, 134, 13),
         };
         platform::RegisterDialogTemplate(t);
-    });
+    }
 }
 
 cEnvInfoPage::cEnvInfoPage(cWindow* parent, cWindowGroup* group) : cEdDialog(kIdEnvInfoPage, parent, 2, group) {
