@@ -27,6 +27,7 @@
 #include "platform/win/user_input.h"
 
 #include "editor_bench_project.h"
+#include "list_rows.h"
 
 namespace {
 
@@ -108,26 +109,6 @@ void PictureFirstShow(benchmark::State& state, bool qt) {
     }
 }
 
-// CPU seconds of this thread.
-double ThreadCpu() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// The list's row texts alone, formatted as its rows are: thread CPU seconds
-// for one pass over every row (the mean of several).
-double FormatRowsSeconds(cCtrlListBase& list) {
-    const int digits = list.RowDigits();
-    std::size_t bytes = 0;
-    const int passes = 20;
-    const double t0 = ThreadCpu();
-    for (int pass = 0; pass < passes; ++pass)
-        for (int i = list.firstIndex; i < list.ElementCount(); ++i) bytes += list.RowText(i, digits).size();
-    benchmark::DoNotOptimize(bytes);
-    return (ThreadCpu() - t0) / passes;
-}
-
 // A keystroke in the picture page's name: the 9,999 rows are built again
 // with the new name in the first. x_format: its thread CPU time over the
 // same rows' texts formatted alone (target 3).
@@ -143,10 +124,10 @@ void NameKeystroke(benchmark::State& state, bool qt) {
     double cpu = 0;
     for (auto _ : state) {
         const char typed = static_cast<char>('a' + n++ % 26);
-        const double t0 = ThreadCpu();
+        const double t0 = ThreadSeconds();
         SendMessage(edit, EM_SETSEL, 0, -1);
         platform::UserTypeText(edit, std::string(1, typed));
-        cpu += ThreadCpu() - t0;
+        cpu += ThreadSeconds() - t0;
         char first[64] = {};
         if (w->picturePage->work[1].m_strName != std::string(1, typed) || SendMessage(list, LB_GETCOUNT, 0, 0) != 10000 ||
             SendMessage(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first)) <= 0 ||

@@ -19,11 +19,10 @@
 
 #include "editor_bench_project.h"
 #include "editor_demo.h"
+#include "qt_file_dialog.h"
 
 // Qt's headers last: their keywords are macros.
 #include <QApplication>
-#include <QFileDialog>
-#include <QTimer>
 
 namespace {
 
@@ -42,26 +41,6 @@ bool WriteDemoInChild(const std::filesystem::path& root) {
     if (child == 0) _exit(WriteEditorDemo(root) ? 0 : 1);
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Answers the next file dialog of the Qt back end with the file at path, as
-// a user picks it; the answer waits until the dialog is shown.
-void AnswerNextQtFileDialog(const std::filesystem::path& path) {
-    auto* timer = new QTimer;
-    timer->setInterval(1);
-    const QString file = QString::fromStdString(path.string());
-    QObject::connect(timer, &QTimer::timeout, [timer, file] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dialog = qobject_cast<QFileDialog*>(w);
-            if (!dialog || !dialog->isVisible()) continue;
-            timer->stop();
-            timer->deleteLater();
-            dialog->selectFile(file);
-            static_cast<QDialog*>(dialog)->accept();
-            return;
-        }
-    });
-    timer->start();
 }
 
 // The open command as the user gives it in the Qt back end, the file picked

@@ -17,6 +17,8 @@
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/user_input.h"
 
+#include "list_rows.h"
+
 namespace {
 
 // The picture page's list (9,999 at most, element 0 hidden) in a modeless
@@ -56,25 +58,6 @@ void Open(PictureOwner& dlg, int rows) {
     dlg.CreateModeless(0, 1);
 }
 
-double ThreadCpu() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-// The list's row texts alone, formatted as its rows are: thread CPU seconds
-// for one pass over every row (the mean of several).
-double FormatRowsSeconds(cCtrlListBase& list) {
-    const int digits = list.RowDigits();
-    std::size_t bytes = 0;
-    const int passes = 20;
-    const double t0 = ThreadCpu();
-    for (int pass = 0; pass < passes; ++pass)
-        for (int i = list.firstIndex; i < list.ElementCount(); ++i) bytes += list.RowText(i, digits).size();
-    benchmark::DoNotOptimize(bytes);
-    return (ThreadCpu() - t0) / passes;
-}
-
 // x_format: a selection change's thread CPU time over the rows' texts
 // formatted alone (target 3).
 void SelectionChange(benchmark::State& state, int rows) {
@@ -84,9 +67,9 @@ void SelectionChange(benchmark::State& state, int rows) {
     double cpu = 0;
     for (auto _ : state) {
         int row = (i * 7919) % rows;
-        const double t0 = ThreadCpu();
+        const double t0 = ThreadSeconds();
         platform::UserClickRow(dlg.list.hWnd, row);
-        cpu += ThreadCpu() - t0;
+        cpu += ThreadSeconds() - t0;
         char text[64] = {};
         SendMessage(dlg.list.hWnd, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
         if (dlg.list.curRow != row || dlg.list.GetCount() != rows + 1 ||
