@@ -30,6 +30,10 @@ function(tessaly_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  # The test code itself is compiled for debugging (-Og): most of a test
+  # program's build time goes to optimising code that runs once, and the
+  # libraries under test keep the build's own optimisation.
+  target_compile_options(${name} PRIVATE -Og)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tessaly_test_main GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)

@@ -13,6 +13,13 @@ cDatabase::cDatabase() {
     SetDefaults();
 }
 
+cDatabase::cDatabase(const cDatabase&) = default;
+cDatabase::cDatabase(cDatabase&&) noexcept = default;
+cDatabase& cDatabase::operator=(const cDatabase&) = default;
+cDatabase& cDatabase::operator=(cDatabase&&) noexcept = default;
+cDatabase::~cDatabase() = default;
+
+
 void cDatabase::RegisterFields(std::uint32_t) { ClearFields(); }
 
 void cDatabase::SetDefaults() {

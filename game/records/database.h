@@ -38,6 +38,13 @@ public:
     std::vector<cEdScrEffect> m_vScrEffectRev;
 
     cDatabase();
+    // Copied and destroyed out of line: the members are many, and every
+    // file that copies a cDatabase would otherwise make its own copy code.
+    cDatabase(const cDatabase&);
+    cDatabase(cDatabase&&) noexcept;
+    cDatabase& operator=(const cDatabase&);
+    cDatabase& operator=(cDatabase&&) noexcept;
+    ~cDatabase() override;
     void RegisterFields(std::uint32_t version) override;
     // The factory contents of a new database.
     void SetDefaults();

@@ -24,6 +24,13 @@ cEdChara::cEdChara() {
     SetDefaults();
 }
 
+cEdChara::cEdChara(const cEdChara&) = default;
+cEdChara::cEdChara(cEdChara&&) noexcept = default;
+cEdChara& cEdChara::operator=(const cEdChara&) = default;
+cEdChara& cEdChara::operator=(cEdChara&&) noexcept = default;
+cEdChara::~cEdChara() = default;
+
+
 void cEdChara::RegisterFields(std::uint32_t version) {
     ClearFields();
     AddChar(&m_cInheritPalette);

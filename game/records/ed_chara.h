@@ -15,6 +15,13 @@ public:
     static constexpr int kInheritGroups = 37;
 
     cEdChara();
+    // Copied and destroyed out of line: the members are many, and every
+    // file that copies a cEdChara would otherwise make its own copy code.
+    cEdChara(const cEdChara&);
+    cEdChara(cEdChara&&) noexcept;
+    cEdChara& operator=(const cEdChara&);
+    cEdChara& operator=(cEdChara&&) noexcept;
+    ~cEdChara() override;
 
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }

@@ -9,6 +9,13 @@ cEdItem::cEdItem() {
     SetDefaults();
 }
 
+cEdItem::cEdItem(const cEdItem&) = default;
+cEdItem::cEdItem(cEdItem&&) noexcept = default;
+cEdItem& cEdItem::operator=(const cEdItem&) = default;
+cEdItem& cEdItem::operator=(cEdItem&&) noexcept = default;
+cEdItem::~cEdItem() = default;
+
+
 void cEdItem::RegisterFields(std::uint32_t) {
     ClearFields();
     AddChar(&m_cInheritPalette);

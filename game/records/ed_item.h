@@ -15,6 +15,13 @@ public:
     static constexpr int kInheritGroups = 13;
 
     cEdItem();
+    // Copied and destroyed out of line: the members are many, and every
+    // file that copies a cEdItem would otherwise make its own copy code.
+    cEdItem(const cEdItem&);
+    cEdItem(cEdItem&&) noexcept;
+    cEdItem& operator=(const cEdItem&);
+    cEdItem& operator=(cEdItem&&) noexcept;
+    ~cEdItem() override;
 
     void RegisterFields(std::uint32_t version) override;
     bool FixedLayout() const override { return true; }

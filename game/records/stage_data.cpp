@@ -76,6 +76,13 @@ cStageData::cStageData() {
     Clear();
 }
 
+cStageData::cStageData(const cStageData&) = default;
+cStageData::cStageData(cStageData&&) noexcept = default;
+cStageData& cStageData::operator=(const cStageData&) = default;
+cStageData& cStageData::operator=(cStageData&&) noexcept = default;
+cStageData::~cStageData() = default;
+
+
 void cStageData::RegisterFields(std::uint32_t version) {
     ClearFields();
     AddString(&m_strName);

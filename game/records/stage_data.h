@@ -86,6 +86,13 @@ public:
     enum Vanish { kVanishEnemy, kVanishEnemyBlock, kVanishItem, kVanishPlayerShot, kVanishEnemyShot, kVanishClasses };
 
     cStageData();
+    // Copied and destroyed out of line: the members are many, and every
+    // file that copies a cStageData would otherwise make its own copy code.
+    cStageData(const cStageData&);
+    cStageData(cStageData&&) noexcept;
+    cStageData& operator=(const cStageData&);
+    cStageData& operator=(cStageData&&) noexcept;
+    ~cStageData() override;
 
     void RegisterFields(std::uint32_t version) override;
     void Read(DataFile* file) override;

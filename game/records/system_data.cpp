@@ -13,6 +13,13 @@ cSystemData::cSystemData() {
     SetDefaults();
 }
 
+cSystemData::cSystemData(const cSystemData&) = default;
+cSystemData::cSystemData(cSystemData&&) noexcept = default;
+cSystemData& cSystemData::operator=(const cSystemData&) = default;
+cSystemData& cSystemData::operator=(cSystemData&&) noexcept = default;
+cSystemData::~cSystemData() = default;
+
+
 void cSystemData::RegisterFields(std::uint32_t v) {
     ClearFields();
     AddString(&m_strTitle);

@@ -137,6 +137,13 @@ public:
     std::int32_t m_bFreeStageToTitle = 0;
 
     cSystemData();
+    // Copied and destroyed out of line: the members are many, and every
+    // file that copies a cSystemData would otherwise make its own copy code.
+    cSystemData(const cSystemData&);
+    cSystemData(cSystemData&&) noexcept;
+    cSystemData& operator=(const cSystemData&);
+    cSystemData& operator=(cSystemData&&) noexcept;
+    ~cSystemData() override;
     void RegisterFields(std::uint32_t version) override;
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;

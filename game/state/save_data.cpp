@@ -10,6 +10,12 @@
 #include "game/state/game_objects.h"
 #include "platform/sys/files.h"
 
+cSaveData::cSaveData(const cSaveData&) = default;
+cSaveData::cSaveData(cSaveData&&) noexcept = default;
+cSaveData& cSaveData::operator=(const cSaveData&) = default;
+cSaveData& cSaveData::operator=(cSaveData&&) noexcept = default;
+cSaveData::~cSaveData() = default;
+
 namespace {
 
 void ReadStamp(SYSTEMTIME& stamp, DataFile* file) {

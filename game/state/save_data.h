@@ -87,6 +87,13 @@ public:
     std::vector<std::int32_t> m_vKeptCommon;
 
     cSaveData() { RegisterFields(DataVersion); }
+    // Copied and destroyed out of line: the members are many, and every
+    // file that copies a cSaveData would otherwise make its own copy code.
+    cSaveData(const cSaveData&);
+    cSaveData(cSaveData&&) noexcept;
+    cSaveData& operator=(const cSaveData&);
+    cSaveData& operator=(cSaveData&&) noexcept;
+    ~cSaveData() override;
     void RegisterFields(std::uint32_t version) override;
     void Read(DataFile* file) override;
     void Write(DataFile* file) override;
