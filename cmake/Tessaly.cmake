@@ -50,16 +50,15 @@ function(tessaly_test name)
   endforeach()
 endfunction()
 
-# Precompiled headers. The standard library headers most sources take are
-# compiled once per kind of target and reused: one header for the libraries
-# (position-independent code), one for the programs, and one with GoogleTest
-# besides for the test programs (each test program is a program linking
-# GTest::gtest). GCC takes a precompiled header only where the flags match
-# the ones it was made with, so a target with compile options of its own from
-# a package (Qt, pkg-config) makes its own from the same list.
-# Off unless TESSALY_PCH is on: it saves about a tenth of a test folder's
-# cold build, and GCC 12 then reports an -Warray-bounds false alarm from the
-# standard library's string code that it keeps quiet without one.
+# Precompiled headers for the test programs: the standard library headers
+# most sources take and GoogleTest, compiled once and reused by every test
+# program (each is a program linking GTest::gtest, built with -Og). Parsing
+# them is most of a test file's build once its code is built with -Og. GCC
+# takes a precompiled header only where the flags match the ones it was made
+# with, so a test target with compile options of its own from a package (Qt,
+# pkg-config) makes its own from the same list. The libraries and programs
+# take none: their build goes to optimising, and GCC 12 reports -Warray-bounds
+# false alarms from the standard library's string code at -O2 with one.
 set(TESSALY_PCH_STD
     <algorithm> <array> <atomic> <cerrno> <chrono> <climits> <cmath> <condition_variable> <cstddef> <cstdint>
     <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional> <iterator> <limits> <list> <map>
@@ -80,72 +79,43 @@ endfunction()
 
 # Gives every C++ library and program of the tree its precompiled header.
 function(tessaly_precompile_headers)
-  if(NOT TESSALY_PCH)
+  if(NOT TESSALY_PCH OR NOT TARGET GTest::gtest)
     return()
   endif()
-  set(empty ${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp)
-  add_library(tessaly_pch_lib OBJECT ${empty})
-  target_precompile_headers(tessaly_pch_lib PRIVATE ${TESSALY_PCH_STD})
-  add_library(tessaly_pch_program OBJECT ${empty})
-  set_target_properties(tessaly_pch_program PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-  target_compile_options(tessaly_pch_program PRIVATE -fPIE)
-  target_precompile_headers(tessaly_pch_program PRIVATE ${TESSALY_PCH_STD})
-  if(TARGET GTest::gtest)
-    add_library(tessaly_pch_test OBJECT ${empty})
-    set_target_properties(tessaly_pch_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(tessaly_pch_test PRIVATE -fPIE)
-    target_link_libraries(tessaly_pch_test PRIVATE GTest::gtest)
-    target_precompile_headers(tessaly_pch_test PRIVATE ${TESSALY_PCH_TEST})
-  endif()
+  add_library(tessaly_pch_test OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_donor.cpp)
+  set_target_properties(tessaly_pch_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(tessaly_pch_test PRIVATE -fPIE -Og)
+  target_link_libraries(tessaly_pch_test PRIVATE GTest::gtest)
+  target_precompile_headers(tessaly_pch_test PRIVATE ${TESSALY_PCH_TEST})
 
   tessaly_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR t MATCHES "^tessaly_pch_")
-      continue()
-    endif()
-    get_target_property(sources ${t} SOURCES)
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    if(NOT sources)
+    if(NOT type STREQUAL "EXECUTABLE" OR t MATCHES "^tessaly_pch_")
       continue()
     endif()
     get_target_property(libs ${t} LINK_LIBRARIES)
-    set(test OFF)
+    if(NOT libs MATCHES "(^|;)GTest::gtest(;|$)")
+      continue()
+    endif()
     set(own OFF)
-    foreach(lib ${libs})
-      if(lib MATCHES "^GTest::")
-        set(test ON)
-      elseif(lib MATCHES "^(Qt6::|PkgConfig::)")
-        set(own ON)
-      endif()
-    endforeach()
-    # Options of the target's own besides the tree's (-O3 does not matter).
+    if(libs MATCHES "(^|;)(Qt6::|PkgConfig::)")
+      set(own ON)
+    endif()
+    # Options of the target's own besides the tree's and -Og, which every
+    # test program and the shared header have.
     get_target_property(opts ${t} COMPILE_OPTIONS)
     get_directory_property(tree_opts DIRECTORY ${PROJECT_SOURCE_DIR} COMPILE_OPTIONS)
     if(opts)
-      list(REMOVE_ITEM opts ${tree_opts} -O3)
+      list(REMOVE_ITEM opts ${tree_opts} -Og)
       if(opts)
         set(own ON)
       endif()
     endif()
-    if(test AND TARGET tessaly_pch_test)
-      set(list ${TESSALY_PCH_TEST})
-      set(donor tessaly_pch_test)
-      if(NOT type STREQUAL "EXECUTABLE")
-        set(own ON)  # position-independent code, not a program's
-      endif()
-    else()
-      set(list ${TESSALY_PCH_STD})
-      if(type STREQUAL "EXECUTABLE")
-        set(donor tessaly_pch_program)
-      else()
-        set(donor tessaly_pch_lib)
-      endif()
-    endif()
     if(own)
-      target_precompile_headers(${t} PRIVATE ${list})
+      target_precompile_headers(${t} PRIVATE ${TESSALY_PCH_TEST})
     else()
-      target_precompile_headers(${t} REUSE_FROM ${donor})
+      target_precompile_headers(${t} REUSE_FROM tessaly_pch_test)
     endif()
   endforeach()
 endfunction()
