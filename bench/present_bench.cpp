@@ -1,13 +1,16 @@
 // The game's present in the Qt back end (offscreen): the scene manager's
 // present of a 640 x 480 frame as the player runs it in a window (Direct3D:
-// the device's present; DirectDraw: the back buffer copied to the primary
-// surface under the window), the frame handed to the window, and the
-// window's paint of it, all on this thread (in the player the paint is the
-// window thread's). Under both devices at 16 and 32 bits. Beside it in the
-// same run a memcpy of the frame's bytes at 32 bits (x_memcpy); target 5.
+// the device's present; DirectDraw: the back buffer's blit to the primary
+// surface's client area, shown in the window straight from the back
+// buffer), the frame handed to the window, and the window's paint of it,
+// all on this thread (in the player the paint is the window thread's).
+// Under both devices at 16 and 32 bits. Beside it in the same run a memcpy
+// of the frame's bytes at 32 bits (x_memcpy); target 5.
 // Checks: every timed present handed a frame over and the window painted
 // it (`frames`, `paints`); after the run the frame holds the back buffer's
-// pixels and the window shows the frame's, every one of them.
+// pixels and the window shows the frame's, every one of them, and under
+// DirectDraw the primary surface read through a lock holds them in the
+// client area.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -79,8 +82,9 @@ bool FillBackBuffer() {
     return true;
 }
 
-// Empty when the last frame holds the back buffer's pixels and the window
-// shows the frame's; else what differs.
+// Empty when the last frame holds the back buffer's pixels, the window
+// shows the frame's and a DirectDraw primary holds them in the client area;
+// else what differs.
 std::string ShownFault(HWND window) {
     const platform::Frame& frame = platform::gfx::LastFrame();
     if (frame.width != kWidth || frame.height != kHeight) return "the frame is not 640 x 480";
@@ -111,6 +115,29 @@ std::string ShownFault(HWND window) {
         for (int x = 0; x < kWidth; ++x)
             if (shown[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] != frame.At(x, y))
                 return "the window shows other pixels than the frame at " + std::to_string(x) + ", " + std::to_string(y);
+    if (lpDDCon && Primary.lpDD && Primary.lpDD->lpSurface) {
+        // The primary's client area read back (last: the unlock shows the
+        // rows again).
+        DDSURFACEDESC2 desc;
+        IDirectDrawSurface7* primary = Primary.lpDD->lpSurface;
+        if (primary->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return "the primary would not lock";
+        const int bpp = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+        bool same = true;
+        for (int y = 0; y < kHeight && same; ++y)
+            for (int x = 0; x < kWidth && same; ++x) {
+                std::uint32_t v = 0;
+                std::memcpy(&v,
+                            static_cast<const std::uint8_t*>(desc.lpSurface) +
+                                static_cast<std::ptrdiff_t>(ClientScreenRect.top + y) * desc.lPitch +
+                                (ClientScreenRect.left + x) * bpp,
+                            static_cast<std::size_t>(bpp));
+                const auto i = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+                same = bpp == 2 ? frame.Is16() && frame.pixels16[i] == v
+                                : !frame.Is16() && frame.pixels[i] == (v & 0xFFFFFFu);
+            }
+        primary->Unlock(nullptr);
+        if (!same) return "the primary's client area differs from the frame";
+    }
     return {};
 }
 

@@ -91,6 +91,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD, HANDL
     if (lost_) return DDERR_SURFACELOST;
     if (locked_) return DDERR_SURFACEBUSY;
     if (platform::gfx::ShouldFail("Surface::Lock")) return DDERR_SURFACEBUSY;
+    Settle();
     std::uint8_t* bits = pixels_.Bits();
     if (rect) {
         if (!Inside(*rect, pixels_)) return DDERR_INVALIDRECT;
@@ -112,6 +113,7 @@ HRESULT IDirectDrawSurface7::Unlock(RECT*) {
 
 void IDirectDrawSurface7::PresentIfPrimary() {
     if (!(caps_ & DDSCAPS_PRIMARYSURFACE)) return;
+    Settle();
     const PALETTEENTRY* pal = palette_ ? palette_->Entries() : nullptr;
     if (clipper_) {
         HWND w = nullptr;
@@ -124,12 +126,43 @@ void IDirectDrawSurface7::PresentIfPrimary() {
     }
 }
 
+void IDirectDrawSurface7::Settle() {
+    if (!held_) return;
+    const std::shared_ptr<const platform::Frame> frame = std::move(held_);
+    held_.reset();
+    platform::gfx::WriteFrame(pixels_, heldRect_.left, heldRect_.top, *frame);
+}
+
+bool IDirectDrawSurface7::ShowDirect(const RECT& dr, IDirectDrawSurface7& src, const RECT& sr) {
+    if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || !clipper_ || &src == this) return false;
+    // 8-bit frames are shown through the palette and cannot be written back.
+    const D3DFORMAT format = pixels_.Format();
+    if (format == D3DFMT_P8 || src.pixels_.Format() != format) return false;
+    if (dr.right - dr.left != sr.right - sr.left || dr.bottom - dr.top != sr.bottom - sr.top || !Inside(dr, pixels_))
+        return false;
+    HWND window = nullptr;
+    clipper_->GetHWnd(&window);
+    RECT client{};
+    if (!platform::gfx::ClientRectOnScreen(window, &client) || client.left != dr.left || client.top != dr.top ||
+        client.right != dr.right || client.bottom != dr.bottom)
+        return false;
+    // A frame held for another rectangle keeps what it shows outside this one.
+    if (held_ && (heldRect_.left != dr.left || heldRect_.top != dr.top || heldRect_.right != dr.right ||
+                  heldRect_.bottom != dr.bottom))
+        Settle();
+    held_.reset();
+    held_ = platform::gfx::PresentFrame(window, src.pixels_, &sr, nullptr);
+    heldRect_ = dr;
+    return true;
+}
+
 HRESULT IDirectDrawSurface7::Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* srcRect, DWORD flags, DDBLTFX* fx) {
     if (lost_ || (src && src->lost_)) return DDERR_SURFACELOST;
     if (locked_ || (src && src->locked_)) return DDERR_SURFACEBUSY;
     RECT dr = dstRect ? *dstRect : RECT{0, 0, pixels_.Width(), pixels_.Height()};
     if (flags & DDBLT_COLORFILL) {
         if (!fx) return DDERR_INVALIDPARAMS;
+        Settle();
         platform::gfx::FillRect(pixels_, dr, fx->dwFillColor);
         PresentIfPrimary();
         return DD_OK;
@@ -141,6 +174,9 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dstRect, IDirectDrawSurface7* src, RECT* 
     if (!clipper_ && !Inside(dr, pixels_)) return DDERR_INVALIDRECT;
     const bool keyed = (flags & DDBLT_KEYSRC) && src->hasKey_;
     const std::uint32_t key = src->key_.dwColorSpaceLowValue;
+    if (!keyed && ShowDirect(dr, *src, sr)) return DD_OK;
+    Settle();
+    src->Settle();
     if (dr.right - dr.left == sr.right - sr.left && dr.bottom - dr.top == sr.bottom - sr.top && Inside(dr, pixels_))
         platform::gfx::CopyRect(pixels_, dr.left, dr.top, src->pixels_, sr, keyed, key);
     else
@@ -161,6 +197,8 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src,
     if (!Inside(dr, pixels_)) return DDERR_INVALIDRECT;
     const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0;
     if (keyed && !src->hasKey_) return DDERR_NOCOLORKEY;
+    Settle();
+    src->Settle();
     platform::gfx::CopyRect(pixels_, dr.left, dr.top, src->pixels_, sr, keyed, src->key_.dwColorSpaceLowValue);
     PresentIfPrimary();
     return DD_OK;
@@ -169,6 +207,7 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src,
 HRESULT IDirectDrawSurface7::Flip(IDirectDrawSurface7*, DWORD) {
     if (!(caps_ & DDSCAPS_PRIMARYSURFACE) || chain_.empty()) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
+    Settle();
     // The front buffer takes the first back buffer's pixels; the buffers rotate.
     platform::gfx::PixelBuffer front = std::move(pixels_);
     pixels_ = std::move(chain_[0]->pixels_);
@@ -217,6 +256,7 @@ HRESULT IDirectDrawSurface7::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK
 HRESULT IDirectDrawSurface7::Restore() {
     if (!lost_) return DD_OK;
     lost_ = false;
+    held_.reset();
     std::memset(pixels_.Bits(), 0, pixels_.Bytes());
     for (auto* s : chain_) s->Restore();
     return DD_OK;

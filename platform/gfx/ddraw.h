@@ -3,12 +3,17 @@
 // with a flip chain or a clipper for a window, off-screen surfaces in video
 // or system memory, 8/16/24/32-bit formats, Lock, Blt/BltFast with the source
 // colour key and colour fills, an 8-bit palette, and lost surfaces (tests can
-// make every video-memory surface lost).
+// make every video-memory surface lost). A windowed primary's copy that
+// covers exactly the window's client area goes straight from the source to
+// the window; the primary's own rows take those pixels only once something
+// reads them.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "platform/gfx/frame.h"
 #include "platform/gfx/gfx_types.h"
 #include "platform/gfx/pixels.h"
 #include "platform/gfx/unknown.h"
@@ -120,7 +125,10 @@ public:
     HRESULT GetPixelFormat(DDPIXELFORMAT* format);
     HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc);
 
-    platform::gfx::PixelBuffer& Pixels() { return pixels_; }
+    platform::gfx::PixelBuffer& Pixels() {
+        if (held_) Settle();
+        return pixels_;
+    }
     DWORD Caps() const { return caps_; }
     // The palette the surface is shown with: its own, else the primary's.
     const PALETTEENTRY* Palette() const;
@@ -131,6 +139,12 @@ private:
     IDirectDrawSurface7(IDirectDraw7* owner, DWORD caps);
     ~IDirectDrawSurface7() override;
     void PresentIfPrimary();
+    // A windowed primary: shows the source's rectangle sr in the window
+    // without writing the rows when dr is the client area; false when it
+    // is not (the copy is then the caller's).
+    bool ShowDirect(const RECT& dr, IDirectDrawSurface7& src, const RECT& sr);
+    // Writes a frame shown by ShowDirect into the rows.
+    void Settle();
 
     IDirectDraw7* owner_;
     DWORD caps_;
@@ -143,6 +157,10 @@ private:
     IDirectDrawClipper* clipper_ = nullptr;
     std::vector<IDirectDrawSurface7*> chain_;  // back buffers of a primary flip chain
     std::uint64_t videoBytes_ = 0;
+    // The frame the window shows of heldRect_, whose pixels the rows do
+    // not hold yet.
+    std::shared_ptr<const platform::Frame> held_;
+    RECT heldRect_{};
 };
 
 class IDirectDraw7 : public GfxUnknown {

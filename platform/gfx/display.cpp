@@ -87,10 +87,11 @@ bool ShouldFail(const char* call) {
 
 DisplayRecord& Record() { return g_record; }
 
-void PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part, const PALETTEENTRY* palette) {
+std::shared_ptr<const Frame> PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part,
+                                          const PALETTEENTRY* palette) {
     RECT r{0, 0, buffer.Width(), buffer.Height()};
     if (part) r = *part;
-    if (!ClipToBuffer(buffer, r)) return;
+    if (!ClipToBuffer(buffer, r)) return nullptr;
     std::shared_ptr<Frame> frame;
     std::function<void(HWND, std::shared_ptr<const Frame>)> present;
     {
@@ -101,8 +102,29 @@ void PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part, cons
     FillFrame(*frame, buffer, r, palette);
     if (present) present(window, frame);
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_lastFrame = std::move(frame);
+    g_lastFrame = frame;
     ++g_presents;
+    return frame;
+}
+
+void WriteFrame(PixelBuffer& buffer, int x, int y, const Frame& frame) {
+    const std::size_t w = static_cast<std::size_t>(frame.width);
+    for (int row = 0; row < frame.height; ++row) {
+        std::uint8_t* out = buffer.Row(y + row) + x * buffer.Bpp();
+        const std::size_t at = static_cast<std::size_t>(row) * w;
+        if (frame.Is16()) {
+            std::memcpy(out, frame.pixels16.data() + at, w * 2);
+        } else if (buffer.Bpp() == 4) {
+            std::memcpy(out, frame.pixels.data() + at, w * 4);
+        } else {
+            for (std::size_t i = 0; i < w; ++i) {
+                const std::uint32_t p = frame.pixels[at + i];
+                out[i * 3] = static_cast<std::uint8_t>(p);
+                out[i * 3 + 1] = static_cast<std::uint8_t>(p >> 8);
+                out[i * 3 + 2] = static_cast<std::uint8_t>(p >> 16);
+            }
+        }
+    }
 }
 
 const Frame& LastFrame() {

@@ -106,8 +106,14 @@ DisplayRecord& Record();
 // Hands a frame to the window system and keeps it: 32-bit pixels copied with
 // the top byte cleared, 16-bit ones copied as they are, 8-bit ones through
 // the palette. Frames are taken from a few kept between presents, one the
-// window no longer holds.
-void PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part, const PALETTEENTRY* palette);
+// window no longer holds. Returns the frame (null when the part is empty);
+// it is not written again while the caller holds it.
+std::shared_ptr<const Frame> PresentFrame(HWND window, const PixelBuffer& buffer, const RECT* part,
+                                          const PALETTEENTRY* palette);
+// The pixels of a frame of 16-, 24- or 32-bit pixels written back into rows
+// of that depth at (x, y), the frame lying inside the buffer (32-bit pixels
+// with their top byte 0).
+void WriteFrame(PixelBuffer& buffer, int x, int y, const Frame& frame);
 const Frame& LastFrame();
 int PresentCount();
 
