@@ -403,11 +403,7 @@ private:
         const std::vector<int>& placeOf = last.places;
         m_Entries.resize(last.indices.size());
         bool placed = true;
-        // The characters' fields are asked for a few characters ahead of
-        // their reading.
-        for (std::size_t index = 0; index < std::min(count, kCharasAhead); ++index) PrefetchChara(*charas[index], kind);
         for (std::size_t index = 0; index < count; ++index) {
-            if (index + kCharasAhead < count) PrefetchChara(*charas[index + kCharasAhead], kind);
             const cCharaBase& c = *charas[index];
             if (!takes(c)) continue;
             Entry e;
@@ -792,19 +788,6 @@ private:
         MoveBucket(std::nan(""), e.rect[0]);
     }
 
-    // The fields a snapshot of the kind reads.
-    static void PrefetchChara(const cCharaBase& c, int kind) {
-        __builtin_prefetch(&c.m_nKey);
-        __builtin_prefetch(&c.m_bDying);
-        if (kind == kSnapshotShots) {
-            __builtin_prefetch(&c.m_HitArea2.m_dBottom);
-        } else {
-            __builtin_prefetch(&c.m_Chara.m_cBlock);
-            __builtin_prefetch(&c.m_HitArea1.m_dLeft);
-            __builtin_prefetch(&c.m_HitArea1.m_dBottom);
-        }
-    }
-
     // The first place whose left edge is not below x (lower_bound): the
     // bucket of x bounds it from both sides, a search without branches on
     // the data finds it between.
@@ -926,8 +909,6 @@ private:
     // The walk of the last build.
     const std::vector<GroupList::iterator>* m_pPos = nullptr;
     const std::vector<const cCharaBase*>* m_pCharas = nullptr;
-    // How many characters ahead their fields are asked for.
-    static constexpr std::size_t kCharasAhead = 8;
     std::vector<int> m_Found;
     std::vector<Order> m_Orders;
     std::vector<HitMemos> m_Memos;
@@ -1099,33 +1080,14 @@ void PrefetchShot(const cShot& s, bool onScreenOnly) {
     __builtin_prefetch(&s.m_lHitObjects);
 }
 
-// The shots of a force as one look at another force found them (whether
-// each is out of the phase, and its area), for the looks at the forces
-// after it: they hold while no attack code has run since.
-struct ShotLooks {
-    struct Look {
-        double rect[4];
-        bool out;
-    };
-    std::vector<Look> looks;  // by place in the force's list
-    bool whole = false;       // taken by a look that ran no attack code
-};
-
 // Phase 1: shots and swords of force i against the characters of force j,
 // each shot against the characters in the force's order. The snapshot finds
 // the characters a shot touches; once attack code has run, the rest of the
 // force is walked whole and the snapshot is built again for the next shot.
-int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, ShotLooks& known) {
+int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) {
     std::vector<cShot*>& shots = scene.m_Shots.m_aForce[i];
     GroupList& group = scene.m_vGroupIndex[static_cast<std::size_t>(j)];
     if (shots.empty() || group.empty()) return 0;
-    // The shots as the last look found them, or taken down for the next
-    // look while no attack code has run in this one.
-    bool reuse = known.whole && known.looks.size() == shots.size();
-    const bool take = !reuse;
-    if (take) known.looks.resize(shots.size());
-    known.whole = false;
-    bool ran = false;
     Lease<ForceSnapshot> snapshot;
     std::vector<const GroupList::iterator*>& touching = snapshot->touching;
     // The memos are handed on however the pass ends.
@@ -1140,30 +1102,14 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, 
     const auto area = [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea2; };
     for (std::size_t k = 0; k < shots.size();) {
         // The shots' fields are asked for a few turns ahead.
-        if (k + kShotsAhead < shots.size()) {
-            if (reuse) __builtin_prefetch(&shots[k + kShotsAhead]->m_lHitObjects);
-            else PrefetchShot(*shots[k + kShotsAhead], onScreenOnly);
-        }
+        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead], onScreenOnly);
         cShot* shot = shots[k];
-        double shotRect[4];
-        bool out;
-        if (reuse) {
-            const ShotLooks::Look& look = known.looks[k];
-            std::copy(look.rect, look.rect + 4, shotRect);
-            out = look.out;
-        } else {
-            out = shot->m_bRemoved || !InPlay(*shot, onScreenOnly);
-            ShotRect(*shot, shotRect);
-            if (take && !ran) {
-                ShotLooks::Look& look = known.looks[k];
-                std::copy(shotRect, shotRect + 4, look.rect);
-                look.out = out;
-            }
-        }
-        if (out) {
+        if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;
             continue;
         }
+        double shotRect[4];
+        ShotRect(*shot, shotRect);
         if (stale) {
             Bring(*snapshot, built, group, scene.GroupEpoch(), kSnapshotShots, takes, area);
             stale = false;
@@ -1210,8 +1156,6 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, 
             if (outcome == ShotHit::kPassed) continue;
             ends = ends || outcome == ShotHit::kEnds;
             // From here on the shots are read as they stand.
-            ran = true;
-            reuse = false;
             if (Bring(*snapshot, built, group, scene.GroupEpoch(), kSnapshotShots, takes, area)) {
                 snapshot->TouchingExcept(shotRect, HitsOnly{shot->m_lHitObjects, ShotHasEffect(*shot)}, touching,
                                          index + 1);
@@ -1235,14 +1179,13 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly, 
             ++k;
         }
     }
-    known.whole = take && !ran;
     return 0;
 }
 
 // Whether a shot of the list may be marked removed: one of the force lists
 // is, or they do not hold as many shots as the list (each shot of the list
-// is in its force's list). The force lists are read in a row, the shots
-// asked for ahead, where the list would be walked node by node.
+// is in its force's list). The force lists are read in a row, where the
+// list would be walked node by node.
 bool AnyShotMayBeMarked(const cShotList& list) {
     std::size_t listed = 0;
     int marked = 0;
@@ -1250,7 +1193,6 @@ bool AnyShotMayBeMarked(const cShotList& list) {
         const std::size_t n = force.size();
         listed += n;
         for (std::size_t k = 0; k < n; ++k) {
-            if (k + kShotsAhead < n) __builtin_prefetch(&force[k + kShotsAhead]->m_bRemoved);
             marked |= force[k]->m_bRemoved;
         }
     }
@@ -1315,17 +1257,7 @@ bool TakesBodyPart(const cCharaBase& c, bool onScreenOnly) {
 // The bodies of p against the characters of the force from `from` on, each
 // checked as it stands.
 int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::iterator from, bool onScreenOnly) {
-    // The areas of the characters a few places on are asked for ahead of
-    // their reading: `ahead` stands `lead` places past the walk.
-    constexpr std::size_t kAhead = 8;
-    auto ahead = from;
-    std::size_t lead = 0;
-    for (auto it = from; it != group.end(); ++it, --lead) {
-        for (; lead < kAhead && ahead != group.end(); ++ahead, ++lead) {
-            const cHitArea& area = (*ahead)->m_HitArea1;
-            __builtin_prefetch(&area.m_dLeft);
-            __builtin_prefetch(&area.m_dBottom);
-        }
+    for (auto it = from; it != group.end(); ++it) {
         cCharaBase& r = **it;
         // The areas first: they are nearest at hand (the tests have no
         // effects, so their order is free).
@@ -1335,9 +1267,6 @@ int BodiesFrom(cStageScene& scene, cCharaBase& p, GroupList& group, GroupList::i
         if (!RectsTouch(a, b)) continue;
         if (!TakesBodyPart(p, onScreenOnly) || !TakesBodyPart(r, onScreenOnly)) continue;
         if (const int result = BodiesTouching(scene, p, r)) return result;
-        // Attack code ran: the look-ahead starts again after this one.
-        ahead = std::next(it);
-        lead = 1;
     }
     return 0;
 }
@@ -1389,18 +1318,30 @@ int Bodies(cStageScene& scene, bool onScreenOnly) {
 void ShotsAgainstShots(cShotList& list, int i, int j) {
     std::vector<cShot*>& fs = list.m_aForce[i];
     std::vector<cShot*>& gs = list.m_aForce[j];
+    // Without shots on both sides there is nothing to meet: the shots of the
+    // other side are not read at all.
+    if (fs.empty() || gs.empty()) return;
     for (std::size_t f = 0; f < fs.size();) {
         cShot* first = fs[f];
         bool doomed = false;
+        const bool fv = first->m_Shot.m_cVanishOnShot != 0;
+        // The area is read when a pair may vanish.
         double a[4];
-        BlockRect(*first, a);
+        bool placed = false;
         for (std::size_t g = 0; g < gs.size();) {
             cShot* second = gs[g];
-            const bool fv = first->m_Shot.m_cVanishOnShot != 0;
             const bool gv = second->m_Shot.m_cVanishOnShot != 0;
+            if (!(fv || gv)) {
+                ++g;
+                continue;
+            }
+            if (!placed) {
+                BlockRect(*first, a);
+                placed = true;
+            }
             double b[4];
             BlockRect(*second, b);
-            if (!(fv || gv) || !RectsTouch(a, b)) {
+            if (!RectsTouch(a, b)) {
                 ++g;
                 continue;
             }
@@ -1492,15 +1433,11 @@ int cStageScene::ResolveAttacks() {
     const bool onScreenOnly = CurrentStage.m_bNoDamageOffScreen != 0;
 
     if (ShotTestRuns(*this)) {
-        Lease<ShotLooks> lease;
-        ShotLooks& known = *lease;
-        for (int i = 0; i < kForces; ++i) {
-            known.whole = false;
+        for (int i = 0; i < kForces; ++i)
             for (int j = 0; j < kForces; ++j) {
                 if (i == j) continue;
-                if (const int r = ShotsAgainstCharacters(*this, i, j, onScreenOnly, known)) return r;
+                if (const int r = ShotsAgainstCharacters(*this, i, j, onScreenOnly)) return r;
             }
-        }
     }
 
     // Shots are only marked while a pass runs attack code.
