@@ -251,6 +251,7 @@ UINT TrackPopupQt(const PopupRequest& request) {
 }
 
 bool ChooseFolderQt(const FolderRequest& request, std::string* folder) {
+    ReleaseKeptFileDialog();
     QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title), ToQt(request.selection));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
