@@ -617,10 +617,18 @@ public:
     // From the face the dialogs' controls show their texts in: across, half
     // the average width of the letters rounded to a whole pixel; down, the
     // height of a line.
+    // Measured once for the application's font (every dialog unit maps
+    // through them).
     SIZE DialogBaseUnits() const override {
-        QFontMetrics fm(QApplication::font());
-        int across = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        return SIZE{std::max(1, (across + 26) / 52), std::max(1, fm.height())};
+        const QFont font = QApplication::font();
+        if (unitsApp_ != qApp || unitsFont_ != font) {
+            QFontMetrics fm(font);
+            int across = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+            units_ = SIZE{std::max(1, (across + 26) / 52), std::max(1, fm.height())};
+            unitsApp_ = qApp;
+            unitsFont_ = font;
+        }
+        return units_;
     }
 
     int ListRowHeight(HWND hwnd) const override {
@@ -658,7 +666,8 @@ public:
         QWidget* w = WidgetOf(hwnd);
         if (!OnGuiThread() || !w || !IsTopLevel(hwnd)) return;
         SyncMenuBar(hwnd, w);
-        if (hwnd->style & WS_VISIBLE) TrackingSizes(hwnd, w);
+        // A window on its way out is sized no more.
+        if ((hwnd->style & WS_VISIBLE) && !hwnd->destroying) TrackingSizes(hwnd, w);
         Moved(hwnd);
         for (HWND child : hwnd->children) Moved(child);
     }
@@ -848,6 +857,10 @@ private:
             mmi.ptMaxTrackSize.x > fw && mmi.ptMaxTrackSize.y > fh)
             w->setMaximumSize(mmi.ptMaxTrackSize.x - fw, mmi.ptMaxTrackSize.y - fh);
     }
+
+    mutable const QCoreApplication* unitsApp_ = nullptr;
+    mutable QFont unitsFont_;
+    mutable SIZE units_{};
 
     static void EditChanged(HWND hwnd, const std::string& cp932, int startChars, int endChars, bool multiline) {
         if (g_syncing || !IsWindow(hwnd)) return;

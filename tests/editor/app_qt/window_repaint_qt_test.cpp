@@ -13,6 +13,8 @@
 
 #include "engine/window/window_system.h"
 #include "platform/thread/thread.h"
+#include "platform/win/menu_bar.h"
+#include "platform/win/menus.h"
 #include "platform/win/qt/qt_internal.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_core.h"
@@ -25,6 +27,12 @@ POINT g_maxTrack{300, 200};
 
 LRESULT Counting(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_PAINT) ++g_paints;
+    // The menu let go as the window goes, as the stage editor does.
+    if (m == WM_DESTROY && GetMenu(h)) {
+        HMENU menu = GetMenu(h);
+        SetMenu(h, nullptr);
+        DestroyMenu(menu);
+    }
     if (m == WM_GETMINMAXINFO) {
         ++g_limitQueries;
         auto* info = reinterpret_cast<MINMAXINFO*>(l);
@@ -121,6 +129,20 @@ TEST_F(WindowRepaintQt, SizeLimitsChangedMeanwhileComeWithTheNextSizing) {
     ShowWindow(window_, SW_SHOW);
     Settle();
     EXPECT_EQ(MaximumSize(), QSize(260, 190));
+}
+
+// A window that takes its menu away as it is destroyed is not asked for its
+// size limits any more.
+TEST_F(WindowRepaintQt, AWindowGoingAwayIsNotAskedForItsLimits) {
+    HMENU menu = CreateMenu();
+    AppendMenuA(menu, MF_STRING, 1, "file");
+    SetMenu(window_, menu);
+    Settle();
+    EXPECT_GT(platform::qt::MenuBarHeightOf(window_), 0);
+    g_limitQueries = 0;
+    DestroyWindow(window_);
+    window_ = nullptr;
+    EXPECT_EQ(g_limitQueries, 0);
 }
 
 }  // namespace
