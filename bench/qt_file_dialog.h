@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <filesystem>
@@ -20,6 +22,14 @@ inline void AnswerNextQtFileDialog(const std::filesystem::path& path) {
             timer->stop();
             timer->deleteLater();
             dialog->selectFile(file);
+            // A shown dialog whose name field has the focus leaves the field
+            // as it is: the name typed there, as the user does.
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                const QFileInfo info(file);
+                const QString name =
+                    info.absolutePath() == dialog->directory().absolutePath() ? info.fileName() : info.absoluteFilePath();
+                if (edit->text() != name) edit->setText(name);
+            }
             static_cast<QDialog*>(dialog)->accept();
             return;
         }

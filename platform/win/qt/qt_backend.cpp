@@ -22,6 +22,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QThread>
 #include <QTimer>
@@ -62,6 +63,10 @@ QHash<QWidget*, HWND> g_hwndOf;
 int g_syncing = 0;
 // Above 0 while Qt delivers an event (our code may run inside a handler).
 int g_delivering = 0;
+// The style each window's widget last took, and the top-level windows whose
+// size limits were not asked for again since they were enabled or disabled.
+QHash<HWND, DWORD> g_styleShown;
+QSet<HWND> g_limitsStale;
 
 struct Syncing {
     Syncing() { ++g_syncing; }
@@ -194,6 +199,8 @@ QSize ClientSize(HWND hwnd) {
     return QSize(r.right, r.bottom);
 }
 
+void RefreshStaleLimits(HWND hwnd);
+
 // Windows of our own classes, and the dialogs' client areas.
 class WindowWidget : public QWidget {
 public:
@@ -208,7 +215,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* e) override {
         QPainter p(this);
         auto frame = LatestFrame(hwnd_);
         const std::size_t count = frame ? static_cast<std::size_t>(frame->width) * frame->height : 0;
@@ -238,7 +245,10 @@ protected:
             p.fillRect(rect(), palette().window());
         }
         p.end();
-        if (IsWindow(hwnd_)) SendMessage(hwnd_, WM_PAINT, 0, 0);
+        // Only a repaint that shows some of the window's own surface is the
+        // window's to paint: one under its children (Qt repaints beneath a
+        // child that is not opaque) is no update of the window.
+        if (IsWindow(hwnd_) && ShowsOwnSurface(e->region())) SendMessage(hwnd_, WM_PAINT, 0, 0);
     }
     void mouseMoveEvent(QMouseEvent* e) override { PostMouse(WM_MOUSEMOVE, e); }
     void mousePressEvent(QMouseEvent* e) override {
@@ -304,7 +314,13 @@ protected:
     // system commands; a restore of a task-bar carrier restores the hidden
     // window that it stands for.
     void changeEvent(QEvent* e) override {
+        // Being enabled or disabled changes nothing drawn on the window's
+        // own surface (its children show their state themselves): no
+        // repaint of it, as the window system does not repaint it either.
+        if (e->type() == QEvent::EnabledChange) return;
         QWidget::changeEvent(e);
+        // The user may size a window that comes to the front.
+        if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) RefreshStaleLimits(hwnd_);
         if (e->type() != QEvent::WindowStateChange || g_syncing || !isWindow() || !IsWindow(hwnd_)) return;
         const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
         const bool now = isMinimized();
@@ -327,6 +343,15 @@ protected:
     }
 
 private:
+    bool ShowsOwnSurface(const QRegion& region) const {
+        QRegion rest = region;
+        for (QObject* o : children()) {
+            auto* child = qobject_cast<QWidget*>(o);
+            if (child && !child->isWindow() && child->isVisible()) rest -= child->geometry();
+            if (rest.isEmpty()) return false;
+        }
+        return true;
+    }
     void PostMouse(UINT msg, QMouseEvent* e) {
         WPARAM keys = 0;
         if (e->buttons() & Qt::LeftButton) keys |= 0x0001;
@@ -405,6 +430,8 @@ public:
         if (!w) return;
         Syncing s;
         g_hwndOf.remove(w);
+        g_styleShown.remove(hwnd);
+        g_limitsStale.remove(hwnd);
         hwnd->peer = nullptr;
         w->hide();
         w->deleteLater();
@@ -450,6 +477,17 @@ public:
             return;
         }
         w->setEnabled(!(hwnd->style & WS_DISABLED));
+        // Enabled or disabled alone, a window keeps its size limits: they
+        // are asked for again before they can matter (the window sized,
+        // shown or activated).
+        const auto before = g_styleShown.constFind(hwnd);
+        const bool enabledOnly = before != g_styleShown.constEnd() && ((*before ^ hwnd->style) & ~WS_DISABLED) == 0 &&
+                                 w->isMinimized() == hwnd->minimized;
+        g_styleShown.insert(hwnd, hwnd->style);
+        if (enabledOnly) {
+            if (IsTopLevel(hwnd) && (hwnd->style & WS_VISIBLE)) g_limitsStale.insert(hwnd);
+            return;
+        }
         ShowState(hwnd, w);
     }
 
@@ -472,7 +510,9 @@ public:
         if (IsTopLevel(hwnd)) {
             w->move(hwnd->rect.left, hwnd->rect.top);
             const int bar = MenuBarHeight(w);
-            w->resize(ClientSize(hwnd) + QSize(0, bar));
+            const QSize size = ClientSize(hwnd) + QSize(0, bar);
+            if (size != w->size()) RefreshStaleLimits(hwnd);
+            w->resize(size);
             if (bar) SyncMenuBarWidth(w);
         } else {
             const int bar = hwnd->parent && IsTopLevel(hwnd->parent) ? MenuBarHeight(WidgetOf(hwnd->parent)) : 0;
@@ -577,10 +617,18 @@ public:
     // From the face the dialogs' controls show their texts in: across, half
     // the average width of the letters rounded to a whole pixel; down, the
     // height of a line.
+    // Measured once for the application's font (every dialog unit maps
+    // through them).
     SIZE DialogBaseUnits() const override {
-        QFontMetrics fm(QApplication::font());
-        int across = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-        return SIZE{std::max(1, (across + 26) / 52), std::max(1, fm.height())};
+        const QFont font = QApplication::font();
+        if (unitsApp_ != qApp || unitsFont_ != font) {
+            QFontMetrics fm(font);
+            int across = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+            units_ = SIZE{std::max(1, (across + 26) / 52), std::max(1, fm.height())};
+            unitsApp_ = qApp;
+            unitsFont_ = font;
+        }
+        return units_;
     }
 
     int ListRowHeight(HWND hwnd) const override {
@@ -618,7 +666,8 @@ public:
         QWidget* w = WidgetOf(hwnd);
         if (!OnGuiThread() || !w || !IsTopLevel(hwnd)) return;
         SyncMenuBar(hwnd, w);
-        if (hwnd->style & WS_VISIBLE) TrackingSizes(hwnd, w);
+        // A window on its way out is sized no more.
+        if ((hwnd->style & WS_VISIBLE) && !hwnd->destroying) TrackingSizes(hwnd, w);
         Moved(hwnd);
         for (HWND child : hwnd->children) Moved(child);
     }
@@ -785,7 +834,17 @@ private:
         }
     }
 
+public:
+    // The window's size limits asked for again and given to its widget.
+    static void Limits(HWND hwnd, QWidget* w) {
+        Syncing s;
+        TrackingSizes(hwnd, w);
+    }
+
+private:
+
     static void TrackingSizes(HWND hwnd, QWidget* w) {
+        g_limitsStale.remove(hwnd);
         MINMAXINFO mmi;
         mmi.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
         SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
@@ -798,6 +857,10 @@ private:
             mmi.ptMaxTrackSize.x > fw && mmi.ptMaxTrackSize.y > fh)
             w->setMaximumSize(mmi.ptMaxTrackSize.x - fw, mmi.ptMaxTrackSize.y - fh);
     }
+
+    mutable const QCoreApplication* unitsApp_ = nullptr;
+    mutable QFont unitsFont_;
+    mutable SIZE units_{};
 
     static void EditChanged(HWND hwnd, const std::string& cp932, int startChars, int endChars, bool multiline) {
         if (g_syncing || !IsWindow(hwnd)) return;
@@ -932,6 +995,11 @@ private:
 };
 
 QtBackend g_backend;
+
+void RefreshStaleLimits(HWND hwnd) {
+    QWidget* w = WidgetOf(hwnd);
+    if (w && g_limitsStale.contains(hwnd) && IsWindow(hwnd) && (hwnd->style & WS_VISIBLE)) QtBackend::Limits(hwnd, w);
+}
 
 // The application: every key passes the keyboard hooks once, before any
 // widget sees it; mouse buttons, the cursor and the input method's

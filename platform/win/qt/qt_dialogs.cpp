@@ -2,12 +2,20 @@
 // thread's message loop keeps serving its windows.
 #include <QApplication>
 #include <QFileDialog>
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
+#include <QToolButton>
 #include <QTranslator>
+
+#include <memory>
 
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
@@ -82,7 +90,8 @@ int Box(HWND owner, const std::string& text, const std::string& caption, UINT ty
 int RunModal(QDialog& dialog) {
     bool done = false;
     DWORD self = GetCurrentThreadId();
-    QObject::connect(&dialog, &QDialog::finished, [&done, self] {
+    // Undone at the end: a dialog may be run again.
+    const QMetaObject::Connection ended = QObject::connect(&dialog, &QDialog::finished, [&done, self] {
         done = true;
         PostThreadMessage(self, WM_NULL, 0, 0);
     });
@@ -104,41 +113,131 @@ int RunModal(QDialog& dialog) {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
+    QObject::disconnect(ended);
     return dialog.result();
+}
+
+namespace {
+
+// The file dialog of the last request, kept hidden for the next one in the
+// same folder: made, laid out and its folder read once. It is kept only while
+// it looks as a new one would (the user did not move to another folder), and
+// let go before another Qt file dialog reads the settings it saves.
+struct KeptFileDialog {
+    QPointer<QFileDialog> dialog;
+    QString folder;
+    bool save = false;
+    bool inUse = false;
+    // What a new dialog starts with, for the next use.
+    QStringList nameFilters;
+    QDir::Filters filter;
+    QSize size;
+};
+KeptFileDialog g_kept;
+
+template <class T>
+T* Part(QFileDialog& dialog, const char* name) {
+    return dialog.findChild<T*>(QString::fromLatin1(name));
+}
+
+// Back or forward can be pressed: the user went to other folders.
+bool WentElsewhere(QFileDialog& dialog, const QString& folder) {
+    for (const char* name : {"backButton", "forwardButton"})
+        if (auto* b = Part<QToolButton>(dialog, name); b && b->isEnabled()) return true;
+    return dialog.directory().absolutePath() != QDir(folder).absolutePath();
+}
+
+// The state a use leaves behind, taken back to a new dialog's: no name typed,
+// nothing selected, the views at their top, the first size, focus in the name.
+void StartAfresh(QFileDialog& dialog) {
+    if (auto* edit = Part<QLineEdit>(dialog, "fileNameEdit")) edit->clear();
+    for (const char* name : {"listView", "treeView"})
+        if (auto* view = Part<QAbstractItemView>(dialog, name)) {
+            if (view->selectionModel()) view->selectionModel()->clear();
+            view->scrollToTop();
+        }
+    dialog.setFilter(g_kept.filter);
+    dialog.resize(g_kept.size);
+    // Placed over its owner as a new dialog is.
+    dialog.setAttribute(Qt::WA_Moved, false);
+}
+
+}  // namespace
+
+void ReleaseKeptFileDialog() {
+    if (g_kept.inUse) return;
+    delete g_kept.dialog.data();
+    g_kept = KeptFileDialog();
 }
 
 bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* files) {
     // Paths become native ones: a program folder may lack its trailing
     // separator and uses '\\'.
-    QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title),
-                       QString::fromStdString(DialogFolder(request.initialDir)));
+    const QString folder = QString::fromStdString(DialogFolder(request.initialDir));
+    QWidget* owner = WidgetOf(request.owner);
     QStringList filters;
     for (const auto& [label, patterns] : request.filters) {
         QString p = ToQt(patterns);
         p.replace(';', ' ');
         filters << ToQt(label) + " (" + p + ")";
     }
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!request.defaultExt.empty()) dialog.setDefaultSuffix(ToQt(request.defaultExt));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    if (request.save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+    // A dialog opened from within another one's run is a new one.
+    std::unique_ptr<QFileDialog> own;
+    QFileDialog* dialog = nullptr;
+    const bool keep = !g_kept.inUse;
+    if (keep && g_kept.dialog && g_kept.folder == folder && g_kept.save == request.save) {
+        dialog = g_kept.dialog;
+        dialog->setParent(owner, dialog->windowFlags());
+        dialog->setWindowTitle(ToQt(request.title));
+        dialog->setNameFilters(filters.isEmpty() ? g_kept.nameFilters : filters);
+        StartAfresh(*dialog);
     } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
-                                                                   : QFileDialog::ExistingFile);
+        if (keep) ReleaseKeptFileDialog();
+        own = std::make_unique<QFileDialog>(owner, ToQt(request.title), folder);
+        dialog = own.get();
+        if (keep) g_kept.nameFilters = dialog->nameFilters();
+        if (!filters.isEmpty()) dialog->setNameFilters(filters);
+    }
+    dialog->setDefaultSuffix(ToQt(request.defaultExt));
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    if (request.save) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode((request.flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
+                                                                    : QFileDialog::ExistingFile);
+    }
+    if (own && keep) {
+        g_kept.filter = dialog->filter();
+        g_kept.size = dialog->size();
     }
     if (!request.initialName.empty()) {
         // The name alone when it lies in the dialog's folder.
         const QFileInfo proposed(QString::fromStdString(DialogFileName(request.initialName)));
-        dialog.selectFile(proposed.absolutePath() == dialog.directory().absolutePath() ? proposed.fileName()
-                                                                                        : proposed.absoluteFilePath());
+        dialog->selectFile(proposed.absolutePath() == dialog->directory().absolutePath() ? proposed.fileName()
+                                                                                          : proposed.absoluteFilePath());
     }
-    if (RunModal(dialog) != QDialog::Accepted) return false;
+    if (keep) g_kept.inUse = true;
+    const bool accepted = RunModal(*dialog) == QDialog::Accepted;
+    const QStringList chosen = accepted ? dialog->selectedFiles() : QStringList();
+    if (keep) {
+        g_kept.inUse = false;
+        if (own) {
+            g_kept.dialog = own.release();
+            g_kept.folder = folder;
+            g_kept.save = request.save;
+        }
+        if (g_kept.dialog) {
+            // Kept by no window: the owner may be destroyed before the next use.
+            g_kept.dialog->setParent(nullptr, g_kept.dialog->windowFlags());
+            if (WentElsewhere(*g_kept.dialog, folder)) ReleaseKeptFileDialog();
+        }
+    }
+    if (!accepted) return false;
     files->clear();
-    for (const QString& f : dialog.selectedFiles()) {
+    for (const QString& f : chosen) {
         // The programs keep paths in code page 932: a name it cannot hold
         // would come back as another file's.
         if (!Cp932CanHold(f.toStdString())) {
@@ -167,6 +266,7 @@ void InstallDialogBackends() {
 }
 
 void RemoveDialogBackends() {
+    ReleaseKeptFileDialog();
     if (g_translator) {
         QCoreApplication::removeTranslator(g_translator);
         delete g_translator;

@@ -24,6 +24,9 @@ QWidget* WidgetOf(HWND hwnd);
 int RunModal(QDialog& dialog);
 bool OnGuiThread();
 bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* files);
+// Lets the file dialog kept between requests go (it saves Qt's file dialog
+// settings as it goes), before another file dialog reads them.
+void ReleaseKeptFileDialog();
 void InstallDialogBackends();
 // True while the program's state is pushed into the widgets (their signals
 // are then not the user's).

@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+
+#include <vector>
 
 #include "platform/sys/text.h"
 #include "platform/win/menu_bar.h"
@@ -33,11 +36,31 @@ QAction* FindAction(const QList<QAction*>& actions, UINT command) {
 
 void SyncMenuBar(HWND hwnd, QWidget* widget) {
     if (!widget) return;
-    delete BarOf(widget);
+    QMenuBar* bar = BarOf(widget);
     HMENU menu = GetMenu(hwnd);
-    if (!menu) return;
-    auto* bar = new QMenuBar(widget);
-    bar->setNativeMenuBar(false);
+    if (!menu) {
+        delete bar;
+        return;
+    }
+    // The bar the window has is filled again: made, it takes its style's
+    // pictures each time.
+    if (bar) {
+        // The items and menus this function added before go with them.
+        std::vector<QPointer<QObject>> added;
+        for (QAction* a : bar->actions()) {
+            QObject* item = a->menu() ? static_cast<QObject*>(a->menu()) : a;
+            if (item->parent() == bar) added.emplace_back(item);
+        }
+        bar->clear();
+        for (const QPointer<QObject>& item : added) delete item.data();
+    } else {
+        bar = new QMenuBar(widget);
+        bar->setNativeMenuBar(false);
+        QObject::connect(bar, &QMenuBar::triggered, bar, [hwnd](QAction* a) {
+            if (IsWindow(hwnd) && a->data().isValid())
+                PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<int>(a->data().toULongLong()), 0), 0);
+        });
+    }
     for (const MenuItemInfo& item : MenuItems(menu)) {
         if (item.flags & MF_SEPARATOR) continue;
         if (item.sub) {
@@ -56,10 +79,6 @@ void SyncMenuBar(HWND hwnd, QWidget* widget) {
             a->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         }
     }
-    QObject::connect(bar, &QMenuBar::triggered, bar, [hwnd](QAction* a) {
-        if (IsWindow(hwnd) && a->data().isValid())
-            PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<int>(a->data().toULongLong()), 0), 0);
-    });
     bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
     bar->show();
 }

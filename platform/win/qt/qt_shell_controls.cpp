@@ -13,6 +13,12 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/win/folder_picker.h"
 #include "platform/win/menus.h"
 #include "platform/win/property_sheet.h"
@@ -42,6 +48,9 @@ class ToolbarWidget : public QWidget {
 public:
     using QWidget::QWidget;
     std::vector<QToolButton*> buttons;
+    // What each button's icon was made from (IconSource), so that a sync
+    // that leaves an image as it was leaves its icon alone.
+    std::vector<std::vector<std::uint32_t>> iconSources;
 };
 
 // The standard small images, by their index in the common controls' set: the
@@ -78,14 +87,37 @@ QIcon StandardIcon(int index) {
     return icon;
 }
 
-QIcon BitmapIcon(HBITMAP bitmap, int index) {
-    int w = 0, h = 0;
-    std::vector<std::uint32_t> pixels = BitmapPixels(bitmap, &w, &h);
-    if (pixels.empty() || (index + 1) * 16 > w) return {};
+// A button image's source: its 16 columns of the bitmap's pixels, with the
+// height first; for a standard image, its index after a mark no pixel rows
+// make (a height of 0); nothing for an image that is not there.
+std::vector<std::uint32_t> IconSource(const ToolImage& image,
+                                      std::unordered_map<HBITMAP, std::vector<std::uint32_t>>& bitmaps,
+                                      std::unordered_map<HBITMAP, std::pair<int, int>>& sizes) {
+    if (!image.bitmap) return {0, static_cast<std::uint32_t>(image.index)};
+    auto found = bitmaps.find(image.bitmap);
+    if (found == bitmaps.end()) {
+        int w = 0, h = 0;
+        found = bitmaps.emplace(image.bitmap, BitmapPixels(image.bitmap, &w, &h)).first;
+        sizes[image.bitmap] = {w, h};
+    }
+    const auto [w, h] = sizes[image.bitmap];
+    const std::vector<std::uint32_t>& pixels = found->second;
+    if (pixels.empty() || image.index < 0 || (image.index + 1) * 16 > w) return {};
+    std::vector<std::uint32_t> source(1 + static_cast<std::size_t>(h) * 16);
+    source[0] = static_cast<std::uint32_t>(h);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * w + image.index * 16, 16,
+                    source.begin() + 1 + static_cast<std::ptrdiff_t>(y) * 16);
+    return source;
+}
+
+QIcon IconFrom(const std::vector<std::uint32_t>& source) {
+    if (source.empty()) return {};
+    const int h = static_cast<int>(source[0]);
+    if (h == 0) return StandardIcon(static_cast<int>(source[1]));
     QImage image(16, h, QImage::Format_ARGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 16; ++x)
-            image.setPixel(x, y, pixels[static_cast<std::size_t>(y) * w + index * 16 + x]);
+        std::memcpy(image.scanLine(y), source.data() + 1 + static_cast<std::size_t>(y) * 16, 16 * sizeof(std::uint32_t));
     return QIcon(QPixmap::fromImage(image));
 }
 
@@ -129,6 +161,10 @@ void SyncToolbar(HWND hwnd, QWidget* widget) {
         delete bar->buttons.back();
         bar->buttons.pop_back();
     }
+    // A button's icon is made again only when its image changed.
+    bar->iconSources.resize(bar->buttons.size(), {std::uint32_t(-1)});
+    std::unordered_map<HBITMAP, std::vector<std::uint32_t>> bitmaps;
+    std::unordered_map<HBITMAP, std::pair<int, int>> sizes;
     while (bar->buttons.size() < buttons.size()) {
         auto* b = new QToolButton(bar);
         b->setAutoRaise(true);
@@ -137,6 +173,7 @@ void SyncToolbar(HWND hwnd, QWidget* widget) {
             if (!IsSyncing() && IsWindow(hwnd)) ClickToolButton(hwnd, index);
         });
         bar->buttons.push_back(b);
+        bar->iconSources.push_back({std::uint32_t(-1)});
     }
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const TBBUTTON& tb = buttons[i];
@@ -150,7 +187,11 @@ void SyncToolbar(HWND hwnd, QWidget* widget) {
         }
         if (tb.iBitmap >= 0 && tb.iBitmap < static_cast<int>(images.size())) {
             const ToolImage& image = images[static_cast<std::size_t>(tb.iBitmap)];
-            b->setIcon(image.bitmap ? BitmapIcon(image.bitmap, image.index) : StandardIcon(image.index));
+            std::vector<std::uint32_t> source = IconSource(image, bitmaps, sizes);
+            if (source != bar->iconSources[i]) {
+                b->setIcon(IconFrom(source));
+                bar->iconSources[i] = std::move(source);
+            }
         }
         b->setCheckable((tb.fsStyle & TBSTYLE_CHECK) != 0);
         b->setChecked((tb.fsState & TBSTATE_CHECKED) != 0);
@@ -251,6 +292,7 @@ UINT TrackPopupQt(const PopupRequest& request) {
 }
 
 bool ChooseFolderQt(const FolderRequest& request, std::string* folder) {
+    ReleaseKeptFileDialog();
     QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title), ToQt(request.selection));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
