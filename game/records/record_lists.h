@@ -96,6 +96,11 @@ std::size_t BoundedReserve(std::size_t n, const DataFile* file) {
 template <class T>
 inline constexpr bool kReadOverListElements = false;
 
+// Types whose lists are never looked up through ListEntry or ListLength
+// while they are read: reading them registers no ListReadScope.
+template <class T>
+inline constexpr bool kListUnseenWhileRead = false;
+
 // A record list being read on this thread: the length it will have, the
 // elements begun so far and the default record that stands for the others.
 struct ListInRead {
@@ -112,20 +117,37 @@ const ListInRead* FindListInRead(const void* list);
 // Registers a list for the time of its reading.
 class ListReadScope {
 public:
-    ListReadScope(const void* list, const void* def, std::size_t count);
-    ~ListReadScope();
+    ListReadScope(const void* list, const void* def, std::size_t count) : m_lists(&ListsInRead()) {
+        m_index = m_lists->size();
+        m_lists->push_back({list, def, count, 0});
+    }
+    ~ListReadScope() { m_lists->resize(m_index); }
     ListReadScope(const ListReadScope&) = delete;
     ListReadScope& operator=(const ListReadScope&) = delete;
     // Element i is about to be read.
-    void Begin(std::size_t i);
+    void Begin(std::size_t i) { (*m_lists)[m_index].begun = i + 1; }
 
 private:
+    std::vector<ListInRead>* m_lists;
     std::size_t m_index;
+};
+
+// The scope of a list whose type may be looked up while it is read; nothing
+// for the others.
+template <class T, bool = kListUnseenWhileRead<T>>
+struct ListReadScopeFor : ListReadScope {
+    using ListReadScope::ListReadScope;
+};
+template <class T>
+struct ListReadScopeFor<T, true> {
+    ListReadScopeFor(const void*, const void*, std::size_t) {}
+    void Begin(std::size_t) {}
 };
 
 // The length of a list; while it is read, the length it will have.
 template <class T>
 std::size_t ListLength(const std::vector<T>& list) {
+    static_assert(!kListUnseenWhileRead<T>);
     const ListInRead* r = FindListInRead(&list);
     return r ? r->count : list.size();
 }
@@ -136,6 +158,7 @@ std::size_t ListLength(const std::vector<T>& list) {
 // through a read target, which have none at hand).
 template <class T>
 const T* ListEntry(const std::vector<T>& list, std::size_t i) {
+    static_assert(!kListUnseenWhileRead<T>);
     if (const ListInRead* r = FindListInRead(&list)) {
         if (i >= r->count) return nullptr;
         if (i >= r->begun) return static_cast<const T*>(r->def);
@@ -167,7 +190,7 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     list.reserve(BoundedReserve<T>(count, file));
     countGrowth();
     // A read target without its lists is no default record to refer to.
-    ListReadScope scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
+    ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
         scope.Begin(i);
