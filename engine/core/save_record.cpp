@@ -389,6 +389,15 @@ void cSaveRecord::ReadStrings(DataFile* file) {
     ReadStringList(file, strings.size(), [&](std::size_t i) { return strings[i].address; }, StripCROnRead != 0);
 }
 
+void cSaveRecord::ReadInRun(DataFile* file, const Layout*& layout) {
+    if (!regs_ && !layout && FixedLayout()) layout = LayoutFor(FileVersion);
+    if (regs_ || !layout) {
+        cSaveRecord::Read(file);
+        return;
+    }
+    ReadByLayout(file, *layout);
+}
+
 void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
     char* base = reinterpret_cast<char*>(this);
     auto stringAt = [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); };

@@ -83,6 +83,10 @@ public:
     // Member offsets of one record type at one version (the reader's own).
     struct Layout;
 
+    // cSaveRecord::Read for one of a run of records of one type: the type's
+    // offsets table, once found, is kept in layout for the records after it.
+    void ReadInRun(DataFile* file, const Layout*& layout);
+
 protected:
     void ClearFields() {
         if (regs_) {

@@ -191,14 +191,22 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     countGrowth();
     // A read target without its lists is no default record to refer to.
     ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
+    // Elements that read as cSaveRecord does find their type's offsets once.
+    [[maybe_unused]] const cSaveRecord::Layout* layout = nullptr;
+    auto read = [&](T& element) {
+        if constexpr (std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>)
+            element.ReadInRun(file, layout);
+        else
+            element.Read(file);
+    };
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
         scope.Begin(i);
         if (i < list.size()) {
             list[i] = def;
-            list[i].Read(file);
+            read(list[i]);
         } else {
-            AppendReadTarget(list, def).Read(file);
+            read(AppendReadTarget(list, def));
         }
         countGrowth();
     }
