@@ -168,6 +168,14 @@ const T* ListEntry(const std::vector<T>& list, std::size_t i) {
     return &VectorAt(list, static_cast<long long>(i));
 }
 
+// The offsets table of T last used by a list read on this thread, and the
+// data version it is for (tables live as long as the thread).
+template <class T>
+struct LastLayoutOf {
+    static inline thread_local const cSaveRecord::Layout* layout = nullptr;
+    static inline thread_local std::uint32_t version = 0;
+};
+
 // The list grows as its records are read: memory follows the bytes read, not
 // the stored count. It ends with the records read, the last one where the
 // file turned out damaged. Records refer to later entries of the list as to
@@ -192,9 +200,12 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     // A read target without its lists is no default record to refer to.
     ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
     // Elements that read as cSaveRecord does find their type's offsets once.
+    constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
     [[maybe_unused]] const cSaveRecord::Layout* layout = nullptr;
+    if constexpr (kBaseRead)
+        if (LastLayoutOf<T>::version == FileVersion) layout = LastLayoutOf<T>::layout;
     auto read = [&](T& element) {
-        if constexpr (std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>)
+        if constexpr (kBaseRead)
             element.ReadInRun(file, layout);
         else
             element.Read(file);
@@ -209,6 +220,12 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
             read(AppendReadTarget(list, def));
         }
         countGrowth();
+    }
+    if constexpr (kBaseRead) {
+        if (layout) {
+            LastLayoutOf<T>::layout = layout;
+            LastLayoutOf<T>::version = FileVersion;
+        }
     }
     if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
 }
