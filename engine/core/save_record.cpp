@@ -398,6 +398,16 @@ void cSaveRecord::ReadInRun(DataFile* file, const Layout*& layout) {
     ReadByLayout(file, *layout);
 }
 
+cSaveRecord::PlainBytes cSaveRecord::PlainBytesOf(const Layout& layout) {
+    PlainBytes plain;
+    if (layout.runs.size() == 1 && layout.stringOffsets.empty()) {
+        plain.offset = layout.runs[0].offset;
+        plain.bytes = layout.runs[0].bytes;
+        plain.fields = static_cast<std::int32_t>(layout.fields.size());
+    }
+    return plain;
+}
+
 void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
     char* base = reinterpret_cast<char*>(this);
     auto stringAt = [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); };

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -168,13 +170,34 @@ const T* ListEntry(const std::vector<T>& list, std::size_t i) {
     return &VectorAt(list, static_cast<long long>(i));
 }
 
-// The offsets table of T last used by a list read on this thread, and the
-// data version it is for (tables live as long as the thread).
+// The offsets table of T last used by a list read on this thread, the data
+// version it is for (tables live as long as the thread) and its plain bytes.
 template <class T>
 struct LastLayoutOf {
     static inline thread_local const cSaveRecord::Layout* layout = nullptr;
     static inline thread_local std::uint32_t version = 0;
+    static inline thread_local cSaveRecord::PlainBytes plain;
 };
+
+// Reads a record stored as its plain bytes alone, a field count of all its
+// fields, the fields and no strings, in place: what reading it by its
+// offsets does for such a record. False, with nothing read, for anything
+// else, which the record's own reading then takes.
+inline bool ReadPlainRecord(cSaveRecord& record, const cSaveRecord::PlainBytes& plain, DataFile* file) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t bytes = plain.bytes;
+    if (plain.fields < 0 || file->Remaining() < bytes + 8) return false;
+    const std::uint8_t* at = file->PositionPointer();
+    std::int32_t fields;
+    std::int32_t strings;
+    std::memcpy(&fields, at, 4);
+    std::memcpy(&strings, at + 4 + bytes, 4);
+    // A count of no strings below 0 reads as 0, as the record's reading has it.
+    if (fields != plain.fields || strings > 0) return false;
+    std::memcpy(reinterpret_cast<char*>(&record) + plain.offset, at + 4, bytes);
+    file->Skip(bytes + 8);
+    return true;
+}
 
 // The list grows as its records are read: memory follows the bytes read, not
 // the stored count. It ends with the records read, the last one where the
@@ -199,16 +222,27 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     countGrowth();
     // A read target without its lists is no default record to refer to.
     ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
-    // Elements that read as cSaveRecord does find their type's offsets once.
+    // Elements that read as cSaveRecord does find their type's offsets once,
+    // and those stored as plain bytes are copied in place.
     constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
     [[maybe_unused]] const cSaveRecord::Layout* layout = nullptr;
-    if constexpr (kBaseRead)
-        if (LastLayoutOf<T>::version == FileVersion) layout = LastLayoutOf<T>::layout;
+    [[maybe_unused]] cSaveRecord::PlainBytes plain;
+    if constexpr (kBaseRead) {
+        if (LastLayoutOf<T>::version == FileVersion && LastLayoutOf<T>::layout) {
+            layout = LastLayoutOf<T>::layout;
+            plain = LastLayoutOf<T>::plain;
+        }
+    }
     auto read = [&](T& element) {
-        if constexpr (kBaseRead)
+        if constexpr (kBaseRead) {
+            cSaveRecord& base = element;
+            if (!base.Registered() && ReadPlainRecord(base, plain, file)) return;
+            const bool found = layout != nullptr;
             element.ReadInRun(file, layout);
-        else
+            if (!found && layout) plain = cSaveRecord::PlainBytesOf(*layout);
+        } else {
             element.Read(file);
+        }
     };
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
@@ -225,6 +259,7 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
         if (layout) {
             LastLayoutOf<T>::layout = layout;
             LastLayoutOf<T>::version = FileVersion;
+            LastLayoutOf<T>::plain = plain;
         }
     }
     if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
