@@ -199,13 +199,30 @@ inline bool ReadPlainRecord(cSaveRecord& record, const cSaveRecord::PlainBytes& 
     return true;
 }
 
+// DataFile::ReadCount(kMinRecordBytes) with its common case inline: the
+// count of a list, 0 (the file marked damaged) for one the rest of the file
+// cannot hold.
+inline std::int32_t ReadListCount(DataFile* file) {
+    const std::size_t avail = file->Remaining();
+    if (avail >= 4) {
+        std::int32_t n;
+        std::memcpy(&n, file->PositionPointer(), 4);
+        n = DataFile::FromLittle(n);
+        if (n >= 0 && static_cast<std::uint64_t>(n) * kMinRecordBytes <= avail - 4) {
+            file->Skip(4);
+            return n;
+        }
+    }
+    return file->ReadCount(kMinRecordBytes);
+}
+
 // The list grows as its records are read: memory follows the bytes read, not
 // the stored count. It ends with the records read, the last one where the
 // file turned out damaged. Records refer to later entries of the list as to
 // default records.
 template <class T>
 void ReadRecordVector(std::vector<T>& list, DataFile* file) {
-    std::int32_t n = file->ReadCount(kMinRecordBytes);
+    std::int32_t n = ReadListCount(file);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
     const T def = MakeReadTarget<T>();
@@ -233,25 +250,25 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
             plain = LastLayoutOf<T>::plain;
         }
     }
-    auto read = [&](T& element) {
-        if constexpr (kBaseRead) {
-            cSaveRecord& base = element;
-            if (!base.Registered() && ReadPlainRecord(base, plain, file)) return;
-            const bool found = layout != nullptr;
-            element.ReadInRun(file, layout);
-            if (!found && layout) plain = cSaveRecord::PlainBytesOf(*layout);
-        } else {
-            element.Read(file);
-        }
-    };
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
         scope.Begin(i);
+        T* element;
         if (i < list.size()) {
-            list[i] = def;
-            read(list[i]);
+            element = &list[i];
+            *element = def;
         } else {
-            read(AppendReadTarget(list, def));
+            element = &AppendReadTarget(list, def);
+        }
+        if constexpr (kBaseRead) {
+            cSaveRecord& base = *element;
+            if (base.Registered() || !ReadPlainRecord(base, plain, file)) {
+                const bool found = layout != nullptr;
+                element->ReadInRun(file, layout);
+                if (!found && layout) plain = cSaveRecord::PlainBytesOf(*layout);
+            }
+        } else {
+            element->Read(file);
         }
         countGrowth();
     }
