@@ -3,7 +3,8 @@
 // that keep their registrations: all three end alike for whole records, for
 // every cut of them and at older versions; tables of records of every list
 // size and of long strings read as written; list elements stored in every
-// shape read as their record reads them, damaged ones refused.
+// shape read as their record reads them, damaged ones refused; a table's
+// room taken once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "database_test_support.h"
+#include "heap_counter.h"
 #include "engine/core/log.h"
 #include "game/records/anime_records.h"
 #include "game/records/database.h"
@@ -371,4 +373,25 @@ TEST_F(RecordReadPathsTest, DamagedListElementsAreRefusedWithTheirReportLine) {
         EXPECT_EQ(StopFlag.load(), 0) << c.what;
     }
     engine::ResetLogsForTest();
+}
+
+// A table of 1,000 sounds, each stored in fewer bytes than it takes in
+// memory, is read into one block of room: at its peak the read holds no more
+// than the table, the file's bytes and a little over (a table that grew from
+// room for its bytes held two blocks of 686 and 1,372 records at once).
+TEST_F(RecordReadPathsTest, TablesReadTheirRoomOnce) {
+    constexpr int kCount = 1000;
+    Bytes records;
+    for (int i = 0; i < kCount; ++i) records.I32(1).I32(0).I32(2).Str("").Str("s" + std::to_string(i));
+    const Bytes file = database_test::TableFile(921, kCount, records);
+    testing_support::WriteBytes("sound.dat", file.data);
+    std::vector<cEdSound> table;
+    const std::size_t before = testing_support::HeapBytes();
+    testing_support::ResetHeapPeak();
+    ASSERT_EQ(ReadTableFile(table, "sound.dat"), 1);
+    const std::size_t peak = testing_support::HeapPeak() - before;
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(table[0].m_strFile, "s0");
+    EXPECT_EQ(table[999].m_strFile, "s999");
+    EXPECT_LE(peak, kCount * sizeof(cEdSound) + file.data.size() + 4096) << "peak " << peak;
 }
