@@ -174,9 +174,10 @@ const T* ListEntry(const std::vector<T>& list, std::size_t i) {
 // version it is for (tables live as long as the thread) and its plain bytes.
 template <class T>
 struct LastLayoutOf {
-    static inline thread_local const cSaveRecord::Layout* layout = nullptr;
-    static inline thread_local std::uint32_t version = 0;
-    static inline thread_local cSaveRecord::PlainBytes plain;
+    const cSaveRecord::Layout* layout = nullptr;
+    std::uint32_t version = 0;
+    cSaveRecord::PlainBytes plain;
+    static inline thread_local LastLayoutOf<T> last;
 };
 
 // Reads a record stored as its plain bytes alone, a field count of all its
@@ -244,12 +245,15 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
     [[maybe_unused]] const cSaveRecord::Layout* layout = nullptr;
     [[maybe_unused]] cSaveRecord::PlainBytes plain;
+    [[maybe_unused]] LastLayoutOf<T>* last = nullptr;
     if constexpr (kBaseRead) {
-        if (LastLayoutOf<T>::version == FileVersion && LastLayoutOf<T>::layout) {
-            layout = LastLayoutOf<T>::layout;
-            plain = LastLayoutOf<T>::plain;
+        last = &LastLayoutOf<T>::last;
+        if (last->version == FileVersion && last->layout) {
+            layout = last->layout;
+            plain = last->plain;
         }
     }
+    [[maybe_unused]] const cSaveRecord::Layout* const layoutBefore = layout;
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
         scope.Begin(i);
@@ -273,10 +277,10 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
         countGrowth();
     }
     if constexpr (kBaseRead) {
-        if (layout) {
-            LastLayoutOf<T>::layout = layout;
-            LastLayoutOf<T>::version = FileVersion;
-            LastLayoutOf<T>::plain = plain;
+        if (layout != layoutBefore) {
+            last->layout = layout;
+            last->version = FileVersion;
+            last->plain = plain;
         }
     }
     if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
