@@ -78,6 +78,27 @@ Project& TheProject() {
     return project;
 }
 
+// True when db holds the records the project was made with: every table
+// 1,000 long, the lists of four and the names and files written.
+bool HoldsTheRecords(const cDatabase& db) {
+    const std::size_t sizes[] = {db.m_vAnimeSet.size(),    db.m_vAnime.size(),       db.m_vCharaExcBmp.size(),
+                                 db.m_vSwordType.size(),   db.m_vEffect.size(),      db.m_vCharaEffect.size(),
+                                 db.m_vScrEffect.size(),   db.m_vPicture.size(),     db.m_vSound.size(),
+                                 db.m_vBgm.size()};
+    for (std::size_t n : sizes)
+        if (n != kRecords) return false;
+    for (std::size_t i = 0; i < kRecords; ++i) {
+        if (db.m_vAnime[i].m_strName != "anime" + std::to_string(i) || db.m_vAnime[i].m_vPattern.size() != 4 ||
+            db.m_vSwordType[i].m_vPos.size() != 4 || db.m_vEffect[i].m_vFrame.size() != 4 ||
+            db.m_vAnimeSet[i].m_vAnime.size() != 4 ||
+            db.m_vPicture[i].m_strFile != "bmp\\picture\\p" + std::to_string(i) + ".bmp" ||
+            db.m_vSound[i].m_strFile != "wave\\s" + std::to_string(i) + ".wav" ||
+            db.m_vBgm[i].m_strFile != "bgm\\b" + std::to_string(i) + ".ogg")
+            return false;
+    }
+    return true;
+}
+
 // CPU seconds of this thread.
 double ThreadSeconds() {
     timespec ts{};
@@ -123,6 +144,7 @@ void BM_DatabaseLoad(benchmark::State& state) {
         loading += ThreadSeconds() - start;
         benchmark::DoNotOptimize(db->m_vBgm.data());
         state.PauseTiming();
+        if (!HoldsTheRecords(*db)) state.SkipWithError("the records read are not the ones written");
         delete db;
         state.ResumeTiming();
     }

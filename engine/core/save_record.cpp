@@ -222,6 +222,13 @@ void cSaveRecord::KeepLists() {
     delete regs;
 }
 
+namespace {
+
+// The reading of a record through its registrations.
+[[gnu::noinline]] void ReadRegistered(cSaveRecord& record, DataFile* file);
+
+}  // namespace
+
 void cSaveRecord::Read(DataFile* file) {
     // A record without registrations of a fixed layout reads through the
     // offsets of its type and stays without registrations.
@@ -236,11 +243,18 @@ void cSaveRecord::Read(DataFile* file) {
             return;
         }
     }
+    ReadRegistered(*this, file);
+}
+
+namespace {
+
+// Out of line, so that the usual reading above stays small.
+void ReadRegistered(cSaveRecord& record, DataFile* file) {
     // Records that keep registrations (older files, copies that registered)
     // keep them after reading as before; others register for the read only.
-    const bool lend = DataVersion == FileVersion && !regs_;
-    RegisterFields(FileVersion);
-    const std::vector<FieldEntry>& fields = Fields();
+    const bool lend = DataVersion == FileVersion && !record.Registered();
+    record.RegisterFields(FileVersion);
+    const std::vector<FieldEntry>& fields = record.Fields();
     std::int32_t n = file->ReadInt32();
     if (n > static_cast<std::int32_t>(fields.size())) {
         // More fields than this version has: the file is damaged and is
@@ -279,10 +293,12 @@ void cSaveRecord::Read(DataFile* file) {
         }
         file->Skip(total);
     }
-    ReadStrings(file);
-    if (DataVersion != FileVersion) RegisterFields(DataVersion);
-    if (lend) ReleaseFields();
+    record.ReadStrings(file);
+    if (DataVersion != FileVersion) record.RegisterFields(DataVersion);
+    if (lend) record.ReleaseFields();
 }
+
+}  // namespace
 
 namespace {
 
@@ -389,53 +405,44 @@ void cSaveRecord::ReadStrings(DataFile* file) {
     ReadStringList(file, strings.size(), [&](std::size_t i) { return strings[i].address; }, StripCROnRead != 0);
 }
 
-void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
-    char* base = reinterpret_cast<char*>(this);
-    auto stringAt = [&](std::size_t i) { return reinterpret_cast<std::string*>(base + layout.stringOffsets[i]); };
-    const std::size_t known = layout.fields.size();
-    const std::size_t knownStrings = layout.stringOffsets.size();
-    const bool strip = StripCROnRead != 0;
-    const std::uint8_t* const start = file->PositionPointer();
-    const std::size_t avail = file->Remaining();
-    if (std::endian::native == std::endian::little && avail >= layout.totalBytes + 8) {
-        // The usual record: every field stored, the field bytes and the
-        // string count in the file. Read through one cursor; where a string
-        // does not fit, the general reading takes over from it.
-        std::int32_t n;
-        std::memcpy(&n, start, 4);
-        std::int32_t m;
-        std::memcpy(&m, start + 4 + layout.totalBytes, 4);
-        if (n == static_cast<std::int32_t>(known) && m <= static_cast<std::int32_t>(knownStrings)) {
-            const std::uint8_t* p = start + 4;
-            for (const Layout::Run& run : layout.runs) {
-                CopyRun(base + run.offset, p, run.bytes);
-                p += run.bytes;
-            }
-            p += 4;
-            const std::uint8_t* const end = start + avail;
-            std::int32_t i = 0;
-            for (; i < m; ++i) {
-                if (end - p < 4) break;
-                std::int32_t len;
-                std::memcpy(&len, p, 4);
-                if (len == 1) {
-                    stringAt(static_cast<std::size_t>(i))->clear();
-                    p += 4;
-                    continue;
-                }
-                if (len < 1 || static_cast<std::size_t>(len) > static_cast<std::size_t>(end - p - 4)) break;
-                AssignText(*stringAt(static_cast<std::size_t>(i)), reinterpret_cast<const char*>(p + 4),
-                           static_cast<std::size_t>(len), static_cast<std::size_t>(end - p - 4), strip);
-                p += 4 + len;
-            }
-            file->Skip(static_cast<std::size_t>(p - start));
-            // The rest of the strings: those that did not fit, and with strip
-            // the ones not stored.
-            if (i < m || (strip && static_cast<std::size_t>(std::max(m, 0)) < knownStrings))
-                ReadStringsFrom(file, i, m, knownStrings, stringAt, strip);
-            return;
-        }
+void cSaveRecord::ReadInRun(DataFile* file, const Layout*& layout) {
+    if (!regs_ && !layout && FixedLayout()) layout = LayoutFor(FileVersion);
+    if (regs_ || !layout) {
+        cSaveRecord::Read(file);
+        return;
     }
+    ReadByLayout(file, *layout);
+}
+
+cSaveRecord::PlainBytes cSaveRecord::PlainBytesOf(const Layout& layout) {
+    PlainBytes plain;
+    if (layout.runs.size() == 1 && layout.stringOffsets.empty()) {
+        plain.offset = layout.runs[0].offset;
+        plain.bytes = layout.runs[0].bytes;
+        plain.fields = static_cast<std::int32_t>(layout.fields.size());
+    }
+    return plain;
+}
+
+namespace {
+
+// Reads strings i to m - 1 of a record by its offsets (and with strip
+// empties the rest of CRs): what the one cursor leaves.
+[[gnu::noinline]] void ReadStringsLeft(char* base, DataFile* file, const cSaveRecord::Layout& layout, std::int32_t i,
+                                       std::int32_t m) {
+    const std::uint32_t* const offsets = layout.stringOffsets.data();
+    ReadStringsFrom(
+        file, i, m, layout.stringOffsets.size(),
+        [base, offsets](std::size_t k) { return reinterpret_cast<std::string*>(base + offsets[k]); },
+        StripCROnRead != 0);
+}
+
+// Reads a record by its offsets field by field: fewer fields stored than
+// known, a short or damaged file, a big-endian host.
+[[gnu::noinline]] void ReadFieldByField(char* base, DataFile* file, const cSaveRecord::Layout& layout) {
+    const std::uint32_t* const offsets = layout.stringOffsets.data();
+    auto stringAt = [base, offsets](std::size_t i) { return reinterpret_cast<std::string*>(base + offsets[i]); };
+    const std::size_t known = layout.fields.size();
     std::int32_t n = file->ReadInt32();
     if (n > static_cast<std::int32_t>(known)) {
         ReportDamagedCount(file, "fields", n, known);
@@ -446,13 +453,13 @@ void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
     if (total > file->Remaining()) {
         // Short file: the fields that fit are read, the rest zeroed.
         for (std::int32_t i = 0; i < n; ++i) {
-            const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+            const cSaveRecord::Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
             file->ReadBytes(base + f.offset, f.bytes);
         }
     } else {
         const std::uint8_t* at = file->PositionPointer();
         for (std::int32_t i = 0; i < n; ++i) {
-            const Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
+            const cSaveRecord::Layout::Field& f = layout.fields[static_cast<std::size_t>(i)];
             void* to = base + f.offset;
             std::memcpy(to, at, f.bytes);
             if constexpr (std::endian::native == std::endian::big)
@@ -461,7 +468,59 @@ void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
         }
         file->Skip(total);
     }
-    ReadStringList(file, knownStrings, stringAt, strip);
+    ReadStringList(file, layout.stringOffsets.size(), stringAt, StripCROnRead != 0);
+}
+
+}  // namespace
+
+void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
+    char* const base = reinterpret_cast<char*>(this);
+    const std::uint8_t* const start = file->PositionPointer();
+    const std::size_t avail = file->Remaining();
+    if (std::endian::native == std::endian::little && avail >= layout.totalBytes + 8) {
+        // The usual record: every field stored, the field bytes and the
+        // string count in the file. Read through one cursor; where a string
+        // does not fit, the general reading takes over from it.
+        const std::size_t knownStrings = layout.stringOffsets.size();
+        std::int32_t n;
+        std::memcpy(&n, start, 4);
+        std::int32_t m;
+        std::memcpy(&m, start + 4 + layout.totalBytes, 4);
+        if (n == static_cast<std::int32_t>(layout.fields.size()) && m <= static_cast<std::int32_t>(knownStrings)) {
+            const std::uint8_t* p = start + 4;
+            for (const Layout::Run& run : layout.runs) {
+                CopyRun(base + run.offset, p, run.bytes);
+                p += run.bytes;
+            }
+            p += 4;
+            const std::uint8_t* const end = start + avail;
+            const std::uint32_t* const offsets = layout.stringOffsets.data();
+            const bool strip = StripCROnRead != 0;
+            std::int32_t i = 0;
+            for (; i < m; ++i) {
+                if (end - p < 4) break;
+                std::int32_t len;
+                std::memcpy(&len, p, 4);
+                std::string& s = *reinterpret_cast<std::string*>(base + offsets[i]);
+                if (len == 1) {
+                    s.clear();
+                    p += 4;
+                    continue;
+                }
+                const std::size_t room = static_cast<std::size_t>(end - p - 4);
+                if (len < 1 || static_cast<std::size_t>(len) > room) break;
+                AssignText(s, reinterpret_cast<const char*>(p + 4), static_cast<std::size_t>(len), room, strip);
+                p += 4 + len;
+            }
+            file->Skip(static_cast<std::size_t>(p - start));
+            // The rest of the strings: those that did not fit, and with strip
+            // the ones not stored.
+            if (i < m || (strip && static_cast<std::size_t>(std::max(m, 0)) < knownStrings))
+                ReadStringsLeft(base, file, layout, i, m);
+            return;
+        }
+    }
+    ReadFieldByField(base, file, layout);
 }
 
 void cSaveRecord::Write(DataFile* file) {

@@ -83,6 +83,24 @@ public:
     // Member offsets of one record type at one version (the reader's own).
     struct Layout;
 
+    // cSaveRecord::Read for one of a run of records of one type: the type's
+    // offsets table, once found, is kept in layout for the records after it.
+    void ReadInRun(DataFile* file, const Layout*& layout);
+
+    // Where a record of a layout keeps what it stores when that is its fields
+    // alone, next to each other in the record, and no strings: the bytes
+    // after the field count go there in one copy. fields is the field count
+    // stored before them; -1 for any other layout.
+    struct PlainBytes {
+        std::uint32_t offset = 0;
+        std::uint32_t bytes = 0;
+        std::int32_t fields = -1;
+    };
+    static PlainBytes PlainBytesOf(const Layout& layout);
+    // True while the record holds registration lists (it then reads through
+    // them, not through its type's offsets).
+    bool Registered() const { return regs_ != nullptr; }
+
 protected:
     void ClearFields() {
         if (regs_) {

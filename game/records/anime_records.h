@@ -24,6 +24,8 @@ public:
 
 template <>
 inline constexpr bool kReadOverListElements<cEdAnimePattern> = true;
+template <>
+inline constexpr bool kListUnseenWhileRead<cEdAnimePattern> = true;
 
 class cEdAnime : public cSaveRecord {
 public:
@@ -45,6 +47,8 @@ public:
 
 template <>
 inline constexpr bool kReadOverListElements<cEdAnime> = true;
+template <>
+inline constexpr bool kListUnseenWhileRead<cEdAnime> = true;
 
 constexpr int kBaseAnimeCount = 4;
 

@@ -93,9 +93,12 @@ void ReadTableRecords(std::vector<T>& table, DataFile* file) {
     // Missing entries are appended as they are read, so memory follows the
     // bytes read, not the stored count.
     const T def = MakeReadTarget<T>();
-    // A table is not nested in other lists: room for as many records as the
-    // rest of the file could take in bytes.
-    table.reserve(std::min(count, file->Remaining() / sizeof(T) + 1) + table.size());
+    // Room for the missing entries at once (records take more memory than
+    // their bytes, so room for the bytes alone moved every record two or
+    // three times as the table grew), as far as kBuiltPerFileByte times the
+    // rest of the file: a damaged count asks for no more.
+    const std::size_t missing = count - table.size();
+    table.reserve(table.size() + std::min(missing, file->Remaining() * kBuiltPerFileByte / sizeof(T) + 1));
     while (table.size() < count && !file->Damaged()) AppendReadTarget(table, def).Read(file);
 }
 

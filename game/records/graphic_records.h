@@ -48,6 +48,8 @@ public:
 
 template <>
 inline constexpr bool kReadOverListElements<cEdSwordPos> = true;
+template <>
+inline constexpr bool kListUnseenWhileRead<cEdSwordPos> = true;
 
 // Names of the sword directions, ended by "".
 extern const char* const SwordDirNames[];
@@ -83,6 +85,8 @@ public:
 
 template <>
 inline constexpr bool kReadOverListElements<cEdEffectFrame> = true;
+template <>
+inline constexpr bool kListUnseenWhileRead<cEdEffectFrame> = true;
 
 class cEdEffect : public cSaveRecord {
 public:

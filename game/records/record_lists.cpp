@@ -29,15 +29,6 @@ const ListInRead* FindListInRead(const void* list) {
     return nullptr;
 }
 
-ListReadScope::ListReadScope(const void* list, const void* def, std::size_t count)
-    : m_index(ListsInRead().size()) {
-    ListsInRead().push_back({list, def, count, 0});
-}
-
-ListReadScope::~ListReadScope() { ListsInRead().resize(m_index); }
-
-void ListReadScope::Begin(std::size_t i) { ListsInRead()[m_index].begun = i + 1; }
-
 void ReadNumberList(std::vector<std::int32_t>& list, DataFile* file) {
     std::int32_t n = file->ReadInt32();
     if (n <= 0) return;

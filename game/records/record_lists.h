@@ -8,7 +8,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -96,6 +98,11 @@ std::size_t BoundedReserve(std::size_t n, const DataFile* file) {
 template <class T>
 inline constexpr bool kReadOverListElements = false;
 
+// Types whose lists are never looked up through ListEntry or ListLength
+// while they are read: reading them registers no ListReadScope.
+template <class T>
+inline constexpr bool kListUnseenWhileRead = false;
+
 // A record list being read on this thread: the length it will have, the
 // elements begun so far and the default record that stands for the others.
 struct ListInRead {
@@ -112,20 +119,37 @@ const ListInRead* FindListInRead(const void* list);
 // Registers a list for the time of its reading.
 class ListReadScope {
 public:
-    ListReadScope(const void* list, const void* def, std::size_t count);
-    ~ListReadScope();
+    ListReadScope(const void* list, const void* def, std::size_t count) : m_lists(&ListsInRead()) {
+        m_index = m_lists->size();
+        m_lists->push_back({list, def, count, 0});
+    }
+    ~ListReadScope() { m_lists->resize(m_index); }
     ListReadScope(const ListReadScope&) = delete;
     ListReadScope& operator=(const ListReadScope&) = delete;
     // Element i is about to be read.
-    void Begin(std::size_t i);
+    void Begin(std::size_t i) { (*m_lists)[m_index].begun = i + 1; }
 
 private:
+    std::vector<ListInRead>* m_lists;
     std::size_t m_index;
+};
+
+// The scope of a list whose type may be looked up while it is read; nothing
+// for the others.
+template <class T, bool = kListUnseenWhileRead<T>>
+struct ListReadScopeFor : ListReadScope {
+    using ListReadScope::ListReadScope;
+};
+template <class T>
+struct ListReadScopeFor<T, true> {
+    ListReadScopeFor(const void*, const void*, std::size_t) {}
+    void Begin(std::size_t) {}
 };
 
 // The length of a list; while it is read, the length it will have.
 template <class T>
 std::size_t ListLength(const std::vector<T>& list) {
+    static_assert(!kListUnseenWhileRead<T>);
     const ListInRead* r = FindListInRead(&list);
     return r ? r->count : list.size();
 }
@@ -136,6 +160,7 @@ std::size_t ListLength(const std::vector<T>& list) {
 // through a read target, which have none at hand).
 template <class T>
 const T* ListEntry(const std::vector<T>& list, std::size_t i) {
+    static_assert(!kListUnseenWhileRead<T>);
     if (const ListInRead* r = FindListInRead(&list)) {
         if (i >= r->count) return nullptr;
         if (i >= r->begun) return static_cast<const T*>(r->def);
@@ -145,13 +170,60 @@ const T* ListEntry(const std::vector<T>& list, std::size_t i) {
     return &VectorAt(list, static_cast<long long>(i));
 }
 
+// The offsets table of T last used by a list read on this thread, the data
+// version it is for (tables live as long as the thread) and its plain bytes.
+template <class T>
+struct LastLayoutOf {
+    const cSaveRecord::Layout* layout = nullptr;
+    std::uint32_t version = 0;
+    cSaveRecord::PlainBytes plain;
+    static inline thread_local LastLayoutOf<T> last;
+};
+
+// Reads a record stored as its plain bytes alone, a field count of all its
+// fields, the fields and no strings, in place: what reading it by its
+// offsets does for such a record. False, with nothing read, for anything
+// else, which the record's own reading then takes.
+inline bool ReadPlainRecord(cSaveRecord& record, const cSaveRecord::PlainBytes& plain, DataFile* file) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::size_t bytes = plain.bytes;
+    if (plain.fields < 0 || file->Remaining() < bytes + 8) return false;
+    const std::uint8_t* at = file->PositionPointer();
+    std::int32_t fields;
+    std::int32_t strings;
+    std::memcpy(&fields, at, 4);
+    std::memcpy(&strings, at + 4 + bytes, 4);
+    // A count of no strings below 0 reads as 0, as the record's reading has it.
+    if (fields != plain.fields || strings > 0) return false;
+    std::memcpy(reinterpret_cast<char*>(&record) + plain.offset, at + 4, bytes);
+    file->Skip(bytes + 8);
+    return true;
+}
+
+// DataFile::ReadCount(kMinRecordBytes) with its common case inline: the
+// count of a list, 0 (the file marked damaged) for one the rest of the file
+// cannot hold.
+inline std::int32_t ReadListCount(DataFile* file) {
+    const std::size_t avail = file->Remaining();
+    if (avail >= 4) {
+        std::int32_t n;
+        std::memcpy(&n, file->PositionPointer(), 4);
+        n = DataFile::FromLittle(n);
+        if (n >= 0 && static_cast<std::uint64_t>(n) * kMinRecordBytes <= avail - 4) {
+            file->Skip(4);
+            return n;
+        }
+    }
+    return file->ReadCount(kMinRecordBytes);
+}
+
 // The list grows as its records are read: memory follows the bytes read, not
 // the stored count. It ends with the records read, the last one where the
 // file turned out damaged. Records refer to later entries of the list as to
 // default records.
 template <class T>
 void ReadRecordVector(std::vector<T>& list, DataFile* file) {
-    std::int32_t n = file->ReadCount(kMinRecordBytes);
+    std::int32_t n = ReadListCount(file);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
     const T def = MakeReadTarget<T>();
@@ -167,17 +239,49 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     list.reserve(BoundedReserve<T>(count, file));
     countGrowth();
     // A read target without its lists is no default record to refer to.
-    ListReadScope scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
+    ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
+    // Elements that read as cSaveRecord does find their type's offsets once,
+    // and those stored as plain bytes are copied in place.
+    constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
+    [[maybe_unused]] const cSaveRecord::Layout* layout = nullptr;
+    [[maybe_unused]] cSaveRecord::PlainBytes plain;
+    [[maybe_unused]] LastLayoutOf<T>* last = nullptr;
+    if constexpr (kBaseRead) {
+        last = &LastLayoutOf<T>::last;
+        if (last->version == FileVersion && last->layout) {
+            layout = last->layout;
+            plain = last->plain;
+        }
+    }
+    [[maybe_unused]] const cSaveRecord::Layout* const layoutBefore = layout;
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
         scope.Begin(i);
+        T* element;
         if (i < list.size()) {
-            list[i] = def;
-            list[i].Read(file);
+            element = &list[i];
+            *element = def;
         } else {
-            AppendReadTarget(list, def).Read(file);
+            element = &AppendReadTarget(list, def);
+        }
+        if constexpr (kBaseRead) {
+            cSaveRecord& base = *element;
+            if (base.Registered() || !ReadPlainRecord(base, plain, file)) {
+                const bool found = layout != nullptr;
+                element->ReadInRun(file, layout);
+                if (!found && layout) plain = cSaveRecord::PlainBytesOf(*layout);
+            }
+        } else {
+            element->Read(file);
         }
         countGrowth();
+    }
+    if constexpr (kBaseRead) {
+        if (layout != layoutBefore) {
+            last->layout = layout;
+            last->version = FileVersion;
+            last->plain = plain;
+        }
     }
     if (list.size() > i) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i), list.end());
 }

@@ -2,13 +2,17 @@
 // that reading replaces), into copies of default records and into records
 // that keep their registrations: all three end alike for whole records, for
 // every cut of them and at older versions; tables of records of every list
-// size and of long strings read as written.
+// size and of long strings read as written; list elements stored in every
+// shape read as their record reads them, damaged ones refused; a table's
+// room taken once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "database_test_support.h"
+#include "heap_counter.h"
 #include "engine/core/log.h"
 #include "game/records/anime_records.h"
 #include "game/records/database.h"
@@ -264,4 +268,130 @@ TEST_F(RecordReadPathsTest, TablesCutAtEveryByteAreRefusedAndKeptAsTheyWere) {
     EXPECT_EQ(table[0].m_strFile, "bgm\\first.ogg");
     EXPECT_EQ(table[1].m_nVolume, 60);
     EXPECT_EQ(table[1].m_strFile, "bgm\\a name past the short buffer.ogg");
+}
+
+namespace {
+
+// The ten fields of a sword position as read, in file order.
+std::vector<std::int32_t> PositionFields(const cEdSwordPos& p) {
+    return {p.m_nOffsetX, p.m_nOffsetY, p.m_nFlipX, p.m_nFlipY, p.m_nDir,
+            p.m_nSrcX,    p.m_nSrcY,    p.m_nWidth, p.m_nHeight, p.m_nTime};
+}
+
+// A sword type of the current version with the positions given as bytes.
+Bytes SwordWithPositions(int count, const Bytes& positions) {
+    Bytes sword;
+    sword.I32(1).I32(0).I32(3).Str("sword").Str("").Str("").I32(count).Raw(positions.data);
+    return sword;
+}
+
+}  // namespace
+
+// Positions of a list stored every way a record may be: all fields, fewer
+// fields than known, a string count below zero; read into new elements and
+// over elements that keep their registrations, each as its record reads it.
+TEST_F(RecordReadPathsTest, ListElementsOfEveryStoredShapeReadAsTheirRecordHasThem) {
+    Bytes positions;
+    positions.I32(10);
+    for (int k = 1; k <= 10; ++k) positions.I32(k);
+    positions.I32(0);
+    positions.I32(3).I32(21).I32(22).I32(23).I32(0);
+    positions.I32(10);
+    for (int k = 31; k <= 40; ++k) positions.I32(k);
+    positions.I32(-1);
+    positions.I32(10);
+    for (int k = 41; k <= 50; ++k) positions.I32(k);
+    positions.I32(0);
+    testing_support::WriteBytes("sword.dat", database_test::TableFile(921, 1, SwordWithPositions(4, positions)).data);
+    const std::vector<std::vector<std::int32_t>> expected = {
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        {21, 22, 23, 0, 0, 0, 0, 0, 0, 0},
+        {31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
+        {41, 42, 43, 44, 45, 46, 47, 48, 49, 50},
+    };
+    for (bool over : {false, true}) {
+        std::vector<cEdSwordType> table;
+        if (over) {
+            table.resize(1);
+            table[0].m_vPos.resize(6);
+            for (auto& p : table[0].m_vPos) {
+                p.m_nSrcX = 99;
+                p.RegisterFields(DataVersion);
+            }
+        }
+        ASSERT_EQ(ReadTableFile(table, "sword.dat"), 1) << over;
+        ASSERT_EQ(table.size(), 1u);
+        EXPECT_EQ(table[0].m_strName, "sword");
+        ASSERT_EQ(table[0].m_vPos.size(), expected.size()) << over;
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(PositionFields(table[0].m_vPos[i]), expected[i]) << over << " position " << i;
+    }
+}
+
+// A list element storing a string its record does not know, more fields than
+// it knows, or cut short: the table is refused and kept, with the line that
+// names the damage where there is one.
+TEST_F(RecordReadPathsTest, DamagedListElementsAreRefusedWithTheirReportLine) {
+    struct Case {
+        const char* what;
+        Bytes position;
+        const char* logged;
+    };
+    std::vector<Case> cases;
+    Bytes withString;
+    withString.I32(10);
+    for (int k = 0; k < 10; ++k) withString.I32(k);
+    withString.I32(1).Str("x");
+    cases.push_back({"a string", withString, "damaged data file sword.dat: a record stores 1 strings, 0 known"});
+    Bytes moreFields;
+    moreFields.I32(11);
+    for (int k = 0; k < 11; ++k) moreFields.I32(k);
+    moreFields.I32(0);
+    cases.push_back({"eleven fields", moreFields, "damaged data file sword.dat: a record stores 11 fields, 10 known"});
+    Bytes cut;
+    cut.I32(10).I32(1).I32(2);
+    cases.push_back({"cut in its fields", cut, nullptr});
+    for (const Case& c : cases) {
+        std::remove("report.txt");
+        ReportInit("report.txt");
+        Bytes positions;
+        positions.I32(10);
+        for (int k = 0; k < 10; ++k) positions.I32(7);
+        positions.I32(0).Raw(c.position.data);
+        testing_support::WriteBytes("sword.dat", database_test::TableFile(921, 1, SwordWithPositions(2, positions)).data);
+        std::vector<cEdSwordType> table(1);
+        table[0].m_strName = "kept";
+        EXPECT_EQ(ReadTableFile(table, "sword.dat"), 0) << c.what;
+        ASSERT_EQ(table.size(), 1u) << c.what;
+        EXPECT_EQ(table[0].m_strName, "kept") << c.what;
+        ASSERT_EQ(table[0].m_vPos.size(), 1u) << c.what;
+        EXPECT_EQ(table[0].m_vPos[0].m_nTime, 1) << c.what;
+        const std::string report = testing_support::ReadText("report.txt");
+        if (c.logged) {
+            EXPECT_NE(report.find(c.logged), std::string::npos) << c.what << ": " << report;
+        }
+        EXPECT_EQ(StopFlag.load(), 0) << c.what;
+    }
+    engine::ResetLogsForTest();
+}
+
+// A table of 1,000 sounds, each stored in fewer bytes than it takes in
+// memory, is read into one block of room: at its peak the read holds no more
+// than the table, the file's bytes and a little over (a table that grew from
+// room for its bytes held two blocks of 686 and 1,372 records at once).
+TEST_F(RecordReadPathsTest, TablesReadTheirRoomOnce) {
+    constexpr int kCount = 1000;
+    Bytes records;
+    for (int i = 0; i < kCount; ++i) records.I32(1).I32(0).I32(2).Str("").Str("s" + std::to_string(i));
+    const Bytes file = database_test::TableFile(921, kCount, records);
+    testing_support::WriteBytes("sound.dat", file.data);
+    std::vector<cEdSound> table;
+    const std::size_t before = testing_support::HeapBytes();
+    testing_support::ResetHeapPeak();
+    ASSERT_EQ(ReadTableFile(table, "sound.dat"), 1);
+    const std::size_t peak = testing_support::HeapPeak() - before;
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kCount));
+    EXPECT_EQ(table[0].m_strFile, "s0");
+    EXPECT_EQ(table[999].m_strFile, "s999");
+    EXPECT_LE(peak, kCount * sizeof(cEdSound) + file.data.size() + 4096) << "peak " << peak;
 }
