@@ -87,6 +87,10 @@ function(tessaly_precompile_headers)
   target_compile_options(tessaly_pch_test PRIVATE -fPIE -Og)
   target_link_libraries(tessaly_pch_test PRIVATE GTest::gtest)
   target_precompile_headers(tessaly_pch_test PRIVATE ${TESSALY_PCH_TEST})
+  # GCC 12 crashes on a precompiled header the compiler cache made in another
+  # build folder (the cache key leaves the folder out), so a target that makes
+  # one builds without the cache.
+  set_target_properties(tessaly_pch_test PROPERTIES CXX_COMPILER_LAUNCHER "")
 
   tessaly_targets_below(${PROJECT_SOURCE_DIR} targets)
   foreach(t ${targets})
@@ -114,6 +118,7 @@ function(tessaly_precompile_headers)
     endif()
     if(own)
       target_precompile_headers(${t} PRIVATE ${TESSALY_PCH_TEST})
+      set_target_properties(${t} PROPERTIES CXX_COMPILER_LAUNCHER "")
     else()
       target_precompile_headers(${t} REUSE_FROM tessaly_pch_test)
     endif()
