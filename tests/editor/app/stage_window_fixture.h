@@ -117,6 +117,9 @@ public:
         TestPlayFlag = 0;
         SetDataVersion(kCurrentDataVersion, 0);
         platform::ReleaseAllKeys();
+        // The pointer where a fresh program has it, off every window's view:
+        // a test that moved it over a view would leave a cursor cell behind.
+        platform::SetCursorScreenPos(0, 0);
         platform::ClearShownMessageBoxes();
         platform::ScriptMessageBoxAnswers({});
         platform::ClearDialogScripts();
@@ -163,6 +166,7 @@ public:
         CurrentStage.SetDefaults();
         CommonPalette.SetDefaults();
         platform::ReleaseAllKeys();
+        platform::SetCursorScreenPos(0, 0);
         platform::ScriptMessageBoxAnswers({});
         StopFlag = 0;
         fs::current_path(oldCwd_);
