@@ -311,7 +311,7 @@ int cStageScene::FinishStageClear() {
     if (mode > kGameModeReplay) return kSceneStageSelect;
 
     // The next area of a world of numbered stage files.
-    const auto nextArea = [&game]() {
+    const auto nextArea = [&]() {
         if (!game.m_bAreaFile || game.m_nNextArea == 0) return false;
         game.m_nArea = game.m_nNextArea;
         if (!LoadNextArea(game.m_nNextArea)) return false;

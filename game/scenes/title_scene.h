@@ -60,7 +60,7 @@ protected:
 private:
     // Fills the panel with the menu items; 1 when the panel exists.
     int BuildPanel();
-    void DrawPanel();
+    void DrawPanel() override;
     // Moves the slot-list cursor and reacts to the buttons; newGame selects
     // which list this is.
     int SlotList(bool newGame);

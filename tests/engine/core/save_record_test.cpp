@@ -291,7 +291,8 @@ TEST_F(RecordTest, ResetAndCopies) {
     TestRecord target;
     target.CopyFrom(src);
     EXPECT_EQ(Written(target), Written(src));
-    target = target;  // onto itself: unchanged
+    const TestRecord& itself = target;
+    target = itself;  // onto itself: unchanged
     EXPECT_EQ(target.id, 5);
 }
 

@@ -404,7 +404,7 @@ namespace {
 // Two objects of one class, each registered under its own instance.
 class TwinDialog : public cDialog {
 public:
-    explicit TwinDialog(int instance) : instance_(instance) {
+    explicit TwinDialog(int instance) {
         if (instance == 0)
             DialogClass<TwinDialog, 0>::Attach(this);
         else
@@ -416,9 +416,6 @@ public:
     }
     void OnCommand(WPARAM wParam, LPARAM) override { commands.push_back(LOWORD(wParam)); }
     std::vector<int> commands;
-
-private:
-    int instance_;
 };
 
 TEST_F(DialogTest, ObjectsOfOneClassEachGetTheirOwnMessages) {

@@ -245,7 +245,8 @@ TEST_F(CharaTest, CopiesWriteTheSameBytes) {
     std::vector<std::uint8_t> bytes = WriteAs(ch, 921);
     EXPECT_EQ(WriteAs(copy, 921), bytes);
     EXPECT_EQ(WriteAs(assigned, 921), bytes);
-    assigned = assigned;
+    const cEdChara& itself = assigned;
+    assigned = itself;
     EXPECT_EQ(WriteAs(assigned, 921), bytes);
 }
 
