@@ -356,7 +356,11 @@ void StripCRFrom(std::string& s) {
 // a NUL among them ends the text), less its CRs with strip.
 inline void AssignText(std::string& s, const char* at, std::size_t len, std::size_t room, bool strip) {
     bool cr = false;
-    s.assign(at, ScanText(at, len, room, cr));
+    const std::size_t n = ScanText(at, len, room, cr);
+    // The file's bytes never overlap the string: appended to it emptied,
+    // without the checks for overlap of an assignment.
+    s.clear();
+    s.append(at, n);
     if (strip && cr) StripCRFrom(s);
 }
 
