@@ -59,10 +59,13 @@ static_assert(kLayoutSlots == std::size_t{1} << (64 - 57), "the hash takes the t
 constexpr std::size_t kLayoutsIndexed = 96;
 thread_local LayoutSlot LayoutIndex[kLayoutSlots];
 thread_local std::size_t LayoutsIndexed = 0;
+// The entry of the index found last: records of one type are read in runs.
+thread_local LayoutSlot LastFound{};
 // Owns the tables; when the thread ends the index is emptied with them.
 struct LayoutList : std::vector<std::unique_ptr<cSaveRecord::Layout>> {
     ~LayoutList() {
         for (LayoutSlot& slot : LayoutIndex) slot = {};
+        LastFound = {};
         LayoutsIndexed = 0;
     }
 };
@@ -77,10 +80,14 @@ std::size_t LayoutHash(const std::type_info* type, std::uint32_t version) {
 // The indexed table of a type at a version, or null. The index always has
 // empty slots, which end a search.
 inline const cSaveRecord::Layout* IndexedLayout(const std::type_info* type, std::uint32_t version) {
+    if (LastFound.type == type && LastFound.version == version) return LastFound.layout;
     for (std::size_t slot = LayoutHash(type, version);; slot = (slot + 1) & (kLayoutSlots - 1)) {
         const LayoutSlot& at = LayoutIndex[slot];
         if (!at.type) return nullptr;
-        if (at.type == type && at.version == version) return at.layout;
+        if (at.type == type && at.version == version) {
+            LastFound = at;
+            return at.layout;
+        }
     }
 }
 
