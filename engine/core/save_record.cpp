@@ -59,10 +59,13 @@ static_assert(kLayoutSlots == std::size_t{1} << (64 - 57), "the hash takes the t
 constexpr std::size_t kLayoutsIndexed = 96;
 thread_local LayoutSlot LayoutIndex[kLayoutSlots];
 thread_local std::size_t LayoutsIndexed = 0;
+// The entry of the index found last: records of one type are read in runs.
+thread_local LayoutSlot LastFound{};
 // Owns the tables; when the thread ends the index is emptied with them.
 struct LayoutList : std::vector<std::unique_ptr<cSaveRecord::Layout>> {
     ~LayoutList() {
         for (LayoutSlot& slot : LayoutIndex) slot = {};
+        LastFound = {};
         LayoutsIndexed = 0;
     }
 };
@@ -77,10 +80,14 @@ std::size_t LayoutHash(const std::type_info* type, std::uint32_t version) {
 // The indexed table of a type at a version, or null. The index always has
 // empty slots, which end a search.
 inline const cSaveRecord::Layout* IndexedLayout(const std::type_info* type, std::uint32_t version) {
+    if (LastFound.type == type && LastFound.version == version) return LastFound.layout;
     for (std::size_t slot = LayoutHash(type, version);; slot = (slot + 1) & (kLayoutSlots - 1)) {
         const LayoutSlot& at = LayoutIndex[slot];
         if (!at.type) return nullptr;
-        if (at.type == type && at.version == version) return at.layout;
+        if (at.type == type && at.version == version) {
+            LastFound = at;
+            return at.layout;
+        }
     }
 }
 
@@ -224,32 +231,9 @@ void cSaveRecord::KeepLists() {
 
 namespace {
 
-// The reading of a record through its registrations.
-[[gnu::noinline]] void ReadRegistered(cSaveRecord& record, DataFile* file);
-
-}  // namespace
-
-void cSaveRecord::Read(DataFile* file) {
-    // A record without registrations of a fixed layout reads through the
-    // offsets of its type and stays without registrations.
-    if (!regs_) {
-        // Only types of a fixed layout have tables: one found is one of them.
-        if (const Layout* layout = IndexedLayout(&typeid(*this), FileVersion)) {
-            ReadByLayout(file, *layout);
-            return;
-        }
-        if (FixedLayout()) {
-            ReadByLayout(file, *LayoutFor(FileVersion));
-            return;
-        }
-    }
-    ReadRegistered(*this, file);
-}
-
-namespace {
-
-// Out of line, so that the usual reading above stays small.
-void ReadRegistered(cSaveRecord& record, DataFile* file) {
+// The reading of a record through its registrations. Out of line, so that
+// the usual reading (cSaveRecord::Read) stays small.
+[[gnu::noinline]] void ReadRegistered(cSaveRecord& record, DataFile* file) {
     // Records that keep registrations (older files, copies that registered)
     // keep them after reading as before; others register for the read only.
     const bool lend = DataVersion == FileVersion && !record.Registered();
@@ -354,9 +338,14 @@ void StripCRFrom(std::string& s) {
 
 // Takes a stored string's text from the file's bytes at `at` (len of them,
 // a NUL among them ends the text), less its CRs with strip.
-inline void AssignText(std::string& s, const char* at, std::size_t len, std::size_t room, bool strip) {
+[[gnu::always_inline]] inline void AssignText(std::string& s, const char* at, std::size_t len, std::size_t room,
+                                              bool strip) {
     bool cr = false;
-    s.assign(at, ScanText(at, len, room, cr));
+    const std::size_t n = ScanText(at, len, room, cr);
+    // The file's bytes never overlap the string: appended to it emptied,
+    // without the checks for overlap of an assignment.
+    s.clear();
+    s.append(at, n);
     if (strip && cr) StripCRFrom(s);
 }
 
@@ -473,8 +462,12 @@ namespace {
 
 }  // namespace
 
-void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
-    char* const base = reinterpret_cast<char*>(this);
+namespace {
+
+// The reading of a record by its type's offsets, inline in cSaveRecord::Read,
+// the usual way in.
+[[gnu::always_inline]] inline void ReadLaidOut(char* const base, DataFile* file, const cSaveRecord::Layout& layout) {
+    using Layout = cSaveRecord::Layout;
     const std::uint8_t* const start = file->PositionPointer();
     const std::size_t avail = file->Remaining();
     if (std::endian::native == std::endian::little && avail >= layout.totalBytes + 8) {
@@ -521,6 +514,29 @@ void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
         }
     }
     ReadFieldByField(base, file, layout);
+}
+
+}  // namespace
+
+void cSaveRecord::ReadByLayout(DataFile* file, const Layout& layout) {
+    ReadLaidOut(reinterpret_cast<char*>(this), file, layout);
+}
+
+void cSaveRecord::Read(DataFile* file) {
+    // A record without registrations of a fixed layout reads through the
+    // offsets of its type and stays without registrations.
+    if (!regs_) {
+        // Only types of a fixed layout have tables: one found is one of them.
+        if (const Layout* layout = IndexedLayout(&typeid(*this), FileVersion)) {
+            ReadLaidOut(reinterpret_cast<char*>(this), file, *layout);
+            return;
+        }
+        if (FixedLayout()) {
+            ReadByLayout(file, *LayoutFor(FileVersion));
+            return;
+        }
+    }
+    ReadRegistered(*this, file);
 }
 
 void cSaveRecord::Write(DataFile* file) {

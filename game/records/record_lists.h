@@ -180,6 +180,23 @@ struct LastLayoutOf {
     static inline thread_local LastLayoutOf<T> last;
 };
 
+// Copies the n bytes of a plain record: from 8 to 64 bytes with two
+// overlapping moves of a fixed size, not a call.
+inline void CopyPlainBytes(char* to, const std::uint8_t* from, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n > 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n > 32 && n <= 64) {
+        std::memcpy(to, from, 32);
+        std::memcpy(to + n - 32, from + n - 32, 32);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // Reads a record stored as its plain bytes alone, a field count of all its
 // fields, the fields and no strings, in place: what reading it by its
 // offsets does for such a record. False, with nothing read, for anything
@@ -195,7 +212,7 @@ inline bool ReadPlainRecord(cSaveRecord& record, const cSaveRecord::PlainBytes& 
     std::memcpy(&strings, at + 4 + bytes, 4);
     // A count of no strings below 0 reads as 0, as the record's reading has it.
     if (fields != plain.fields || strings > 0) return false;
-    std::memcpy(reinterpret_cast<char*>(&record) + plain.offset, at + 4, bytes);
+    CopyPlainBytes(reinterpret_cast<char*>(&record) + plain.offset, at + 4, bytes);
     file->Skip(bytes + 8);
     return true;
 }
