@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, then configures and builds into build/
-# (or the folder TESSALY_BUILD_DIR names).
+# (or the folder TESSALY_BUILD_DIR names), with TESSALY_BUILD_JOBS parallel
+# jobs (all processors when not set).
 # Usage: scripts/setup.sh [cmake options...] [-- build targets...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TESSALY_BUILD_DIR:-$root/build}"
+jobs="${TESSALY_BUILD_JOBS:-$(nproc)}"
 
 cmake_args=()
 targets=()
@@ -37,7 +39,7 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja ${cmake_args[@]+"${cmake_args[@]}"}
 if ((${#targets[@]})); then
-  cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+  cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 else
-  cmake --build "$build" -j"$(nproc)"
+  cmake --build "$build" -j"$jobs"
 fi

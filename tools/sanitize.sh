@@ -2,12 +2,15 @@
 # Builds the test suite under AddressSanitizer (with LeakSanitizer and
 # UndefinedBehaviorSanitizer) and under ThreadSanitizer, each in its own build
 # folder (build-asan/, build-tsan/), and runs every test program there.
-# Usage: tools/sanitize.sh [asan] [tsan]   (both when none is named)
+# Usage: tools/sanitize.sh [-j N] [asan] [tsan]   (both when none is named;
+#        N parallel build jobs and test programs, all processors when not given)
 # The suppression files in tools/sanitizers/ name outside libraries only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 supp="$root/tools/sanitizers"
 
+jobs="$(nproc)"
+if [[ "${1:-}" == "-j" && -n "${2:-}" ]]; then jobs="$2"; shift 2; fi
 kinds=("$@")
 ((${#kinds[@]})) || kinds=(asan tsan)
 
@@ -33,10 +36,10 @@ for kind in "${kinds[@]}"; do
   esac
   dir="$root/build-$kind"
   echo "== $kind: building in $dir"
-  TESSALY_BUILD_DIR="$dir" "$root/scripts/setup.sh" -DTESSALY_TESTS=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+  TESSALY_BUILD_DIR="$dir" TESSALY_BUILD_JOBS="$jobs" "$root/scripts/setup.sh" -DTESSALY_TESTS=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
   echo "== $kind: running the tests"
-  if ! (cd "$dir" && ctest --output-on-failure -j"$(nproc)" --timeout 1800); then
+  if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 1800); then
     failed+=("$kind")
   fi
 done

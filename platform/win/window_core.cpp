@@ -12,6 +12,7 @@
 #include "platform/thread/thread.h"
 #include "platform/win/builtin_controls.h"
 #include "platform/win/frame_view.h"
+#include "platform/win/menu_bar.h"
 #include "platform/win/menus.h"
 #include "platform/win/window_backend.h"
 
@@ -300,6 +301,11 @@ BOOL DestroyWindow(HWND hwnd) {
     platform::Backend().Destroying(hwnd);
     platform::ForgetFrames(hwnd);
     platform::ReleaseSystemMenu(hwnd);
+    // The menu bar still set goes with the window, its sub-menus with it.
+    if (HMENU bar = GetMenu(hwnd)) {
+        SetMenu(hwnd, nullptr);
+        DestroyMenu(bar);
+    }
     std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
     if (hwnd->parent && g_windows.count(hwnd->parent)) {
         auto& siblings = hwnd->parent->children;

@@ -39,6 +39,30 @@ TEST(MenuBar, ResourcesBuildANewMenuEachTimeAndWindowsCarryIt) {
     DestroyMenu(b);
 }
 
+// A window's menu bar goes with the window, its sub-menus with it; a bar
+// taken off before stays the caller's.
+TEST(MenuBar, ADestroyedWindowTakesItsBarAlong) {
+    HMENU bar = BuildBar();
+    HMENU file = GetSubMenu(bar, 0);
+    HMENU deeper = GetSubMenu(file, 2);
+    ASSERT_NE(deeper, nullptr);
+    HWND w = platform::CreateBareWindow(&DefWindowProc);
+    ASSERT_TRUE(SetMenu(w, bar));
+    DestroyWindow(w);
+    EXPECT_EQ(GetMenuItemCount(bar), -1);
+    EXPECT_EQ(GetMenuItemCount(file), -1);
+    EXPECT_EQ(GetMenuItemCount(deeper), -1);
+
+    HMENU kept = BuildBar();
+    HWND v = platform::CreateBareWindow(&DefWindowProc);
+    ASSERT_TRUE(SetMenu(v, kept));
+    ASSERT_TRUE(SetMenu(v, nullptr));
+    DestroyWindow(v);
+    EXPECT_EQ(GetMenuItemCount(kept), 2);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(kept, 0)), 3);
+    DestroyMenu(kept);
+}
+
 // By command, items of sub-menus at any depth are found; by position only
 // the menu's own.
 TEST(MenuBar, CommandItemsAreFoundInSubMenus) {
