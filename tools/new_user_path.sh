@@ -22,6 +22,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 built=""
+slow=1
 if (($#)) && [[ "$1" == "--build-dir" ]]; then
   (($# == 2)) || { echo "usage: $0 --build-dir <build folder>" >&2; exit 2; }
   built="$(realpath -m "$2")"
@@ -35,6 +36,12 @@ if (($#)) && [[ "$1" == "--build-dir" ]]; then
   # Locks and channels of its own, apart from programs run meanwhile.
   mkdir -m 700 "$run_dir/runtime"
   export XDG_RUNTIME_DIR="$run_dir/runtime"
+  # A sanitized player draws its frames many times slower: the run to the
+  # goal may take as many times longer.
+  flags="$(grep -s '^CMAKE_CXX_FLAGS:' "$built/CMakeCache.txt" || true)"
+  if [[ "$flags" == *-fsanitize=thread* ]]; then slow=20
+  elif [[ "$flags" == *-fsanitize=address* ]]; then slow=6
+  fi
 else
   run_dir="$(realpath -m "${1:-$root/build-newuser}")"
 fi
@@ -212,14 +219,14 @@ slot1="$play/user_data/story/Story01.dat"
 before="$(stat -c %y "$slot1" 2>/dev/null || true)"
 cleared=0
 xdotool keydown Right
-for _ in $(seq 150); do
+for _ in $(seq $((150 * slow))); do
   xdotool keydown z
   sleep 0.35
   xdotool keyup z
   sleep 0.3
   if [[ "$(stat -c %y "$slot1" 2>/dev/null || true)" != "$before" ]]; then cleared=1; break; fi
 done
-((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within 100 seconds"; }
+((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within $((100 * slow)) seconds"; }
 # Through the clear screen: the held keys then take the marker past world 1
 # (only a cleared world lets it pass) onto world 2, which asks; Z answers
 # "やっぱりやめる" there.
