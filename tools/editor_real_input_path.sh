@@ -23,6 +23,13 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build}")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+# A sanitized build draws many times slower: every wait below is as many
+# times longer.
+slow=1
+flags="$(grep -s '^CMAKE_CXX_FLAGS:' "$build/CMakeCache.txt" || true)"
+if [[ "$flags" == *-fsanitize=thread* ]]; then slow=20
+elif [[ "$flags" == *-fsanitize=address* ]]; then slow=6
+fi
 export SDL_AUDIODRIVER=dummy
 
 say() { echo "editor_real_input_path: $*"; }
@@ -142,7 +149,7 @@ editor_alive() { kill -0 "$editor_pid" 2>/dev/null; }
 # Runs a check again until it holds; fails with the description after the
 # deadline (seconds) or when the editor ended.
 wait_for() {
-  local seconds=$1 what=$2
+  local seconds=$(($1 * slow)) what=$2
   shift 2
   local deadline=$((SECONDS + seconds))
   until "$@"; do
