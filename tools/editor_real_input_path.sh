@@ -406,5 +406,9 @@ for a in extra:
     print("+", " ".join(a))
 sys.exit(1 if missing or extra else 0)
 EOF
+# A sanitized build reports into the output kept here.
+if grep -qE "ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:" "$log"; then
+  fail "a sanitizer report in the editor's output"
+fi
 passed=1
 say "passed: every object is in the cell that was clicked"
