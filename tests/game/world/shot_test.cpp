@@ -443,7 +443,8 @@ TEST_F(ShotTest, HitListGenerationChangesWheneverTheListMayShrinkOrBeReplaced) {
     assigned = list;
     seen.push_back(assigned.Generation());
     EXPECT_TRUE(assigned.Has(&a, 1));
-    list = list;
+    const cHitList& itself = list;
+    list = itself;
     seen.push_back(list.Generation());
     EXPECT_TRUE(list.Has(&a, 1));
     list.clear();
