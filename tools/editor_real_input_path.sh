@@ -25,11 +25,8 @@ build="$(realpath -m "${1:-$root/build}")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # A sanitized build draws many times slower: every wait below is as many
 # times longer.
-slow=1
-flags="$(grep -s '^CMAKE_CXX_FLAGS:' "$build/CMakeCache.txt" || true)"
-if [[ "$flags" == *-fsanitize=thread* ]]; then slow=20
-elif [[ "$flags" == *-fsanitize=address* ]]; then slow=6
-fi
+source "$root/tools/sanitizers/slow_factor.sh"
+slow="$(slow_factor "$build")"
 export SDL_AUDIODRIVER=dummy
 
 say() { echo "editor_real_input_path: $*"; }

@@ -38,10 +38,8 @@ if (($#)) && [[ "$1" == "--build-dir" ]]; then
   export XDG_RUNTIME_DIR="$run_dir/runtime"
   # A sanitized player draws its frames many times slower: the run to the
   # goal may take as many times longer.
-  flags="$(grep -s '^CMAKE_CXX_FLAGS:' "$built/CMakeCache.txt" || true)"
-  if [[ "$flags" == *-fsanitize=thread* ]]; then slow=20
-  elif [[ "$flags" == *-fsanitize=address* ]]; then slow=6
-  fi
+  source "$root/tools/sanitizers/slow_factor.sh"
+  slow="$(slow_factor "$built")"
 else
   run_dir="$(realpath -m "${1:-$root/build-newuser}")"
 fi

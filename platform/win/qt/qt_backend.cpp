@@ -31,6 +31,7 @@
 #include <QWindowStateChangeEvent>
 #include <atomic>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -1056,7 +1057,35 @@ public:
     }
 };
 
+// Qt ends the program with exit() from inside its event processing when the
+// display's connection breaks. The program's other threads are still running
+// then, so the exit handlers must not destroy the objects they use: the
+// program ends at once instead (files are written beside the old ones and
+// renamed over them, so none is left half-written).
+thread_local int t_inQtEvents = 0;
+
+void EndAtOnceInsideEventProcessing() {
+    if (t_inQtEvents == 0) return;
+    std::fputs("the display's connection was lost\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// Handlers registered later run first: registered at the first event
+// processing, after the program's objects and threads are made.
+struct InQtEvents {
+    InQtEvents() {
+        static const bool registered = std::atexit(&EndAtOnceInsideEventProcessing) == 0;
+        (void)registered;
+        ++t_inQtEvents;
+    }
+    ~InQtEvents() { --t_inQtEvents; }
+    InQtEvents(const InQtEvents&) = delete;
+    InQtEvents& operator=(const InQtEvents&) = delete;
+};
+
 void PumpQt() {
+    InQtEvents inside;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // Widgets of destroyed windows go once no handler of theirs can be running.
     if (g_delivering == 0) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1066,6 +1095,7 @@ void WaitQt(DWORD timeoutMs, bool userInput) {
     QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents;
     if (!userInput) flags |= QEventLoop::ExcludeUserInputEvents;
     if (timeoutMs != 0xFFFFFFFFu) g_waitTimer->start(static_cast<int>(std::min<DWORD>(timeoutMs, 1u << 30)));
+    InQtEvents inside;
     QCoreApplication::processEvents(flags);
     if (timeoutMs != 0xFFFFFFFFu) g_waitTimer->stop();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -188,4 +189,77 @@ TEST_F(PlayerProcessTest, SigtermInStagePlayEndsPromptlyAndLeavesWholeFiles) {
     EXPECT_EQ(testing_support::ReadBytes("user_data/story/Story1.dat"), kEarlierSave);
     EXPECT_EQ(Entries("user_data"), (std::vector<std::string>{"Window.dat", "challenge", "free", "story",
                                                               "story/Story1.dat", "yolm", "ゲーム.lock"}));
+}
+
+namespace {
+
+// An X display of the test's own (Xvfb), which the test can take away.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int devnull = open("/dev/null", O_WRONLY);
+            if (devnull >= 0) dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        char buf[16] = {};
+        const ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;
+        close(fds[0]);
+        if (n > 0) name_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
+    }
+    ~OwnDisplay() { End(); }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    const std::string& Name() const { return name_; }  // empty when Xvfb did not start
+    void End() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+}  // namespace
+
+TEST_F(PlayerProcessTest, ADisplayThatGoesAwayEndsItAtOnceAndLeavesWholeFiles) {
+    fs::copy(TESSALY_DEMO_DIR, ".", fs::copy_options::recursive);
+    fs::create_directories("user_data/story");
+    testing_support::WriteBytes("user_data/story/Story1.dat", kEarlierSave);
+    OwnDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    // The display ends while the stage plays in its window: the game's
+    // thread is running when the window system ends the program.
+    const std::string frameLog = dir_.Path() + ".frames";
+    const Outcome run = RunPlayerUntil({"data\\brek\\world1-1.brek_921"},
+                                       [&] {
+                                           if (LineCount(frameLog) >= 60) display.End();
+                                           return false;
+                                       },
+                                       ErrFile(),
+                                       {"DISPLAY=" + display.Name(), "TESSALY_SHOW_COMMAND=5",
+                                        "TESSALY_INPUT_SCRIPT=R*100000", "TESSALY_FRAME_LOG=" + frameLog});
+    const std::size_t frames = LineCount(frameLog);
+    fs::remove(frameLog);
+    ASSERT_GE(frames, 60u) << run.stderrText;
+    EXPECT_TRUE(run.exited) << run.stderrText;
+    EXPECT_EQ(run.code, 1) << run.stderrText;
+    EXPECT_NE(run.stderrText.find("the display's connection was lost"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("Sanitizer"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(run.stderrText.find("runtime error"), std::string::npos) << run.stderrText;
+    EXPECT_EQ(testing_support::ReadBytes("user_data/story/Story1.dat"), kEarlierSave);
+    EXPECT_EQ(Entries("user_data"), (std::vector<std::string>{"challenge", "free", "story", "story/Story1.dat",
+                                                              "yolm", "ゲーム.lock"}));
 }
