@@ -217,6 +217,35 @@ inline bool ReadPlainRecord(cSaveRecord& record, const cSaveRecord::PlainBytes& 
     return true;
 }
 
+// Appends to list, whose room holds count more, the records stored as plain
+// bytes (ReadPlainRecord's) from the read position on, up to count of them;
+// how many it appended.
+template <class T>
+std::size_t ReadPlainElements(std::vector<T>& list, std::size_t count, const cSaveRecord::PlainBytes& plain,
+                              DataFile* file) {
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    if (plain.fields < 0) return 0;
+    const std::size_t bytes = plain.bytes;
+    const std::uint8_t* const start = file->PositionPointer();
+    const std::uint8_t* at = start;
+    std::size_t avail = file->Remaining();
+    std::size_t i = 0;
+    for (; i < count && avail >= bytes + 8; ++i) {
+        std::int32_t fields;
+        std::int32_t strings;
+        std::memcpy(&fields, at, 4);
+        std::memcpy(&strings, at + 4 + bytes, 4);
+        // A count of no strings below 0 reads as 0, as the record's reading has it.
+        if (fields != plain.fields || strings > 0) break;
+        T& element = list.emplace_back(ReadTarget{});
+        CopyPlainBytes(reinterpret_cast<char*>(static_cast<cSaveRecord*>(&element)) + plain.offset, at + 4, bytes);
+        at += bytes + 8;
+        avail -= bytes + 8;
+    }
+    file->Skip(static_cast<std::size_t>(at - start));
+    return i;
+}
+
 // DataFile::ReadCount(kMinRecordBytes) with its common case inline: the
 // count of a list, 0 (the file marked damaged) for one the rest of the file
 // cannot hold.
@@ -243,7 +272,6 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     std::int32_t n = ReadListCount(file);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
-    const T def = MakeReadTarget<T>();
     const std::size_t count = static_cast<std::size_t>(n);
     if (list.size() > count) list.erase(list.begin() + static_cast<std::ptrdiff_t>(count), list.end());
     // The room the list takes is counted each time it grows.
@@ -255,8 +283,6 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     };
     list.reserve(BoundedReserve<T>(count, file));
     countGrowth();
-    // A read target without its lists is no default record to refer to.
-    ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
     // Elements that read as cSaveRecord does find their type's offsets once,
     // and those stored as plain bytes are copied in place.
     constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
@@ -272,6 +298,15 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     }
     [[maybe_unused]] const cSaveRecord::Layout* const layoutBefore = layout;
     std::size_t i = 0;
+    if constexpr (kBaseRead && kListUnseenWhileRead<T> && std::is_constructible_v<T, ReadTarget>) {
+        // A new list of plain records, its room taken whole: each element
+        // made and its bytes copied, until one is stored otherwise.
+        if (list.empty() && list.capacity() >= count) i = ReadPlainElements(list, count, plain, file);
+        if (i == count) return;
+    }
+    const T def = MakeReadTarget<T>();
+    // A read target without its lists is no default record to refer to.
+    ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
     for (; i < count && !file->Damaged(); ++i) {
         scope.Begin(i);
         T* element;
