@@ -221,8 +221,8 @@ inline bool ReadPlainRecord(cSaveRecord& record, const cSaveRecord::PlainBytes& 
 // bytes (ReadPlainRecord's) from the read position on, up to count of them;
 // how many it appended.
 template <class T>
-std::size_t ReadPlainElements(std::vector<T>& list, std::size_t count, const cSaveRecord::PlainBytes& plain,
-                              DataFile* file) {
+[[gnu::always_inline]] inline std::size_t ReadPlainElements(std::vector<T>& list, std::size_t count,
+                                                             const cSaveRecord::PlainBytes& plain, DataFile* file) {
     if constexpr (std::endian::native != std::endian::little) return 0;
     if (plain.fields < 0) return 0;
     const std::size_t bytes = plain.bytes;
