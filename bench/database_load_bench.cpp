@@ -107,17 +107,23 @@ double ThreadSeconds() {
 }
 
 // Reads the ten table files with one fread each into buf; the bytes read, or
-// 0 when a file would not open.
+// 0 when a file would not open. buf keeps the room of the largest file, as the
+// loader's buffer does: neither side clears memory before reading into it.
 std::size_t FreadTables(std::vector<char>& buf) {
     std::size_t total = 0;
     for (int i = kPathAnimeSet; i <= kPathBgm; i += 2) {
         std::FILE* f = std::fopen(NativePath(i).c_str(), "rb");
         if (!f) return 0;
         std::fseek(f, 0, SEEK_END);
-        long size = std::ftell(f);
+        const long end = std::ftell(f);
         std::fseek(f, 0, SEEK_SET);
-        buf.resize(static_cast<std::size_t>(size));
-        total += std::fread(buf.data(), 1, buf.size(), f);
+        if (end < 0) {
+            std::fclose(f);
+            return 0;
+        }
+        const auto size = static_cast<std::size_t>(end);
+        if (buf.size() < size) buf.resize(size);
+        total += std::fread(buf.data(), 1, size, f);
         std::fclose(f);
         benchmark::DoNotOptimize(buf.data());
     }

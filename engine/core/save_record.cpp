@@ -6,6 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
 #include "platform/sys/text.h"
@@ -336,10 +340,35 @@ void StripCRFrom(std::string& s) {
     if (s.find('\r') != std::string::npos) s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
 }
 
+// The bytes a short text is taken in: one 16-byte look and a copy of the
+// string's own room (every string holds 15 characters without memory of its
+// own).
+constexpr std::size_t kShortText = 15;
+
 // Takes a stored string's text from the file's bytes at `at` (len of them,
 // a NUL among them ends the text), less its CRs with strip.
 [[gnu::always_inline]] inline void AssignText(std::string& s, const char* at, std::size_t len, std::size_t room,
                                               bool strip) {
+#if defined(__SSE2__)
+    if (len <= kShortText + 1 && room > kShortText) {
+        // The text and what follows it in the file, 16 bytes: its NUL and CRs
+        // found by comparing them all at once.
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto inside = static_cast<unsigned>((std::uint32_t{1} << len) - 1);
+        const auto zeros =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) & inside;
+        const std::size_t n = zeros ? static_cast<std::size_t>(std::countr_zero(zeros)) : len;
+        if (n <= kShortText) {
+            const auto returns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+            // A copy of a fixed size, cut back to the text: no call.
+            s.clear();
+            s.append(at, kShortText);
+            s.resize(n);
+            if (strip && (returns & ((std::uint32_t{1} << n) - 1)) != 0) StripCRFrom(s);
+            return;
+        }
+    }
+#endif
     bool cr = false;
     const std::size_t n = ScanText(at, len, room, cr);
     // The file's bytes never overlap the string: appended to it emptied,

@@ -217,6 +217,53 @@ inline bool ReadPlainRecord(cSaveRecord& record, const cSaveRecord::PlainBytes& 
     return true;
 }
 
+// Reads a list stored as records of plain bytes alone (ReadPlainRecord's)
+// into list, empty, in one go: its count, room for all of them taken whole,
+// and their copies. False, with nothing read, for a list stored any other way
+// or one whose room the rest of the file does not allow whole, which the
+// list's own reading then takes.
+template <class T>
+[[gnu::always_inline]] inline bool ReadNewPlainList(std::vector<T>& list, const cSaveRecord::PlainBytes& plain,
+                                                    DataFile* file) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    if (plain.fields < 0) return false;
+    const std::size_t avail = file->Remaining();
+    if (avail < 4) return false;
+    const std::uint8_t* const start = file->PositionPointer();
+    std::int32_t n;
+    std::memcpy(&n, start, 4);
+    const std::size_t rest = avail - 4;
+    const std::size_t stride = std::size_t{plain.bytes} + 8;
+    // A count ReadListCount takes, of records that all fit, and the whole
+    // room BoundedReserve gives.
+    if (n <= 0 || static_cast<std::uint64_t>(n) * kMinRecordBytes > rest) return false;
+    const auto count = static_cast<std::size_t>(n);
+    if (count > rest / stride || count > rest / (8 * sizeof(T)) + 1) return false;
+    const std::uint8_t* at = start + 4;
+    for (std::size_t i = 0; i < count; ++i, at += stride) {
+        std::int32_t fields;
+        std::int32_t strings;
+        std::memcpy(&fields, at, 4);
+        std::memcpy(&strings, at + stride - 4, 4);
+        // A count of no strings below 0 reads as 0, as the record's reading has it.
+        if (fields != plain.fields || strings > 0) return false;
+    }
+    file->Skip(4);
+    const std::size_t room = list.capacity();
+    list.reserve(count);
+    // Past the memory a file may build: damaged, nothing read.
+    if (list.capacity() > room && !CountBuilt(file, (list.capacity() - room) * sizeof(T))) return true;
+    at = start + 4;
+    for (std::size_t i = 0; i < count; ++i, at += stride) {
+        // The offsets count from the record's cSaveRecord part, where the
+        // record starts.
+        T& element = list.emplace_back(ReadTarget{});
+        CopyPlainBytes(reinterpret_cast<char*>(&element) + plain.offset, at + 4, plain.bytes);
+    }
+    file->Skip(count * stride);
+    return true;
+}
+
 // DataFile::ReadCount(kMinRecordBytes) with its common case inline: the
 // count of a list, 0 (the file marked damaged) for one the rest of the file
 // cannot hold.
@@ -240,10 +287,19 @@ inline std::int32_t ReadListCount(DataFile* file) {
 // default records.
 template <class T>
 void ReadRecordVector(std::vector<T>& list, DataFile* file) {
+    // Elements that read as cSaveRecord does find their type's offsets once,
+    // and those stored as plain bytes are copied in place.
+    constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
+    if constexpr (kBaseRead && kListUnseenWhileRead<T> && std::is_constructible_v<T, ReadTarget>) {
+        // A new list of plain records, its offsets known from the list before.
+        if (list.empty()) {
+            const LastLayoutOf<T>& known = LastLayoutOf<T>::last;
+            if (known.layout && known.version == FileVersion && ReadNewPlainList(list, known.plain, file)) return;
+        }
+    }
     std::int32_t n = ReadListCount(file);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
-    const T def = MakeReadTarget<T>();
     const std::size_t count = static_cast<std::size_t>(n);
     if (list.size() > count) list.erase(list.begin() + static_cast<std::ptrdiff_t>(count), list.end());
     // The room the list takes is counted each time it grows.
@@ -255,11 +311,6 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
     };
     list.reserve(BoundedReserve<T>(count, file));
     countGrowth();
-    // A read target without its lists is no default record to refer to.
-    ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
-    // Elements that read as cSaveRecord does find their type's offsets once,
-    // and those stored as plain bytes are copied in place.
-    constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
     [[maybe_unused]] const cSaveRecord::Layout* layout = nullptr;
     [[maybe_unused]] cSaveRecord::PlainBytes plain;
     [[maybe_unused]] LastLayoutOf<T>* last = nullptr;
@@ -271,6 +322,9 @@ void ReadRecordVector(std::vector<T>& list, DataFile* file) {
         }
     }
     [[maybe_unused]] const cSaveRecord::Layout* const layoutBefore = layout;
+    const T def = MakeReadTarget<T>();
+    // A read target without its lists is no default record to refer to.
+    ListReadScopeFor<T> scope(&list, std::is_constructible_v<T, ReadTarget> ? nullptr : &def, count);
     std::size_t i = 0;
     for (; i < count && !file->Damaged(); ++i) {
         scope.Begin(i);

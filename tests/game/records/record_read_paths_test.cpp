@@ -302,14 +302,21 @@ TEST_F(RecordReadPathsTest, ListElementsOfEveryStoredShapeReadAsTheirRecordHasTh
     positions.I32(10);
     for (int k = 41; k <= 50; ++k) positions.I32(k);
     positions.I32(0);
-    testing_support::WriteBytes("sword.dat", database_test::TableFile(921, 1, SwordWithPositions(4, positions)).data);
+    // A second sword type after it, with a long name: the file is long enough
+    // for the list's room to be taken whole.
+    Bytes swords = SwordWithPositions(4, positions);
+    swords.I32(1).I32(0).I32(3).Str(std::string(4096, 'n')).Str("").Str("").I32(0);
+    testing_support::WriteBytes("sword.dat", database_test::TableFile(921, 2, swords).data);
     const std::vector<std::vector<std::int32_t>> expected = {
         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
         {21, 22, 23, 0, 0, 0, 0, 0, 0, 0},
         {31, 32, 33, 34, 35, 36, 37, 38, 39, 40},
         {41, 42, 43, 44, 45, 46, 47, 48, 49, 50},
     };
-    for (bool over : {false, true}) {
+    // The second read into new elements finds the positions' offsets the
+    // first one left: a list not stored as plain records alone is still read
+    // element by element.
+    for (bool over : {false, false, true}) {
         std::vector<cEdSwordType> table;
         if (over) {
             table.resize(1);
@@ -320,11 +327,41 @@ TEST_F(RecordReadPathsTest, ListElementsOfEveryStoredShapeReadAsTheirRecordHasTh
             }
         }
         ASSERT_EQ(ReadTableFile(table, "sword.dat"), 1) << over;
-        ASSERT_EQ(table.size(), 1u);
+        ASSERT_EQ(table.size(), 2u);
         EXPECT_EQ(table[0].m_strName, "sword");
+        EXPECT_EQ(table[1].m_strName, std::string(4096, 'n'));
+        EXPECT_TRUE(table[1].m_vPos.empty());
         ASSERT_EQ(table[0].m_vPos.size(), expected.size()) << over;
         for (std::size_t i = 0; i < expected.size(); ++i)
             EXPECT_EQ(PositionFields(table[0].m_vPos[i]), expected[i]) << over << " position " << i;
+    }
+}
+
+// A list of positions stored as plain records alone, read into new elements
+// with the positions' offsets unknown and then known: the same fields, and
+// the record after the list read from where the list ends.
+TEST_F(RecordReadPathsTest, PlainListsReadTheSameWithTheirOffsetsKnown) {
+    Bytes positions;
+    for (int e = 0; e < 3; ++e) {
+        positions.I32(10);
+        for (int k = 1; k <= 10; ++k) positions.I32(10 * e + k);
+        positions.I32(e == 1 ? -1 : 0);
+    }
+    Bytes swords = SwordWithPositions(3, positions);
+    swords.I32(1).I32(0).I32(3).Str(std::string(4096, 'n')).Str("").Str("").I32(0);
+    testing_support::WriteBytes("sword.dat", database_test::TableFile(921, 2, swords).data);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<cEdSwordType> table;
+        ASSERT_EQ(ReadTableFile(table, "sword.dat"), 1) << pass;
+        ASSERT_EQ(table.size(), 2u) << pass;
+        ASSERT_EQ(table[0].m_vPos.size(), 3u) << pass;
+        EXPECT_EQ(PositionFields(table[0].m_vPos[0]), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        EXPECT_EQ(PositionFields(table[0].m_vPos[1]),
+                  (std::vector<std::int32_t>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+        EXPECT_EQ(PositionFields(table[0].m_vPos[2]),
+                  (std::vector<std::int32_t>{21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+        EXPECT_FALSE(table[0].m_vPos[0].Registered());
+        EXPECT_EQ(table[1].m_strName, std::string(4096, 'n')) << pass;
     }
 }
 
