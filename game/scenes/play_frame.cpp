@@ -4,6 +4,7 @@
 // shots, range culling, the block item, attacks and items. A clear or a
 // miss ends the frame, which is then not drawn.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/state/scene_manager.h"
 #include "game/state/shell_flags.h"
 #include "game/world/flow_conditions.h"
+#include "game/world/flow_run.h"
 #include "game/world/flow_triggers.h"
 #include "platform/win/window_core.h"
 
@@ -27,6 +29,58 @@ namespace {
 constexpr int kSePlayerDeath = 8;
 constexpr int kSeEnemyDeath = 9;
 constexpr int kGameModeReplay = 4;
+
+// The lines of [p, p + size), asked for ahead of their use. Kept inline:
+// a call to a function that only prefetches is taken out as one that does
+// nothing.
+[[gnu::always_inline]] inline void PrefetchBytes(const void* p, std::size_t size) {
+    constexpr std::uintptr_t kLine = 64;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + size;
+    for (std::uintptr_t a = start; a < end; a += kLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
+}
+
+// A character's step reads its record, then through pointers its flows,
+// their command states, the commands and their parts: each a miss that
+// waits for the one before when the characters do not fit in the cache.
+// The walk asks for them a few characters ahead, one link further for each
+// character nearer, so that each link is read from a line already there.
+constexpr int kStepAhead = 5;
+[[gnu::always_inline]] inline void PrefetchStep(const cChara& chara, int distance) {
+    const cChara* c = &chara;
+    switch (distance) {
+        case 5:
+            PrefetchBytes(c, sizeof(cChara));
+            break;
+        case 4:
+            PrefetchBytes(c->m_aFlowRun.data(), c->m_aFlowRun.size() * sizeof(cFlowRun));
+            break;
+        case 3:
+            for (const cFlowRun& r : c->m_aFlowRun) {
+                PrefetchBytes(r.m_vCmds.data(), r.m_vCmds.size() * sizeof(cCmdRun));
+                __builtin_prefetch(r.m_lpDef);
+            }
+            break;
+        case 2:
+            for (const cFlowRun& r : c->m_aFlowRun)
+                for (const cCmdRun& run : r.m_vCmds)
+                    if (run.m_lpCmd) PrefetchBytes(run.m_lpCmd, sizeof(cEdCmd));
+            break;
+        case 1:
+            for (const cFlowRun& r : c->m_aFlowRun)
+                for (const cCmdRun& run : r.m_vCmds)
+                    if (const cEdCmd* cmd = run.m_lpCmd) {
+                        if (cmd->m_pMove) PrefetchBytes(cmd->m_pMove.get(), sizeof(cEdMove));
+                        __builtin_prefetch(cmd->m_vnParam.data());
+                    }
+            break;
+        default:
+            break;
+    }
+}
+[[gnu::always_inline]] inline void PrefetchSteps(const cCharaWalk& walk) {
+    walk.Ahead(kStepAhead, [](const cChara& c, int distance) { PrefetchStep(c, distance); });
+}
 
 // A frame goes on, or ends here without being drawn.
 enum class Step { kGoOn, kEndFrame };
@@ -268,6 +322,7 @@ Step PlayFrame::PlayerStep() {
 Step PlayFrame::OtherCharacters() {
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
+        PrefetchSteps(walk);
         if (c.m_Chara.m_cBlock || c.m_bDying || !c.m_bActive || !c.m_bRunning) continue;
         c.Trigger(kTrigAlways);
         if (c.Update(0)) {
