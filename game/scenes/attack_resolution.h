@@ -33,14 +33,13 @@ public:
     void RemoveCurrent();
     // On to the next character (the one after a removed one is next already).
     void Advance();
-    // Calls f(character, n) for the n = 1..count characters after the one
-    // being visited, as far as the list goes.
-    template <class F>
-    void Ahead(int count, F f) const {
+    // The characters after the one being visited: from Next() to End().
+    CharaListType::const_iterator Next() const {
         CharaListType::const_iterator it = m_Pos;
         if (!m_bRemoved && it != m_List.end()) ++it;
-        for (int n = 1; n <= count && it != m_List.end(); ++n, ++it) f(*it, n);
+        return it;
     }
+    CharaListType::const_iterator End() const { return m_List.end(); }
 
 private:
     friend CharaListType::iterator RemoveChara(CharaListType& list, CharaListType::iterator pos);

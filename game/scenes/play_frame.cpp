@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <list>
 #include <vector>
 
 #include "engine/core/frame_clock.h"
@@ -37,8 +39,14 @@ constexpr int kGameModeReplay = 4;
     constexpr std::uintptr_t kLine = 64;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1);
     const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + size;
-    for (std::uintptr_t a = start; a < end; a += kLine) __builtin_prefetch(reinterpret_cast<const void*>(a));
+    for (std::uintptr_t a = start; a < end; a += kLine) __builtin_prefetch(reinterpret_cast<const void*>(a), 0, 2);
 }
+
+// Below these counts what a sub-step reads of the characters (about 5 KB
+// each) and of the shots stays in the cache, and asking for it ahead costs
+// more than it saves.
+constexpr std::size_t kAheadFromCharas = 256;
+constexpr std::size_t kAheadFromShots = 512;
 
 // A character's step reads its record, then through pointers its flows,
 // their command states, the commands and their parts: each a miss that
@@ -46,28 +54,27 @@ constexpr int kGameModeReplay = 4;
 // The walk asks for them a few characters ahead, one link further for each
 // character nearer, so that each link is read from a line already there.
 constexpr int kStepAhead = 5;
-[[gnu::always_inline]] inline void PrefetchStep(const cChara& chara, int distance) {
-    const cChara* c = &chara;
+[[gnu::always_inline]] inline void PrefetchStep(const cChara& c, int distance) {
     switch (distance) {
         case 5:
-            PrefetchBytes(c, sizeof(cChara));
+            PrefetchBytes(&c, sizeof(cChara));
             break;
         case 4:
-            PrefetchBytes(c->m_aFlowRun.data(), c->m_aFlowRun.size() * sizeof(cFlowRun));
+            PrefetchBytes(c.m_aFlowRun.data(), c.m_aFlowRun.size() * sizeof(cFlowRun));
             break;
         case 3:
-            for (const cFlowRun& r : c->m_aFlowRun) {
+            for (const cFlowRun& r : c.m_aFlowRun) {
                 PrefetchBytes(r.m_vCmds.data(), r.m_vCmds.size() * sizeof(cCmdRun));
                 __builtin_prefetch(r.m_lpDef);
             }
             break;
         case 2:
-            for (const cFlowRun& r : c->m_aFlowRun)
+            for (const cFlowRun& r : c.m_aFlowRun)
                 for (const cCmdRun& run : r.m_vCmds)
                     if (run.m_lpCmd) PrefetchBytes(run.m_lpCmd, sizeof(cEdCmd));
             break;
         case 1:
-            for (const cFlowRun& r : c->m_aFlowRun)
+            for (const cFlowRun& r : c.m_aFlowRun)
                 for (const cCmdRun& run : r.m_vCmds)
                     if (const cEdCmd* cmd = run.m_lpCmd) {
                         if (cmd->m_pMove) PrefetchBytes(cmd->m_pMove.get(), sizeof(cEdMove));
@@ -79,7 +86,48 @@ constexpr int kStepAhead = 5;
     }
 }
 [[gnu::always_inline]] inline void PrefetchSteps(const cCharaWalk& walk) {
-    walk.Ahead(kStepAhead, [](const cChara& c, int distance) { PrefetchStep(c, distance); });
+    CharaListType::const_iterator it = walk.Next();
+    for (int d = 1; d <= kStepAhead && it != walk.End(); ++d, ++it) PrefetchStep(*it, d);
+}
+
+// The shorter walks over the characters and shots ask for the lines they
+// read of the one this many places on (none past the end), no more: they
+// spend little time on each, and lines they do not read would only take
+// the place of those they do.
+constexpr int kRecordAhead = 4;
+template <class It>
+const typename std::iterator_traits<It>::value_type* RecordAhead(It it, It end) {
+    for (int n = 0; n < kRecordAhead && it != end; ++n) ++it;
+    return it == end ? nullptr : &*it;
+}
+[[gnu::always_inline]] inline void PrefetchAt(const void* p) { __builtin_prefetch(p, 0, 2); }
+// What the activation and the start of a sub-step read of a character: the
+// list node with the fields of the step's common passes, its definition's
+// conditions and switches, the dying, running, contact and saved-position
+// fields, the immunities, the flows and the activation's state.
+[[gnu::always_inline]] inline void PrefetchCharaStart(const cChara* c) {
+    if (!c) return;
+    PrefetchAt(&c->m_nKey);
+    PrefetchAt(&c->m_dBottom);
+    PrefetchAt(&c->m_rcScreen);
+    PrefetchAt(&c->m_nInputNo);
+    PrefetchAt(&c->m_bAppeared);
+    PrefetchBytes(&c->m_Chara, sizeof(c->m_Chara));
+    PrefetchAt(&c->m_bDying);
+    PrefetchAt(&c->m_bRunning);
+    PrefetchAt(&c->m_bPushLeft);
+    PrefetchAt(&c->m_dPushBottom);
+    PrefetchAt(&c->m_dSavedBottom);
+    PrefetchAt(&c->m_bOverrideX);
+    PrefetchAt(&c->m_aFlowRun);
+    PrefetchAt(&c->m_Immunity);
+    PrefetchAt(&c->m_bInRange);
+}
+// What the activation reads of a shot: its place and extent.
+[[gnu::always_inline]] inline void PrefetchShotPlace(const cShot* k) {
+    if (!k) return;
+    PrefetchAt(&k->m_nKey);
+    PrefetchAt(&k->m_dBottom);
 }
 
 // A frame goes on, or ends here without being drawn.
@@ -190,11 +238,13 @@ void PlayFrame::StartCharaSubStep(cCharaBase& c, bool keepRect) {
 }
 
 void PlayFrame::StartSubStep(bool countLifetimes, bool setRunning) {
+    const bool ahead = s.m_lCharas.size() >= kAheadFromCharas;
     const bool oldTarget = SystemData.m_bCompat912 != 0;
     // A character's start touches only itself, so it may follow its own
     // lifetime check instead of waiting for the whole list.
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
+        if (ahead) PrefetchCharaStart(RecordAhead(walk.Next(), walk.End()));
         if (setRunning) c.m_bRunning = s.ShouldRun(c);
         if (countLifetimes && !c.m_bDying && c.m_nLifeTime != cObject::kUnlimitedLife && --c.m_nLifeTime < 0) {
             walk.RemoveCurrent();
@@ -320,9 +370,10 @@ Step PlayFrame::PlayerStep() {
 }
 
 Step PlayFrame::OtherCharacters() {
+    const bool ahead = s.m_lCharas.size() >= kAheadFromCharas;
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
-        PrefetchSteps(walk);
+        if (ahead) PrefetchSteps(walk);
         if (c.m_Chara.m_cBlock || c.m_bDying || !c.m_bActive || !c.m_bRunning) continue;
         c.Trigger(kTrigAlways);
         if (c.Update(0)) {
@@ -356,8 +407,11 @@ bool RuleActive(const cEdVanishRange& rule) {
 
 void PlayFrame::Shots(int e) {
     cShotList& list = s.m_Shots;
+    const bool ahead = list.m_lShots.size() >= kAheadFromShots;
     for (auto it = list.m_lShots.begin(); it != list.m_lShots.end();) {
         cShot& shot = *it;
+        if (ahead)
+            if (const cShot* next = RecordAhead(it, list.m_lShots.end())) PrefetchBytes(next, sizeof(cShot));
         if (shot.Update()) {
             it = EraseShot(list, it);
             continue;
@@ -475,6 +529,8 @@ int cStageScene::StatePlay() {
 }
 
 void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool startFrame) {
+    const bool charasAhead = m_lCharas.size() >= kAheadFromCharas;
+    const bool shotsAhead = m_Shots.m_lShots.size() >= kAheadFromShots;
     if (cPlayer* player = PlayerObj()) {
         player->m_bActive = 1;
         player->m_bOnScreen = 1;
@@ -483,7 +539,14 @@ void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool star
     m_vIdFlags.assign(kIdFlags, 0);
     // Until the list stands, a look for block characters walks them all.
     if (listBlockCharas) UnlistBlockCharas();
-    for (cChara& c : m_lCharas) {
+    for (auto it = m_lCharas.begin(); it != m_lCharas.end(); ++it) {
+        cChara& c = *it;
+        if (charasAhead) PrefetchCharaStart(RecordAhead(it, m_lCharas.end()));
+        // The flows' trigger flags are reset at the start of a frame.
+        if (charasAhead && startFrame && std::next(it) != m_lCharas.end()) {
+            const cChara& next = *std::next(it);
+            PrefetchBytes(next.m_aFlowRun.data(), next.m_aFlowRun.size() * sizeof(cFlowRun));
+        }
         if (startFrame) {
             if (!c.m_bDying) c.ResetTriggerFlags();
             c.m_bOverrideX = c.m_bOverrideY = 0;
@@ -510,7 +573,9 @@ void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool star
             item.m_bOnScreen = 0;
         }
     }
-    for (cShot& shot : m_Shots.m_lShots) {
+    for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end(); ++it) {
+        cShot& shot = *it;
+        if (shotsAhead) PrefetchShotPlace(RecordAhead(it, m_Shots.m_lShots.end()));
         shot.m_bActive = 1;
         shot.m_bOnScreen = shot.IsOnScreen();
     }
