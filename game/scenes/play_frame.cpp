@@ -573,9 +573,27 @@ void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool star
             item.m_bOnScreen = 0;
         }
     }
-    for (auto it = m_Shots.m_lShots.begin(); it != m_Shots.m_lShots.end(); ++it) {
-        cShot& shot = *it;
-        if (shotsAhead) PrefetchShotPlace(RecordAhead(it, m_Shots.m_lShots.end()));
+    // Each shot's activation stands alone, so a large list is taken through
+    // its force lists, which hold the same shots when they hold as many (each
+    // shot of the list is in its force's list): those are read in a row and
+    // ask for the shots a few places on, where the list would be walked node
+    // by node.
+    std::size_t forceListed = 0;
+    for (const std::vector<cShot*>& force : m_Shots.m_aForce) forceListed += force.size();
+    if (shotsAhead && forceListed == m_Shots.m_lShots.size()) {
+        constexpr std::size_t kShotsAhead = 8;
+        for (const std::vector<cShot*>& force : m_Shots.m_aForce) {
+            const std::size_t n = force.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                if (k + kShotsAhead < n) PrefetchShotPlace(force[k + kShotsAhead]);
+                cShot& shot = *force[k];
+                shot.m_bActive = 1;
+                shot.m_bOnScreen = shot.IsOnScreen();
+            }
+        }
+        return;
+    }
+    for (cShot& shot : m_Shots.m_lShots) {
         shot.m_bActive = 1;
         shot.m_bOnScreen = shot.IsOnScreen();
     }
