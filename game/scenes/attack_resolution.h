@@ -33,6 +33,13 @@ public:
     void RemoveCurrent();
     // On to the next character (the one after a removed one is next already).
     void Advance();
+    // The characters after the one being visited: from Next() to End().
+    CharaListType::const_iterator Next() const {
+        CharaListType::const_iterator it = m_Pos;
+        if (!m_bRemoved && it != m_List.end()) ++it;
+        return it;
+    }
+    CharaListType::const_iterator End() const { return m_List.end(); }
 
 private:
     friend CharaListType::iterator RemoveChara(CharaListType& list, CharaListType::iterator pos);
