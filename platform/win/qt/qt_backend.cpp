@@ -963,7 +963,7 @@ private:
             case ControlKind::ListBox:
                 return MakeListBox(hwnd, parent);
             case ControlKind::ScrollBar: {
-                auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+                QScrollBar* bar = MakeScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
                 QObject::connect(bar, &QAbstractSlider::actionTriggered, [hwnd, bar](int action) {
                     if (g_syncing || !IsWindow(hwnd)) return;
                     int code = -1;
