@@ -1155,6 +1155,7 @@ void Stop() {
     {
         Syncing s;
         for (QWidget* w : tops) delete w;
+        ReleaseSpareMenuBars();
     }
     delete g_waitTimer;
     g_waitTimer = nullptr;

@@ -73,6 +73,8 @@ void FillMenu(class QMenu& menu, HMENU source);
 // A top-level window's menu bar, made again from its menu (removed when it
 // has none), and its height over the client area (0 without one).
 void SyncMenuBar(HWND hwnd, QWidget* widget);
+// Deletes the bars kept from destroyed windows for the next menus.
+void ReleaseSpareMenuBars();
 int MenuBarHeight(const QWidget* widget);
 // The bar as wide as its window.
 void SyncMenuBarWidth(QWidget* widget);
