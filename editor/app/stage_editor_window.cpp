@@ -303,7 +303,9 @@ LRESULT cStageEditorWindow::MsgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         default:
             break;
     }
-    if (handled && hWnd && hwnd == hWnd) OnPaint();
+    // The paint itself drew the view; a size-limits query changes nothing it
+    // shows, and what follows it draws again.
+    if (handled && hWnd && hwnd == hWnd && msg != WM_PAINT && msg != WM_GETMINMAXINFO) OnPaint();
     return handled ? 1 : 0;
 }
 

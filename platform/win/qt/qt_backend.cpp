@@ -68,6 +68,10 @@ int g_delivering = 0;
 // size limits were not asked for again since they were enabled or disabled.
 QHash<HWND, DWORD> g_styleShown;
 QSet<HWND> g_limitsStale;
+// Owned top-level windows not shown yet: their native windows, made to tie
+// them to their owners, are made when they are first shown (a tooltip never
+// is).
+QSet<HWND> g_ownerPending;
 
 struct Syncing {
     Syncing() { ++g_syncing; }
@@ -379,10 +383,7 @@ public:
         if (IsTopLevel(hwnd)) {
             w->setWindowTitle(ToQt(hwnd->text));
             if (KindOf(hwnd) == ControlKind::Dialog) w->setWindowFlag(Qt::Dialog);
-            if (QWidget* owner = WidgetOf(hwnd->parent)) {
-                w->winId();
-                if (owner->windowHandle()) w->windowHandle()->setTransientParent(owner->windowHandle());
-            }
+            if (WidgetOf(hwnd->parent)) g_ownerPending.insert(hwnd);
         }
         Moved(hwnd);
         TextChanged(hwnd);
@@ -433,6 +434,7 @@ public:
         g_hwndOf.remove(w);
         g_styleShown.remove(hwnd);
         g_limitsStale.remove(hwnd);
+        g_ownerPending.remove(hwnd);
         hwnd->peer = nullptr;
         w->hide();
         w->deleteLater();
@@ -492,9 +494,17 @@ public:
         ShowState(hwnd, w);
     }
 
+    static void TieToOwner(HWND hwnd, QWidget* w) {
+        QWidget* owner = WidgetOf(hwnd->parent);
+        if (!owner) return;
+        w->winId();
+        if (owner->windowHandle()) w->windowHandle()->setTransientParent(owner->windowHandle());
+    }
+
     // Visible or hidden, and for a top-level window minimised or not.
     void ShowState(HWND hwnd, QWidget* w) {
         bool visible = (hwnd->style & WS_VISIBLE) != 0;
+        if (visible && g_ownerPending.remove(hwnd)) TieToOwner(hwnd, w);
         if (visible && IsTopLevel(hwnd)) TrackingSizes(hwnd, w);
         if (IsTopLevel(hwnd)) {
             Qt::WindowStates state = w->windowState();
@@ -964,7 +974,7 @@ private:
             case ControlKind::ListBox:
                 return MakeListBox(hwnd, parent);
             case ControlKind::ScrollBar: {
-                auto* bar = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+                QScrollBar* bar = MakeScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
                 QObject::connect(bar, &QAbstractSlider::actionTriggered, [hwnd, bar](int action) {
                     if (g_syncing || !IsWindow(hwnd)) return;
                     int code = -1;
@@ -1182,9 +1192,11 @@ void Stop() {
         if (QWidget* w = WidgetOf(h); w && !w->parentWidget()) tops.push_back(w);
     for (HWND h : AllWindows()) h->peer = nullptr;
     g_hwndOf.clear();
+    g_ownerPending.clear();
     {
         Syncing s;
         for (QWidget* w : tops) delete w;
+        ReleaseSpareMenuBars();
     }
     delete g_waitTimer;
     g_waitTimer = nullptr;

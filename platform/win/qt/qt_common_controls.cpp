@@ -9,11 +9,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPainter>
+#include <QPixmap>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOption>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <vector>
 
 #include "platform/win/builtin_controls.h"
 #include "platform/win/common_controls.h"
@@ -262,6 +269,102 @@ bool CommitImeToWidget(HWND hwnd, const std::string& cp932) {
     e.setCommitString(ToQt(cp932));
     QApplication::sendEvent(w, &e);
     return true;
+}
+
+}  // namespace platform::qt
+
+namespace platform::qt {
+namespace {
+
+// A scroll bar's picture for one state of its style option, kept for the
+// next paint of a bar in that state: the style draws a bar's gradients anew
+// on every paint otherwise. A bar under the pointer or held paints as Qt
+// does, its hovered or pressed part drawn.
+struct ScrollPicture {
+    std::array<qint64, 18> key{};
+    QPixmap pixmap;
+};
+
+std::array<qint64, 18> ScrollKey(const QStyleOptionSlider& opt, const QWidget& bar) {
+    return {reinterpret_cast<qint64>(bar.style()),
+            opt.rect.width(),
+            opt.rect.height(),
+            static_cast<qint64>(bar.devicePixelRatioF() * 1000),
+            static_cast<qint64>(opt.state),
+            opt.direction,
+            static_cast<qint64>(opt.palette.cacheKey()),
+            opt.orientation,
+            opt.minimum,
+            opt.maximum,
+            opt.sliderPosition,
+            opt.sliderValue,
+            opt.singleStep,
+            opt.pageStep,
+            opt.upsideDown ? 1 : 0,
+            static_cast<qint64>(opt.subControls),
+            static_cast<qint64>(opt.activeSubControls),
+            static_cast<qint64>(opt.palette.resolveMask())};
+}
+
+std::vector<ScrollPicture>& ScrollPictures() {
+    static std::vector<ScrollPicture> pictures;
+    static bool watched = false;
+    if (!watched && qApp) {
+        watched = true;
+        QObject::connect(qApp, &QObject::destroyed, [] {
+            pictures.clear();
+            watched = false;
+        });
+    }
+    return pictures;
+}
+
+constexpr std::size_t kKeptScrollPictures = 32;
+
+class ScrollBarWidget : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (underMouse() || isSliderDown() || QWidget::mouseGrabber() == this || !qApp) {
+            QScrollBar::paintEvent(e);
+            return;
+        }
+        // The option QScrollBar paints with when no part is hovered or held.
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_All;
+        opt.activeSubControls = QStyle::SC_None;
+        const std::array<qint64, 18> key = ScrollKey(opt, *this);
+        std::vector<ScrollPicture>& pictures = ScrollPictures();
+        auto found = std::find_if(pictures.begin(), pictures.end(), [&](const ScrollPicture& p) { return p.key == key; });
+        if (found == pictures.end()) {
+            if (pictures.size() >= kKeptScrollPictures) pictures.erase(pictures.begin());
+            ScrollPicture made;
+            made.key = key;
+            const qreal ratio = devicePixelRatioF();
+            made.pixmap = QPixmap(size() * ratio);
+            made.pixmap.setDevicePixelRatio(ratio);
+            made.pixmap.fill(Qt::transparent);
+            QPainter p(&made.pixmap);
+            // As a painter on the widget starts.
+            p.setPen(palette().color(foregroundRole()));
+            p.setBackground(palette().brush(backgroundRole()));
+            p.setFont(font());
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+            p.end();
+            pictures.push_back(std::move(made));
+            found = pictures.end() - 1;
+        }
+        QPainter(this).drawPixmap(0, 0, found->pixmap);
+    }
+};
+
+}  // namespace
+
+QScrollBar* MakeScrollBar(Qt::Orientation orientation, QWidget* parent) {
+    return new ScrollBarWidget(orientation, parent);
 }
 
 }  // namespace platform::qt

@@ -9,6 +9,8 @@
 #include "platform/win/common_dialogs.h"
 #include "platform/win/window_core.h"
 
+class QScrollBar;
+
 namespace platform {
 struct PopupRequest;
 struct FolderRequest;
@@ -46,6 +48,8 @@ void RouteEditInput(HWND hwnd, QWidget* edit);
 bool ClickUpDown(HWND hwnd, bool up);
 bool TriggerTrackbar(HWND hwnd, int code);
 bool CommitImeToWidget(HWND hwnd, const std::string& cp932);
+// A scroll bar that paints a state it painted before from its picture then.
+QScrollBar* MakeScrollBar(Qt::Orientation orientation, QWidget* parent);
 // The text a button shows: its line breaks as lines (none after the last
 // line); a multi-line button's lines broken where they reach its edge.
 QString ButtonFace(HWND hwnd, const QWidget* button);
@@ -69,6 +73,8 @@ void FillMenu(class QMenu& menu, HMENU source);
 // A top-level window's menu bar, made again from its menu (removed when it
 // has none), and its height over the client area (0 without one).
 void SyncMenuBar(HWND hwnd, QWidget* widget);
+// Deletes the bars kept from destroyed windows for the next menus.
+void ReleaseSpareMenuBars();
 int MenuBarHeight(const QWidget* widget);
 // The bar as wide as its window.
 void SyncMenuBarWidth(QWidget* widget);

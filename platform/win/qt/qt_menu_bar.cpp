@@ -32,6 +32,40 @@ QAction* FindAction(const QList<QAction*>& actions, UINT command) {
     return nullptr;
 }
 
+// Bars of windows that let their menus go as they were destroyed, kept for
+// the next window that gets a menu: a bar made anew reads its style's
+// pictures from their files.
+std::vector<QMenuBar*> g_spareBars;
+constexpr std::size_t kSpareBars = 8;
+
+// The items and menus SyncMenuBar added before go with them.
+void EmptyBar(QMenuBar* bar) {
+    std::vector<QPointer<QObject>> added;
+    for (QAction* a : bar->actions()) {
+        QObject* item = a->menu() ? static_cast<QObject*>(a->menu()) : a;
+        if (item->parent() == bar) added.emplace_back(item);
+    }
+    bar->clear();
+    for (const QPointer<QObject>& item : added) delete item.data();
+}
+
+QMenuBar* NewBar(HWND hwnd, QWidget* widget) {
+    QMenuBar* bar = nullptr;
+    if (!g_spareBars.empty()) {
+        bar = g_spareBars.back();
+        g_spareBars.pop_back();
+        bar->setParent(widget);
+    } else {
+        bar = new QMenuBar(widget);
+        bar->setNativeMenuBar(false);
+    }
+    QObject::connect(bar, &QMenuBar::triggered, bar, [hwnd](QAction* a) {
+        if (IsWindow(hwnd) && a->data().isValid())
+            PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<int>(a->data().toULongLong()), 0), 0);
+    });
+    return bar;
+}
+
 }  // namespace
 
 void SyncMenuBar(HWND hwnd, QWidget* widget) {
@@ -39,28 +73,24 @@ void SyncMenuBar(HWND hwnd, QWidget* widget) {
     QMenuBar* bar = BarOf(widget);
     HMENU menu = GetMenu(hwnd);
     if (!menu) {
-        delete bar;
+        if (!bar) return;
+        if (hwnd->destroying && g_spareBars.size() < kSpareBars) {
+            EmptyBar(bar);
+            QObject::disconnect(bar, &QMenuBar::triggered, nullptr, nullptr);
+            bar->hide();
+            bar->setParent(nullptr);
+            g_spareBars.push_back(bar);
+        } else {
+            delete bar;
+        }
         return;
     }
     // The bar the window has is filled again: made, it takes its style's
     // pictures each time.
-    if (bar) {
-        // The items and menus this function added before go with them.
-        std::vector<QPointer<QObject>> added;
-        for (QAction* a : bar->actions()) {
-            QObject* item = a->menu() ? static_cast<QObject*>(a->menu()) : a;
-            if (item->parent() == bar) added.emplace_back(item);
-        }
-        bar->clear();
-        for (const QPointer<QObject>& item : added) delete item.data();
-    } else {
-        bar = new QMenuBar(widget);
-        bar->setNativeMenuBar(false);
-        QObject::connect(bar, &QMenuBar::triggered, bar, [hwnd](QAction* a) {
-            if (IsWindow(hwnd) && a->data().isValid())
-                PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<int>(a->data().toULongLong()), 0), 0);
-        });
-    }
+    if (bar)
+        EmptyBar(bar);
+    else
+        bar = NewBar(hwnd, widget);
     for (const MenuItemInfo& item : MenuItems(menu)) {
         if (item.flags & MF_SEPARATOR) continue;
         if (item.sub) {
@@ -81,6 +111,11 @@ void SyncMenuBar(HWND hwnd, QWidget* widget) {
     }
     bar->setGeometry(0, 0, widget->width(), bar->sizeHint().height());
     bar->show();
+}
+
+void ReleaseSpareMenuBars() {
+    for (QMenuBar* bar : g_spareBars) delete bar;
+    g_spareBars.clear();
 }
 
 int MenuBarHeight(const QWidget* widget) {

@@ -812,3 +812,46 @@ TEST_F(StageWindowTest, HandledMessagesRepaintTheView) {
 
 }  // namespace
 }  // namespace stage_window_test
+
+namespace stage_window_test {
+namespace {
+
+// The status bar's cell text, set once by every draw of the view.
+int CountViewDraws(HWND statusBar, const std::function<void()>& action) {
+    static int count = 0;
+    static WNDPROC previous = nullptr;
+    count = 0;
+    previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        statusBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == SB_SETTEXTA) ++count;
+            return CallWindowProc(previous, h, m, w, l);
+        })));
+    action();
+    SetWindowLongPtrA(statusBar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+    return count;
+}
+
+// A paint draws the view once, and a size-limits query leaves it as it is;
+// other handled messages still draw it once.
+TEST_F(StageWindowTest, PaintDrawsTheViewOnceAndALimitsQueryNotAtAll) {
+    MakeWindow();
+    OpenStage(20, 15);
+    auto& image = window_->DrawArea().image;
+    const HWND bar = window_->hStatusBar;
+    ASSERT_NE(bar, nullptr);
+    image.Fill(RGB(1, 2, 3));
+    EXPECT_EQ(CountViewDraws(bar, [&] { SendMessage(Wnd(), WM_PAINT, 0, 0); }), 1);
+    EXPECT_EQ(image.ColourAt(304, 10), 0xFF4020u);  // drawn: the screen-centre guide
+
+    image.Fill(RGB(1, 2, 3));
+    MINMAXINFO limits{};
+    EXPECT_EQ(CountViewDraws(bar, [&] { SendMessage(Wnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits)); }),
+              0);
+    EXPECT_EQ(image.ColourAt(304, 10), 0x010203u);
+
+    EXPECT_EQ(CountViewDraws(bar, [&] { SendMessage(Wnd(), WM_KEYDOWN, 'X', 0); }), 1);
+    EXPECT_EQ(image.ColourAt(304, 10), 0xFF4020u);
+}
+
+}  // namespace
+}  // namespace stage_window_test

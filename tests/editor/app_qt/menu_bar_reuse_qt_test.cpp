@@ -4,17 +4,23 @@
 // earlier menus gone.
 #define QT_NO_KEYWORDS
 #include <QAction>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/window/window_system.h"
 #include "platform/win/menu_bar.h"
+#include "platform/thread/thread.h"
 #include "platform/win/menus.h"
 #include "platform/win/qt/qt_internal.h"
 #include "platform/win/qt/qt_window_system.h"
@@ -81,6 +87,73 @@ TEST(MenuBarReuseQt, AnotherMenuFillsTheBarTheWindowHas) {
     DestroyMenu(second);
     UnregisterClassA("MenuOwner", nullptr);
     engine::StopWindowSystem();
+}
+
+// The commands that reached windows, and the menu let go as a window goes,
+// as the stage editor and its palettes do.
+std::vector<std::pair<HWND, UINT>> g_commands;
+
+LRESULT LettingMenuGo(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_COMMAND) g_commands.emplace_back(h, LOWORD(w));
+    if (m == WM_DESTROY && GetMenu(h)) {
+        HMENU menu = GetMenu(h);
+        SetMenu(h, nullptr);
+        DestroyMenu(menu);
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+HMENU OneLevelMenu(std::initializer_list<std::pair<UINT, const char*>> items) {
+    HMENU menu = CreateMenu();
+    for (const auto& [id, text] : items) AppendMenuA(menu, MF_STRING, id, text);
+    return menu;
+}
+
+// The bar of a window destroyed with its menu taken away serves the next
+// window's menu: only that menu's items, its commands going to that window.
+TEST(MenuBarReuseQt, ADestroyedWindowsBarServesTheNextWindow) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = &LettingMenuGo;
+    wc.lpszClassName = "MenuLetGo";
+    RegisterClassExA(&wc);
+    g_commands.clear();
+    HWND first = CreateWindowExA(0, "MenuLetGo", "a", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetMenu(first, OneLevelMenu({{1, "one"}, {2, "two"}}));
+    QPointer<QMenuBar> kept = platform::qt::WidgetOf(first)->findChild<QMenuBar*>();
+    ASSERT_FALSE(kept.isNull());
+    DestroyWindow(first);
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_FALSE(kept->isVisible());
+    EXPECT_TRUE(kept->actions().isEmpty());
+
+    HWND second = CreateWindowExA(0, "MenuLetGo", "b", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+    SetMenu(second, OneLevelMenu({{7, "seven"}}));
+    QMenuBar* bar = platform::qt::WidgetOf(second)->findChild<QMenuBar*>();
+    ASSERT_EQ(bar, kept.data());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(platform::qt::MenuBarHeightOf(second), 0);
+    ASSERT_EQ(Texts(bar->actions()), QStringList({"seven"}));
+    // It shows as a bar made anew for that menu does.
+    HWND third = CreateWindowExA(0, "MenuLetGo", "c", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetMenu(third, OneLevelMenu({{7, "seven"}}));
+    ASSERT_NE(platform::qt::WidgetOf(third)->findChild<QMenuBar*>(), kept.data());
+    EXPECT_EQ(platform::qt::WidgetOf(second)->grab().toImage(), platform::qt::WidgetOf(third)->grab().toImage());
+    DestroyWindow(third);
+    bar->actions().front()->trigger();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    ASSERT_EQ(g_commands.size(), 1u);
+    EXPECT_EQ(g_commands.front(), (std::pair<HWND, UINT>(second, 7)));
+
+    DestroyWindow(second);
+    UnregisterClassA("MenuLetGo", nullptr);
+    engine::StopWindowSystem();
+    EXPECT_TRUE(kept.isNull());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #define QT_NO_KEYWORDS
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -143,6 +144,22 @@ TEST_F(WindowRepaintQt, AWindowGoingAwayIsNotAskedForItsLimits) {
     DestroyWindow(window_);
     window_ = nullptr;
     EXPECT_EQ(g_limitQueries, 0);
+}
+
+// An owned window makes no native window of its own until it is shown (a
+// tooltip window never is); shown, it stays over its owner.
+TEST_F(WindowRepaintQt, AnOwnedWindowIsTiedToItsOwnerWhenFirstShown) {
+    HWND owned = CreateWindowExA(0, "RepaintCounting", "o", WS_POPUP, 20, 20, 100, 60, window_, nullptr, nullptr,
+                                 nullptr);
+    Settle();
+    QWidget* widget = platform::qt::WidgetOf(owned);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->windowHandle(), nullptr);
+    ShowWindow(owned, SW_SHOW);
+    Settle();
+    ASSERT_NE(widget->windowHandle(), nullptr);
+    EXPECT_EQ(widget->windowHandle()->transientParent(), platform::qt::WidgetOf(window_)->windowHandle());
+    DestroyWindow(owned);
 }
 
 }  // namespace
