@@ -89,6 +89,19 @@ tap() {
   sleep "${2:-0.5}"
 }
 
+# The stage's state and the hero's x in stage pixels from the game's frame
+# log (a line a frame of stage play: frame, state, result, "P", x, y, ...);
+# x is -1 outside a stage.
+frames="$run_dir/frames.log"
+export TESSALY_FRAME_LOG="$frames"
+read_frame() {
+  local line f
+  line="$(tail -n 1 "$frames" 2>/dev/null || true)"
+  read -r -a f <<<"$line"
+  state="${f[1]:-}" x=-1
+  if [[ "${f[3]:-}" == P && "${f[4]:-}" =~ ^-?[0-9]+ ]]; then x="${BASH_REMATCH[0]}"; fi
+}
+
 # The screen, for telling two moments apart.
 snapshot() { xwd -root -silent >"$1"; }
 # Whether two snapshots show nearly the same picture (nine pixels in ten).
@@ -216,14 +229,33 @@ step "stage: right and jumps to the goal"
 slot1="$play/user_data/story/Story01.dat"
 before="$(stat -c %y "$slot1" 2>/dev/null || true)"
 cleared=0
+# Near the goal (world 1's column 61: x 2280 in stage pixels, column c at
+# 328.5 + 32c) the hero walks into it. Jumps that carried it past the goal
+# (a slower player draws fewer frames to each tap) take it back at a walk.
+goal_x=2280
+held=Right
 xdotool keydown Right
 for _ in $(seq $((150 * slow))); do
-  xdotool keydown z
-  sleep 0.35
-  xdotool keyup z
-  sleep 0.3
+  read_frame
+  # State 2 is play; otherwise the taps below take the game on.
+  [[ "$state" == 2 ]] || x=-1
+  if ((x > goal_x + 48)) || { [[ "$held" == Left ]] && ((x > goal_x - 64)); }; then
+    [[ "$held" == Left ]] || { xdotool keyup Right; xdotool keydown Left; held=Left; }
+    sleep 0.65
+  else
+    [[ "$held" == Right ]] || { xdotool keyup Left; xdotool keydown Right; held=Right; }
+    if ((x >= goal_x - 160)); then
+      sleep 0.65
+    else
+      xdotool keydown z
+      sleep 0.35
+      xdotool keyup z
+      sleep 0.3
+    fi
+  fi
   if [[ "$(stat -c %y "$slot1" 2>/dev/null || true)" != "$before" ]]; then cleared=1; break; fi
 done
+[[ "$held" == Right ]] || { xdotool keyup Left; xdotool keydown Right; }
 ((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within $((100 * slow)) seconds"; }
 # Through the clear screen: the held keys then take the marker past world 1
 # (only a cleared world lets it pass) onto world 2, which asks; Z answers
