@@ -23,6 +23,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 built=""
 slow=1
+pace=1
 if (($#)) && [[ "$1" == "--build-dir" ]]; then
   (($# == 2)) || { echo "usage: $0 --build-dir <build folder>" >&2; exit 2; }
   built="$(realpath -m "$2")"
@@ -40,6 +41,9 @@ if (($#)) && [[ "$1" == "--build-dir" ]]; then
   # goal may take as many times longer.
   source "$root/tools/sanitizers/slow_factor.sh"
   slow="$(slow_factor "$built")"
+  # Its frames come about half as often: a key is held and the screens are
+  # waited for about twice as long.
+  ((slow == 1)) || pace=2
 else
   run_dir="$(realpath -m "${1:-$root/build-newuser}")"
 fi
@@ -81,12 +85,13 @@ export DISPLAY=":$(head -1 "$display_file")"
 rm -f "$display_file"
 
 # Keys: a press of a few frames (or as long as the third argument says),
-# then a pause for the game to follow.
+# then a pause for the game to follow (both longer for a slower player).
+paced() { awk -v t="$1" -v k="$pace" 'BEGIN { print t * k }'; }
 tap() {
   xdotool keydown "$1"
-  sleep "${3:-0.05}"
+  sleep "$(paced "${3:-0.05}")"
   xdotool keyup "$1"
-  sleep "${2:-0.5}"
+  sleep "$(paced "${2:-0.5}")"
 }
 
 # The stage's state and the hero's x in stage pixels from the game's frame
@@ -139,7 +144,7 @@ start_game() {
   [[ -n "$window" ]] || fail "no game window within 30 minutes"
   xdotool windowfocus --sync "$window"
   # The title fades in.
-  sleep 3
+  sleep "$(paced 3)"
 }
 
 # Closes the window as a user does: Escape, then Yes to "終了しますか？".
@@ -184,9 +189,10 @@ save_in_slot() {
   before="$(stat -c %y "$file" 2>/dev/null || true)"
   tap x 2        # the system menu
   tap z 1        # "セーブ": the slot list
-  # Each try holds the key a little longer: a press the game saw twice
-  # comes back to where it was.
-  for hold in 0.05 0.05 0.03 0.08 0.12; do
+  # Each try holds the key for another time: a press the game saw twice
+  # comes back to where it was, one a slow build saw no frame of is lost
+  # (a held key repeats only after 18 frames).
+  for hold in 0.05 0.05 0.03 0.08 0.12 0.2 0.25 0.15 0.2 0.25; do
     tap z 1          # the slot
     tap Up 0.4 "$hold"  # "セーブする"
     tap z 1.5
@@ -208,7 +214,7 @@ tap z 3
 step "world map: the marker to world 1, which asks to be played"
 shots="$(mktemp -d)"
 entered=0
-for hold in 0.05 0.05 0.03 0.08 0.12; do
+for hold in 0.05 0.05 0.03 0.08 0.12 0.2 0.25 0.15 0.2 0.25; do
   # Held: the marker goes on until the uncleared world stops it and asks.
   xdotool keydown Right
   sleep 1.5
@@ -260,7 +266,7 @@ done
 # Through the clear screen: the held keys then take the marker past world 1
 # (only a cleared world lets it pass) onto world 2, which asks; Z answers
 # "やっぱりやめる" there.
-for _ in $(seq 12); do
+for _ in $(seq $((12 * pace))); do
   xdotool keydown z
   sleep 0.35
   xdotool keyup z
