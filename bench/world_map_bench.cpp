@@ -48,7 +48,8 @@ void HeavyMap(cWorldMapData& map) {
     };
     for (int i = 0; i < 15; ++i)
         for (int j = 0; j < 20; ++j) place(kScrollColumn + j, kScrollRow + i);
-    for (int k = 0; number <= 999; ++k) place(k % 80, k / 80);
+    // The rest, row by row from the map's corner, up to number 999.
+    for (int k = 0; static_cast<int>(map.m_vEvents.size()) < 999; ++k) place(k % 80, k / 80);
     Sheet(StdPictures[kPicWorldMapChip], 5, 3);
     Sheet(StdPictures[kPicWorldEvent], 2, 3);
 }
