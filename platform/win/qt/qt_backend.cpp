@@ -1072,13 +1072,29 @@ public:
 // then, so the exit handlers must not destroy the objects they use: the
 // program ends at once instead (files are written beside the old ones and
 // renamed over them, so none is left half-written).
-thread_local int t_inQtEvents = 0;
-
-void EndAtOnceInsideEventProcessing() {
-    if (t_inQtEvents == 0) return;
+[[noreturn]] void EndAtOnceOnDisplayLoss() {
     std::fputs("the display's connection was lost\n", stderr);
     std::fflush(nullptr);
     std::_Exit(1);
+}
+
+// Qt says so just before its exit().
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke"))) EndAtOnceOnDisplayLoss();
+}
+
+// Any other exit() from inside the event processing ends the program at once
+// too, unless an exit handler registered after this one has run first.
+thread_local int t_inQtEvents = 0;
+
+void EndAtOnceInsideEventProcessing() {
+    if (t_inQtEvents != 0) EndAtOnceOnDisplayLoss();
 }
 
 // Handlers registered later run first: registered at the first event
@@ -1158,6 +1174,8 @@ bool Start(int argc, char** argv) {
     if (QCoreApplication* plain = QCoreApplication::instance(); plain && !qobject_cast<QApplication*>(plain))
         delete plain;
     g_app = new Application(g_argc, g_argv.data());
+    static const QtMessageHandler previous = qInstallMessageHandler(&OnQtMessage);
+    g_previousMessageHandler = previous;
     // The dialog templates are laid out for a 9-point proportional Gothic.
     QApplication::setFont(QFont(QStringLiteral("IPAPGothic"), 9));
     QApplication::setQuitOnLastWindowClosed(false);
