@@ -180,15 +180,6 @@ public:
         }
         return {0, 0};
     }
-    // Asks for the refs of the memo `ahead` records past the one last found
-    // (the memos are read in the order they were written).
-    [[gnu::always_inline]] void PrefetchAhead(std::size_t ahead) const {
-        const std::size_t k = m_nCursor + ahead;
-        if (k >= m_Old.size()) return;
-        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(m_Refs.data() + m_Old[k].first) & ~std::uintptr_t{63};
-        const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(m_Refs.data() + m_Old[k].last);
-        for (std::uintptr_t a = first; a < last; a += 64) __builtin_prefetch(reinterpret_cast<const void*>(a), 0, 2);
-    }
     // The ref at a place of the store; past a memo's last one there is always
     // one to read (the next memo's, or one naming no object).
     const cHitRef* At(std::size_t place) const { return m_Refs.data() + place; }
@@ -266,11 +257,6 @@ bool SnapshotCheck = false;
 // characters it changed, put in or took out are patched (Patch), each moved
 // to its place by left edge from where it stood.
 class ForceSnapshot {
-    // From this many characters a build asks for the lines of the one this
-    // many places on; below, they stay in the cache from the last build.
-    static constexpr std::size_t kBuildAheadFrom = 256;
-    static constexpr std::size_t kBuildAhead = 8;
-
 public:
     // A character as it stood when the snapshot was built.
     struct Entry {
@@ -417,19 +403,7 @@ private:
         const std::vector<int>& placeOf = last.places;
         m_Entries.resize(last.indices.size());
         bool placed = true;
-        // In a large force the lines the build reads of a character (its
-        // activity, its dying and invincibility, the area, the definition's
-        // switches) are asked for a few characters on.
-        const bool ahead = count >= kBuildAheadFrom;
         for (std::size_t index = 0; index < count; ++index) {
-            if (ahead && index + kBuildAhead < count) {
-                const cCharaBase& next = *charas[index + kBuildAhead];
-                __builtin_prefetch(&next.m_nKey, 0, 2);
-                __builtin_prefetch(&next.m_bDying, 0, 2);
-                __builtin_prefetch(&area(next).m_dLeft, 0, 2);
-                __builtin_prefetch(&area(next).m_dBottom, 0, 2);
-                __builtin_prefetch(&next.m_Chara.m_cBlock, 0, 2);
-            }
             const cCharaBase& c = *charas[index];
             if (!takes(c)) continue;
             Entry e;
@@ -1093,23 +1067,6 @@ ShotHit ShotAgainst(cStageScene& scene, cShot& shotRef, cCharaBase& l, const dou
     return outcome;
 }
 
-constexpr std::size_t kShotsAhead = 16;
-// From this many shots in a force the memos of the one this many turns on
-// are asked for; below, the store stays in the cache from the last pass.
-constexpr std::size_t kMemosAheadFrom = 512;
-constexpr std::size_t kMemosAhead = 4;
-
-// The fields of a shot the attack pass reads for every shot (the hit list's
-// generation is its first member); the others are read for a few shots, as
-// needed.
-void PrefetchShot(const cShot& s, bool onScreenOnly) {
-    if (onScreenOnly) __builtin_prefetch(&s.m_bOnScreen);
-    __builtin_prefetch(&s.m_bRemoved);
-    __builtin_prefetch(&s.m_HitArea.m_dLeft);
-    __builtin_prefetch(&s.m_HitArea.m_dBottom);
-    __builtin_prefetch(&s.m_lHitObjects);
-}
-
 // Phase 1: shots and swords of force i against the characters of force j,
 // each shot against the characters in the force's order. The snapshot finds
 // the characters a shot touches; once attack code has run, the rest of the
@@ -1127,15 +1084,10 @@ int ShotsAgainstCharacters(cStageScene& scene, int i, int j, bool onScreenOnly) 
         ~MemoPass() { memos.End(); }
     } pass(snapshot->MemosOf(&shots, group));
     HitMemos& memos = pass.memos;
-    const bool memosAhead = shots.size() >= kMemosAheadFrom;
     bool stale = true, built = false;
     const auto takes = [onScreenOnly](const cCharaBase& c) { return TakesShots(c, onScreenOnly); };
     const auto area = [](const cCharaBase& c) -> const cHitArea& { return c.m_HitArea2; };
     for (std::size_t k = 0; k < shots.size();) {
-        // The shots' fields are asked for a few turns ahead, and in a large
-        // force the memos too.
-        if (k + kShotsAhead < shots.size()) PrefetchShot(*shots[k + kShotsAhead], onScreenOnly);
-        if (memosAhead) memos.PrefetchAhead(kMemosAhead);
         cShot* shot = shots[k];
         if (shot->m_bRemoved || !InPlay(*shot, onScreenOnly)) {
             ++k;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <list>
 #include <vector>
 
@@ -31,104 +30,6 @@ namespace {
 constexpr int kSePlayerDeath = 8;
 constexpr int kSeEnemyDeath = 9;
 constexpr int kGameModeReplay = 4;
-
-// The lines of [p, p + size), asked for ahead of their use. Kept inline:
-// a call to a function that only prefetches is taken out as one that does
-// nothing.
-[[gnu::always_inline]] inline void PrefetchBytes(const void* p, std::size_t size) {
-    constexpr std::uintptr_t kLine = 64;
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p) & ~(kLine - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(p) + size;
-    for (std::uintptr_t a = start; a < end; a += kLine) __builtin_prefetch(reinterpret_cast<const void*>(a), 0, 2);
-}
-
-// Below these counts what a sub-step reads of the characters (about 5 KB
-// each) and of the shots stays in the cache, and asking for it ahead costs
-// more than it saves.
-constexpr std::size_t kAheadFromCharas = 256;
-constexpr std::size_t kAheadFromShots = 512;
-
-// A character's step reads its record, then through pointers its flows,
-// their command states, the commands and their parts: each a miss that
-// waits for the one before when the characters do not fit in the cache.
-// The walk asks for them a few characters ahead, one link further for each
-// character nearer, so that each link is read from a line already there.
-constexpr int kStepAhead = 5;
-[[gnu::always_inline]] inline void PrefetchStep(const cChara& c, int distance) {
-    switch (distance) {
-        case 5:
-            PrefetchBytes(&c, sizeof(cChara));
-            break;
-        case 4:
-            PrefetchBytes(c.m_aFlowRun.data(), c.m_aFlowRun.size() * sizeof(cFlowRun));
-            break;
-        case 3:
-            for (const cFlowRun& r : c.m_aFlowRun) {
-                PrefetchBytes(r.m_vCmds.data(), r.m_vCmds.size() * sizeof(cCmdRun));
-                __builtin_prefetch(r.m_lpDef);
-            }
-            break;
-        case 2:
-            for (const cFlowRun& r : c.m_aFlowRun)
-                for (const cCmdRun& run : r.m_vCmds)
-                    if (run.m_lpCmd) PrefetchBytes(run.m_lpCmd, sizeof(cEdCmd));
-            break;
-        case 1:
-            for (const cFlowRun& r : c.m_aFlowRun)
-                for (const cCmdRun& run : r.m_vCmds)
-                    if (const cEdCmd* cmd = run.m_lpCmd) {
-                        if (cmd->m_pMove) PrefetchBytes(cmd->m_pMove.get(), sizeof(cEdMove));
-                        __builtin_prefetch(cmd->m_vnParam.data());
-                    }
-            break;
-        default:
-            break;
-    }
-}
-[[gnu::always_inline]] inline void PrefetchSteps(const cCharaWalk& walk) {
-    CharaListType::const_iterator it = walk.Next();
-    for (int d = 1; d <= kStepAhead && it != walk.End(); ++d, ++it) PrefetchStep(*it, d);
-}
-
-// The shorter walks over the characters and shots ask for the lines they
-// read of the one this many places on (none past the end), no more: they
-// spend little time on each, and lines they do not read would only take
-// the place of those they do.
-constexpr int kRecordAhead = 4;
-template <class It>
-const typename std::iterator_traits<It>::value_type* RecordAhead(It it, It end) {
-    for (int n = 0; n < kRecordAhead && it != end; ++n) ++it;
-    return it == end ? nullptr : &*it;
-}
-[[gnu::always_inline]] inline void PrefetchAt(const void* p) { __builtin_prefetch(p, 0, 2); }
-// What the activation and the start of a sub-step read of a character: the
-// list node with the fields of the step's common passes, its definition's
-// conditions and switches, the dying, running, contact and saved-position
-// fields, the immunities, the flows and the activation's state.
-[[gnu::always_inline]] inline void PrefetchCharaStart(const cChara* c) {
-    if (!c) return;
-    PrefetchAt(&c->m_nKey);
-    PrefetchAt(&c->m_dBottom);
-    PrefetchAt(&c->m_rcScreen);
-    PrefetchAt(&c->m_nInputNo);
-    PrefetchAt(&c->m_bAppeared);
-    PrefetchBytes(&c->m_Chara, sizeof(c->m_Chara));
-    PrefetchAt(&c->m_bDying);
-    PrefetchAt(&c->m_bRunning);
-    PrefetchAt(&c->m_bPushLeft);
-    PrefetchAt(&c->m_dPushBottom);
-    PrefetchAt(&c->m_dSavedBottom);
-    PrefetchAt(&c->m_bOverrideX);
-    PrefetchAt(&c->m_aFlowRun);
-    PrefetchAt(&c->m_Immunity);
-    PrefetchAt(&c->m_bInRange);
-}
-// What the activation reads of a shot: its place and extent.
-[[gnu::always_inline]] inline void PrefetchShotPlace(const cShot* k) {
-    if (!k) return;
-    PrefetchAt(&k->m_nKey);
-    PrefetchAt(&k->m_dBottom);
-}
 
 // A frame goes on, or ends here without being drawn.
 enum class Step { kGoOn, kEndFrame };
@@ -238,13 +139,11 @@ void PlayFrame::StartCharaSubStep(cCharaBase& c, bool keepRect) {
 }
 
 void PlayFrame::StartSubStep(bool countLifetimes, bool setRunning) {
-    const bool ahead = s.m_lCharas.size() >= kAheadFromCharas;
     const bool oldTarget = SystemData.m_bCompat912 != 0;
     // A character's start touches only itself, so it may follow its own
     // lifetime check instead of waiting for the whole list.
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
-        if (ahead) PrefetchCharaStart(RecordAhead(walk.Next(), walk.End()));
         if (setRunning) c.m_bRunning = s.ShouldRun(c);
         if (countLifetimes && !c.m_bDying && c.m_nLifeTime != cObject::kUnlimitedLife && --c.m_nLifeTime < 0) {
             walk.RemoveCurrent();
@@ -370,10 +269,8 @@ Step PlayFrame::PlayerStep() {
 }
 
 Step PlayFrame::OtherCharacters() {
-    const bool ahead = s.m_lCharas.size() >= kAheadFromCharas;
     for (cCharaWalk walk(s.m_lCharas); !walk.Done(); walk.Advance()) {
         cChara& c = walk.Current();
-        if (ahead) PrefetchSteps(walk);
         if (c.m_Chara.m_cBlock || c.m_bDying || !c.m_bActive || !c.m_bRunning) continue;
         c.Trigger(kTrigAlways);
         if (c.Update(0)) {
@@ -407,11 +304,8 @@ bool RuleActive(const cEdVanishRange& rule) {
 
 void PlayFrame::Shots(int e) {
     cShotList& list = s.m_Shots;
-    const bool ahead = list.m_lShots.size() >= kAheadFromShots;
     for (auto it = list.m_lShots.begin(); it != list.m_lShots.end();) {
         cShot& shot = *it;
-        if (ahead)
-            if (const cShot* next = RecordAhead(it, list.m_lShots.end())) PrefetchBytes(next, sizeof(cShot));
         if (shot.Update()) {
             it = EraseShot(list, it);
             continue;
@@ -529,8 +423,6 @@ int cStageScene::StatePlay() {
 }
 
 void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool startFrame) {
-    const bool charasAhead = m_lCharas.size() >= kAheadFromCharas;
-    const bool shotsAhead = m_Shots.m_lShots.size() >= kAheadFromShots;
     if (cPlayer* player = PlayerObj()) {
         player->m_bActive = 1;
         player->m_bOnScreen = 1;
@@ -539,14 +431,8 @@ void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool star
     m_vIdFlags.assign(kIdFlags, 0);
     // Until the list stands, a look for block characters walks them all.
     if (listBlockCharas) UnlistBlockCharas();
-    for (auto it = m_lCharas.begin(); it != m_lCharas.end(); ++it) {
-        cChara& c = *it;
-        if (charasAhead) PrefetchCharaStart(RecordAhead(it, m_lCharas.end()));
+    for (cChara& c : m_lCharas) {
         // The flows' trigger flags are reset at the start of a frame.
-        if (charasAhead && startFrame && std::next(it) != m_lCharas.end()) {
-            const cChara& next = *std::next(it);
-            PrefetchBytes(next.m_aFlowRun.data(), next.m_aFlowRun.size() * sizeof(cFlowRun));
-        }
         if (startFrame) {
             if (!c.m_bDying) c.ResetTriggerFlags();
             c.m_bOverrideX = c.m_bOverrideY = 0;
@@ -572,26 +458,6 @@ void cStageScene::UpdateActivation(bool running, bool listBlockCharas, bool star
             item.m_bActive = 0;
             item.m_bOnScreen = 0;
         }
-    }
-    // Each shot's activation stands alone, so a large list is taken through
-    // its force lists, which hold the same shots when they hold as many (each
-    // shot of the list is in its force's list): those are read in a row and
-    // ask for the shots a few places on, where the list would be walked node
-    // by node.
-    std::size_t forceListed = 0;
-    for (const std::vector<cShot*>& force : m_Shots.m_aForce) forceListed += force.size();
-    if (shotsAhead && forceListed == m_Shots.m_lShots.size()) {
-        constexpr std::size_t kShotsAhead = 8;
-        for (const std::vector<cShot*>& force : m_Shots.m_aForce) {
-            const std::size_t n = force.size();
-            for (std::size_t k = 0; k < n; ++k) {
-                if (k + kShotsAhead < n) PrefetchShotPlace(force[k + kShotsAhead]);
-                cShot& shot = *force[k];
-                shot.m_bActive = 1;
-                shot.m_bOnScreen = shot.IsOnScreen();
-            }
-        }
-        return;
     }
     for (cShot& shot : m_Shots.m_lShots) {
         shot.m_bActive = 1;
