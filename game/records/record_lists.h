@@ -373,7 +373,9 @@ template <class T>
     // room BoundedReserve gives.
     if (n <= 0 || static_cast<std::uint64_t>(n) * kMinRecordBytes > rest) return false;
     const auto count = static_cast<std::size_t>(n);
-    if (count > rest / stride || count > rest / (8 * sizeof(T)) + 1) return false;
+    // count * stride > rest is count > rest / stride without a division (count
+    // is below 2^31 and stride below 2^33: no overflow).
+    if (count * stride > rest || count > rest / (8 * sizeof(T)) + 1) return false;
     const std::uint8_t* at = start + 4;
     for (std::size_t i = 0; i < count; ++i, at += stride) {
         std::int32_t fields;
@@ -416,22 +418,36 @@ inline std::int32_t ReadListCount(DataFile* file) {
     return file->ReadCount(kMinRecordBytes);
 }
 
+// Types whose elements read as cSaveRecord does.
+template <class T>
+inline constexpr bool kReadsAsBase = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
+
+template <class T>
+[[gnu::noinline]] void ReadRecordVectorElements(std::vector<T>& list, DataFile* file);
+
 // The list grows as its records are read: memory follows the bytes read, not
 // the stored count. It ends with the records read, the last one where the
 // file turned out damaged. Records refer to later entries of the list as to
 // default records.
 template <class T>
-void ReadRecordVector(std::vector<T>& list, DataFile* file) {
-    // Elements that read as cSaveRecord does find their type's offsets once,
-    // and those stored as plain bytes are copied in place.
-    constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
-    if constexpr (kBaseRead && kListUnseenWhileRead<T> && std::is_constructible_v<T, ReadTarget>) {
-        // A new list of plain records, its offsets known from the list before.
+inline void ReadRecordVector(std::vector<T>& list, DataFile* file) {
+    if constexpr (kReadsAsBase<T> && kListUnseenWhileRead<T> && std::is_constructible_v<T, ReadTarget>) {
+        // A new list of plain records, its offsets known from the list before:
+        // read in place, without the frame of the reading of any list.
         if (list.empty()) {
             const LastLayoutOf<T>& known = LastLayoutOf<T>::last;
             if (known.layout && known.version == FileVersion && ReadNewPlainList(list, known.plain, file)) return;
         }
     }
+    ReadRecordVectorElements(list, file);
+}
+
+// ReadRecordVector for any list: its count, then element by element.
+template <class T>
+void ReadRecordVectorElements(std::vector<T>& list, DataFile* file) {
+    // Elements that read as cSaveRecord does find their type's offsets once,
+    // and those stored as plain bytes are copied in place.
+    constexpr bool kBaseRead = kReadsAsBase<T>;
     std::int32_t n = ReadListCount(file);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;
