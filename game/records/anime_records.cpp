@@ -33,7 +33,7 @@ void cEdAnime::SetDefaults() {
 }
 
 void cEdAnime::Read(DataFile* file) {
-    cSaveRecord::Read(file);
+    ReadRecordFields(*this, file);
     ReadRecordVector(m_vPattern, file);
 }
 
@@ -64,7 +64,7 @@ void cEdAnimeSet::SetDefaults() {
 }
 
 void cEdAnimeSet::Read(DataFile* file) {
-    cSaveRecord::Read(file);
+    ReadRecordFields(*this, file);
     ReadRecordVector(m_vAnime, file);
     if (FileVersion < 128) {
         // Sets of these versions had two base animations and no flying ones.

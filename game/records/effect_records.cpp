@@ -1,5 +1,7 @@
 #include "game/records/effect_records.h"
 
+#include "game/records/record_lists.h"
+
 namespace {
 
 // Roughness parameters that files up to version 510 did not store.
@@ -19,7 +21,7 @@ void cEdEffectBase::RegisterFields(std::uint32_t) {
 }
 
 void cEdEffectBase::Read(DataFile* file) {
-    cSaveRecord::Read(file);
+    ReadRecordFields(*this, file);
     if (FileVersion <= kLastVersionWithoutRoughness) {
         for (int i = 0; i < addedCount_; ++i)
             if (m_nKind == added_[i].kind) m_nParam[added_[i].param] = table_[m_nKind].param[added_[i].param].defaultValue;

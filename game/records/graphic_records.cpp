@@ -16,7 +16,7 @@ void cEdCharaExcBmp::RegisterFields(std::uint32_t version) {
 }
 
 void cEdCharaExcBmp::Read(DataFile* file) {
-    cSaveRecord::Read(file);
+    ReadRecordFields(*this, file);
     if (FileVersion < kNameFlagKeptFrom) m_nNameFromFile = 0;
 }
 
@@ -53,7 +53,7 @@ void cEdSwordType::SetDefaults() {
 }
 
 void cEdSwordType::Read(DataFile* file) {
-    cSaveRecord::Read(file);
+    ReadRecordFields(*this, file);
     ReadRecordVector(m_vPos, file);
     if (FileVersion < kNameFlagKeptFrom) m_nNameFromFile = 0;
 }
@@ -91,7 +91,7 @@ void cEdEffect::SetDefaults() {
 }
 
 void cEdEffect::Read(DataFile* file) {
-    cSaveRecord::Read(file);
+    ReadRecordFields(*this, file);
     ReadRecordVector(m_vFrame, file);
     if (FileVersion < kNameFlagKeptFrom) m_nNameFromFile = 0;
 }

@@ -1,6 +1,7 @@
 #include "game/records/media_records.h"
 
 #include "game/records/graphic_records.h"
+#include "game/records/record_lists.h"
 
 void cEdFileEntry::RegisterFields(std::uint32_t version) {
     ClearFields();
@@ -10,7 +11,7 @@ void cEdFileEntry::RegisterFields(std::uint32_t version) {
 }
 
 void cEdFileEntry::Read(DataFile* file) {
-    cSaveRecord::Read(file);
+    ReadRecordFields(*this, file);
     if (FileVersion < kNameFlagKeptFrom) m_nNameFromFile = 0;
 }
 

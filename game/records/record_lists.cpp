@@ -29,6 +29,42 @@ const ListInRead* FindListInRead(const void* list) {
     return nullptr;
 }
 
+void MakeRecordShape(cSaveRecord& record, RecordShape& shape) {
+    shape = RecordShape{};
+    shape.type = &typeid(record);
+    shape.version = FileVersion;
+    if (!record.FixedLayout()) return;
+    record.RegisterFields(FileVersion);
+    const auto base = reinterpret_cast<std::uintptr_t>(&record);
+    // Offsets past this are no member of the record.
+    constexpr std::uintptr_t kRecordBytes = 1u << 16;
+    bool usable = record.Strings().size() <= RecordShape::kMaxStrings;
+    for (const FieldEntry& e : record.Fields()) {
+        const auto at = reinterpret_cast<std::uintptr_t>(e.address) - base;
+        const auto bytes = static_cast<std::uint32_t>(e.count) * static_cast<std::uint32_t>(e.size);
+        if (at >= kRecordBytes || e.count < 0 || e.size < 0) usable = false;
+        ++shape.fields;
+        if (!usable || bytes == 0) continue;
+        shape.bytes += bytes;
+        RecordShape::Run* last = shape.runCount ? &shape.runs[shape.runCount - 1] : nullptr;
+        if (last && last->offset + last->bytes == at)
+            last->bytes += bytes;
+        else if (shape.runCount < RecordShape::kMaxRuns)
+            shape.runs[shape.runCount++] = {static_cast<std::uint32_t>(at), bytes};
+        else
+            usable = false;
+    }
+    if (usable) {
+        for (const StringEntry& e : record.Strings()) {
+            const auto at = reinterpret_cast<std::uintptr_t>(e.address) - base;
+            if (at >= kRecordBytes) usable = false;
+            shape.stringOffsets[shape.strings++] = static_cast<std::uint32_t>(at);
+        }
+    }
+    shape.usable = usable;
+    record.ReleaseFields();
+}
+
 void ReadNumberList(std::vector<std::int32_t>& list, DataFile* file) {
     std::int32_t n = file->ReadInt32();
     if (n <= 0) return;

@@ -14,7 +14,12 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/checked_access.h"
 #include "engine/core/data_file.h"
@@ -197,6 +202,136 @@ inline void CopyPlainBytes(char* to, const std::uint8_t* from, std::size_t n) {
     }
 }
 
+// Where a record type keeps what it stores at one data version, made from its
+// registrations: the fields as runs of bytes next to each other in the
+// record (in file order) and the strings' offsets. Unusable for a type with
+// more runs or strings than it holds, or a field outside the record.
+struct RecordShape {
+    static constexpr std::size_t kMaxRuns = 4;
+    static constexpr std::size_t kMaxStrings = 4;
+    struct Run {
+        std::uint32_t offset;
+        std::uint32_t bytes;
+    };
+    const std::type_info* type = nullptr;
+    std::uint32_t version = 0;
+    bool usable = false;
+    std::int32_t fields = 0;
+    std::int32_t strings = 0;
+    std::uint32_t bytes = 0;
+    std::uint32_t runCount = 0;
+    Run runs[kMaxRuns] = {};
+    std::uint32_t stringOffsets[kMaxStrings] = {};
+};
+
+// Makes the shape of record's type at FileVersion from its registrations,
+// which it then lets go (the record must hold none).
+void MakeRecordShape(cSaveRecord& record, RecordShape& shape);
+
+// Copies n bytes with moves of fixed sizes (two overlapping ones between).
+inline void CopyFieldBytes(char* to, const std::uint8_t* from, std::size_t n) {
+    if (n >= 8) {
+        CopyPlainBytes(to, from, n);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n == 1) {
+        *to = static_cast<char>(*from);
+    }
+}
+
+// Takes a stored string's text (len bytes at `at`, room of them readable, up
+// to the first NUL) into s. False, with s left as it may be, for a text
+// holding a CR while strip is set.
+[[gnu::always_inline]] inline bool TakeStoredText(std::string& s, const char* at, std::size_t len, std::size_t room,
+                                                  bool strip) {
+#if defined(__SSE2__)
+    if (len <= 16 && room >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const auto inside = (1u << len) - 1;
+        const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) & inside;
+        const std::size_t n = zeros ? static_cast<std::size_t>(std::countr_zero(zeros)) : len;
+        if (n <= 15) {
+            if (strip) {
+                const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+                if (crs & ((1u << n) - 1)) return false;
+            }
+            // A copy of a fixed size into the string's own room, cut back.
+            s.clear();
+            s.append(at, 15);
+            s.resize(n);
+            return true;
+        }
+    }
+#endif
+    const void* nul = std::memchr(at, 0, len);
+    const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : len;
+    if (strip && std::memchr(at, '\r', n)) return false;
+    s.clear();
+    s.append(at, n);
+    return true;
+}
+
+// Reads a record whose every field and string is stored, none of its texts
+// holding a CR to strip, by its shape: what cSaveRecord::Read does for it.
+// False for anything else, with the file where it was; what was read of the
+// record then is read again alike by cSaveRecord::Read.
+inline bool ReadShapedRecord(cSaveRecord& record, const RecordShape& shape, DataFile* file) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    const std::uint8_t* const start = file->PositionPointer();
+    const std::size_t avail = file->Remaining();
+    if (avail < std::size_t{shape.bytes} + 8) return false;
+    std::int32_t n;
+    std::int32_t m;
+    std::memcpy(&n, start, 4);
+    std::memcpy(&m, start + 4 + shape.bytes, 4);
+    if (n != shape.fields || m != shape.strings) return false;
+    char* const base = reinterpret_cast<char*>(&record);
+    const std::uint8_t* p = start + 4;
+    for (std::uint32_t r = 0; r < shape.runCount; ++r) {
+        CopyFieldBytes(base + shape.runs[r].offset, p, shape.runs[r].bytes);
+        p += shape.runs[r].bytes;
+    }
+    p += 4;
+    const std::uint8_t* const end = start + avail;
+    const bool strip = StripCROnRead != 0;
+    for (std::int32_t i = 0; i < m; ++i) {
+        if (end - p < 4) return false;
+        std::int32_t len;
+        std::memcpy(&len, p, 4);
+        p += 4;
+        std::string& s = *reinterpret_cast<std::string*>(base + shape.stringOffsets[i]);
+        if (len == 1) {
+            s.clear();
+            continue;
+        }
+        const auto room = static_cast<std::size_t>(end - p);
+        if (len < 1 || static_cast<std::size_t>(len) > room) return false;
+        if (!TakeStoredText(s, reinterpret_cast<const char*>(p), static_cast<std::size_t>(len), room, strip))
+            return false;
+        p += len;
+    }
+    file->Skip(static_cast<std::size_t>(p - start));
+    return true;
+}
+
+// cSaveRecord::Read for a record of a fixed layout, by the shape of its type
+// kept from the record of it read before on this thread.
+template <class T>
+void ReadRecordFields(T& record, DataFile* file) {
+    static_assert(std::is_base_of_v<cSaveRecord, T>);
+    static thread_local RecordShape shape;
+    cSaveRecord& base = record;
+    if (!base.Registered()) {
+        if (shape.type != &typeid(record) || shape.version != FileVersion) MakeRecordShape(base, shape);
+        if (shape.usable && ReadShapedRecord(base, shape, file)) return;
+    }
+    base.cSaveRecord::Read(file);
+}
+
 // Reads a record stored as its plain bytes alone, a field count of all its
 // fields, the fields and no strings, in place: what reading it by its
 // offsets does for such a record. False, with nothing read, for anything
@@ -238,7 +373,9 @@ template <class T>
     // room BoundedReserve gives.
     if (n <= 0 || static_cast<std::uint64_t>(n) * kMinRecordBytes > rest) return false;
     const auto count = static_cast<std::size_t>(n);
-    if (count > rest / stride || count > rest / (8 * sizeof(T)) + 1) return false;
+    // count * stride > rest is count > rest / stride without a division (count
+    // is below 2^31 and stride below 2^33: no overflow).
+    if (count * stride > rest || count > rest / (8 * sizeof(T)) + 1) return false;
     const std::uint8_t* at = start + 4;
     for (std::size_t i = 0; i < count; ++i, at += stride) {
         std::int32_t fields;
@@ -281,22 +418,36 @@ inline std::int32_t ReadListCount(DataFile* file) {
     return file->ReadCount(kMinRecordBytes);
 }
 
+// Types whose elements read as cSaveRecord does.
+template <class T>
+inline constexpr bool kReadsAsBase = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
+
+template <class T>
+[[gnu::noinline]] void ReadRecordVectorElements(std::vector<T>& list, DataFile* file);
+
 // The list grows as its records are read: memory follows the bytes read, not
 // the stored count. It ends with the records read, the last one where the
 // file turned out damaged. Records refer to later entries of the list as to
 // default records.
 template <class T>
-void ReadRecordVector(std::vector<T>& list, DataFile* file) {
-    // Elements that read as cSaveRecord does find their type's offsets once,
-    // and those stored as plain bytes are copied in place.
-    constexpr bool kBaseRead = std::is_same_v<decltype(&T::Read), void (cSaveRecord::*)(DataFile*)>;
-    if constexpr (kBaseRead && kListUnseenWhileRead<T> && std::is_constructible_v<T, ReadTarget>) {
-        // A new list of plain records, its offsets known from the list before.
+inline void ReadRecordVector(std::vector<T>& list, DataFile* file) {
+    if constexpr (kReadsAsBase<T> && kListUnseenWhileRead<T> && std::is_constructible_v<T, ReadTarget>) {
+        // A new list of plain records, its offsets known from the list before:
+        // read in place, without the frame of the reading of any list.
         if (list.empty()) {
             const LastLayoutOf<T>& known = LastLayoutOf<T>::last;
             if (known.layout && known.version == FileVersion && ReadNewPlainList(list, known.plain, file)) return;
         }
     }
+    ReadRecordVectorElements(list, file);
+}
+
+// ReadRecordVector for any list: its count, then element by element.
+template <class T>
+void ReadRecordVectorElements(std::vector<T>& list, DataFile* file) {
+    // Elements that read as cSaveRecord does find their type's offsets once,
+    // and those stored as plain bytes are copied in place.
+    constexpr bool kBaseRead = kReadsAsBase<T>;
     std::int32_t n = ReadListCount(file);
     if (!kReadOverListElements<T> || n <= 0) list.clear();
     if (n <= 0) return;

@@ -194,6 +194,50 @@ TEST_F(RecordLayoutTest, StringsLoseTheirCarriageReturnsOnlyWhenAsked) {
     }
 }
 
+// Stored texts end at their first NUL or their length, short or long, with
+// their CRs taken out only when asked; the cursor goes past the whole length.
+TEST_F(RecordLayoutTest, StoredTextsEndAtTheirNulOrLength) {
+    struct Case {
+        std::string stored;  // the bytes after the length, which counts them
+        const char* kept;
+        const char* stripped;
+    };
+    const Case cases[] = {
+        {std::string("abcd\0", 5), "abcd", "abcd"},
+        {std::string("ab\0cd\0", 6), "ab", "ab"},
+        {"abc", "abc", "abc"},
+        {std::string("fifteen chars..\0", 16), "fifteen chars..", "fifteen chars.."},
+        {"sixteen chars...", "sixteen chars...", "sixteen chars..."},
+        {std::string("sixteen chars...\0", 17), "sixteen chars...", "sixteen chars..."},
+        {std::string("twenty characters!!!\0", 21), "twenty characters!!!", "twenty characters!!!"},
+        {std::string("ab\0\r\r", 5), "ab", "ab"},
+        {std::string("a\rb\0", 4), "a\rb", "ab"},
+        {std::string("a long text\rwith a CR\0", 22), "a long text\rwith a CR", "a long textwith a CR"},
+    };
+    // A short last text leaves fewer than 16 bytes after the first one's.
+    for (const char* tail : {"tail", "a tail of more than sixteen bytes"}) {
+        for (int strip : {0, 1}) {
+            SetDataVersion(921, strip);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(testing::Message() << "strip " << strip << " text " << c.kept << " tail " << tail);
+                Bytes file;
+                file.I32(921).I32(1).I32(3).I32(2).I32(static_cast<std::int32_t>(c.stored.size()));
+                file.Raw(std::vector<unsigned char>(c.stored.begin(), c.stored.end())).Str(tail);
+                DataFile* f = OpenDataFileFromMemory(std::vector<std::uint8_t>(file.data.begin(), file.data.end()), "mem");
+                ASSERT_NE(f, nullptr);
+                cEdFileEntry entry = MakeReadTarget<cEdFileEntry>();
+                entry.Read(f);
+                EXPECT_FALSE(f->Damaged());
+                EXPECT_EQ(f->Remaining(), 0u);
+                CloseDataFile(f);
+                EXPECT_EQ(entry.m_nNameFromFile, 3);
+                EXPECT_EQ(entry.m_strName, strip ? c.stripped : c.kept);
+                EXPECT_EQ(entry.m_strFile, tail);
+            }
+        }
+    }
+}
+
 // A list read over the elements it holds ends as a list read from empty:
 // longer and shorter lists before, whole and damaged files.
 TEST_F(RecordLayoutTest, ListsReadOverTheirElementsEndAsFreshLists) {
