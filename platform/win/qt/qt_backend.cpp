@@ -479,7 +479,7 @@ public:
                 ShowState(hwnd->taskbarCarrier, carrier);
             return;
         }
-        w->setEnabled(!(hwnd->style & WS_DISABLED));
+        SetWindowEnabled(w, !(hwnd->style & WS_DISABLED));
         // Enabled or disabled alone, a window keeps its size limits: they
         // are asked for again before they can matter (the window sized,
         // shown or activated).
