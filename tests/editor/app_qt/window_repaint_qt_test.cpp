@@ -116,6 +116,27 @@ TEST_F(WindowRepaintQt, AChildRepaintedAloneIsNoPaintOfTheWindow) {
     EXPECT_GE(g_paints, 1);
 }
 
+// The focus going to a child and coming back paints nothing of the window
+// (the program draws any mark of it itself).
+TEST_F(WindowRepaintQt, TheFocusComingAndGoingPaintsNothing) {
+    QWidget* window = platform::qt::WidgetOf(window_);
+    QWidget* button = platform::qt::WidgetOf(button_);
+    button->setFocusPolicy(Qt::StrongFocus);
+    SetFocus(window_);
+    Settle();
+    ASSERT_TRUE(window->hasFocus());
+    g_paints = 0;
+    for (int round = 0; round < 2; ++round) {
+        SetFocus(button_);
+        Settle();
+        EXPECT_TRUE(button->hasFocus());
+        SetFocus(window_);
+        Settle();
+        EXPECT_TRUE(window->hasFocus());
+    }
+    EXPECT_EQ(g_paints, 0);
+}
+
 // Counts the item changes that reach a menu bar.
 class ItemChanges : public QObject {
 public:
