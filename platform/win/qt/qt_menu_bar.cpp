@@ -109,9 +109,10 @@ void SyncMenuBar(HWND hwnd, QWidget* widget) {
     if (!menu) {
         if (!bar) return;
         if (hwnd->destroying && g_spareBars.size() < kSpareBars) {
+            // Hidden first: a bar shown lays its items out again as each goes.
+            bar->hide();
             EmptyBar(bar);
             QObject::disconnect(bar, &QMenuBar::triggered, nullptr, nullptr);
-            bar->hide();
             bar->setParent(nullptr);
             g_spareBars.push_back(bar);
         } else {
