@@ -7,7 +7,6 @@
 namespace platform {
 namespace {
 
-// iconv descriptors are not thread-safe; each conversion opens its own.
 std::size_t BadWidth(bool fromUtf8, unsigned char lead) {
     if (!fromUtf8 || lead < 0x80) return 1;
     if ((lead >> 5) == 6) return 2;
@@ -16,10 +15,32 @@ std::size_t BadWidth(bool fromUtf8, unsigned char lead) {
     return 1;
 }
 
-std::string Convert(const char* to, const char* from, std::string_view in, bool fromUtf8) {
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
+
+// iconv descriptors are not thread-safe: each thread opens its own, once a
+// direction, and keeps them.
+struct Converters {
+    iconv_t toUtf8 = kNoConverter;
+    iconv_t fromUtf8 = kNoConverter;
+    ~Converters() {
+        if (toUtf8 != kNoConverter) iconv_close(toUtf8);
+        if (fromUtf8 != kNoConverter) iconv_close(fromUtf8);
+    }
+};
+
+iconv_t ConverterFor(bool fromUtf8) {
+    thread_local Converters converters;
+    iconv_t& cd = fromUtf8 ? converters.fromUtf8 : converters.toUtf8;
+    if (cd == kNoConverter) cd = fromUtf8 ? iconv_open("CP932", "UTF-8") : iconv_open("UTF-8", "CP932");
+    return cd;
+}
+
+std::string Convert(std::string_view in, bool fromUtf8) {
     if (in.empty()) return {};
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+    iconv_t cd = ConverterFor(fromUtf8);
+    if (cd == kNoConverter) return std::string(in);
+    // From the initial state, whatever the last conversion stopped at.
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());
@@ -51,15 +72,14 @@ std::string Convert(const char* to, const char* from, std::string_view in, bool 
         srcLeft -= skip;
     }
     out.resize(static_cast<std::size_t>(dst - out.data()));
-    iconv_close(cd);
     return out;
 }
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view cp932) { return Convert("UTF-8", "CP932", cp932, false); }
+std::string Cp932ToUtf8(std::string_view cp932) { return Convert(cp932, false); }
 
-std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, true); }
+std::string Utf8ToCp932(std::string_view utf8) { return Convert(utf8, true); }
 
 bool Cp932CanHold(std::string_view utf8) { return Cp932ToUtf8(Utf8ToCp932(utf8)) == utf8; }
 

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -255,6 +256,13 @@ protected:
         // child that is not opaque) is no update of the window.
         if (IsWindow(hwnd_) && ShowsOwnSurface(e->region())) SendMessage(hwnd_, WM_PAINT, 0, 0);
     }
+    // Taking or losing the focus changes nothing drawn on the window (the
+    // program draws any mark of it itself): no repaint, as the window system
+    // does not repaint it either.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {
+        if (qApp->autoSipEnabled() && testAttribute(Qt::WA_InputMethodEnabled)) QGuiApplication::inputMethod()->hide();
+    }
     void mouseMoveEvent(QMouseEvent* e) override { PostMouse(WM_MOUSEMOVE, e); }
     void mousePressEvent(QMouseEvent* e) override {
         PostMouse(e->button() == Qt::RightButton ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, e);
@@ -479,7 +487,7 @@ public:
                 ShowState(hwnd->taskbarCarrier, carrier);
             return;
         }
-        w->setEnabled(!(hwnd->style & WS_DISABLED));
+        SetWindowEnabled(w, !(hwnd->style & WS_DISABLED));
         // Enabled or disabled alone, a window keeps its size limits: they
         // are asked for again before they can matter (the window sized,
         // shown or activated).

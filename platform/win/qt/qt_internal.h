@@ -76,6 +76,8 @@ void SyncMenuBar(HWND hwnd, QWidget* widget);
 // Deletes the bars kept from destroyed windows for the next menus.
 void ReleaseSpareMenuBars();
 int MenuBarHeight(const QWidget* widget);
+// The window enabled or disabled with its children, its menu bar laid out once.
+void SetWindowEnabled(QWidget* widget, bool enabled);
 // The bar as wide as its window.
 void SyncMenuBarWidth(QWidget* widget);
 // Picks a command of the menu bar as the user does; false when it is missing

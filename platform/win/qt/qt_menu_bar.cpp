@@ -2,7 +2,9 @@
 // menus read the items' states each time they open; and what tests read of
 // the widgets.
 #include <QAction>
+#include <QActionEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -66,7 +68,39 @@ QMenuBar* NewBar(HWND hwnd, QWidget* widget) {
     return bar;
 }
 
+// Holds back the bar's item changes while its window is enabled or disabled:
+// each menu's item changes state with it, and the bar lays all its items out
+// again for each one.
+class HeldItemChanges : public QObject {
+public:
+    bool held = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ActionChanged) return false;
+        held = true;
+        return true;
+    }
+};
+
 }  // namespace
+
+void SetWindowEnabled(QWidget* widget, bool enabled) {
+    QMenuBar* bar = BarOf(widget);
+    if (!bar || bar->actions().isEmpty() || widget->isEnabled() == enabled) {
+        widget->setEnabled(enabled);
+        return;
+    }
+    HeldItemChanges changes;
+    bar->installEventFilter(&changes);
+    widget->setEnabled(enabled);
+    bar->removeEventFilter(&changes);
+    // One lay-out for them all.
+    if (changes.held) {
+        QActionEvent changed(QEvent::ActionChanged, bar->actions().front());
+        QCoreApplication::sendEvent(bar, &changed);
+    }
+}
 
 void SyncMenuBar(HWND hwnd, QWidget* widget) {
     if (!widget) return;
@@ -75,9 +109,10 @@ void SyncMenuBar(HWND hwnd, QWidget* widget) {
     if (!menu) {
         if (!bar) return;
         if (hwnd->destroying && g_spareBars.size() < kSpareBars) {
+            // Hidden first: a bar shown lays its items out again as each goes.
+            bar->hide();
             EmptyBar(bar);
             QObject::disconnect(bar, &QMenuBar::triggered, nullptr, nullptr);
-            bar->hide();
             bar->setParent(nullptr);
             g_spareBars.push_back(bar);
         } else {

@@ -4,6 +4,7 @@
 // earlier menus gone.
 #define QT_NO_KEYWORDS
 #include <QAction>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QMenu>
@@ -151,6 +152,47 @@ TEST(MenuBarReuseQt, ADestroyedWindowsBarServesTheNextWindow) {
     EXPECT_EQ(g_commands.front(), (std::pair<HWND, UINT>(second, 7)));
 
     DestroyWindow(second);
+    UnregisterClassA("MenuLetGo", nullptr);
+    engine::StopWindowSystem();
+    EXPECT_TRUE(kept.isNull());
+}
+
+// The items that leave a bar, and whether it was shown as each went.
+class Removals : public QObject {
+public:
+    int whileShown = 0;
+    int whileHidden = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::ActionRemoved) ++(static_cast<QWidget*>(o)->isVisible() ? whileShown : whileHidden);
+        return false;
+    }
+};
+
+// A destroyed window's bar is hidden before its items go, so that it does not
+// lay out the ones left as each goes.
+TEST(MenuBarReuseQt, ABarIsHiddenBeforeItsItemsGo) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = &LettingMenuGo;
+    wc.lpszClassName = "MenuLetGo";
+    RegisterClassExA(&wc);
+    HWND w = CreateWindowExA(0, "MenuLetGo", "a", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                             nullptr);
+    SetMenu(w, OneLevelMenu({{1, "one"}, {2, "two"}, {3, "three"}}));
+    QPointer<QMenuBar> kept = platform::qt::WidgetOf(w)->findChild<QMenuBar*>();
+    ASSERT_FALSE(kept.isNull());
+    ASSERT_TRUE(kept->isVisible());
+    Removals removals;
+    kept->installEventFilter(&removals);
+    DestroyWindow(w);
+    ASSERT_FALSE(kept.isNull());
+    kept->removeEventFilter(&removals);
+    EXPECT_EQ(removals.whileShown, 0);
+    EXPECT_EQ(removals.whileHidden, 3);
+    EXPECT_TRUE(kept->actions().isEmpty());
     UnregisterClassA("MenuLetGo", nullptr);
     engine::StopWindowSystem();
     EXPECT_TRUE(kept.isNull());

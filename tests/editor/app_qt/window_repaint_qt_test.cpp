@@ -4,7 +4,12 @@
 // their size limits are not asked for then, but before they can matter; a
 // repaint beneath a child alone is no paint of the window.
 #define QT_NO_KEYWORDS
+#include <QAction>
+#include <QActionEvent>
 #include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -109,6 +114,71 @@ TEST_F(WindowRepaintQt, AChildRepaintedAloneIsNoPaintOfTheWindow) {
     SetWindowPos(button_, nullptr, 100, 100, 80, 24, SWP_NOZORDER);
     Settle();
     EXPECT_GE(g_paints, 1);
+}
+
+// The focus going to a child and coming back paints nothing of the window
+// (the program draws any mark of it itself).
+TEST_F(WindowRepaintQt, TheFocusComingAndGoingPaintsNothing) {
+    QWidget* window = platform::qt::WidgetOf(window_);
+    QWidget* button = platform::qt::WidgetOf(button_);
+    button->setFocusPolicy(Qt::StrongFocus);
+    SetFocus(window_);
+    Settle();
+    ASSERT_TRUE(window->hasFocus());
+    g_paints = 0;
+    for (int round = 0; round < 2; ++round) {
+        SetFocus(button_);
+        Settle();
+        EXPECT_TRUE(button->hasFocus());
+        SetFocus(window_);
+        Settle();
+        EXPECT_TRUE(window->hasFocus());
+    }
+    EXPECT_EQ(g_paints, 0);
+}
+
+// Counts the item changes that reach a menu bar.
+class ItemChanges : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ActionChanged) ++count;
+        return false;
+    }
+};
+
+// Disabled and enabled, a window's menu bar greys its menus and shows them
+// again as before, laid out once each time, not once a menu.
+TEST_F(WindowRepaintQt, AMenuBarIsLaidOutOnceAsItsWindowIsDisabledOrEnabled) {
+    HMENU menu = CreateMenu();
+    const char* titles[] = {"file", "edit", "view", "tools"};
+    for (int i = 0; i < 4; ++i) {
+        HMENU sub = CreatePopupMenu();
+        AppendMenuA(sub, MF_STRING, 10 + i, "item");
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), titles[i]);
+    }
+    AppendMenuA(menu, MF_STRING, 20, "help");
+    SetMenu(window_, menu);
+    Settle();
+    QMenuBar* bar = platform::qt::WidgetOf(window_)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const QImage enabled = bar->grab().toImage();
+    ItemChanges changes;
+    bar->installEventFilter(&changes);
+    EnableWindow(window_, FALSE);
+    Settle();
+    EXPECT_EQ(changes.count, 1);
+    for (QAction* a : bar->actions())
+        if (a->menu()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_NE(bar->grab().toImage(), enabled);
+    EnableWindow(window_, TRUE);
+    Settle();
+    EXPECT_EQ(changes.count, 2);
+    for (QAction* a : bar->actions()) EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_EQ(bar->grab().toImage(), enabled);
+    bar->removeEventFilter(&changes);
 }
 
 // Limits the program changed while the window was disabled reach the widget

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/sys/clock.h"
 #include "platform/sys/file_buffer.h"
@@ -27,6 +28,27 @@ TEST(Text, Cp932RoundTripsThroughUtf8) {
 TEST(Text, BadBytesBecomeQuestionMarks) {
     EXPECT_EQ(platform::Cp932ToUtf8(std::string("a\x81", 2)), "a?");
     EXPECT_EQ(platform::Utf8ToCp932("a\xF0\x9F\x98\x80z"), "a?z");
+}
+
+// A text cut short or bad does not spoil the next one, on this thread or on
+// others converting at the same time.
+TEST(Text, EachConversionStartsAfresh) {
+    const std::string e = "\xE3\x82\xA8";  // エ, 0x83 0x47 in code page 932
+    const auto convertInTurns = [&e](int* wrong) {
+        for (int i = 0; i < 500; ++i) {
+            *wrong += platform::Cp932ToUtf8(std::string("a\x83", 2)) != "a?";
+            *wrong += platform::Cp932ToUtf8("\x83\x47") != e;
+            *wrong += platform::Utf8ToCp932("b\xE3\x82") != "b?";
+            *wrong += platform::Utf8ToCp932(e) != "\x83\x47";
+        }
+    };
+    int wrong[3] = {};
+    std::thread a(convertInTurns, &wrong[0]);
+    std::thread b(convertInTurns, &wrong[1]);
+    convertInTurns(&wrong[2]);
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong[0] + wrong[1] + wrong[2], 0);
 }
 
 TEST(Text, Cp932CanHoldTellsWhichTextsSurviveTheRoundTrip) {
