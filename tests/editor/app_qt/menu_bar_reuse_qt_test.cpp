@@ -31,6 +31,40 @@ namespace {
 
 LRESULT Plain(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
+// The window system started off screen with one window class, whose popup
+// windows Popup makes; the class and the system undone by Stop, at the latest
+// at the end.
+class QtWindows {
+public:
+    QtWindows(WNDPROC proc, const char* className) : className_(className) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        started_ = engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr) == 1;
+        WNDCLASSEXA wc;
+        wc.lpfnWndProc = proc;
+        wc.lpszClassName = className;
+        RegisterClassExA(&wc);
+    }
+    ~QtWindows() { Stop(); }
+    QtWindows(const QtWindows&) = delete;
+    QtWindows& operator=(const QtWindows&) = delete;
+
+    bool Started() const { return started_; }
+    HWND Popup(const char* title) const {
+        return CreateWindowExA(0, className_, title, WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                               nullptr);
+    }
+    void Stop() {
+        if (!started_) return;
+        UnregisterClassA(className_, nullptr);
+        engine::StopWindowSystem();
+        started_ = false;
+    }
+
+private:
+    const char* className_;
+    bool started_ = false;
+};
+
 QStringList Texts(const QList<QAction*>& actions) {
     QStringList out;
     for (QAction* a : actions) out << a->text();
@@ -38,14 +72,9 @@ QStringList Texts(const QList<QAction*>& actions) {
 }
 
 TEST(MenuBarReuseQt, AnotherMenuFillsTheBarTheWindowHas) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
-    WNDCLASSEXA wc;
-    wc.lpfnWndProc = &Plain;
-    wc.lpszClassName = "MenuOwner";
-    RegisterClassExA(&wc);
-    HWND w = CreateWindowExA(0, "MenuOwner", "m", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                             nullptr);
+    QtWindows windows(&Plain, "MenuOwner");
+    ASSERT_TRUE(windows.Started());
+    HWND w = windows.Popup("m");
 
     HMENU first = CreateMenu();
     HMENU file = CreatePopupMenu();
@@ -86,8 +115,6 @@ TEST(MenuBarReuseQt, AnotherMenuFillsTheBarTheWindowHas) {
     DestroyWindow(w);
     DestroyMenu(first);
     DestroyMenu(second);
-    UnregisterClassA("MenuOwner", nullptr);
-    engine::StopWindowSystem();
 }
 
 // The commands that reached windows, and the menu let go as a window goes,
@@ -113,15 +140,10 @@ HMENU OneLevelMenu(std::initializer_list<std::pair<UINT, const char*>> items) {
 // The bar of a window destroyed with its menu taken away serves the next
 // window's menu: only that menu's items, its commands going to that window.
 TEST(MenuBarReuseQt, ADestroyedWindowsBarServesTheNextWindow) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
-    WNDCLASSEXA wc;
-    wc.lpfnWndProc = &LettingMenuGo;
-    wc.lpszClassName = "MenuLetGo";
-    RegisterClassExA(&wc);
+    QtWindows windows(&LettingMenuGo, "MenuLetGo");
+    ASSERT_TRUE(windows.Started());
     g_commands.clear();
-    HWND first = CreateWindowExA(0, "MenuLetGo", "a", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND first = windows.Popup("a");
     SetMenu(first, OneLevelMenu({{1, "one"}, {2, "two"}}));
     QPointer<QMenuBar> kept = platform::qt::WidgetOf(first)->findChild<QMenuBar*>();
     ASSERT_FALSE(kept.isNull());
@@ -130,8 +152,7 @@ TEST(MenuBarReuseQt, ADestroyedWindowsBarServesTheNextWindow) {
     EXPECT_FALSE(kept->isVisible());
     EXPECT_TRUE(kept->actions().isEmpty());
 
-    HWND second = CreateWindowExA(0, "MenuLetGo", "b", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND second = windows.Popup("b");
     SetMenu(second, OneLevelMenu({{7, "seven"}}));
     QMenuBar* bar = platform::qt::WidgetOf(second)->findChild<QMenuBar*>();
     ASSERT_EQ(bar, kept.data());
@@ -139,8 +160,7 @@ TEST(MenuBarReuseQt, ADestroyedWindowsBarServesTheNextWindow) {
     EXPECT_GT(platform::qt::MenuBarHeightOf(second), 0);
     ASSERT_EQ(Texts(bar->actions()), QStringList({"seven"}));
     // It shows as a bar made anew for that menu does.
-    HWND third = CreateWindowExA(0, "MenuLetGo", "c", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                 nullptr, nullptr);
+    HWND third = windows.Popup("c");
     SetMenu(third, OneLevelMenu({{7, "seven"}}));
     ASSERT_NE(platform::qt::WidgetOf(third)->findChild<QMenuBar*>(), kept.data());
     EXPECT_EQ(platform::qt::WidgetOf(second)->grab().toImage(), platform::qt::WidgetOf(third)->grab().toImage());
@@ -152,8 +172,7 @@ TEST(MenuBarReuseQt, ADestroyedWindowsBarServesTheNextWindow) {
     EXPECT_EQ(g_commands.front(), (std::pair<HWND, UINT>(second, 7)));
 
     DestroyWindow(second);
-    UnregisterClassA("MenuLetGo", nullptr);
-    engine::StopWindowSystem();
+    windows.Stop();
     EXPECT_TRUE(kept.isNull());
 }
 
@@ -173,14 +192,9 @@ protected:
 // A destroyed window's bar is hidden before its items go, so that it does not
 // lay out the ones left as each goes.
 TEST(MenuBarReuseQt, ABarIsHiddenBeforeItsItemsGo) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
-    WNDCLASSEXA wc;
-    wc.lpfnWndProc = &LettingMenuGo;
-    wc.lpszClassName = "MenuLetGo";
-    RegisterClassExA(&wc);
-    HWND w = CreateWindowExA(0, "MenuLetGo", "a", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr,
-                             nullptr);
+    QtWindows windows(&LettingMenuGo, "MenuLetGo");
+    ASSERT_TRUE(windows.Started());
+    HWND w = windows.Popup("a");
     SetMenu(w, OneLevelMenu({{1, "one"}, {2, "two"}, {3, "three"}}));
     QPointer<QMenuBar> kept = platform::qt::WidgetOf(w)->findChild<QMenuBar*>();
     ASSERT_FALSE(kept.isNull());
@@ -193,8 +207,7 @@ TEST(MenuBarReuseQt, ABarIsHiddenBeforeItsItemsGo) {
     EXPECT_EQ(removals.whileShown, 0);
     EXPECT_EQ(removals.whileHidden, 3);
     EXPECT_TRUE(kept->actions().isEmpty());
-    UnregisterClassA("MenuLetGo", nullptr);
-    engine::StopWindowSystem();
+    windows.Stop();
     EXPECT_TRUE(kept.isNull());
 }
 

@@ -170,8 +170,11 @@ TEST_F(WindowRepaintQt, AMenuBarIsLaidOutOnceAsItsWindowIsDisabledOrEnabled) {
     EnableWindow(window_, FALSE);
     Settle();
     EXPECT_EQ(changes.count, 1);
-    for (QAction* a : bar->actions())
-        if (a->menu()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    for (QAction* a : bar->actions()) {
+        if (a->menu()) {
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        }
+    }
     EXPECT_NE(bar->grab().toImage(), enabled);
     EnableWindow(window_, TRUE);
     Settle();
