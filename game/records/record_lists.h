@@ -17,13 +17,10 @@
 #include <typeinfo>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/core/checked_access.h"
 #include "engine/core/data_file.h"
 #include "engine/core/save_record.h"
+#include "engine/core/stored_text.h"
 
 // The smallest a stored record can be: its field count and string count.
 constexpr std::size_t kMinRecordBytes = 8;
@@ -243,42 +240,10 @@ inline void CopyFieldBytes(char* to, const std::uint8_t* from, std::size_t n) {
     }
 }
 
-// Takes a stored string's text (len bytes at `at`, room of them readable, up
-// to the first NUL) into s. False, with s left as it may be, for a text
-// holding a CR while strip is set.
-[[gnu::always_inline]] inline bool TakeStoredText(std::string& s, const char* at, std::size_t len, std::size_t room,
-                                                  bool strip) {
-#if defined(__SSE2__)
-    if (len <= 16 && room >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const auto inside = (1u << len) - 1;
-        const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()))) & inside;
-        const std::size_t n = zeros ? static_cast<std::size_t>(std::countr_zero(zeros)) : len;
-        if (n <= 15) {
-            if (strip) {
-                const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
-                if (crs & ((1u << n) - 1)) return false;
-            }
-            // A copy of a fixed size into the string's own room, cut back.
-            s.clear();
-            s.append(at, 15);
-            s.resize(n);
-            return true;
-        }
-    }
-#endif
-    const void* nul = std::memchr(at, 0, len);
-    const std::size_t n = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - at) : len;
-    if (strip && std::memchr(at, '\r', n)) return false;
-    s.clear();
-    s.append(at, n);
-    return true;
-}
-
-// Reads a record whose every field and string is stored, none of its texts
-// holding a CR to strip, by its shape: what cSaveRecord::Read does for it.
-// False for anything else, with the file where it was; what was read of the
-// record then is read again alike by cSaveRecord::Read.
+// Reads a record whose every field and string is stored by its shape: what
+// cSaveRecord::Read does for it. False for anything else, with the file where
+// it was; what was read of the record then is read again alike by
+// cSaveRecord::Read.
 inline bool ReadShapedRecord(cSaveRecord& record, const RecordShape& shape, DataFile* file) {
     if constexpr (std::endian::native != std::endian::little) return false;
     const std::uint8_t* const start = file->PositionPointer();
@@ -310,8 +275,7 @@ inline bool ReadShapedRecord(cSaveRecord& record, const RecordShape& shape, Data
         }
         const auto room = static_cast<std::size_t>(end - p);
         if (len < 1 || static_cast<std::size_t>(len) > room) return false;
-        if (!TakeStoredText(s, reinterpret_cast<const char*>(p), static_cast<std::size_t>(len), room, strip))
-            return false;
+        stored_text::AssignText(s, reinterpret_cast<const char*>(p), static_cast<std::size_t>(len), room, strip);
         p += len;
     }
     file->Skip(static_cast<std::size_t>(p - start));
