@@ -53,11 +53,42 @@ bool WaitFd(int fd, short events, int timeoutMs) {
     return r > 0 && (p.revents & events);
 }
 
-bool WriteAll(int fd, const void* data, std::size_t n) {
+using Clock = std::chrono::steady_clock;
+
+// Whole milliseconds left until the deadline, at least 1 while any is left;
+// 0 once it has passed.
+int MsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return 0;
+    return static_cast<int>(std::min<long long>((left + 999) / 1000, 1 << 30));
+}
+
+// Connects before the deadline. A local listener with a full queue makes a
+// non-blocking connect fail at once rather than wait, so the connect blocks
+// with a send timeout: short steps, as the kernel rounds a long one up by
+// up to a quarter of a second.
+bool ConnectBy(int fd, const sockaddr_un& addr, socklen_t len, Clock::time_point deadline) {
+    constexpr int kStepMs = 50;
+    for (;;) {
+        const int ms = std::min(MsLeft(deadline), kStepMs);
+        if (ms == 0) return false;
+        timeval tv{ms / 1000, (ms % 1000) * 1000};
+        if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0) return false;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0) return true;
+        if (errno != EINTR && errno != EAGAIN) return false;
+    }
+}
+
+bool WriteAll(int fd, const void* data, std::size_t n, Clock::time_point deadline) {
     const char* p = static_cast<const char*>(data);
     while (n) {
-        ssize_t w = send(fd, p, n, MSG_NOSIGNAL);
+        ssize_t w = send(fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int ms = MsLeft(deadline);
+            if (ms == 0 || !WaitFd(fd, POLLOUT, ms)) return false;
+            continue;
+        }
         if (w <= 0) return false;
         p += w;
         n -= static_cast<std::size_t>(w);
@@ -65,20 +96,19 @@ bool WriteAll(int fd, const void* data, std::size_t n) {
     return true;
 }
 
-bool ReadAll(int fd, void* data, std::size_t n, int timeoutMs) {
+bool ReadAll(int fd, void* data, std::size_t n, Clock::time_point deadline) {
     char* p = static_cast<char*>(data);
     while (n) {
-        if (!WaitFd(fd, POLLIN, timeoutMs)) return false;
-        ssize_t r = recv(fd, p, n, 0);
-        if (r < 0 && errno == EINTR) continue;
+        const int ms = MsLeft(deadline);
+        if (ms == 0 || !WaitFd(fd, POLLIN, ms)) return false;
+        ssize_t r = recv(fd, p, n, MSG_DONTWAIT);
+        if (r < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (r <= 0) return false;
         p += r;
         n -= static_cast<std::size_t>(r);
     }
     return true;
 }
-
-using Clock = std::chrono::steady_clock;
 
 // A sender's connection while its block comes in.
 struct Incoming {
@@ -132,19 +162,21 @@ bool CopyDataSenderAllowed(unsigned senderUid, unsigned ownUid) { return senderU
 
 LRESULT SendCopyData(const char* className, std::uintptr_t from, const COPYDATASTRUCT& data, unsigned timeoutMs) {
     if (data.cbData > kMaxBlock || (data.cbData && !data.lpData)) return 0;
+    // One deadline for the whole send: the connect, the block and the answer.
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return 0;
     sockaddr_un addr;
     socklen_t len = MakeAddress(CopyDataAddress(className), &addr);
     LRESULT result = 0;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), len) == 0) {
+    if (ConnectBy(fd, addr, len, deadline)) {
         std::uint8_t header[kHeaderBytes];
         PutLE(header, from, 8);
         PutLE(header + 8, data.dwData, 8);
         PutLE(header + 16, data.cbData, 4);
         char reply = 0;
-        if (WriteAll(fd, header, sizeof header) && WriteAll(fd, data.lpData, data.cbData) &&
-            ReadAll(fd, &reply, 1, static_cast<int>(timeoutMs)))
+        if (WriteAll(fd, header, sizeof header, deadline) && WriteAll(fd, data.lpData, data.cbData, deadline) &&
+            ReadAll(fd, &reply, 1, deadline))
             result = reply == 1 ? 1 : 0;
     }
     close(fd);

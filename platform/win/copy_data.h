@@ -25,9 +25,10 @@ namespace platform {
 std::string CopyDataAddress(const char* className);
 
 // Sends a block to the program whose window class is className, as
-// SendMessage(WM_COPYDATA) would, and waits for it to be handled (at most
-// timeoutMs). `from` stands for the sender's window (wParam). 1 when the
-// receiver handled it; 0 when no such program listens, which is normal.
+// SendMessage(WM_COPYDATA) would, and waits for it to be handled. The whole
+// send (connecting, handing over, the answer) takes at most timeoutMs.
+// `from` stands for the sender's window (wParam). 1 when the receiver
+// handled it; 0 when no such program listens, which is normal.
 LRESULT SendCopyData(const char* className, std::uintptr_t from, const COPYDATASTRUCT& data,
                      unsigned timeoutMs = 5000);
 

@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win/copy_data.h"
+#include "support/slow_build.h"
 
 namespace {
 
@@ -173,6 +176,112 @@ TEST(CopyData, ASlowSenderHoldsNoOtherBack) {
     close(slow);
     std::lock_guard<std::mutex> lock(m);
     EXPECT_EQ(got.size(), 1u);
+}
+
+// The whole send keeps its one deadline, whatever the receiver does: a
+// listen queue that stays full, a connection never read, a slot that frees
+// late. A queue that frees in time is waited for and the block goes through.
+TEST(CopyData, TheWholeSendKeepsItsDeadline) {
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    struct Case {
+        const char* what;
+        bool fillQueue;      // the listen queue is full when the send starts
+        int acceptAfterMs;   // when the receiver starts to accept; -1 never
+        bool read, answer;   // whether it reads the block, and answers it
+        std::size_t bytes;   // the block's size
+        LRESULT expected;
+    };
+    constexpr unsigned kDeadlineMs = 500;
+    const Case cases[] = {
+        {"queue full, never accepted", true, -1, false, false, 4, 0},
+        {"queue full, freed in time, answered", true, 150, true, true, 4, 1},
+        {"queue full, freed late, never answered", true, 300, true, false, 4, 0},
+        {"accepted at once, never read, 1 MiB", false, 0, false, false, 1u << 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sockaddr_un addr;
+        const socklen_t len = Address("CopyDataTest_Deadline", &addr);
+        const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(server, 0);
+        ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), len), 0);
+        ASSERT_EQ(listen(server, 0), 0);
+        // Connections that fill the queue and send nothing.
+        std::vector<int> fillers;
+        for (int i = 0; c.fillQueue && i < 64; ++i) {
+            const int f = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            ASSERT_GE(f, 0);
+            if (connect(f, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+                ASSERT_EQ(errno, EAGAIN);
+                close(f);
+                break;
+            }
+            fillers.push_back(f);
+        }
+        ASSERT_EQ(fillers.empty(), !c.fillQueue);
+
+        std::atomic<bool> stop{false};
+        std::vector<int> accepted;
+        std::mutex acceptedLock;
+        std::thread receiver([&] {
+            if (c.acceptAfterMs < 0) return;
+            std::this_thread::sleep_for(milliseconds(c.acceptAfterMs));
+            for (int f : fillers) close(f);
+            fillers.clear();
+            // The fillers come first and end at once; the sender's
+            // connection brings its header.
+            while (!stop) {
+                pollfd p{server, POLLIN, 0};
+                if (poll(&p, 1, 20) != 1) continue;
+                const int a = accept(server, nullptr, nullptr);
+                if (a < 0) return;
+                {
+                    std::lock_guard<std::mutex> lock(acceptedLock);
+                    accepted.push_back(a);
+                }
+                if (!c.read) continue;
+                std::vector<std::uint8_t> block(20 + c.bytes);
+                std::size_t have = 0;
+                while (have < block.size()) {
+                    const ssize_t r = recv(a, block.data() + have, block.size() - have, 0);
+                    if (r <= 0) break;
+                    have += static_cast<std::size_t>(r);
+                }
+                if (have < block.size()) continue;
+                if (c.answer) {
+                    const char reply = 1;
+                    send(a, &reply, 1, MSG_NOSIGNAL);
+                }
+            }
+        });
+
+        std::vector<std::uint8_t> data(c.bytes, 0x5A);
+        COPYDATASTRUCT cds;
+        cds.cbData = static_cast<DWORD>(data.size());
+        cds.lpData = data.data();
+        std::atomic<bool> done{false};
+        std::atomic<LRESULT> result{-1};
+        std::atomic<long long> tookMs{-1};
+        std::thread sender([&] {
+            const auto start = Clock::now();
+            result = platform::SendCopyData("CopyDataTest_Deadline", 3, cds, kDeadlineMs);
+            tookMs = std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+            done = true;
+        });
+        // A send that does not keep its deadline is freed after 3 s by
+        // closing every socket of the receiver.
+        const auto giveUp = Clock::now() + milliseconds(kDeadlineMs) + testing_support::Scaled(milliseconds(3000));
+        while (!done && Clock::now() < giveUp) std::this_thread::sleep_for(milliseconds(5));
+        stop = true;
+        receiver.join();
+        for (int f : fillers) close(f);
+        for (int a : accepted) close(a);
+        close(server);
+        sender.join();
+        EXPECT_EQ(result.load(), c.expected);
+        EXPECT_LE(tookMs.load(), static_cast<long long>(kDeadlineMs + testing_support::Scaled(milliseconds(150)).count()));
+    }
 }
 
 TEST(CopyData, OnlyTheSameUserIsAccepted) {
