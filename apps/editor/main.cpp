@@ -16,9 +16,10 @@ int main(int argc, char** argv) {
     if (headless) {
         engine::StartWindowSystem(nullptr, argc, argv);
     } else if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
-        std::fputs("Tessaly: no display to show the editor on (DISPLAY is not set or cannot be opened).\n"
-                   "Start it from a desktop session.\n",
-                   stderr);
+        std::fprintf(stderr,
+                     "Tessaly: no display to show the editor on (%s).\n"
+                     "Start it from a desktop session.\n",
+                     platform::qt::NoDisplayReason().c_str());
         return 1;
     }
     const int code = WinMain(GetModuleHandleA(nullptr), nullptr, "", SW_SHOWNORMAL);

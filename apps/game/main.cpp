@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     if (arguments.headless) {
         engine::StartWindowSystem(nullptr, argc, argv);
     } else if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
-        std::fputs(NoDisplayMessage(), stderr);
+        std::fputs(NoDisplayMessage(platform::qt::NoDisplayReason()).c_str(), stderr);
         return 1;
     }
     InstallGameScenes();

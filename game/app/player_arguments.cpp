@@ -18,7 +18,8 @@ PlayerArguments ParsePlayerArguments(int argc, const char* const* argv) {
     return parsed;
 }
 
-const char* NoDisplayMessage() {
-    return "Tessaly_Game: no display to show the game on (DISPLAY is not set or cannot be opened).\n"
+std::string NoDisplayMessage(const std::string& reason) {
+    return "Tessaly_Game: no display to show the game on (" + reason +
+           ").\n"
            "Start it from a desktop session, or pass --headless to run it without a window.\n";
 }

@@ -15,5 +15,5 @@ struct PlayerArguments {
 PlayerArguments ParsePlayerArguments(int argc, const char* const* argv);
 
 // What the player says on standard error when there is no display to show
-// the game on.
-const char* NoDisplayMessage();
+// the game on; reason says why ("DISPLAY is not set", ...).
+std::string NoDisplayMessage(const std::string& reason);

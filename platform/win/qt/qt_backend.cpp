@@ -30,10 +30,13 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -1167,10 +1170,34 @@ QWidget* WidgetOf(HWND hwnd) {
 
 bool OnGuiThread() { return g_app && QThread::currentThread() == g_app->thread(); }
 
+namespace {
+
+std::string g_noDisplay;
+
+// Whether Qt would connect to the X display DISPLAY names, and that display
+// can be opened: Qt ends the program when it cannot.
+bool XDisplayOpens(const char* platform) {
+    const bool x = platform ? std::string(platform).rfind("xcb", 0) == 0 : !std::getenv("WAYLAND_DISPLAY");
+    if (!x) return true;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool opened = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return opened;
+}
+
+}  // namespace
+
+std::string NoDisplayReason() { return g_noDisplay; }
+
 bool Start(int argc, char** argv) {
     if (g_app) return true;
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (!platform && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) return false;
+    const char* display = std::getenv("DISPLAY");
+    if ((!platform && !display && !std::getenv("WAYLAND_DISPLAY")) || !XDisplayOpens(platform)) {
+        g_noDisplay = display && *display ? "the display \"" + std::string(display) + "\" cannot be opened"
+                                          : std::string("DISPLAY is not set");
+        return false;
+    }
     g_args.assign(argv, argv + argc);
     if (g_args.empty()) g_args.push_back("tessaly");
     g_argv.clear();

@@ -16,6 +16,9 @@ using platform::DisplayInfo;
 // file dialogs, and lets the thread's message loop pump Qt's events. False
 // when no display can be opened (the headless back end stays).
 bool Start(int argc, char** argv);
+// After Start found no display: why, for the program's message
+// ("DISPLAY is not set", "the display \":9\" cannot be opened").
+std::string NoDisplayReason();
 // Puts the headless back end back and ends the QApplication.
 void Stop();
 bool Running();

@@ -53,24 +53,26 @@ TEST(EditorProgram, WithoutAProjectItSaysWhatIsMissingAndFails) {
     EXPECT_FALSE(fs::exists("e_data"));
 }
 
-// Without any display the program says so and ends with a failure code,
-// before it touches the project; it is given 20 s to end.
-TEST(EditorProgram, WithoutADisplayItSaysSoAndEnds) {
-    const fs::path program = EditorProgram();
-    if (!fs::exists(program)) GTEST_SKIP() << "the editor program is not built: " << program;
-    testing_support::TempDir dir;
-    fs::create_directories("data");
-    const std::string errFile = dir.Path() + ".stderr";
-    std::string path = "PATH=/usr/bin:/bin", home = "HOME=" + dir.Path();
+struct Ended {
+    bool ended = false;
+    int status = 0;
+    std::string err;
+};
+
+// Runs a program in the current folder with only PATH, HOME and `extraEnv`
+// (and a sanitizer build's options); killed when still running after 20 s.
+Ended RunWithin20s(const fs::path& program, const std::string& errFile, const std::vector<std::string>& extraEnv = {}) {
+    std::string path = "PATH=/usr/bin:/bin", home = "HOME=" + fs::current_path().string();
     std::vector<char*> envp = {path.data(), home.data()};
     // A sanitizer build's program checks itself as the tests do.
-    std::vector<std::string> kept;
+    std::vector<std::string> kept = extraEnv;
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
         if (const char* value = std::getenv(name)) kept.push_back(std::string(name) + "=" + value);
     for (auto& k : kept) envp.push_back(k.data());
     envp.push_back(nullptr);
     std::string file = program.string();
     char* argv[] = {file.data(), nullptr};
+    Ended out;
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -78,26 +80,73 @@ TEST(EditorProgram, WithoutADisplayItSaysSoAndEnds) {
         execve(argv[0], argv, envp.data());
         _exit(127);
     }
-    ASSERT_GT(pid, 0);
-    int status = 0;
-    bool ended = false;
+    if (pid <= 0) return out;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(ended = waitpid(pid, &status, WNOHANG) == pid) && std::chrono::steady_clock::now() < until)
+    while (!(out.ended = waitpid(pid, &out.status, WNOHANG) == pid) && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!ended) {
+    if (!out.ended) {
         kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        waitpid(pid, &out.status, 0);
     }
     std::ifstream in(errFile);
-    const std::string err((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    out.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     fs::remove(errFile);
-    ASSERT_TRUE(ended) << "still running after 20 s";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(err.find("Tessaly: no display to show the editor on"), std::string::npos) << err;
+    return out;
+}
+
+// Without any display the program says so and ends with a failure code,
+// before it touches the project; it is given 20 s to end.
+TEST(EditorProgram, WithoutADisplayItSaysSoAndEnds) {
+    const fs::path program = EditorProgram();
+    if (!fs::exists(program)) GTEST_SKIP() << "the editor program is not built: " << program;
+    testing_support::TempDir dir;
+    fs::create_directories("data");
+    const Ended run = RunWithin20s(program, dir.Path() + ".stderr");
+    ASSERT_TRUE(run.ended) << "still running after 20 s";
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    EXPECT_NE(run.err.find("Tessaly: no display to show the editor on"), std::string::npos) << run.err;
     // Nothing of the project was touched.
     EXPECT_FALSE(fs::exists("e_data"));
     EXPECT_FALSE(fs::exists("Report_Editor.txt"));
+}
+
+// A display that is named but cannot be opened: each program names it and
+// ends with a failure code of its own, not Qt's abort, before it touches
+// the project.
+TEST(EditorProgram, BothProgramsNameADisplayThatCannotBeOpenedAndEnd) {
+    // A display number nothing listens on.
+    int number = 900;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+    const std::string display = ":" + std::to_string(number);
+    struct Case {
+        fs::path program;
+        std::string said;
+    };
+    const Case cases[] = {
+        {EditorProgram(),
+         "Tessaly: no display to show the editor on (the display \"" + display + "\" cannot be opened).\n"},
+        {fs::path(TESSALY_GAME_FOLDER) / "Tessaly_Game",
+         "Tessaly_Game: no display to show the game on (the display \"" + display + "\" cannot be opened).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program.filename().string());
+        ASSERT_TRUE(fs::exists(c.program)) << c.program;
+        testing_support::TempDir dir;
+        fs::create_directories("data");
+        const Ended run = RunWithin20s(c.program, dir.Path() + ".stderr", {"DISPLAY=" + display});
+        ASSERT_TRUE(run.ended) << "still running after 20 s";
+        // A signal counts as the shell counts it (an abort is 134).
+        const int code = WIFEXITED(run.status) ? WEXITSTATUS(run.status) : 128 + WTERMSIG(run.status);
+        EXPECT_EQ(code, 1) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("platform plugin"), std::string::npos) << run.err;
+        // Nothing of the project was touched.
+        std::vector<std::string> entries;
+        for (const auto& e : fs::recursive_directory_iterator(".")) entries.push_back(e.path().lexically_relative("."));
+        EXPECT_EQ(entries, std::vector<std::string>{"data"});
+    }
 }
 
 }  // namespace
