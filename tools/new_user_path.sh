@@ -16,6 +16,7 @@
 # build folder (a test build's or ./run.sh's) are started as ./run.sh game
 # starts them, on a play copy in a temporary folder inside the build folder,
 # removed after a pass and kept after a failure (./test.sh runs it so).
+# A sanitizer's report in the output of any program it started fails it.
 #
 # Usage: tools/new_user_path.sh [run folder]
 #        tools/new_user_path.sh --build-dir <build folder>
@@ -300,5 +301,9 @@ save_in_slot 1
 column_again="$(saved_column 1)"
 ((column_again == column)) || fail "continued at column $column_again, saved at column $column"
 close_game
+# A sanitized build reports into the output kept here.
+if grep -qE "ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:" "$log"; then
+  fail "a sanitizer report in the output of a program started"
+fi
 passed=1
 step "passed: the game went on from slot 1 at column $column_again"
