@@ -300,12 +300,14 @@ say "starting $editor_program on a copy of the demo"
 cd "$project"
 TESSALY_FRAME_LOG="$frames" "$work/bin/Tessaly" >"$log" 2>&1 &
 editor_pid=$!
-stage="$(window Tessaly)"
+say "the demo's first start opens world 1-1"
+stage="$(window 'Tessaly  data\\brek\\world1-1\.brek_921')"
 
-say "a new stage from the tool bar"
+say "a new stage from the tool bar, in place of world 1-1"
 click_tool "$stage" 0
 dialog="$(window "ステージの新規作成")"
 keys_to "$dialog" Return
+keys_to "$(window "新規作成の確認")" Return
 window "\[コモン\]ブロックパレット" >/dev/null
 window "\[ステージ\]ブロックパレット" >/dev/null
 # The stage window is made anew for the stage.

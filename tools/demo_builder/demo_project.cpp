@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "editor/model/common_var_names.h"
+#include "editor/model/edit_config.h"
 #include "editor/model/prj_option.h"
 #include "engine/core/data_file.h"
 #include "game/records/database.h"
@@ -269,6 +270,11 @@ bool WriteDemoProject(const fs::path& root) {
         ok &= stage.Save((root / Unix(ChallengeStagePaths()[i].c_str())).string().c_str()) != 0;
     }
     Database = outer;
+    // The editor's settings: its first start opens world 1-1 (a path from
+    // the project folder, which every copy of the demo keeps).
+    cEditConfig config;
+    config.m_strLastStage = DemoStagePaths()[0];
+    ok &= MakeFolders(root, {"e_data"}) && config.Save(At(root, kPathEditConfig).c_str()) != 0;
     // Windowed Direct3D at the desktop's depth, no frame counter.
     std::ofstream ini(root / "System.ini", std::ios::binary | std::ios::trunc);
     ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";

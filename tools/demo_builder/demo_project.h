@@ -22,8 +22,9 @@ bool WriteDefaultData(const std::filesystem::path& folder);
 // Writes the demo project into root: System.ini, data\ (system data,
 // database, world map, common palette, three stages, the editor's files),
 // default\, the pictures under bmp\, the editor's tool-bar pictures under
-// e_bmp\, the sounds under wave\ and the title music under bgm\. False when
-// a file could not be written.
+// e_bmp\, the sounds under wave\, the title music under bgm\ and the editor's
+// settings naming world 1-1 as the stage to open (e_data\). False when a
+// file could not be written.
 bool WriteDemoProject(const std::filesystem::path& root);
 
 }  // namespace demo

@@ -214,6 +214,26 @@ protected:
     std::set<std::string> kinds_;
 };
 
+// The demo as built starts the editor on world 1-1: its stage window names
+// the stage and the block palettes of both sides are shown beside it.
+TEST_F(DemoEveryWindow, TheFirstStartOpensWorldOneOneWithItsPalettes) {
+    ASSERT_TRUE(cEditorAppWindow::RegisterWindowClass(GetModuleHandleA(nullptr)));
+    ASSERT_TRUE(AppStartup());
+    ASSERT_NE(StageWindow, nullptr);
+    EXPECT_EQ(StageEditState.m_bStageOpen, 1);
+    EXPECT_EQ(StageEditState.m_strPath, "data\\brek\\world1-1.brek_921");
+    EXPECT_EQ(CurrentStage.m_strName, "World 1");
+    EXPECT_EQ(Caption(StageWindow->hWnd), "Tessaly  data\\brek\\world1-1.brek_921");
+    using SW = cStageEditorWindow;
+    for (int slot : {SW::kCommonBlockPalette, SW::kStageBlockPalette}) {
+        cDialog* palette = StageWindow->Palette(slot);
+        ASSERT_NE(palette, nullptr) << slot;
+        EXPECT_TRUE(IsWindowVisible(palette->hWnd)) << slot;
+    }
+    for (const auto& box : platform::ShownMessageBoxes()) ADD_FAILURE() << "at start: " << box.text;
+    AppShutdown();
+}
+
 TEST_F(DemoEveryWindow, EveryWindowClosedWithOkThenSavedKeepsEveryDataFile) {
     const std::map<std::string, std::vector<unsigned char>> before = fixture::FilesUnder({"data"});
     const std::vector<std::string> stages = {"Default.brek_921",  "c01-1.brek_921",    "c02-1.brek_921",

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/model/common_var_names.h"
+#include "editor/model/edit_config.h"
 #include "editor/model/prj_option.h"
 #include "engine/core/data_file.h"
 #include "engine/window/mem_dc.h"
@@ -72,6 +73,27 @@ TEST_F(EditorFilesTest, VariableNamesOptionsAndDefaultStageReadBackInDataAndDefa
         EXPECT_EQ(stage.m_nWidth, 20);
         EXPECT_EQ(stage.m_nHeight, 15);
     }
+}
+
+// The demo carries the editor's settings, naming world 1-1 by its path from
+// the project folder; a new project's data has none.
+TEST_F(EditorFilesTest, DemoSettingsNameWorldOneOneAsTheStageToOpen) {
+    // Version 921, then the first string (the last stage) after the numbers.
+    EXPECT_EQ(FileBytes("demo/e_data/EditConfig.dat", 4), (std::vector<std::uint8_t>{0x99, 0x03, 0, 0}));
+    cEditConfig config;
+    config.m_strLastStage = "left over";
+    ASSERT_EQ(config.Load("demo/e_data/EditConfig.dat"), 1);
+    EXPECT_EQ(config.m_strLastStage, "data\\brek\\world1-1.brek_921");
+    // Everything else as a new configuration has it.
+    EXPECT_EQ(config.m_strNewStageTemplate, "data\\brek\\Default.brek_***");
+    EXPECT_EQ(config.m_strBmpOutputFolder, "bmp\\convert");
+    for (const cEditConfigSub& p : config.m_Placement) {
+        EXPECT_EQ(p.m_nStored, 0);
+        EXPECT_EQ(p.m_nVisible, 1);
+    }
+    EXPECT_TRUE(fs::exists("demo/data/brek/world1-1.brek_921"));
+    EXPECT_FALSE(fs::exists("default/e_data"));
+    EXPECT_FALSE(fs::exists("demo/default/e_data"));
 }
 
 TEST_F(EditorFilesTest, ConversionColourTableIsTheDemoPalette) {
