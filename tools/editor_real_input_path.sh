@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
 # The author's path through the editor's real windows, with pointer moves,
 # clicks, drags and keys sent to them (xdotool) on a virtual X display of its
-# own, without a window manager: a new stage from the tool bar; in each
-# palette a tile chosen by a click; blocks placed by clicks and by a
-# rectangle drag, the player and items by clicks, all at named cells; Ctrl+S
-# saves (the stage's name typed into the file dialog) and F5 test-plays until
-# the player's frame log shows the stage running with the player where it
-# was placed. The saved stage must then hold every object in the cell that
-# was clicked, and nothing else.
+# own, without a window manager or under one (--wm openbox): a new stage from
+# the tool bar; in each palette a tile chosen by a click; blocks placed by
+# clicks and by a rectangle drag, the player and items by clicks, all at
+# named cells; Ctrl+S saves (the stage's name typed into the file dialog) and
+# F5 test-plays until the player's frame log shows the stage running with
+# the player where it was placed. The saved stage must then hold every object
+# in the cell that was clicked, and nothing else.
 #
-# Screen points come from the windows' geometry (xdotool), the top of each
+# On the way it also checks that Space switches one layer per press (block,
+# character, item, block), by the palettes shown, wherever the key arrives;
+# that no two editor windows' frames overlap when the stage opens, on each
+# layer change and in the world map editor; and that a click on the stage
+# window's status bar paints nothing. Under the window manager it also
+# minimizes the stage options dialog through the manager's button, cancels
+# it and clicks a cell of the stage window; and moves a palette by its title
+# bar, closes the editor by its close box and starts it again: every window
+# must come back where it was left. These checks go on after a fault and the
+# run fails at its end with each fault found.
+#
+# Screen points come from the windows' geometry (xwininfo), the top of each
 # window's drawing area (the first row below its menu bar and tool bar that
 # is not the bars' grey) and the sizes of a cell and of a tool button.
 #
 # It runs the Tessaly and Tessaly_Game of a build folder made with the tests
 # (stage_cells reads the saved stage) on a copy of the build's demo, in a
 # temporary folder inside the build folder, removed after a pass and kept
-# after a failure.
+# after a failure. A sanitizer report in either program's output fails it.
 #
-# Usage: tools/editor_real_input_path.sh [build folder]
+# Usage: tools/editor_real_input_path.sh [--wm openbox] [build folder]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+wm=""
+if [[ "${1:-}" == "--wm" ]]; then
+  wm="${2:-}"
+  [[ "$wm" == openbox ]] || { echo "editor_real_input_path: --wm takes openbox" >&2; exit 2; }
+  shift 2
+fi
 build="$(realpath -m "${1:-$root/build}")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # A sanitized build draws many times slower: every wait below is as many
@@ -29,8 +46,8 @@ source "$root/tools/sanitizers/slow_factor.sh"
 slow="$(slow_factor "$build")"
 export SDL_AUDIODRIVER=dummy
 
-say() { echo "editor_real_input_path: $*"; }
-for tool in Xvfb xdotool xwd python3; do
+say() { echo "editor_real_input_path${wm:+ ($wm)}: $*"; }
+for tool in Xvfb xdotool xwd xwininfo xprop python3 $wm; do
   command -v "$tool" >/dev/null || { say "$tool is missing (scripts/packages.txt)" >&2; exit 1; }
 done
 
@@ -55,7 +72,9 @@ project="$work/project"
 frames="$work/frames.txt"
 log="$work/editor.log"
 passed=0
+problems=()
 xvfb_pid=""
+wm_pid=""
 editor_pid=""
 cleanup() {
   if [[ -n "$editor_pid" ]]; then
@@ -65,16 +84,26 @@ cleanup() {
     kill "$editor_pid" 2>/dev/null || true
     wait "$editor_pid" 2>/dev/null || true
   fi
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   if ((passed)); then rm -rf "$work"; else say "the run's files are kept in $work" >&2; fi
 }
 trap cleanup EXIT
 
 fail() {
+  local p
+  for p in ${problems[@]+"${problems[@]}"}; do say "  fault found before: $p" >&2; done
   say "FAILED: $*" >&2
   if [[ -n "${DISPLAY:-}" ]]; then xwd -root -silent >"$work/failed.xwd" 2>/dev/null || true; fi
   say "  (the editor's output: $log; the screen at the failure: $work/failed.xwd)" >&2
   exit 1
+}
+# A fault that leaves the path able to go on: told at once, and the run fails
+# at its end.
+problem() {
+  say "FAULT: $*" >&2
+  problems+=("$*")
+  if [[ -n "${DISPLAY:-}" ]]; then xwd -root -silent >"$work/fault-${#problems[@]}.xwd" 2>/dev/null || true; fi
 }
 
 # The programs side by side (the editor test-plays the Tessaly_Game beside
@@ -88,7 +117,7 @@ cp -a "$build/demo/." "$project/"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
-# A display of our own, without a window manager.
+# A display of our own, without a window manager or with the one asked for.
 display_file="$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
@@ -99,6 +128,18 @@ until [[ -s "$display_file" ]]; do
 done
 DISPLAY=":$(head -1 "$display_file")"
 export DISPLAY
+if [[ -n "$wm" ]]; then
+  # The system's configuration, not the user's.
+  mkdir -p "$work/config"
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  deadline=$((SECONDS + 60))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended at its start (its output: $work/wm.log)"
+    ((SECONDS < deadline)) || fail "$wm did not start within 60 s"
+    sleep 0.1
+  done
+fi
 
 # What the screen shows, read from xwd's dumps.
 cat >"$work/screen.py" <<'EOF'
@@ -132,6 +173,14 @@ if command == "below-bars":
         if not bars_grey(pixel(img, x, y)):
             print(y)
             break
+elif command == "grey":
+    # Whether a point shows the bars' grey.
+    x, y = args
+    sys.exit(0 if bars_grey(pixel(img, x, y)) else 1)
+elif command == "grey":
+    # Whether a point shows the bars' grey.
+    x, y = args
+    sys.exit(0 if bars_grey(pixel(img, x, y)) else 1)
 elif command == "drawn":
     # Whether the inside of a cell shows anything but the empty background.
     x0, y0, size = args
@@ -156,6 +205,35 @@ wait_for() {
   done
 }
 
+# A window's drawing rectangle on the screen (X, Y, WIDTH, HEIGHT), its
+# border (BORDER) and whether it is shown (MAPPED 1). xdotool's geometry
+# counts a window manager's frame offset twice: xwininfo's is the screen's.
+geometry() {
+  local info
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  X="$(sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  Y="$(sed -n 's/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  WIDTH="$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")"
+  HEIGHT="$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")"
+  BORDER="$(sed -n 's/^ *Border width: *\([0-9]*\)$/\1/p' <<<"$info")"
+  MAPPED=0
+  grep -q 'Map State: IsViewable' <<<"$info" && MAPPED=1
+  [[ -n "$X" && -n "$Y" && -n "$WIDTH" && -n "$HEIGHT" ]]
+}
+# The outer rectangle of a window's frame (FX, FY, FW, FH), the window
+# manager's decoration and borders included: the window's ancestor that is a
+# child of the root (the window itself without a window manager).
+frame_of() {
+  local id=$1 info
+  while info="$(xwininfo -children -id "$id" 2>/dev/null)"; do
+    grep -q '^ *Parent window id: 0x[0-9a-f]* (the root window)' <<<"$info" && break
+    id="$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$info")"
+    [[ -n "$id" ]] || return 1
+  done
+  geometry "$id" || return 1
+  FX=$((X - BORDER)); FY=$((Y - BORDER)); FW=$((WIDTH + 2 * BORDER)); FH=$((HEIGHT + 2 * BORDER))
+}
+
 # The visible window whose whole name matches, on the screen (the editor's
 # hidden main window lies far outside it).
 found=""
@@ -163,7 +241,7 @@ find_window() {
   found=""
   local id
   for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
-    eval "$(xdotool getwindowgeometry --shell "$id")"
+    geometry "$id" || continue
     if ((X < 1280 && Y < 1024)); then found="$id"; return 0; fi
   done
   return 1
@@ -175,7 +253,8 @@ window() {
 
 # A window's place (X, Y, WIDTH, HEIGHT) and the top of its drawing area
 # (TOP), which starts at its left edge. The window is raised first: without
-# a window manager a click does not bring it forward.
+# a window manager a click does not bring it forward; with one it is
+# activated, as the manager does on a click.
 TOP=0
 top_seen=""
 find_top() {
@@ -192,8 +271,8 @@ find_top() {
   return 1
 }
 place_of() {
-  xdotool windowraise "$1"
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowraise "$1"; fi
+  geometry "$1" || fail "window $1 is gone"
   top_seen=""
   wait_for 60 "drawing area in window $1" find_top
 }
@@ -214,10 +293,24 @@ click_at() {
   sleep 0.2
 }
 
-# Tool bar buttons by their left edge in the bar.
+# Tool bar buttons by their left edge in the bar. A button that another of
+# the editor's windows covers is a fault; the menu's keys given as the third
+# argument (xdotool key names, one key a word) then do the same.
 click_tool() {
   place_of "$1"
-  click_at $((X + $2 + tool_button / 2)) $((TOP - tool_bar + 11))
+  local x=$((X + $2 + tool_button / 2)) y=$((TOP - tool_bar + 11)) cover key
+  cover="$(covering "$1" "$x" "$y")"
+  if [[ -n "$cover" ]]; then
+    problem "the tool bar button at ($x, $y) of \"$(xdotool getwindowname "$1")\" lies under \"$cover\""
+    [[ -n "${3:-}" ]] || fail "no other way to the tool bar button at ($x, $y)"
+    focus_window "$1"
+    for key in $3; do
+      xdotool key "$key"
+      sleep 0.3
+    done
+    return 0
+  fi
+  click_at "$x" "$y"
 }
 
 # A palette's tile (its index; eight a row) and its pen buttons (0 normal,
@@ -275,9 +368,16 @@ drag_cells() {
 # The stage window's tool bar: new, open, save | undo, redo | the block,
 # character and item layers | test play.
 layer_button() { echo $((3 * tool_button + tool_separator + 2 * tool_button + tool_separator + $1 * tool_button)); }
+# The same from the menu: 編集(&E) > パレット変更(&P) > ブロック(&B), キャラ(&C), アイテム(&I).
+layer_keys() { echo "alt+e p ${1}"; }
 
+# The keyboard's focus to a window: through the window manager where there
+# is one.
+focus_window() {
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
+}
 keys_to() {
-  xdotool windowfocus --sync "$1"
+  focus_window "$1"
   sleep 0.2
   xdotool key --clearmodifiers "$2"
 }
@@ -287,13 +387,158 @@ keys_to() {
 ctrl_key_to() {
   local target=$1 key=$2 what=$3
   shift 3
-  xdotool windowfocus --sync "$target"
+  focus_window "$target"
   sleep 0.2
   xdotool keydown ctrl
   sleep 0.2
   xdotool key "$key"
   wait_for 120 "$what" "$@"
   xdotool keyup ctrl
+}
+
+# The name of another editor window above a window whose frame holds a point
+# of it, by the window manager's stacking (without one, the window was raised).
+covering() {
+  [[ -n "$wm" ]] || return 0
+  local id name above=() w
+  for w in $(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/^[^#]*#//; s/,/ /g'); do
+    if ((w == $1)); then above=(); else above+=($((w))); fi
+  done
+  while read -r id name; do
+    [[ " ${above[*]} " == *" $id "* ]] || continue
+    frame_of "$id" || continue
+    if (($2 >= FX && $2 < FX + FW && $3 >= FY && $3 < FY + FH)); then echo "$name"; return 0; fi
+  done < <(editor_windows)
+}
+
+# The editor's windows shown on the screen, "id name" a line.
+editor_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$editor_pid" 2>/dev/null || true); do
+    geometry "$id" || continue
+    ((MAPPED && X < 1280 && Y < 1024 && X + WIDTH > 0 && Y + HEIGHT > 0)) || continue
+    echo "$id $(xdotool getwindowname "$id" 2>/dev/null)"
+  done
+}
+# Each shown window's frame, "x y w h|name" a line.
+editor_frames() {
+  local id name
+  while read -r id name; do
+    frame_of "$id" && echo "$FX $FY $FW $FH|$name"
+  done < <(editor_windows)
+}
+# The same answer twice, half a second apart (windows placed after they are
+# shown), within ten seconds.
+settled_frames() {
+  local before="" now deadline=$((SECONDS + 10 * slow))
+  now="$(editor_frames)"
+  until [[ "$now" == "$before" ]] || ((SECONDS >= deadline)); do
+    before="$now"
+    sleep 0.5
+    now="$(editor_frames)"
+  done
+  echo "$now"
+}
+# No two shown editor windows' frames overlap.
+check_frames_apart() {
+  local report
+  report="$(settled_frames | python3 -c '
+import sys
+wins = []
+for line in sys.stdin:
+    rect, name = line.rstrip("\n").split("|", 1)
+    wins.append(([int(v) for v in rect.split()], name))
+for i, (a, an) in enumerate(wins):
+    for b, bn in wins[i + 1:]:
+        w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+        h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+        if w > 0 and h > 0:
+            print("\"%s\" at (%d,%d) %dx%d and \"%s\" at (%d,%d) %dx%d overlap by %dx%d" % (an, *a, bn, *b, w, h))
+')"
+  [[ -z "$report" ]] || problem "$1: editor windows' frames overlap: ${report//$'\n'/; }"
+}
+
+# The palettes and the group strip shown, their names sorted and joined.
+shown_palettes() {
+  editor_windows | cut -d' ' -f2- | grep -E 'パレット$|グループ情報$' | LC_ALL=C sort | paste -sd'|' || true
+}
+layer_palettes() {
+  case $1 in
+    block) printf '%s\n' "[コモン]ブロックパレット" "[ステージ]ブロックパレット" ;;
+    character) printf '%s\n' "[コモン]キャラパレット" "[ステージ]キャラパレット" "キャラのグループ情報" ;;
+    item) printf '%s\n' "[コモン]アイテムパレット" "[ステージ]アイテムパレット" ;;
+  esac | LC_ALL=C sort | paste -sd'|'
+}
+
+# The middle of a window's title bar (TX, TY), drawn by the window manager.
+title_point() {
+  geometry "$1" || fail "window $1 is gone"
+  local client_y=$Y
+  frame_of "$1" || fail "no frame for window $1"
+  ((client_y - FY >= 10)) || fail "window $1 has no title bar above it (frame at y $FY, window at y $client_y)"
+  TX=$((FX + FW / 3))
+  TY=$((FY + (client_y - FY) / 2))
+}
+# The focus to a window as a hand gives it: a click on its title bar under a
+# window manager.
+focus_by_hand() {
+  if [[ -n "$wm" ]]; then
+    title_point "$1"
+    click_at "$TX" "$TY"
+    # A second click there within the double-click time would maximize it.
+    sleep 0.5
+  else
+    xdotool windowfocus --sync "$1"
+  fi
+}
+
+# The stage window shown again after something hid it: told as a fault,
+# then brought back as a task bar would.
+stage_shown() { geometry "$stage" && ((MAPPED)); }
+stage_back() {
+  stage_shown && return 0
+  problem "$1: the stage window is not shown (editor windows shown: [$(editor_windows | cut -d' ' -f2- | paste -sd'|')])"
+  xdotool windowactivate "$stage" 2>/dev/null || xdotool windowmap "$stage" 2>/dev/null || true
+  wait_for 30 "stage window shown again when asked for (the editor lost it)" stage_shown
+}
+
+# Space pressed once, in the window whose name matches $2 (or where the focus
+# is when $2 is empty); the palettes shown must turn from layer $3 to $4.
+space_press() {
+  local what=$1 target=$2 from=$3 to=$4 before after previous where deadline
+  before="$(shown_palettes)"
+  if [[ -n "$target" ]]; then
+    find_window "$target" || { problem "$what: no window \"$target\" shown (palettes shown: [$before])"; return 0; }
+    focus_by_hand "$found"
+  fi
+  where="$(xdotool getwindowfocus getwindowname 2>/dev/null || echo "no window")"
+  xdotool key space
+  deadline=$((SECONDS + 10 * slow))
+  after="$before"
+  while [[ "$after" == "$before" ]] && ((SECONDS < deadline)); do
+    sleep 0.2
+    after="$(shown_palettes)"
+  done
+  # A layer passed through on the way: the answer held for a second.
+  previous=""
+  deadline=$((SECONDS + 10 * slow))
+  while [[ "$after" != "$previous" ]] && ((SECONDS < deadline)); do
+    previous="$after"
+    sleep 1
+    after="$(shown_palettes)"
+  done
+  if [[ "$after" != "$(layer_palettes "$to")" ]]; then
+    problem "$what, from the $from layer with the focus in \"$where\": the palettes shown are [$after], not the $to layer's [$(layer_palettes "$to")]"
+  fi
+  stage_back "$what"
+  check_frames_apart "after $what"
+}
+# The block layer by its tool bar button, when it is not shown.
+block_layer() {
+  [[ "$(shown_palettes)" == "$(layer_palettes block)" ]] && return 0
+  click_tool "$stage" "$(layer_button 0)" "$(layer_keys b)"
+  blocks_shown() { [[ "$(shown_palettes)" == "$(layer_palettes block)" ]]; }
+  wait_for 30 "the block layer's palettes after its tool bar button" blocks_shown
 }
 
 say "starting $editor_program on a copy of the demo"
@@ -320,6 +565,7 @@ for c in 0 5 19; do
     if cell_drawn "$c" "$r"; then fail "the new stage shows something at ($c, $r)"; fi
   done
 done
+check_frames_apart "after the new stage opened"
 
 say "blocks: brick by clicks, ground by a rectangle drag, the stage palette's block by a click"
 click_tile "\[コモン\]ブロックパレット" 2
@@ -335,7 +581,9 @@ click_pen "\[ステージ\]ブロックパレット" 0
 click_cell 12 8
 
 say "characters: the player and the stage palette's character"
-click_tool "$stage" "$(layer_button 1)"
+click_tool "$stage" "$(layer_button 1)" "$(layer_keys c)"
+window "キャラのグループ情報" >/dev/null
+check_frames_apart "after the character layer's tool bar button"
 click_tile "\[コモン\]キャラパレット" 1
 click_pen "\[コモン\]キャラパレット" 0
 click_cell 2 11
@@ -343,18 +591,82 @@ click_tile "\[ステージ\]キャラパレット" 1
 click_cell 17 11
 
 say "items: a coin and the stage palette's item"
-click_tool "$stage" "$(layer_button 2)"
+click_tool "$stage" "$(layer_button 2)" "$(layer_keys i)"
+window "\[コモン\]アイテムパレット" >/dev/null
+check_frames_apart "after the item layer's tool bar button"
 click_tile "\[コモン\]アイテムパレット" 1
 click_pen "\[コモン\]アイテムパレット" 0
 click_cell 6 10
 click_tile "\[ステージ\]アイテムパレット" 1
 click_cell 8 5
 
+say "Space, three presses from the block layer, the focus where the editor leaves it"
+block_layer
+focus_by_hand "$stage"
+space_press "Space press 1 of 3" "" block character
+space_press "Space press 2 of 3" "" character item
+space_press "Space press 3 of 3" "" item block
+say "Space, three presses, each in another window"
+block_layer
+space_press "Space in the stage block palette" "\[ステージ\]ブロックパレット" block character
+space_press "Space in the group strip" "キャラのグループ情報" character item
+space_press "Space in the common item palette" "\[コモン\]アイテムパレット" item block
+block_layer
+
+say "a click on the status bar with a brick chosen"
+click_tile "\[コモン\]ブロックパレット" 2
+click_pen "\[コモン\]ブロックパレット" 0
+place_of "$stage"
+SX=$X
+STOP=$TOP
+# The status bar lies below the view's fifteen rows and its scroll bar; the
+# last row (14) is empty.
+status_x="$(cell_x 5)"
+status_y=$((Y + HEIGHT - 12))
+screen
+python3 "$work/screen.py" grey "$shot" "$status_x" "$status_y" ||
+  fail "no status bar at ($status_x, $status_y), under the stage window's view"
+click_at "$status_x" "$status_y"
+sleep $((1 * slow))
+if cell_drawn 5 14; then
+  problem "a click on the status bar at ($status_x, $status_y) drew into cell (5, 14) of the stage view"
+fi
+
+say "the world map editor from the menu (Alt+P, W)"
+focus_by_hand "$stage"
+xdotool key alt+p
+sleep 0.3
+xdotool key w
+map="$(window "ワールドマップ")"
+window "マップチップパレット" >/dev/null
+check_frames_apart "in the world map editor with its map chip palette"
+# Its tool bar: save | undo, redo | map chips, events.
+click_tool "$map" $((3 * tool_button + 2 * tool_separator + tool_button))
+window "イベントパレット" >/dev/null
+check_frames_apart "in the world map editor with its event palette"
+say "the world map editor closed from its menu (Alt+F, E)"
+focus_by_hand "$map"
+xdotool key alt+f
+sleep 0.3
+xdotool key e
+# Asked whether to save the map: いいえ (Alt+N), nothing of it was changed.
+map_gone() {
+  if find_window "^保存確認\$"; then
+    focus_window "$found"
+    xdotool key alt+n
+    sleep 0.5
+  fi
+  ! find_window "^ワールドマップ\$" && stage_shown
+}
+wait_for 60 "the stage window back after the world map editor closed" map_gone
+place_of "$stage"
+((X == SX && TOP == STOP)) || fail "the stage view moved from ($SX, $STOP) to ($X, $TOP)"
+
 say "Ctrl+S: the stage's name typed into the file dialog"
 saved="$project/data/brek/RealInput.brek_921"
 ctrl_key_to "$stage" s "file dialog after Ctrl+S" find_window "^保存先のファイルの選択\$"
 chooser="$found"
-xdotool windowfocus --sync "$chooser"
+focus_window "$chooser"
 sleep 0.3
 xdotool type --delay 20 "$saved"
 xdotool key Return
@@ -393,7 +705,8 @@ actual="$work/actual.txt"
   echo "item 8 5 1"
 } >"$expected"
 "$reader" "$saved" >"$actual" || fail "stage_cells could not read $saved"
-python3 - "$expected" "$actual" <<'EOF' || fail "the saved stage differs from the cells clicked (- clicked, + saved)"
+# Told as a fault, so that the checks after it still run.
+difference="$(python3 - "$expected" "$actual" <<'EOF'
 import sys
 expected = [l.split() for l in open(sys.argv[1]) if l.strip()]
 actual = [l.split() for l in open(sys.argv[2]) if l.strip()]
@@ -403,11 +716,150 @@ for e in missing:
     print("-", " ".join(e))
 for a in extra:
     print("+", " ".join(a))
-sys.exit(1 if missing or extra else 0)
 EOF
-# A sanitized build reports into the output kept here.
+)"
+[[ -z "$difference" ]] ||
+  problem "the saved stage differs from the cells clicked (- clicked, + saved): ${difference//$'\n'/; }"
+
+say "the test play ended by Escape in the player's window"
+game_pid="$(pgrep -P "$editor_pid" | head -1 || true)"
+[[ -n "$game_pid" ]] || fail "no test play running under the editor"
+game_window=""
+find_game() { game_window="$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1)"; [[ -n "$game_window" ]]; }
+wait_for 60 "the test play's window" find_game
+focus_window "$game_window"
+xdotool key Escape
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+wait_for 60 "the test play's end after Escape" game_ended
+wait_for 60 "the stage window after the test play" stage_shown
+
+if [[ -n "$wm" ]]; then
+  say "a palette moved by its title bar, the editor closed by its close box and started again"
+  block_layer
+  palette="$(window "\[コモン\]ブロックパレット")"
+  title_point "$palette"
+  geometry "$palette"
+  moved_x=$((X + 40))
+  moved_y=$((Y + 330))
+  xdotool mousemove --sync "$TX" "$TY"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  for i in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $((TX + 40 * i / 8)) $((TY + 330 * i / 8))
+    sleep 0.1
+  done
+  sleep 0.2
+  xdotool mouseup 1
+  palette_moved() { geometry "$palette" && ((X == moved_x && Y == moved_y)); }
+  wait_for 30 "the common block palette dragged by its title to ($moved_x, $moved_y)" palette_moved
+  # Every window's place as it was left.
+  places() {
+    local id name
+    while read -r id name; do
+      geometry "$id" && echo "$name|$X $Y $WIDTH $HEIGHT"
+    done < <(editor_windows) | LC_ALL=C sort
+  }
+  sleep 0.5
+  places >"$work/places-left.txt"
+  config="$project/e_data/EditConfig.dat"
+  config_before="$(stat -c %y "$config" 2>/dev/null || echo none)"
+  sleep 1
+  title_point "$stage"
+  # The close box: the frame's last button.
+  click_at $((FX + FW - 11)) "$TY"
+  deadline=$((SECONDS + 60 * slow))
+  while kill -0 "$editor_pid" 2>/dev/null; do
+    ((SECONDS < deadline)) ||
+      fail "the editor still runs a minute after a click on its close box (windows shown: [$(editor_windows | cut -d' ' -f2- | paste -sd'|')])"
+    sleep 0.2
+  done
+  status=0
+  wait "$editor_pid" || status=$?
+  editor_pid=""
+  ((status == 0)) || problem "the editor ended with status $status after a click on its close box"
+  config_after="$(stat -c %y "$config" 2>/dev/null || echo none)"
+  [[ "$config_after" != none && "$config_after" != "$config_before" ]] ||
+    problem "the editor did not write $config when it was closed"
+  say "the editor started again"
+  "$work/bin/Tessaly" >>"$log" 2>&1 &
+  editor_pid=$!
+  stage="$(window "Tessaly  .*RealInput\.brek_921")"
+  window "\[コモン\]ブロックパレット" >/dev/null
+  window "\[ステージ\]ブロックパレット" >/dev/null
+  places_again() {
+    local now previous=""
+    local deadline=$((SECONDS + 10 * slow))
+    now="$(places)"
+    until [[ "$now" == "$previous" ]] || ((SECONDS >= deadline)); do
+      previous="$now"
+      sleep 0.5
+      now="$(places)"
+    done
+    echo "$now"
+  }
+  places_again >"$work/places-again.txt"
+  report="$(python3 - "$work/places-left.txt" "$work/places-again.txt" <<'EOF'
+import sys
+def read(path):
+    return dict(l.rstrip("\n").split("|", 1) for l in open(path) if "|" in l)
+left, again = read(sys.argv[1]), read(sys.argv[2])
+for name, rect in left.items():
+    now = again.get(name)
+    if now is None:
+        print("\"%s\" (left at %s) is not shown" % (name, rect))
+    elif now != rect:
+        print("\"%s\" came back at %s, left at %s (x y width height)" % (name, now, rect))
+EOF
+)"
+  [[ -z "$report" ]] || problem "after a restart: ${report//$'\n'/; }"
+fi
+
+if [[ -n "$wm" ]]; then
+  say "the stage options dialog minimized by the window manager's button, then cancelled"
+  focus_by_hand "$stage"
+  xdotool key alt+s
+  sleep 0.3
+  xdotool key o
+  dialog="$(window "ステージオプション")"
+  title_point "$dialog"
+  # The frame's buttons at its right: iconify, maximize, close.
+  iconify_x=$((FX + FW - 43))
+  click_at "$iconify_x" "$TY"
+  iconic() { xprop -id "$dialog" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+  wait_for 30 "the stage options dialog minimized after a click on ($iconify_x, $TY)" iconic
+  # Brought back as a task bar does.
+  xdotool windowactivate "$dialog" 2>/dev/null || true
+  dialog_shown() { geometry "$dialog" && ((MAPPED)); }
+  wait_for 30 "the minimized stage options dialog shown again" dialog_shown
+  sleep 0.5
+  geometry "$dialog"
+  # Its キャンセル button, by its place in the dialog (143,89 50x14 of 200x110).
+  click_at $((X + WIDTH * 168 / 200)) $((Y + HEIGHT * 96 / 110))
+  dialog_gone() { ! find_window "^ステージオプション\$"; }
+  wait_for 30 "the stage options dialog closed by its キャンセル button" dialog_gone
+  sleep $((1 * slow))
+  stage_state="$(xprop -id "$stage" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')"
+  if ! stage_shown || [[ "$stage_state" != Normal ]]; then
+    stage_back "after the minimized stage options dialog was cancelled (window manager state ${stage_state:-none})"
+  fi
+  say "a click on the stage view after the dialog, with a brick chosen"
+  click_tile "\[コモン\]ブロックパレット" 2
+  click_pen "\[コモン\]ブロックパレット" 0
+  place_of "$stage"
+  SX=$X
+  STOP=$TOP
+  click_cell 14 6
+fi
+
+# A sanitized build reports into the output kept here (the test play's too).
 if grep -qE "ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:" "$log"; then
-  fail "a sanitizer report in the editor's output"
+  fail "a sanitizer report in the output of the editor or its test play"
+fi
+if ((${#problems[@]})); then
+  say "${#problems[@]} fault(s):" >&2
+  for p in "${problems[@]}"; do say "  - $p" >&2; done
+  fail "${#problems[@]} fault(s) found on the way (above; screens at each: $work/fault-N.xwd)"
 fi
 passed=1
-say "passed: every object is in the cell that was clicked"
+say "passed: every object is in the cell that was clicked${wm:+, under $wm}"
