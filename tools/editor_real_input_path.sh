@@ -177,10 +177,6 @@ elif command == "grey":
     # Whether a point shows the bars' grey.
     x, y = args
     sys.exit(0 if bars_grey(pixel(img, x, y)) else 1)
-elif command == "grey":
-    # Whether a point shows the bars' grey.
-    x, y = args
-    sys.exit(0 if bars_grey(pixel(img, x, y)) else 1)
 elif command == "drawn":
     # Whether the inside of a cell shows anything but the empty background.
     x0, y0, size = args
