@@ -13,6 +13,7 @@
 #include "engine/window/file_dialogs.h"
 #include "engine/window/mem_dc.h"
 #include "platform/sys/files.h"
+#include "platform/sys/text.h"
 #include "platform/win/common_controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/menus.h"
@@ -154,7 +155,8 @@ void cBitmapConvertTool::AddFiles() {
     char buffer[kPathBuffer] = {};
     std::list<std::string> chosen;
     const std::string filter = FileDialogFilter("BitmapFile ( *.bmp )", "*.bmp");
-    if (!OpenFileDlg(hWnd, buffer, sizeof buffer, "bmp\\", "bmpの選択", filter.c_str(), "bmp", 1, &chosen)) return;
+    const std::string title = platform::Utf8ToCp932("bmpの選択");
+    if (!OpenFileDlg(hWnd, buffer, sizeof buffer, "bmp\\", title.c_str(), filter.c_str(), "bmp", 1, &chosen)) return;
     std::vector<std::string> added;
     for (std::string path : chosen) {
         std::string relative = path;
@@ -166,7 +168,7 @@ void cBitmapConvertTool::AddFiles() {
 
 void cBitmapConvertTool::ChooseOutputFolder() {
     char folder[kPathBuffer] = {};
-    if (!ChooseFolder(hWnd, folder, "bmp\\convert\\", "出力先のパス指定")) return;
+    if (!ChooseFolder(hWnd, folder, "bmp\\convert\\", platform::Utf8ToCp932("出力先のパス指定").c_str())) return;
     std::string relative = folder;
     if (!ToRelativePath(relative)) return;
     if (cCtrlText* text = FindCtrl(texts, kIdBmpOutputFolder)) {

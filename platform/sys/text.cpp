@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -75,6 +76,28 @@ std::string Convert(std::string_view in, bool fromUtf8) {
     return out;
 }
 
+bool ReadsAsWideUtf8(std::string_view s) {
+    bool wide = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char lead = static_cast<unsigned char>(s[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = BadWidth(true, lead);
+        if (n < 2 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        if (n >= 3) wide = true;
+        i += n;
+    }
+    return wide;
+}
+
+std::mutex g_misencodedMutex;
+int g_misencoded = 0;
+std::string g_lastMisencoded;
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) { return Convert(cp932, false); }
@@ -82,5 +105,21 @@ std::string Cp932ToUtf8(std::string_view cp932) { return Convert(cp932, false); 
 std::string Utf8ToCp932(std::string_view utf8) { return Convert(utf8, true); }
 
 bool Cp932CanHold(std::string_view utf8) { return Cp932ToUtf8(Utf8ToCp932(utf8)) == utf8; }
+
+void CheckCp932Text(std::string_view cp932) {
+    if (!ReadsAsWideUtf8(cp932)) return;
+    std::lock_guard<std::mutex> lock(g_misencodedMutex);
+    g_lastMisencoded.assign(cp932);
+    ++g_misencoded;
+}
+
+int TakeMisencodedTexts(std::string* last) {
+    std::lock_guard<std::mutex> lock(g_misencodedMutex);
+    const int count = g_misencoded;
+    if (last) *last = g_lastMisencoded;
+    g_misencoded = 0;
+    g_lastMisencoded.clear();
+    return count;
+}
 
 }  // namespace platform

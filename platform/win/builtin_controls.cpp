@@ -13,6 +13,7 @@
 #include "platform/win/status_bar.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/window_backend.h"
+#include "platform/sys/text.h"
 
 namespace platform {
 namespace {
@@ -29,6 +30,7 @@ LRESULT CopyOut(const std::string& s, LPARAM buffer) {
 }
 
 void SetEditText(HWND hwnd, std::string text) {
+    platform::CheckCp932Text(text);
     hwnd->text = std::move(text);
     hwnd->control.selStart = hwnd->control.selEnd = 0;
     Backend().TextChanged(hwnd);
@@ -175,6 +177,7 @@ LRESULT ItemsProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
          setData = combo ? CB_SETITEMDATA : LB_SETITEMDATA;
     if (msg == add || msg == insert) {
         int at = msg == add || static_cast<int>(w) < 0 || static_cast<int>(w) > count ? count : static_cast<int>(w);
+        platform::CheckCp932Text(Str(l));
         c.items.insert(c.items.begin() + at, Str(l));
         c.itemData.insert(c.itemData.begin() + at, 0);
         if (c.curSel >= at && msg == insert) ++c.curSel;

@@ -7,6 +7,7 @@
 
 #include "platform/sys/files.h"
 #include "platform/win/window_backend.h"
+#include "platform/sys/text.h"
 
 namespace platform {
 namespace {
@@ -73,6 +74,8 @@ BOOL Run(OPENFILENAMEA* ofn, bool save) {
     if (ofn->lpstrFile && ofn->nMaxFile > 0)
         request.initialName.assign(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
     request.filters = ParseFilter(ofn->lpstrFilter);
+    platform::CheckCp932Text(request.title);
+    for (const auto& filter : request.filters) platform::CheckCp932Text(filter.first);
     request.flags = ofn->Flags;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/win/window_backend.h"
+#include "platform/sys/text.h"
 
 struct ItemIdListTag {
     std::string path;
@@ -87,6 +88,7 @@ PIDLIST_ABSOLUTE SHBrowseForFolderA(BROWSEINFOA* info) {
     FolderRequest request;
     request.owner = info->hwndOwner;
     request.title = info->lpszTitle ? info->lpszTitle : "";
+    platform::CheckCp932Text(request.title);
     request.picker = picker;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

@@ -8,6 +8,7 @@
 
 #include "platform/input/keyboard_state.h"
 #include "platform/win/window_backend.h"
+#include "platform/sys/text.h"
 
 struct AccelTag {
     std::vector<ACCEL> entries;
@@ -63,6 +64,7 @@ MenuItemInfo MakeItem(UINT flags, UINT_PTR id, const char* text) {
     else
         item.id = id;
     if (!(flags & MF_SEPARATOR) && text) item.text = text;
+    platform::CheckCp932Text(item.text);
     return item;
 }
 

@@ -275,6 +275,7 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             auto* item = reinterpret_cast<const TCITEMA*>(lParam);
             if (!item) return -1;
             std::size_t at = std::min<std::size_t>(wParam, c.items.size());
+            if ((item->mask & TCIF_TEXT) && item->pszText) platform::CheckCp932Text(item->pszText);
             c.items.insert(c.items.begin() + static_cast<std::ptrdiff_t>(at),
                            (item->mask & TCIF_TEXT) && item->pszText ? std::string(item->pszText) : std::string());
             if (c.curSel < 0) c.curSel = 0;

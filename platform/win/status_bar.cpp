@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win/window_backend.h"
+#include "platform/sys/text.h"
 
 namespace platform {
 namespace {
@@ -68,6 +69,7 @@ LRESULT StatusBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 std::string* text = TextOf(g_bars[hwnd], msg == WM_SETTEXT ? 0 : wParam);
                 if (!text) return FALSE;
                 *text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+                platform::CheckCp932Text(*text);
                 if (msg == WM_SETTEXT || (wParam & 0xFF) == 0) hwnd->text = *text;
             }
             Backend().ControlChanged(hwnd);

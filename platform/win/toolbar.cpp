@@ -7,6 +7,7 @@
 #include "platform/sys/files.h"
 #include "platform/win/gdi.h"
 #include "platform/win/window_backend.h"
+#include "platform/sys/text.h"
 
 namespace platform {
 namespace {
@@ -188,6 +189,7 @@ LRESULT TooltipProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case TTM_ADDTOOLA: {
             auto* info = reinterpret_cast<const TOOLINFOA*>(lParam);
             if (!info) return FALSE;
+            if (info->lpszText) platform::CheckCp932Text(info->lpszText);
             {
                 std::lock_guard<std::mutex> lock(g_mutex);
                 g_tooltips[hwnd].push_back(ToolTip{info->hwnd, info->uId, info->rect,

@@ -15,6 +15,7 @@
 #include "platform/win/menu_bar.h"
 #include "platform/win/menus.h"
 #include "platform/win/window_backend.h"
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     w->className = cls.name;
     w->kind = static_cast<int>(platform::KindOfClass(cls.name.c_str()));
     w->text = windowName ? windowName : "";
+    platform::CheckCp932Text(w->text);
     w->style = style;
     w->exStyle = exStyle;
     w->parent = parent;
@@ -363,6 +365,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_SETTEXT:
             hwnd->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            platform::CheckCp932Text(hwnd->text);
             platform::Backend().TextChanged(hwnd);
             return TRUE;
         case WM_GETTEXT: {

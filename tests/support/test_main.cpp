@@ -1,6 +1,7 @@
 // The main function of every test program: the tests run headless, with the
 // shared test data found without a wrapper around the command, and a test
-// fails when a program it started left a sanitizer report.
+// fails when a program it started left a sanitizer report or when it gave a
+// call that takes code page 932 text a UTF-8 text.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "child_reports.h"
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -17,6 +19,15 @@ class ChildReportCheck : public testing::EmptyTestEventListener {
     void OnTestEnd(const testing::TestInfo&) override {
         const std::string reports = testing_support::TakeChildReports();
         if (!reports.empty()) ADD_FAILURE() << "a program this test started reported a fault:\n" << reports;
+    }
+};
+
+class MisencodedTextCheck : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { platform::TakeMisencodedTexts(nullptr); }
+    void OnTestEnd(const testing::TestInfo&) override {
+        std::string last;
+        if (const int given = platform::TakeMisencodedTexts(&last))
+            ADD_FAILURE() << given << " UTF-8 text(s) given where code page 932 is taken, the last: \"" << last << "\"";
     }
 };
 
@@ -31,6 +42,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testing_support::StartChildReports();
     testing::UnitTest::GetInstance()->listeners().Append(new ChildReportCheck);
+    testing::UnitTest::GetInstance()->listeners().Append(new MisencodedTextCheck);
     int code = RUN_ALL_TESTS();
     // A child that outlived its test and reported after it.
     const std::string late = testing_support::TakeChildReports();

@@ -174,7 +174,7 @@ TEST_F(BitmapToolTest, FilesComeFromTheDialogAndFromDropsOnceEach) {
         platform::ScriptFileDialog({c, c});
         platform::UserClick(GetDlgItem(h, kIdBmpAdd));
         EXPECT_EQ(tool.paths, std::vector<std::string>{".\\bmp\\c.bmp"});
-        EXPECT_EQ(platform::LastFileDialogRequest().title, "bmpの選択");
+        EXPECT_EQ(platform::LastFileDialogRequest().title, "bmp\x82\xCC\x91\x49\x91\xF0");  // bmpの選択 in code page 932
         // A folder brings its bitmaps, a file outside the list's kind is skipped.
         ASSERT_TRUE(platform::DropFiles(GetDlgItem(h, kIdBmpList),
                                         {(root_ / "bmp" / "drop").string(), (root_ / "bmp/drop/notes.txt").string(),
@@ -188,6 +188,8 @@ TEST_F(BitmapToolTest, FilesComeFromTheDialogAndFromDropsOnceEach) {
         platform::ScriptFolderPicker({(root_ / "bmp" / "drop").string()});
         platform::UserClick(GetDlgItem(h, kIdBmpBrowse));
         EXPECT_EQ(EditConfig.m_strBmpOutputFolder, ".\\bmp\\drop");
+        // 出力先のパス指定 in code page 932.
+        EXPECT_EQ(platform::LastFolderRequest().title, "\x8F\x6F\x97\xCD\x90\xE6\x82\xCC\x83\x70\x83\x58\x8E\x77\x92\xE8");
     });
 }
 

@@ -127,7 +127,8 @@ TEST(FolderTools, ChooseFolderStartsOnTheInitialFolder) {
     char path[MAX_PATH];
     std::memset(path, 'x', sizeof path);
     platform::ScriptFolderPicker({dir.Path() + "/bgm", ""});
-    EXPECT_EQ(ChooseFolder(nullptr, path, "data\\", "フォルダの選択"), 1);
+    // フォルダの選択 in code page 932.
+    EXPECT_EQ(ChooseFolder(nullptr, path, "data\\", "\x83\x74\x83\x48\x83\x8B\x83\x5F\x82\xCC\x91\x49\x91\xF0"), 1);
     EXPECT_EQ(std::string(path), dir.Path() + "/bgm");
     EXPECT_EQ(platform::LastFolderRequest().selection, dir.Path() + "/data");
     EXPECT_EQ(platform::LastFolderStatusText(), dir.Path() + "/bgm");

@@ -66,6 +66,39 @@ TEST(Text, Cp932CanHoldTellsWhichTextsSurviveTheRoundTrip) {
     for (const auto& c : cases) EXPECT_EQ(platform::Cp932CanHold(c.utf8), c.held) << c.utf8;
 }
 
+TEST(Text, UnconvertedUtf8IsToldFromCp932Text) {
+    const struct {
+        const char* text;
+        bool noted;
+    } cases[] = {
+        {"bmp\xE3\x81\xAE\xE9\x81\xB8\xE6\x8A\x9E", true},  // bmpの選択 in UTF-8
+        {"bmp\x82\xCC\x91\x49\x91\xF0", false},                 // the same in code page 932
+        {"\x8D\xC0\x95\x57 (3,4)", false},                         // 座標 (3,4)
+        {"\xEF\xBC\x88", true},                                     // （ in UTF-8
+        {"\x81\x69", false},                                         // （ in code page 932
+        {"\xEF\xBD\xB1\xEF\xBD\xB2", true},                       // ｱｲ in UTF-8
+        {"\xB1\xB2", false},                                         // ｱｲ in code page 932
+        {"caf\xC3\xA9", false},  // two-byte characters alone: half-width kana pairs read so
+        {"\xE3\x81", false},     // cut short
+        {"\xE3\x81\xAE\x82\xCC", false},  // not UTF-8 throughout
+        {"BitmapFile ( *.bmp )", false},
+        {"", false},
+    };
+    platform::TakeMisencodedTexts(nullptr);
+    for (const auto& c : cases) {
+        platform::CheckCp932Text(c.text);
+        std::string last = "untouched";
+        EXPECT_EQ(platform::TakeMisencodedTexts(&last), c.noted ? 1 : 0) << c.text;
+        EXPECT_EQ(last, c.noted ? c.text : "") << c.text;
+    }
+    platform::CheckCp932Text("\xEF\xBC\x88");
+    platform::CheckCp932Text("\xE3\x81\xAE");
+    std::string last;
+    EXPECT_EQ(platform::TakeMisencodedTexts(&last), 2);
+    EXPECT_EQ(last, "\xE3\x81\xAE");
+    EXPECT_EQ(platform::TakeMisencodedTexts(&last), 0);
+}
+
 TEST(Files, BackslashesAndCaseAreResolved) {
     TempDir dir;
     std::filesystem::create_directories("Data/Brek");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
+#include "platform/win/common_dialogs.h"
 #include "platform/win/folder_picker.h"
 #include "platform/win/menus.h"
 #include "platform/win/property_sheet.h"
+#include "platform/win/status_bar.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/user_input.h"
 #include "support/temp_dir.h"
@@ -433,6 +436,90 @@ TEST_F(ShellControls, FolderPickerAnswersFromTheScript) {
     EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);  // nothing left: cancelled
     EXPECT_FALSE(SHGetPathFromIDListA(nullptr, path));
     EXPECT_STREQ(path, "");
+}
+
+TEST_F(ShellControls, EveryCallThatTakesCp932TextNotesUnconvertedUtf8) {
+    HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 50, 50, owner_, nullptr, nullptr, nullptr);
+    HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD, 0, 0, 50, 50, owner_, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 50, 20, owner_, nullptr, nullptr, nullptr);
+    HWND tab = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD, 0, 0, 50, 20, owner_, nullptr, nullptr, nullptr);
+    HWND bar = CreateStatusWindowA(WS_VISIBLE, "", owner_, 1);
+    HWND tip = CreateWindowExA(0, TOOLTIPS_CLASSA, "", WS_POPUP, 0, 0, 0, 0, owner_, nullptr, nullptr, nullptr);
+    HMENU menu = CreatePopupMenu();
+    std::vector<HWND> made;
+    const std::vector<std::pair<const char*, std::function<void(std::string&)>>> calls = {
+        {"CreateWindowExA",
+         [&](std::string& t) {
+             made.push_back(CreateWindowExA(0, "ShellOwner", t.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                            nullptr, nullptr));
+         }},
+        {"SetWindowTextA", [&](std::string& t) { SetWindowTextA(owner_, t.c_str()); }},
+        {"edit text", [&](std::string& t) { SetWindowTextA(edit, t.c_str()); }},
+        {"LB_ADDSTRING", [&](std::string& t) { SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str())); }},
+        {"CB_INSERTSTRING",
+         [&](std::string& t) { SendMessage(combo, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(t.c_str())); }},
+        {"AppendMenuA", [&](std::string& t) { AppendMenuA(menu, MF_STRING, 7, t.c_str()); }},
+        {"InsertMenuA", [&](std::string& t) { InsertMenuA(menu, 0, MF_BYPOSITION, 8, t.c_str()); }},
+        {"SB_SETTEXTA",
+         [&](std::string& t) { SendMessage(bar, SB_SETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(t.c_str())); }},
+        {"TTM_ADDTOOLA",
+         [&](std::string& t) {
+             TOOLINFOA info;
+             info.hwnd = owner_;
+             info.lpszText = t.data();
+             SendMessage(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+         }},
+        {"TCM_INSERTITEMA",
+         [&](std::string& t) {
+             TCITEMA item;
+             item.mask = TCIF_TEXT;
+             item.pszText = t.data();
+             SendMessage(tab, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+         }},
+        {"open dialog title",
+         [&](std::string& t) {
+             char file[260] = {};
+             OPENFILENAMEA ofn;
+             ofn.lpstrFile = file;
+             ofn.nMaxFile = sizeof file;
+             ofn.lpstrTitle = t.c_str();
+             platform::ScriptFileDialog({});
+             GetOpenFileNameA(&ofn);
+         }},
+        {"open dialog filter",
+         [&](std::string& t) {
+             char file[260] = {};
+             const std::string filter = t + '\0' + "*.bmp" + '\0' + '\0';
+             OPENFILENAMEA ofn;
+             ofn.lpstrFile = file;
+             ofn.nMaxFile = sizeof file;
+             ofn.lpstrFilter = filter.c_str();
+             platform::ScriptFileDialog({});
+             GetOpenFileNameA(&ofn);
+         }},
+        {"folder picker title",
+         [&](std::string& t) {
+             BROWSEINFOA info;
+             info.hwndOwner = owner_;
+             info.lpszTitle = t.c_str();
+             platform::ScriptFolderPicker({});
+             SHBrowseForFolderA(&info);
+         }},
+    };
+    platform::TakeMisencodedTexts(nullptr);
+    for (const auto& [name, call] : calls) {
+        std::string utf8 = "bmp\xE3\x81\xAE\xE9\x81\xB8\xE6\x8A\x9E";  // bmpの選択
+        std::string cp932 = "bmp\x82\xCC\x91\x49\x91\xF0";
+        std::string last;
+        call(cp932);
+        EXPECT_EQ(platform::TakeMisencodedTexts(&last), 0) << name;
+        call(utf8);
+        EXPECT_EQ(platform::TakeMisencodedTexts(&last), 1) << name;
+        EXPECT_EQ(last, "bmp\xE3\x81\xAE\xE9\x81\xB8\xE6\x8A\x9E") << name;
+    }
+    for (HWND h : made) DestroyWindow(h);
+    DestroyMenu(menu);
+    for (HWND h : {tip, bar, tab, edit, combo, list}) DestroyWindow(h);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ TEST_F(WindowStates, SimpleStatusBarSitsAtTheBottomAndShowsItsText) {
     EXPECT_EQ(r.bottom, 200);
     EXPECT_EQ(GetWindowLongPtrA(bar, GWLP_ID), 1);
 
+    const char* coords = "\x8D\xC0\x95\x57 (3,4)";  // 座標 (3,4) in code page 932
     struct Step {
         UINT msg;
         WPARAM w;
@@ -70,10 +71,10 @@ TEST_F(WindowStates, SimpleStatusBarSitsAtTheBottomAndShowsItsText) {
     } steps[] = {
         {SB_SETTEXTA, 0, "part", TRUE, "part"},
         {SB_SIMPLE, TRUE, nullptr, 0, ""},  // simple mode shows the (empty) simple text
-        {SB_SETTEXTA, SB_SIMPLEID, "座標 (3,4)", TRUE, "座標 (3,4)"},
-        {SB_SETTEXTA, 5, "no such part", FALSE, "座標 (3,4)"},
+        {SB_SETTEXTA, SB_SIMPLEID, coords, TRUE, coords},
+        {SB_SETTEXTA, 5, "no such part", FALSE, coords},
         {SB_SIMPLE, FALSE, nullptr, 0, "part"},
-        {SB_SIMPLE, TRUE, nullptr, 0, "座標 (3,4)"},
+        {SB_SIMPLE, TRUE, nullptr, 0, coords},
     };
     for (const auto& s : steps) {
         EXPECT_EQ(SendMessage(bar, s.msg, s.w, reinterpret_cast<LPARAM>(s.text)), s.result) << s.msg << " " << s.w;
@@ -81,9 +82,9 @@ TEST_F(WindowStates, SimpleStatusBarSitsAtTheBottomAndShowsItsText) {
     }
     EXPECT_EQ(SendMessage(bar, SB_ISSIMPLE, 0, 0), TRUE);
     char buffer[64] = {};
-    EXPECT_EQ(SendMessage(bar, SB_GETTEXTLENGTHA, SB_SIMPLEID, 0), static_cast<LRESULT>(std::strlen("座標 (3,4)")));
+    EXPECT_EQ(SendMessage(bar, SB_GETTEXTLENGTHA, SB_SIMPLEID, 0), static_cast<LRESULT>(std::strlen(coords)));
     SendMessage(bar, SB_GETTEXTA, SB_SIMPLEID, reinterpret_cast<LPARAM>(buffer));
-    EXPECT_STREQ(buffer, "座標 (3,4)");
+    EXPECT_STREQ(buffer, coords);
 
     // The parent grows: the bar follows when it is told of the new size.
     SetWindowPos(owner_, nullptr, 0, 0, 400, 250, SWP_NOMOVE | SWP_NOZORDER);
