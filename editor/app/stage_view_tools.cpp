@@ -171,6 +171,12 @@ bool cStageViewTools::CursorInView(cStageEditorWindow& window) const {
     return x >= 0 && y >= 0 && x < window.view.width && y < window.view.height;
 }
 
+bool cStageViewTools::CursorOnCell(cStageEditorWindow& window) const {
+    if (!CursorInView(window)) return false;
+    return window.ScrollColumn() + window.mouse.x / kCell < Stage().m_nWidth &&
+           window.ScrollRow() + window.mouse.y / kCell < Stage().m_nHeight;
+}
+
 void cStageViewTools::CellFromPoint(cStageEditorWindow& window) {
     const bool inside = CursorInView(window);
     const int width = Stage().m_nWidth, height = Stage().m_nHeight;
@@ -198,6 +204,31 @@ void cStageViewTools::OnStageMouse(cStageEditorWindow& window, UINT msg, WPARAM 
     rightWasDown_ = (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0;
     cStageEditState& state = State();
     if (!state.m_bStageOpen) return;
+    // A press beside the cells (status bar, scroll bars, tool bar, past the
+    // stage's last row or column) does nothing, nor does its drag.
+    const bool leftMsg = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_LBUTTONUP;
+    bool& ignored = leftMsg ? leftIgnored_ : rightIgnored_;
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            ignored = !CursorOnCell(window);
+            if (ignored) return;
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+            if (ignored) {
+                ignored = false;
+                return;
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if ((leftIgnored_ && (wParam & MK_LBUTTON)) || (rightIgnored_ && (wParam & MK_RBUTTON))) return;
+            break;
+        default:
+            break;
+    }
     CellFromPoint(window);
     if (msg == WM_LBUTTONDOWN) state.m_bStageModified = 1;
     if (state.m_nCursorMode != 5) {

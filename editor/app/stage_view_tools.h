@@ -58,6 +58,8 @@ public:
 private:
     // True while the polled cursor lies inside the view.
     bool CursorInView(cStageEditorWindow& window) const;
+    // True while it lies on one of the stage's cells in the view.
+    bool CursorOnCell(cStageEditorWindow& window) const;
     // The range rectangle from the range start and the cursor.
     void RangeRect(int& left, int& top, int& width, int& height) const;
     // Calls f with each cell of the selected range inside the stage, only
@@ -69,6 +71,9 @@ private:
     // Buttons at the last drag poll, for press edges.
     bool leftWasDown_ = false;
     bool rightWasDown_ = false;
+    // A press beside the cells, until its button comes up.
+    bool leftIgnored_ = false;
+    bool rightIgnored_ = false;
 };
 
 // The tools of the editor, installed at start-up.

@@ -803,7 +803,14 @@ public:
         if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE)
             text = QChar(vk >= 'A' && vk <= 'Z' ? vk - 'A' + 'a' : vk);
         QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, QtFromVk(vk), Qt::NoModifier, text);
-        QApplication::sendEvent(target, &e);
+        // As the display delivers a key: to the window, which hands it on to
+        // its focus widget.
+        QWidget* top = target->window();
+        QWindow* window = top->windowHandle();
+        if (window && (top->focusWidget() == target || (!top->focusWidget() && top == target)))
+            QApplication::sendEvent(window, &e);
+        else
+            QApplication::sendEvent(target, &e);
     }
 
 private:
@@ -1031,16 +1038,23 @@ public:
     Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
     bool notify(QObject* receiver, QEvent* e) override {
+        // A key comes to the window first, which hands the same event on to
+        // its focus widget: the hooks saw it already then.
+        const QEvent* const outerKey = hookedKey_;
         switch (e->type()) {
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {
                 auto* k = static_cast<QKeyEvent*>(e);
                 int vk = VkFromQt(k->key());
-                if (!vk) break;
+                if (!vk || e == hookedKey_) break;
+                hookedKey_ = e;
                 bool down = e->type() == QEvent::KeyPress;
                 bool repeat = down && k->isAutoRepeat();
                 SetKeyDown(vk, down, k->isAutoRepeat());
-                if (RunKeyboardHooks(vk, down, KeyFlags(vk, down, repeat))) return true;
+                if (RunKeyboardHooks(vk, down, KeyFlags(vk, down, repeat))) {
+                    hookedKey_ = outerKey;
+                    return true;
+                }
                 break;
             }
             case QEvent::MouseButtonPress:
@@ -1074,8 +1088,12 @@ public:
         ++g_delivering;
         bool result = QApplication::notify(receiver, e);
         --g_delivering;
+        hookedKey_ = outerKey;
         return result;
     }
+
+private:
+    const QEvent* hookedKey_ = nullptr;
 };
 
 // Qt ends the program with exit() from inside its event processing when the

@@ -674,5 +674,102 @@ TEST_F(StageToolsTest, NothingHappensWithoutAnOpenStage) {
     EXPECT_EQ(StageEditState.m_nCursorMode, 0);
 }
 
+
+// Presses beside the view's cells, as the window system hands them on to
+// the stage window (the status bar, the scroll bars and the tool bar pass
+// their presses on to it; below and right of a small stage lies empty
+// view): with any pen, left or right, and dragged into the view with the
+// button held, they change nothing.
+TEST_F(StageToolsTest, PressesBesideTheCellsChangeNothing) {
+    enum Place { kStatusBar, kHorzBar, kVertBar, kToolBar, kRightOfStage, kBelowStage };
+    struct Row {
+        Place place;
+        int width, height;  // the stage
+        int pen;
+        UINT down, up;
+        WPARAM button;
+    };
+    const Row rows[] = {
+        {kStatusBar, 60, 40, 0, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kStatusBar, 60, 40, 3, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kStatusBar, 60, 40, 2, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kStatusBar, 60, 40, 0, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+        {kStatusBar, 60, 40, 0, WM_LBUTTONDBLCLK, WM_LBUTTONUP, MK_LBUTTON},
+        {kHorzBar, 60, 40, 0, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kHorzBar, 60, 40, 1, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kVertBar, 60, 40, 0, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kVertBar, 60, 40, 0, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+        {kToolBar, 60, 40, 0, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kRightOfStage, 8, 5, 0, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kRightOfStage, 8, 5, 3, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kBelowStage, 8, 5, 0, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON},
+        {kBelowStage, 8, 5, 0, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON},
+    };
+    for (const Row& r : rows) {
+        static const char* const kPlaceNames[] = {"status bar", "horizontal bar", "vertical bar",
+                                                  "tool bar",   "right of stage", "below stage"};
+        const std::string what = std::string(kPlaceNames[r.place]) + ", pen " + std::to_string(r.pen) +
+                                 ", message " + std::to_string(r.down);
+        Open(r.width, r.height, r.pen);
+        BlockPattern(1, 1, {9});
+        // Ground in row 14 (the view's last row of a tall stage) and in
+        // the small stage's last row and column.
+        for (int x = 0; x < r.width; ++x) PutBlock(x, std::min(14, r.height - 1), 1);
+        for (int y = 0; y < r.height; ++y) PutBlock(r.width - 1, y, 1);
+        ASSERT_EQ(window_->view.width, 640);
+        ASSERT_EQ(window_->view.height, 480);
+        const std::vector<int> before = Blocks(0, 0, r.width, r.height);
+        StageEditState.m_nSelectedEntry = 2;
+
+        // The point of the press, in screen coordinates.
+        POINT at{};
+        auto centre = [&](HWND child) {
+            RECT rc{};
+            ASSERT_TRUE(GetWindowRect(child, &rc)) << what;
+            at = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        };
+        switch (r.place) {
+            case kStatusBar: centre(window_->hStatusBar); break;
+            case kHorzBar: centre(window_->hScroll.hWnd); break;
+            case kVertBar: centre(window_->vScroll.hWnd); break;
+            case kToolBar: centre(window_->hToolBar); break;
+            case kRightOfStage: at = POINT{window_->view.left + 8 * 32 + 8, window_->view.top + 2 * 32 + 8}; break;
+            case kBelowStage: at = POINT{window_->view.left + 3 * 32 + 8, window_->view.top + 5 * 32 + 8}; break;
+        }
+        if (r.place == kRightOfStage || r.place == kBelowStage) ClientToScreen(Wnd(), &at);
+        POINT client = at;
+        ScreenToClient(Wnd(), &client);
+        platform::SetCursorScreenPos(at.x, at.y);
+        SetButtons(r.button);
+        SendMessage(Wnd(), r.down, r.button, MAKELPARAM(client.x, client.y));
+        window_->Refresh();
+        // Dragged into the view (row 14, column 3 of the small stage's
+        // last row) with the button still held, then let go there.
+        Mouse(WM_MOUSEMOVE, 3, std::min(14, r.height - 1), r.button);
+        window_->Refresh();
+        Mouse(r.up, 3, std::min(14, r.height - 1), 0);
+        window_->Refresh();
+
+        EXPECT_EQ(Blocks(0, 0, r.width, r.height), before) << what;
+        EXPECT_EQ(CountBlocks(9), 0) << what;
+        EXPECT_EQ(StageEditState.m_bStageModified, 0) << what;
+        EXPECT_EQ(StageEditState.m_nUndoCount, 0) << what;
+        EXPECT_EQ(StageEditState.m_nCursorMode, r.pen) << what;  // pens 0 to 3: their own modes
+        EXPECT_EQ(StageEditState.m_nSelectedEntry, 2) << what;
+        EXPECT_EQ(StageEditState.m_bDragging, 0) << what;
+
+        // A click on a cell still places, with every pen.
+        Mouse(WM_LBUTTONDOWN, 2, 2, MK_LBUTTON);
+        window_->Refresh();
+        Mouse(WM_LBUTTONUP, 2, 2, 0);
+        window_->Refresh();
+        EXPECT_EQ(BlockAt(2, 2), 9) << what;
+        window_.reset();
+        StageEditState.Reset();
+        StageEditState.FreeUndo();
+        CurrentStage.SetDefaults();
+    }
+}
+
 }  // namespace
 }  // namespace stage_window_test
