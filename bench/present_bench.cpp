@@ -3,9 +3,12 @@
 // the device's present; DirectDraw: the back buffer's blit to the primary
 // surface's client area, shown in the window straight from the back
 // buffer), the frame handed to the window, and the window's paint of it,
-// all on this thread (in the player the paint is the window thread's).
-// Under both devices at 16 and 32 bits. Beside it in the same run a memcpy
-// of the frame's bytes at 32 bits (x_memcpy); target 5.
+// all started from this thread (in the player the paint is the window
+// thread's). Under both devices at 16 and 32 bits. Timed by the CPU time of
+// every thread of the process (Qt may hand work to threads of its own), so
+// that work done off this thread counts too, beside a
+// memcpy of the frame's bytes at 32 bits on the same clock in the same run
+// (x_memcpy); target 5.
 // Checks: every timed present handed a frame over and the window painted
 // it (`frames`, `paints`); after the run the frame holds the back buffer's
 // pixels and the window shows the frame's, every one of them, and under
@@ -15,6 +18,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,27 @@ constexpr int kWidth = 640, kHeight = 480;
 constexpr std::size_t kFrameBytes = kWidth * kHeight * 4;
 
 int g_paints = 0;
+
+// CPU seconds of every thread of the process.
+double ProcessSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Mean process CPU seconds of one memcpy of a frame's bytes, measured now.
+double FrameCopySeconds() {
+    std::vector<std::uint8_t> a(kFrameBytes, 1), b(kFrameBytes);
+    std::memcpy(b.data(), a.data(), kFrameBytes);
+    const int runs = 500;
+    const double start = ProcessSeconds();
+    for (int i = 0; i < runs; ++i) {
+        std::memcpy(b.data(), a.data(), kFrameBytes);
+        benchmark::DoNotOptimize(b.data());
+        benchmark::ClobberMemory();
+    }
+    return (ProcessSeconds() - start) / runs;
+}
 
 LRESULT CountPaints(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_PAINT) ++g_paints;
@@ -170,18 +195,20 @@ void BM_GamePresent(benchmark::State& state) {
     }
     const int framesBefore = platform::PresentedFrameCount(window);
     long long unpainted = 0;
-    {
-        const Yardstick yardstick(state, kFrameBytes);
-        for (auto _ : state) {
-            const int paints = g_paints;
-            SceneManager.Present();
-            if (!UntilPainted(paints)) ++unpainted;
-        }
+    const double start = ProcessSeconds();
+    for (auto _ : state) {
+        const int paints = g_paints;
+        SceneManager.Present();
+        if (!UntilPainted(paints)) ++unpainted;
     }
+    const double spent = ProcessSeconds() - start;
+    const double copy = FrameCopySeconds();
+    if (state.iterations() > 0 && copy > 0)
+        state.counters["x_memcpy"] = spent / static_cast<double>(state.iterations()) / copy;
     const int frames = platform::PresentedFrameCount(window) - framesBefore;
     state.counters["frames"] = frames;
     state.counters["paints"] = static_cast<double>(static_cast<long long>(state.iterations()) - unpainted);
-    state.SetLabel(std::string(useD3D ? "Direct3D" : "DirectDraw") + ", Qt offscreen");
+    state.SetLabel(std::string(useD3D ? "Direct3D" : "DirectDraw") + ", Qt offscreen, process CPU time");
     static std::string fault;
     fault = ShownFault(window);
     if (frames != static_cast<long long>(state.iterations())) fault = "a present handed no frame over";
@@ -192,10 +219,11 @@ void BM_GamePresent(benchmark::State& state) {
 BENCHMARK(BM_GamePresent)
     ->ArgsProduct({{0, 1}, {16, 32}})
     ->ArgNames({"d3d", "bpp"})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy640x480(benchmark::State& state) { MemcpyBaseline(state, kFrameBytes); }
-BENCHMARK(BM_Memcpy640x480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy640x480)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // One finished frame as a window shows it: 32-bit pixels 0x00RRGGBB, or a
-// 16-bit frame's pixels as they were drawn (the window shows them without
-// converting them first).
+// 16-bit frame's pixels as they were drawn (the window converts them when
+// it paints).
 #pragma once
 
 #include <cstdint>

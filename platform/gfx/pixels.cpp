@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform::gfx {
 
 int BytesPerPixel(D3DFORMAT format) {
@@ -195,6 +199,84 @@ void FillRectRows(std::uint8_t* d, std::ptrdiff_t pitch, int w, int h, T v) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each channel taken in place by a mask and widened to 8 bits by one high
+// multiply: (c << s) * k >> 16 == c << 3 | c >> 2 (5 bits), c << 2 | c >> 4
+// (6 bits). Blue is shifted to the top first, as red is in 5-6-5.
+struct Widen16 {
+    std::uint16_t redMask, redMul, greenMask, greenMul;
+};
+constexpr Widen16 kWiden565{0xF800, 264, 0x07E0, 8320};
+constexpr Widen16 kWiden555{0x7C00, 528, 0x03E0, 16896};
+constexpr std::uint16_t kBlueMul = 264;
+
+void Rgb16ToRgb32Tail(const std::uint16_t* in, std::uint32_t* out, std::size_t count, bool green5) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = ToArgb(green5 ? D3DFMT_X1R5G5B5 : D3DFMT_R5G6B5, in[i]);
+}
+
+#if defined(__x86_64__)
+// 8 pixels a step; returns how many were converted.
+std::size_t Rgb16ToRgb32Sse2(const std::uint16_t* in, std::uint32_t* out, std::size_t count, const Widen16& w) {
+    const __m128i redMask = _mm_set1_epi16(static_cast<short>(w.redMask));
+    const __m128i redMul = _mm_set1_epi16(static_cast<short>(w.redMul));
+    const __m128i greenMask = _mm_set1_epi16(static_cast<short>(w.greenMask));
+    const __m128i greenMul = _mm_set1_epi16(static_cast<short>(w.greenMul));
+    const __m128i blueMul = _mm_set1_epi16(static_cast<short>(kBlueMul));
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(0xFF00));
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i r = _mm_mulhi_epu16(_mm_and_si128(p, redMask), redMul);
+        const __m128i g = _mm_mulhi_epu16(_mm_and_si128(p, greenMask), greenMul);
+        const __m128i b = _mm_mulhi_epu16(_mm_slli_epi16(p, 11), blueMul);
+        const __m128i gb = _mm_or_si128(_mm_slli_epi16(g, 8), b);
+        const __m128i ar = _mm_or_si128(r, alpha);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi16(gb, ar));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), _mm_unpackhi_epi16(gb, ar));
+    }
+    return i;
+}
+
+// 16 pixels a step.
+__attribute__((target("avx2"))) std::size_t Rgb16ToRgb32Avx2(const std::uint16_t* in, std::uint32_t* out,
+                                                              std::size_t count, const Widen16& w) {
+    const __m256i redMask = _mm256_set1_epi16(static_cast<short>(w.redMask));
+    const __m256i redMul = _mm256_set1_epi16(static_cast<short>(w.redMul));
+    const __m256i greenMask = _mm256_set1_epi16(static_cast<short>(w.greenMask));
+    const __m256i greenMul = _mm256_set1_epi16(static_cast<short>(w.greenMul));
+    const __m256i blueMul = _mm256_set1_epi16(static_cast<short>(kBlueMul));
+    const __m256i alpha = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        // Quarters 0, 2, 1, 3, so that the in-lane interleaves below write
+        // pixels 0-7 and 8-15.
+        const __m256i p =
+            _mm256_permute4x64_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), 0xD8);
+        const __m256i r = _mm256_mulhi_epu16(_mm256_and_si256(p, redMask), redMul);
+        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(p, greenMask), greenMul);
+        const __m256i b = _mm256_mulhi_epu16(_mm256_slli_epi16(p, 11), blueMul);
+        const __m256i gb = _mm256_or_si256(_mm256_slli_epi16(g, 8), b);
+        const __m256i ar = _mm256_or_si256(r, alpha);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_unpacklo_epi16(gb, ar));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_unpackhi_epi16(gb, ar));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+void Rgb16ToRgb32(const std::uint16_t* in, std::uint32_t* out, std::size_t count, bool green5) {
+    std::size_t done = 0;
+#if defined(__x86_64__)
+    const Widen16& w = green5 ? kWiden555 : kWiden565;
+    if (g_wideVectors) done = Rgb16ToRgb32Avx2(in, out, count, w);
+    done += Rgb16ToRgb32Sse2(in + done, out + done, count - done, w);
+#endif
+    Rgb16ToRgb32Tail(in + done, out + done, count - done, green5);
+}
 
 bool UseWideVectors(bool on) {
 #if defined(__x86_64__)

@@ -55,6 +55,10 @@ inline std::uint32_t FromArgb(D3DFORMAT format, std::uint32_t c) {
     }
 }
 
+// count 16-bit pixels (5-6-5, or x-5-5-5 when green5) as 32-bit ones,
+// 0xFFRRGGBB, each channel's top bits repeated into its low ones.
+void Rgb16ToRgb32(const std::uint16_t* in, std::uint32_t* out, std::size_t count, bool green5);
+
 // Pixel rows of one surface. Rows start on 4-byte boundaries.
 class PixelBuffer {
 public:
@@ -93,9 +97,9 @@ bool ClipToBuffer(const PixelBuffer& buffer, RECT& r);
 // equal to key are left out. Both rectangles must lie inside their buffers.
 void CopyRect(PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RECT& srcRect, bool keyed,
               std::uint32_t key);
-// Whether keyed copies and textured rows use the processor's 256-bit vectors (on by default
-// where it has them; the results are the same either way). Returns the
-// setting in force.
+// Whether keyed copies, textured rows and 16-to-32-bit conversions use the
+// processor's 256-bit vectors (on by default where it has them; the results
+// are the same either way). Returns the setting in force.
 bool UseWideVectors(bool on);
 bool WideVectors();
 // Nearest-pixel scaled same-format copy; a rectangle whose right < left (or

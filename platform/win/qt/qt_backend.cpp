@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gfx/pixels.h"
 #include "platform/input/keyboard_state.h"
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
@@ -230,14 +231,20 @@ protected:
         const std::size_t count = frame ? static_cast<std::size_t>(frame->width) * frame->height : 0;
         if (frame && frame->width > 0 && frame->height > 0 &&
             (frame->Is16() ? frame->pixels16.size() : frame->pixels.size()) >= count) {
-            // The frame's own bytes, 16-bit ones in their own format: the
-            // painter converts them as it draws.
-            const QImage image = frame->Is16()
-                                     ? QImage(reinterpret_cast<const uchar*>(frame->pixels16.data()), frame->width,
-                                              frame->height, frame->width * 2,
-                                              frame->green5 ? QImage::Format_RGB555 : QImage::Format_RGB16)
-                                     : QImage(reinterpret_cast<const uchar*>(frame->pixels.data()), frame->width,
-                                              frame->height, frame->width * 4, QImage::Format_RGB32);
+            // The painter gets 32-bit pixels, the window's own format, so
+            // that it copies rows: a 16-bit frame is converted here in one
+            // pass (the painter would convert it on threads of its own).
+            QImage image;
+            if (frame->Is16()) {
+                if (converted_.width() != frame->width || converted_.height() != frame->height)
+                    converted_ = QImage(frame->width, frame->height, QImage::Format_RGB32);
+                platform::gfx::Rgb16ToRgb32(frame->pixels16.data(), reinterpret_cast<std::uint32_t*>(converted_.bits()),
+                                            count, frame->green5);
+                image = converted_;
+            } else {
+                image = QImage(reinterpret_cast<const uchar*>(frame->pixels.data()), frame->width, frame->height,
+                               frame->width * 4, QImage::Format_RGB32);
+            }
             const int scale = FrameScale(hwnd_);
             const QRect target = scale == 0 ? rect() : QRect(0, 0, frame->width * scale, frame->height * scale);
             if (target.size() == image.size()) {
@@ -380,6 +387,8 @@ private:
 
     HWND hwnd_;
     int wheelRest_ = 0;
+    // A 16-bit frame's pixels as 32-bit ones, kept between paints.
+    QImage converted_;
 };
 
 class QtBackend : public WindowBackend {
