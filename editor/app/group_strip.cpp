@@ -4,9 +4,11 @@
 
 #include "editor/app/palette_window_resources.h"
 #include "editor/app/stage_editor_window.h"
+#include "editor/app/window_places.h"
 #include "editor/dialogs/editor_project.h"
 #include "engine/core/app_flags.h"
 #include "game/records/project_paths.h"
+#include "platform/win/window_backend.h"
 
 using namespace palette_window;
 
@@ -15,13 +17,8 @@ cCharaGroupInfo::cCharaGroupInfo(cStageEditorWindow& owner, cWindowGroup* group)
     RegisterResources();
     Setup(kGroupStripDialogId, &owner, 1, group);
     SetClientLayout(0, 0, 0, 0, 640, 480, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0);
-    const cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kCharaGroups];
-    if (!UseStoredPlacement(place, *this)) {
-        RECT r{};
-        if (owner.hWnd) GetWindowRect(owner.hWnd, &r);
-        savedX = r.left + 8;
-        savedY = r.top - 80;
-    }
+    // Without a stored place it is placed once its size is known.
+    UseStoredPlacement(EditConfig.m_Placement[cEditConfig::kCharaGroups], *this);
     SizeCtrls(boxes_, kCharaGroupCount);
     for (int g = 0; g < kCharaGroupCount; ++g) boxes_[static_cast<std::size_t>(g)].SetParam(GroupBoxId(g), &groups_[static_cast<std::size_t>(g)]);
 }
@@ -33,6 +30,17 @@ cCharaGroupInfo::~cCharaGroupInfo() {
 
 void cCharaGroupInfo::OnInitDialog(WPARAM wParam, LPARAM lParam) {
     cDialog::OnInitDialog(wParam, lParam);
+    if (!EditConfig.m_Placement[cEditConfig::kCharaGroups].m_nStored && owner_.hWnd) {
+        // Above or under the stage window as the user sees it.
+        const RECT own = platform::OuterWindowRect(hWnd);
+        RECT work{};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        const POINT at = window_places::GroupStrip(platform::OuterWindowRect(owner_.hWnd),
+                                                   SIZE{own.right - own.left, own.bottom - own.top}, work);
+        savedX = at.x;
+        savedY = at.y;
+        Move(at.x, at.y);
+    }
     AddCtrls(boxes_);
     AddAccelerator(hWnd, kAccelId);
     for (int g = 0; g < kCharaGroupCount; ++g)

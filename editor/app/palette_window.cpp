@@ -11,6 +11,7 @@
 #include "editor/app/group_strip.h"
 #include "editor/app/palette_window_resources.h"
 #include "editor/app/record_sheet_seam.h"
+#include "editor/app/window_places.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/graphic_cell.h"
 #include "editor/dialogs/input_dialogs.h"
@@ -122,18 +123,23 @@ cPaletteWindow::cPaletteWindow(cStageEditorWindow& owner, cWindowGroup* group, P
     SetClientLayout(width, height, kClientWidth, kMinClientHeight, kClientWidth, kMaxClientHeight,
                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 1, 1, 1, 2);
     if (!UseStoredPlacement(place, *this)) {
+        // From the windows as the user sees them, frames included.
         RECT r{};
         if (owner.hWnd) r = platform::OuterWindowRect(owner.hWnd);
-        savedX = r.right + 8;
-        savedY = r.top + 8;
+        POINT at = window_places::CommonPalette(r);
         if (isStage_) {
-            // Below the common palette as it is drawn, its whole frame
-            // counted.
             RECT c{};
             cPaletteWindow* common = OfSlot(owner, 0, kind_);
-            if (common && common->hWnd) c = platform::OuterWindowRect(common->hWnd);
-            savedY = r.top + (c.bottom - c.top) + 8;
+            if (common && common->hWnd) {
+                // Its first layout (tool bar and status bar counted) is
+                // done on its next message.
+                SendMessage(common->hWnd, WM_NULL, 0, 0);
+                c = platform::OuterWindowRect(common->hWnd);
+            }
+            at = window_places::StagePalette(r, c);
         }
+        savedX = at.x;
+        savedY = at.y;
     }
 }
 

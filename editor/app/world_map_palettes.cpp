@@ -7,12 +7,14 @@
 #include "editor/app/stage_editor_window.h"
 #include "editor/app/world_map_editor.h"
 #include "editor/app/world_map_resources.h"
+#include "editor/app/window_places.h"
 #include "editor/dialogs/editor_project.h"
 #include "editor/dialogs/input_dialogs.h"
 #include "editor/listctrl/list_instances.h"
 #include "engine/window/ctrl_picture.h"
 #include "game/records/project_paths.h"
 #include "platform/win/status_bar.h"
+#include "platform/win/window_backend.h"
 
 using namespace world_map;
 
@@ -24,12 +26,12 @@ constexpr int kMinViewHeight = kCell;
 constexpr int kMaxViewHeight = kChipPaletteDrawnRows * kCell;
 constexpr int kTemplateListNumber = 25;
 
-// The corner beside a window's view, 10 dots below its top.
-void PlaceBeside(cWindow& window, cWindow* beside) {
-    if (!beside || !beside->hWnd) return;
-    const POINT at = beside->GetPos();
-    window.savedX = at.x + beside->view.width;
-    window.savedY = at.y + 10;
+// Right of the map window as the user sees it, 10 dots below its top.
+void PlaceBeside(cWindow& window, cWindow& map) {
+    if (!map.hWnd) return;
+    const POINT at = window_places::MapPalette(platform::OuterWindowRect(map.hWnd));
+    window.savedX = at.x;
+    window.savedY = at.y;
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ cMapChipPalette::cMapChipPalette(cWorldMapEditor& editor, cWindowGroup* group) :
     if (place.m_nStored) height = std::clamp<int>(place.m_nHeight, kMinViewHeight, kMaxViewHeight);
     SetClientLayout(kViewWidth, height, kViewWidth, kMinViewHeight, kViewWidth, kMaxViewHeight,
                     WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 1, 2);
-    if (!UseStoredPlacement(place, *this)) PlaceBeside(*this, &editor);
+    if (!UseStoredPlacement(place, *this)) PlaceBeside(*this, editor);
 }
 
 cMapChipPalette::~cMapChipPalette() {
@@ -194,7 +196,7 @@ cEventPalette::cEventPalette(cWorldMapEditor& editor, cWindowGroup* group)
     checks[2].SetParam(kIdAutoNumber, &EditConfig.m_nEventSwitch[2]);
     SetInstanceDesc(list, kTemplateListNumber, nullptr, &WorldMap.m_vTemplates, nullptr);
     const cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kEvents];
-    if (!UseStoredPlacement(place, *this)) PlaceBeside(*this, StageWindow);
+    if (!UseStoredPlacement(place, *this)) PlaceBeside(*this, editor);
 }
 
 cEventPalette::~cEventPalette() {

@@ -46,8 +46,9 @@ public:
     // The height of one row of a list box, in pixels.
     virtual int ListRowHeight(HWND) const { return 13; }
     virtual RECT WorkArea() const;
-    // Where a shown top-level window is drawn on the screen, the window
-    // manager's frame included; false when only the window state knows.
+    // Where a top-level window is drawn on the screen (or will be when
+    // shown), the window manager's frame included; false when only the
+    // window state knows.
     virtual bool DrawnRect(HWND, RECT*) const { return false; }
 
     // Common file dialogs; false when cancelled. The chosen files are full
@@ -89,9 +90,10 @@ public:
 
 WindowBackend& Backend();
 
-// The outer rectangle of a top-level window on the screen: the window
-// rectangle, or the one the window system draws when that is larger (a
-// window manager's frame, a taller menu bar).
+// The outer rectangle of a top-level window on the screen as the user sees
+// it, from its frame's corner (GetWindowRect's): what the back end draws, a
+// window manager's frame included, or the window rectangle when only the
+// window state knows.
 RECT OuterWindowRect(HWND hwnd);
 // Installs a back end (null: headless). The back end outlives its windows.
 void SetWindowBackend(WindowBackend* backend);

@@ -156,9 +156,7 @@ RECT OuterWindowRect(HWND hwnd) {
     RECT r{};
     if (!GetWindowRect(hwnd, &r)) return r;
     RECT drawn{};
-    if (!Backend().DrawnRect(hwnd, &drawn)) return r;
-    return RECT{std::min(r.left, drawn.left), std::min(r.top, drawn.top), std::max(r.right, drawn.right),
-                std::max(r.bottom, drawn.bottom)};
+    return Backend().DrawnRect(hwnd, &drawn) ? drawn : r;
 }
 
 void SetTaskbarCarrier(HWND hidden, HWND carrier) {

@@ -83,6 +83,27 @@ struct Syncing {
     ~Syncing() { --g_syncing; }
 };
 
+// The window manager's frame round each top-level window as it last said,
+// and round the last window of each frame style (for a window it has not
+// framed yet).
+QHash<HWND, FrameExtents> g_frames;
+QHash<DWORD, FrameExtents> g_framesByStyle;
+constexpr DWORD kFrameStyleBits = 0x00FF0000;  // caption, frames, system menu and boxes
+
+FrameExtents FrameOf(HWND hwnd, QWidget* w, bool wait = false) {
+    Syncing s;
+    FrameExtents f;
+    const DWORD key = hwnd->style & kFrameStyleBits;
+    if (WindowFrameExtents(w, wait, &f)) {
+        g_frames.insert(hwnd, f);
+        g_framesByStyle.insert(key, f);
+        return f;
+    }
+    if (auto it = g_frames.constFind(hwnd); it != g_frames.constEnd()) return *it;
+    if (auto it = g_framesByStyle.constFind(key); it != g_framesByStyle.constEnd()) return *it;
+    return FrameExtents{};
+}
+
 }  // namespace
 
 bool IsSyncing() { return g_syncing > 0; }
@@ -356,10 +377,15 @@ protected:
             if (target) PostMessage(target, WM_SYSCOMMAND, SC_RESTORE, 0);
         }
     }
+    // A shown window moved by the user or the window manager (a hidden
+    // one is where the window state puts it).
     void moveEvent(QMoveEvent*) override {
-        if (g_syncing || !isWindow() || !IsWindow(hwnd_)) return;
+        if (g_syncing || !isWindow() || !isVisible() || !IsWindow(hwnd_)) return;
+        // The window's place is its frame's corner.
+        const FrameExtents f = FrameOf(hwnd_, this);
+        const QPoint at = geometry().topLeft() - QPoint(f.left, f.top);
         int w = hwnd_->rect.right - hwnd_->rect.left, h = hwnd_->rect.bottom - hwnd_->rect.top;
-        hwnd_->rect = RECT{x(), y(), x() + w, y() + h};
+        hwnd_->rect = RECT{at.x(), at.y(), at.x() + w, at.y() + h};
         POINT origin{0, 0};
         ClientToScreen(hwnd_, &origin);
         SendMessage(hwnd_, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
@@ -455,6 +481,7 @@ public:
         g_styleShown.remove(hwnd);
         g_limitsStale.remove(hwnd);
         g_ownerPending.remove(hwnd);
+        g_frames.remove(hwnd);
         hwnd->peer = nullptr;
         w->hide();
         w->deleteLater();
@@ -526,6 +553,12 @@ public:
         bool visible = (hwnd->style & WS_VISIBLE) != 0;
         if (visible && g_ownerPending.remove(hwnd)) TieToOwner(hwnd, w);
         if (visible && IsTopLevel(hwnd)) TrackingSizes(hwnd, w);
+        // A window about to be shown is placed in the frame the window
+        // manager will draw round it.
+        if (visible && w->isHidden() && IsTopLevel(hwnd) && !hwnd->neverMapped) {
+            FrameOf(hwnd, w, true);
+            Moved(hwnd);
+        }
         if (IsTopLevel(hwnd)) {
             Qt::WindowStates state = w->windowState();
             Qt::WindowStates wanted = hwnd->minimized ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized);
@@ -539,11 +572,13 @@ public:
         if (!w) return;
         Syncing s;
         if (IsTopLevel(hwnd)) {
-            w->move(hwnd->rect.left, hwnd->rect.top);
+            // The window's place is its frame's corner; the widget's is
+            // inside the window manager's frame.
+            const FrameExtents f = FrameOf(hwnd, w);
             const int bar = MenuBarHeight(w);
             const QSize size = ClientSize(hwnd) + QSize(0, bar);
             if (size != w->size()) RefreshStaleLimits(hwnd);
-            w->resize(size);
+            w->setGeometry(QRect(QPoint(hwnd->rect.left + f.left, hwnd->rect.top + f.top), size));
             if (bar) SyncMenuBarWidth(w);
         } else {
             const int bar = hwnd->parent && IsTopLevel(hwnd->parent) ? MenuBarHeight(WidgetOf(hwnd->parent)) : 0;
@@ -630,11 +665,14 @@ public:
         return true;
     }
 
+    // From the frame's corner: the widget (menu bar and client area) in
+    // the window manager's frame.
     bool DrawnRect(HWND hwnd, RECT* rect) const override {
         QWidget* w = WidgetOf(hwnd);
-        if (!w || !IsTopLevel(hwnd) || !w->isVisible()) return false;
-        const QRect g = w->frameGeometry();
-        *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+        if (!w || !IsTopLevel(hwnd)) return false;
+        const FrameExtents f = FrameOf(hwnd, w, true);
+        *rect = RECT{hwnd->rect.left, hwnd->rect.top, hwnd->rect.left + f.left + w->width() + f.right,
+                     hwnd->rect.top + f.top + w->height() + f.bottom};
         return true;
     }
 

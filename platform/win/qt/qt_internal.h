@@ -25,6 +25,15 @@ QWidget* WidgetOf(HWND hwnd);
 // result.
 int RunModal(QDialog& dialog);
 bool OnGuiThread();
+// The frame a window manager draws round a top-level widget, in pixels.
+struct FrameExtents {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// Reads the frame round a top-level widget: none without a window manager.
+// False while the window manager has not said (the widget has no native
+// window yet, or it is not framed yet); with wait it makes the native window,
+// asks the window manager and waits up to half a second for the answer.
+bool WindowFrameExtents(QWidget* w, bool wait, FrameExtents* out);
 bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* files);
 // Lets the file dialog kept between requests go (it saves Qt's file dialog
 // settings as it goes), before another file dialog reads them.

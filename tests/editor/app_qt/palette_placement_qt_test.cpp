@@ -69,12 +69,13 @@ TEST_F(PalettePlacementQt, FirstStartPlacesThePalettesWithoutOverlap) {
     const RECT stage = Outer(Wnd());
     const RECT common = Outer(Pal(0)->hWnd);
     const RECT own = Outer(Pal(1)->hWnd);
-    // Client 384 x 160 with its bars, frame and scroll bars; the palettes
-    // 8 to the right, 256 + 17 + 8 wide, 131 high with one row; the
-    // stage palette right under the common one.
-    EXPECT_EQ(Text(stage), Text(RECT{10, 10, 419, 286}));
-    EXPECT_EQ(Text(common), Text(RECT{427, 18, 708, 149}));
-    EXPECT_EQ(Text(own), Text(RECT{427, 149, 708, 280}));
+    // As drawn, in the off-screen platform's frame of 2 on every side: the
+    // view 384 x 160 with its scroll bars, tool bar, status bar and menu
+    // bar; the palettes 8 to the right, 256 + 17 + 4 wide, 98 + 4 high with
+    // one row; the stage palette's top on the common one's bottom.
+    EXPECT_EQ(Text(stage), Text(RECT{10, 10, 415, 257}));
+    EXPECT_EQ(Text(common), Text(RECT{423, 18, 700, 120}));
+    EXPECT_EQ(Text(own), Text(RECT{423, 120, 700, 222}));
     EXPECT_FALSE(Overlap(stage, common));
     EXPECT_FALSE(Overlap(stage, own));
     EXPECT_FALSE(Overlap(common, own));
