@@ -15,8 +15,8 @@
 # layer change and in the world map editor; and that a click on the stage
 # window's status bar paints nothing. Under the window manager it also
 # minimizes the stage options dialog through the manager's button, cancels
-# it and clicks a cell of the stage window; and moves a palette by its title
-# bar, closes the editor by its close box and starts it again: every window
+# it and clicks a cell of the stage window; and moves a palette and the stage window by their title
+# bars, closes the editor by its close box and starts it again: every window
 # must come back where it was left. These checks go on after a fault and the
 # run fails at its end with each fault found.
 #
@@ -730,25 +730,33 @@ wait_for 60 "the test play's end after Escape" game_ended
 wait_for 60 "the stage window after the test play" stage_shown
 
 if [[ -n "$wm" ]]; then
-  say "a palette moved by its title bar, the editor closed by its close box and started again"
+  say "a palette and the stage window moved by their title bars, the editor closed by its close box and started again"
   block_layer
-  palette="$(window "\[コモン\]ブロックパレット")"
-  title_point "$palette"
-  geometry "$palette"
-  moved_x=$((X + 40))
-  moved_y=$((Y + 330))
-  xdotool mousemove --sync "$TX" "$TY"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.2
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $((TX + 40 * i / 8)) $((TY + 330 * i / 8))
+  # A drag by the title bar, through a few points on the way.
+  drag_title() {
+    local id=$1 dx=$2 dy=$3 what=$4 i
+    title_point "$id"
+    geometry "$id"
+    local to_x=$((X + dx)) to_y=$((Y + dy))
+    xdotool mousemove --sync "$TX" "$TY"
     sleep 0.1
-  done
-  sleep 0.2
-  xdotool mouseup 1
-  palette_moved() { geometry "$palette" && ((X == moved_x && Y == moved_y)); }
-  wait_for 30 "the common block palette dragged by its title to ($moved_x, $moved_y)" palette_moved
+    xdotool mousedown 1
+    sleep 0.2
+    for i in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove --sync $((TX + dx * i / 8)) $((TY + dy * i / 8))
+      sleep 0.1
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    # The window manager may let an edge snap to another window's: the
+    # place it was left at is the one it shows after the drag.
+    moved_to() { geometry "$1" && ((X - $2 < 8 && $2 - X < 8 && Y - $3 < 8 && $3 - Y < 8)); }
+    wait_for 30 "$what dragged by its title to about ($to_x, $to_y)" moved_to "$id" "$to_x" "$to_y"
+    sleep 0.5
+  }
+  palette="$(window "\[コモン\]ブロックパレット")"
+  drag_title "$palette" 40 330 "the common block palette"
+  drag_title "$stage" -30 100 "the stage window"
   # Every window's place as it was left.
   places() {
     local id name
@@ -756,7 +764,6 @@ if [[ -n "$wm" ]]; then
       geometry "$id" && echo "$name|$X $Y $WIDTH $HEIGHT"
     done < <(editor_windows) | LC_ALL=C sort
   }
-  sleep 0.5
   places >"$work/places-left.txt"
   config="$project/e_data/EditConfig.dat"
   config_before="$(stat -c %y "$config" 2>/dev/null || echo none)"
