@@ -325,7 +325,9 @@ protected:
     }
     // The user's minimise and restore of a top-level window come as the
     // system commands; a restore of a task-bar carrier restores the hidden
-    // window that it stands for.
+    // window that it stands for. A disabled window takes no system command:
+    // the window manager minimised it with a window it owns (a modal
+    // dialog), and it comes back when it is enabled again.
     void changeEvent(QEvent* e) override {
         // Being enabled or disabled changes nothing drawn on the window's
         // own surface (its children show their state themselves): no
@@ -338,7 +340,7 @@ protected:
         const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
         const bool now = isMinimized();
         if (now && !was && !hwnd_->minimized) {
-            PostMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            if (!(hwnd_->style & WS_DISABLED)) PostMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (!now && was) {
             HWND target = hwnd_->minimized ? hwnd_ : nullptr;
             for (HWND h : AllWindows())
