@@ -325,9 +325,10 @@ protected:
     }
     // The user's minimise and restore of a top-level window come as the
     // system commands; a restore of a task-bar carrier restores the hidden
-    // window that it stands for. A disabled window takes no system command:
-    // the window manager minimised it with a window it owns (a modal
-    // dialog), and it comes back when it is enabled again.
+    // window that it stands for. A window that takes no input (disabled, or
+    // behind a dialog that Qt runs modal) takes no system command: the
+    // window manager minimised it with a dialog it owns, and it comes back
+    // when it is enabled again or the dialog ends.
     void changeEvent(QEvent* e) override {
         // Being enabled or disabled changes nothing drawn on the window's
         // own surface (its children show their state themselves): no
@@ -340,7 +341,8 @@ protected:
         const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
         const bool now = isMinimized();
         if (now && !was && !hwnd_->minimized) {
-            if (!(hwnd_->style & WS_DISABLED)) PostMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            const bool blocked = (hwnd_->style & WS_DISABLED) || QApplication::activeModalWidget();
+            if (!blocked) PostMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (!now && was) {
             HWND target = hwnd_->minimized ? hwnd_ : nullptr;
             for (HWND h : AllWindows())
@@ -1280,6 +1282,12 @@ bool SendPointerButton(HWND topLevel, POINT screen, bool down) {
                   Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &e);
     return true;
+}
+
+void RestoreMinimizedBehind() {
+    for (HWND h : AllWindows())
+        if (IsTopLevel(h) && (h->style & WS_VISIBLE) && !h->minimized && !h->neverMapped)
+            if (QWidget* w = WidgetOf(h); w && w->isMinimized()) g_backend.StyleChanged(h);
 }
 
 bool WidgetMinimized(HWND hwnd) {

@@ -24,6 +24,9 @@ QWidget* WidgetOf(HWND hwnd);
 // Runs a Qt dialog while the thread's message loop keeps going; the dialog's
 // result.
 int RunModal(QDialog& dialog);
+// Restores the shown windows that the window manager minimised while they
+// took no system command (behind a modal dialog).
+void RestoreMinimizedBehind();
 bool OnGuiThread();
 bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* files);
 // Lets the file dialog kept between requests go (it saves Qt's file dialog
