@@ -356,7 +356,10 @@ protected:
     }
     // The user's minimise and restore of a top-level window come as the
     // system commands; a restore of a task-bar carrier restores the hidden
-    // window that it stands for.
+    // window that it stands for. A window that takes no input (disabled, or
+    // behind a dialog that Qt runs modal) takes no system command: the
+    // window manager minimised it with a dialog it owns, and it comes back
+    // when it is enabled again or the dialog ends.
     void changeEvent(QEvent* e) override {
         // Being enabled or disabled changes nothing drawn on the window's
         // own surface (its children show their state themselves): no
@@ -369,7 +372,8 @@ protected:
         const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized;
         const bool now = isMinimized();
         if (now && !was && !hwnd_->minimized) {
-            PostMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            const bool blocked = (hwnd_->style & WS_DISABLED) || QApplication::activeModalWidget();
+            if (!blocked) PostMessage(hwnd_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         } else if (!now && was) {
             HWND target = hwnd_->minimized ? hwnd_ : nullptr;
             for (HWND h : AllWindows())
@@ -1370,6 +1374,12 @@ bool SendPointerButton(HWND topLevel, POINT screen, bool down) {
                   Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &e);
     return true;
+}
+
+void RestoreMinimizedBehind() {
+    for (HWND h : AllWindows())
+        if (IsTopLevel(h) && (h->style & WS_VISIBLE) && !h->minimized && !h->neverMapped)
+            if (QWidget* w = WidgetOf(h); w && w->isMinimized()) g_backend.StyleChanged(h);
 }
 
 bool WidgetMinimized(HWND hwnd) {

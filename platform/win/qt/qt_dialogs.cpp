@@ -114,6 +114,7 @@ int RunModal(QDialog& dialog) {
         DispatchMessage(&m);
     }
     QObject::disconnect(ended);
+    RestoreMinimizedBehind();
     return dialog.result();
 }
 

@@ -24,6 +24,9 @@ QWidget* WidgetOf(HWND hwnd);
 // Runs a Qt dialog while the thread's message loop keeps going; the dialog's
 // result.
 int RunModal(QDialog& dialog);
+// Restores the shown windows that the window manager minimised while they
+// took no system command (behind a modal dialog).
+void RestoreMinimizedBehind();
 bool OnGuiThread();
 // The frame a window manager draws round a top-level widget, in pixels.
 struct FrameExtents {

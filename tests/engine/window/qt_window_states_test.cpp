@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/window/window_system.h"
+#include "fixtures.h"
 #include "platform/thread/thread.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/status_bar.h"
+#include "platform/win/user_input.h"
 
 namespace {
 
@@ -116,6 +118,86 @@ TEST_F(QtWindowStates, HiddenWindowMinimisesAndRestoresThroughItsCarrier) {
     EXPECT_TRUE(IsIconic(stage));
     DestroyWindow(stage);
     DestroyWindow(app);
+}
+
+// The window manager minimises a modal dialog together with the windows it
+// belongs to (or them together with it), restores some, and the dialog is
+// ended: the disabled owner and its palette take no system command
+// meanwhile, and come back shown, not minimised and enabled.
+TEST_F(QtWindowStates, ModalDialogEndsWithItsGroupShownWhateverTheWindowManagerDid) {
+    fixtures::RegisterTestDialog();
+    cWindow owner;
+    cWindow palette;
+    owner.hWnd = MakeTopLevel("owner", WS_VISIBLE);
+    palette.hWnd = CreateWindowExA(0, "QtStates", "palette", WS_POPUP | WS_CAPTION | WS_MINIMIZEBOX | WS_VISIBLE,
+                                   260, 10, 120, 80, owner.hWnd, nullptr, nullptr, nullptr);
+    cWindowGroup group;
+    group.windows = {&owner, &palette};
+    Pump(2);
+
+    // Who the window manager minimises (true) or restores (false), in order.
+    enum Who { kDialog, kOwner, kPalette };
+    struct Step {
+        Who who;
+        bool minimize;
+    };
+    enum End { kCancelClicked, kClosed };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        bool dialogMinimized;
+        End end;
+    } cases[] = {
+        {"dialog minimised with its group, then Cancel",
+         {{kDialog, true}, {kOwner, true}, {kPalette, true}},
+         true,
+         kCancelClicked},
+        {"dialog minimised and restored with its group, then closed",
+         {{kDialog, true}, {kOwner, true}, {kPalette, true}, {kDialog, false}, {kOwner, false}, {kPalette, false}},
+         false,
+         kClosed},
+        {"owner minimised with the dialog, the dialog restored alone, then Cancel",
+         {{kOwner, true}, {kPalette, true}, {kDialog, true}, {kDialog, false}},
+         false,
+         kCancelClicked},
+        {"dialog minimised alone, then closed", {{kDialog, true}}, true, kClosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_seen.clear();
+        fixtures::TestDialog dialog;
+        dialog.Setup(fixtures::kDialogId, &owner, 1, &group);
+        bool ran = false;
+        platform::AddDialogScript([&](HWND d) {
+            ran = true;
+            const HWND windows[] = {d, owner.hWnd, palette.hWnd};
+            for (const Step& s : c.steps) {
+                platform::qt::UserMinimize(windows[s.who], s.minimize);
+                Pump(2);
+            }
+            EXPECT_EQ(IsIconic(d) != 0, c.dialogMinimized);
+            EXPECT_FALSE(IsIconic(owner.hWnd));
+            EXPECT_FALSE(IsIconic(palette.hWnd));
+            if (c.end == kCancelClicked)
+                platform::UserClick(GetDlgItem(d, IDCANCEL));
+            else
+                PostMessage(d, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(dialog.DoModal(4), IDCANCEL);
+        EXPECT_TRUE(ran);
+        Pump(2);
+        for (HWND h : {owner.hWnd, palette.hWnd}) {
+            EXPECT_TRUE(IsWindowVisible(h));
+            EXPECT_FALSE(IsIconic(h));
+            EXPECT_TRUE(IsWindowEnabled(h));
+            EXPECT_TRUE(platform::qt::WidgetShown(h));
+            EXPECT_FALSE(platform::qt::WidgetMinimized(h));
+            EXPECT_TRUE(platform::qt::WidgetEnabled(h));
+        }
+        EXPECT_EQ(g_seen, std::vector<std::string>{});
+    }
+    DestroyWindow(palette.hWnd);
+    DestroyWindow(owner.hWnd);
 }
 
 }  // namespace
