@@ -9,25 +9,15 @@
 #include <cstdlib>
 
 #include "engine/window/window_system.h"
-#include "editor/app/palette_fixture.h"
+#include "qt_palette_test.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_backend.h"
 
 namespace palette_test {
 namespace {
 
-class PalettePlacementQt : public PaletteTest {
+class PalettePlacementQt : public QtPaletteTest {
 public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
-        PaletteTest::SetUp();
-        for (auto& p : EditConfig.m_Placement) p.SetDefaults();
-    }
-    void TearDown() override {
-        PaletteTest::TearDown();
-        engine::StopWindowSystem();
-    }
 
     // Lets Qt lay the windows out.
     static void Settle() {

@@ -14,25 +14,15 @@
 #include <string>
 
 #include "engine/window/window_system.h"
-#include "editor/app/palette_fixture.h"
+#include "qt_palette_test.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/user_input.h"
 
 namespace palette_test {
 namespace {
 
-class StageKeysQt : public PaletteTest {
+class StageKeysQt : public QtPaletteTest {
 public:
-    void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ASSERT_EQ(engine::StartWindowSystem(&platform::qt::WindowSystem(), 0, nullptr), 1);
-        PaletteTest::SetUp();
-        for (auto& p : EditConfig.m_Placement) p.SetDefaults();
-    }
-    void TearDown() override {
-        PaletteTest::TearDown();
-        engine::StopWindowSystem();
-    }
 
     // The editor's loop: accelerators and dialog keys first, then the
     // window; Qt gets its turn between passes.
