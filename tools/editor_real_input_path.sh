@@ -423,22 +423,22 @@ editor_frames() {
     frame_of "$id" && echo "$FX $FY $FW $FH|$name"
   done < <(editor_windows)
 }
-# The same answer twice, half a second apart (windows placed after they are
-# shown), within ten seconds.
-settled_frames() {
+# A command's answer once it is the same twice, half a second apart
+# (windows placed after they are shown), within ten seconds.
+settled() {
   local before="" now deadline=$((SECONDS + 10 * slow))
-  now="$(editor_frames)"
+  now="$("$@")"
   until [[ "$now" == "$before" ]] || ((SECONDS >= deadline)); do
     before="$now"
     sleep 0.5
-    now="$(editor_frames)"
+    now="$("$@")"
   done
   echo "$now"
 }
 # No two shown editor windows' frames overlap.
 check_frames_apart() {
   local report
-  report="$(settled_frames | python3 -c '
+  report="$(settled editor_frames | python3 -c '
 import sys
 wins = []
 for line in sys.stdin:
@@ -790,18 +790,7 @@ if [[ -n "$wm" ]]; then
   stage="$(window "Tessaly  .*RealInput\.brek_921")"
   window "\[コモン\]ブロックパレット" >/dev/null
   window "\[ステージ\]ブロックパレット" >/dev/null
-  places_again() {
-    local now previous=""
-    local deadline=$((SECONDS + 10 * slow))
-    now="$(places)"
-    until [[ "$now" == "$previous" ]] || ((SECONDS >= deadline)); do
-      previous="$now"
-      sleep 0.5
-      now="$(places)"
-    done
-    echo "$now"
-  }
-  places_again >"$work/places-again.txt"
+  settled places >"$work/places-again.txt"
   report="$(python3 - "$work/places-left.txt" "$work/places-again.txt" <<'EOF'
 import sys
 def read(path):
