@@ -515,10 +515,12 @@ space_press() {
     sleep 0.2
     after="$(shown_palettes)"
   done
-  # A layer passed through on the way: the answer held for a second.
+  # A layer passed through on the way: the answer held for a second. None
+  # shown is the switch under way (the old palettes hidden, the new not yet
+  # shown), not an answer.
   previous=""
   deadline=$((SECONDS + 10 * slow))
-  while [[ "$after" != "$previous" ]] && ((SECONDS < deadline)); do
+  while [[ "$after" != "$previous" || -z "$after" ]] && ((SECONDS < deadline)); do
     previous="$after"
     sleep 1
     after="$(shown_palettes)"

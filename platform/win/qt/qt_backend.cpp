@@ -1242,6 +1242,9 @@ bool OnGuiThread() { return g_app && QThread::currentThread() == g_app->thread()
 namespace {
 
 std::string g_noDisplay;
+// The connection that tried the display, kept until Qt has its own: an X
+// server whose last client leaves resets, and refuses a client meanwhile.
+xcb_connection_t* g_displayTried = nullptr;
 
 // Whether Qt would connect to the X display DISPLAY names, and that display
 // can be opened: Qt ends the program when it cannot.
@@ -1249,9 +1252,12 @@ bool XDisplayOpens(const char* platform) {
     const bool x = platform ? std::string(platform).rfind("xcb", 0) == 0 : !std::getenv("WAYLAND_DISPLAY");
     if (!x) return true;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const bool opened = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    return opened;
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return false;
+    }
+    g_displayTried = c;
+    return true;
 }
 
 }  // namespace
@@ -1278,6 +1284,10 @@ bool Start(int argc, char** argv) {
     if (QCoreApplication* plain = QCoreApplication::instance(); plain && !qobject_cast<QApplication*>(plain))
         delete plain;
     g_app = new Application(g_argc, g_argv.data());
+    if (g_displayTried) {
+        xcb_disconnect(g_displayTried);
+        g_displayTried = nullptr;
+    }
     static const QtMessageHandler previous = qInstallMessageHandler(&OnQtMessage);
     g_previousMessageHandler = previous;
     // The dialog templates are laid out for a 9-point proportional Gothic.
