@@ -105,7 +105,10 @@ bool WindowFrameExtents(QWidget* w, bool wait, FrameExtents* out) {
     // go: only its answer to a request is taken for it.
     if (ReadExtents(c, id, out) && (out->left || out->top || out->right || out->bottom)) return true;
     *out = FrameExtents{};
-    if (!wait) return false;
+    // A window manager that left one request unanswered is not asked again:
+    // every placement would wait for it.
+    static bool unanswered = false;
+    if (!wait || unanswered) return false;
     // The window manager answers a request with the frame it would draw.
     xcb_delete_property(c, id, AtomsOf(c).extents);
     RequestExtents(c, id);
@@ -114,6 +117,7 @@ bool WindowFrameExtents(QWidget* w, bool wait, FrameExtents* out) {
         if (ReadExtents(c, id, out)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    unanswered = true;
     return false;
 }
 
