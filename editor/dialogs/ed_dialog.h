@@ -1,7 +1,7 @@
 // The base of the editor's dialogs and pages: OK (1000) stores every bound
-// control and ends the dialog, cancel (1001) ends it without storing; a
-// change of a bound control's value stores the controls at once; after every
-// command the parent window gets WM_USER+104.
+// control and ends the dialog, cancel (1001, which Escape presses) ends it
+// without storing; a change of a bound control's value stores the controls at
+// once; after every command the parent window gets WM_USER+104.
 #pragma once
 
 #include <cstdio>
@@ -21,12 +21,14 @@ constexpr UINT WM_ED_PAGE_CHANGED = WM_USER + 104;
 class cEdDialog : public cDialog {
 public:
     cEdDialog(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group) {
+        cancelButton = kIdEdCancel;
         Setup(identifier, parent, dialogKind, group);
     }
     // At a screen position.
     cEdDialog(WORD identifier, cWindow* parent, int dialogKind, cWindowGroup* group, int x, int y) {
         savedX = x;
         savedY = y;
+        cancelButton = kIdEdCancel;
         Setup(identifier, parent, dialogKind, group);
     }
     // Over an owner window, centred on it when center is set.
@@ -34,6 +36,7 @@ public:
               int centerFlag) {
         owner = ownerWindow;
         center = centerFlag;
+        cancelButton = kIdEdCancel;
         Setup(identifier, parent, dialogKind, group);
     }
     // Over an owner control, centred on it when center is set.
@@ -41,6 +44,7 @@ public:
               int centerFlag) {
         anchor = ownerCtrl;
         center = centerFlag;
+        cancelButton = kIdEdCancel;
         Setup(identifier, parent, dialogKind, group);
     }
 

@@ -167,6 +167,7 @@ void cDialog::OnInitDialog(WPARAM, LPARAM) {
         }
     }
     PlaceWindow();
+    platform::SetDialogCancelButton(hWnd, cancelButton);
     if (!hook.KeyboardHook(hWnd, modeless)) ErrBox("KeyboardHookに失敗!");
     GetCursorPos(0, 7);
     mouseAtOpen = mouse;

@@ -132,6 +132,8 @@ public:
 
     int modeless = 0;
     int runFlags = 0;
+    // The button that Escape presses (0: IDCANCEL).
+    WORD cancelButton = 0;
     WNDPROC savedProc = nullptr;
     INT_PTR endResult = 0;
     cHook hook;

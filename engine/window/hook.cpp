@@ -24,6 +24,13 @@ bool Composing(HWND hwnd) {
     return open;
 }
 
+// Posts the key to the hooked window, which then takes no second copy of it
+// as the focus window.
+void Hand(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    PostMessage(hwnd, msg, wParam, lParam);
+    platform::KeyHandedTo(hwnd);
+}
+
 LRESULT HookProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code < 0 || code == HC_NOREMOVE) return CallNextHookEx(KeyboardHookHandle, code, wParam, lParam);
     HWND active = GetActiveWindow();
@@ -35,17 +42,17 @@ LRESULT HookProc(int code, WPARAM wParam, LPARAM lParam) {
     } else if (active == hook->hWnd) {
         if (release) {
             if (vk == VK_CONTROL) HookCtrlHeld = 0;
-            if (!(hook->modeless && HookCtrlHeld)) PostMessage(hook->hWnd, WM_KEYUP, wParam, lParam);
+            if (!(hook->modeless && HookCtrlHeld)) Hand(hook->hWnd, WM_KEYUP, wParam, lParam);
         } else {
             bool composing = Composing(hook->hWnd);
             if ((vk == VK_RETURN && composing) || vk == VK_TAB)
                 return CallNextHookEx(KeyboardHookHandle, code, wParam, lParam);
             if (IsForwardKey(vk) && !composing) {
-                PostMessage(hook->hWnd, WM_FORWARDKEY, wParam, lParam);
+                Hand(hook->hWnd, WM_FORWARDKEY, wParam, lParam);
                 return CallNextHookEx(KeyboardHookHandle, code, wParam, lParam);
             }
             if (vk == VK_CONTROL) HookCtrlHeld = 1;
-            if (!(hook->modeless && HookCtrlHeld)) PostMessage(hook->hWnd, WM_KEYDOWN, wParam, lParam);
+            if (!(hook->modeless && HookCtrlHeld)) Hand(hook->hWnd, WM_KEYDOWN, wParam, lParam);
         }
     }
     return CallNextHookEx(KeyboardHookHandle, code, wParam, lParam);

@@ -280,9 +280,13 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool platform::HandleDialogKey(HWND dialog, int vk) {
     switch (vk) {
-        case VK_ESCAPE:
-            SendCommand(dialog, IDCANCEL);
+        case VK_ESCAPE: {
+            // A disabled cancel button cannot be pressed.
+            HWND cancel = dialog->cancelButton ? GetDlgItem(dialog, dialog->cancelButton) : nullptr;
+            if (cancel && !IsWindowEnabled(cancel)) return true;
+            SendCommand(dialog, cancel ? dialog->cancelButton : IDCANCEL);
             return true;
+        }
         case VK_RETURN: {
             HWND focus = GetFocus();
             if (KindOf(focus) == ControlKind::Edit && (focus->style & ES_WANTRETURN)) return false;
@@ -298,6 +302,10 @@ bool platform::HandleDialogKey(HWND dialog, int vk) {
         default:
             return false;
     }
+}
+
+void platform::SetDialogCancelButton(HWND dialog, WORD id) {
+    if (IsWindow(dialog)) dialog->cancelButton = id;
 }
 
 BOOL IsDialogMessageA(HWND dialog, MSG* msg) {

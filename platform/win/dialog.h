@@ -43,10 +43,12 @@ SIZE DialogBaseUnits();
 void AddDialogScript(std::function<void(HWND dialog)> script);
 void ClearDialogScripts();
 
-// The dialog's own keys: Escape cancels, Enter presses the default button
-// (unless an edit that wants Enter has the focus), Tab moves the focus.
-// True when the key was taken.
+// The dialog's own keys: Escape presses its cancel button (IDCANCEL when it
+// has none), Enter presses the default button (unless an edit that wants
+// Enter has the focus), Tab moves the focus. True when the key was taken.
 bool HandleDialogKey(HWND dialog, int vk);
+// The dialog's cancel button, which Escape presses when the dialog has it.
+void SetDialogCancelButton(HWND dialog, WORD id);
 
 }  // namespace platform
 

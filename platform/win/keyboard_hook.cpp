@@ -8,6 +8,7 @@
 
 #include "platform/input/keyboard_state.h"
 #include "platform/thread/thread.h"
+#include "platform/win/dialog.h"
 #include "platform/win/ime.h"
 
 struct HookTag {
@@ -21,6 +22,15 @@ std::mutex g_mutex;
 // Per thread, the newest hook first.
 std::map<DWORD, std::vector<HHOOK>> g_chains;
 std::atomic<bool> g_installFails{false};
+
+// The key the thread's hooks last saw, and the windows they handed it to.
+struct CurrentKey {
+    bool open = false;
+    int vk = 0;
+    bool down = false;
+    std::vector<HWND> handedTo;
+};
+thread_local CurrentKey t_key;
 
 std::vector<HHOOK> Chain(DWORD thread) {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -77,7 +87,11 @@ LPARAM KeyFlags(int vk, bool down, bool repeat) {
     return static_cast<LPARAM>(static_cast<std::int32_t>(flags));
 }
 
-bool RunKeyboardHooks(int vk, bool, LPARAM flags) {
+bool RunKeyboardHooks(int vk, bool down, LPARAM flags) {
+    t_key.open = true;
+    t_key.vk = vk;
+    t_key.down = down;
+    t_key.handedTo.clear();
     auto chain = Chain(GetCurrentThreadId());
     if (chain.empty()) return false;
     HHOOK first = chain.front();
@@ -85,18 +99,39 @@ bool RunKeyboardHooks(int vk, bool, LPARAM flags) {
     return first->proc(HC_ACTION, static_cast<WPARAM>(vk), flags) != 0;
 }
 
+void KeyHandedTo(HWND hwnd) {
+    if (t_key.open) t_key.handedTo.push_back(hwnd);
+}
+
+bool KeyWasHandedTo(HWND hwnd, int vk, bool down) {
+    return t_key.open && t_key.vk == vk && t_key.down == down &&
+           std::find(t_key.handedTo.begin(), t_key.handedTo.end(), hwnd) != t_key.handedTo.end();
+}
+
+void EndKey() {
+    t_key.open = false;
+    t_key.handedTo.clear();
+}
+
 void DeliverKey(int vk, bool down) {
     bool repeat = down && IsKeyDown(vk);
     SetKeyDown(vk, down);
     LPARAM flags = KeyFlags(vk, down, repeat);
-    if (RunKeyboardHooks(vk, down, flags)) return;
+    const bool swallowed = RunKeyboardHooks(vk, down, flags);
     HWND target = GetFocus();
     if (!target) target = GetActiveWindow();
-    if (!target) return;
+    const bool handed = target && KeyWasHandedTo(target, vk, down);
+    EndKey();
+    if (swallowed || !target) return;
     // While a composition is open the input method takes the key.
-    char composing = 0;
-    if (down && ImmGetCompositionStringA(ImmGetContext(target), GCS_COMPSTR, &composing, 1) > 0) vk = VK_PROCESSKEY;
-    PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), flags);
+    char text = 0;
+    const bool composing =
+        down && ImmGetCompositionStringA(ImmGetContext(target), GCS_COMPSTR, &text, 1) > 0;
+    // A dialog that has the focus itself takes its own keys (Escape, Enter,
+    // Tab), as its window on the display does.
+    if (down && !composing && target->isDialog && HandleDialogKey(target, vk)) return;
+    if (handed) return;
+    PostMessage(target, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(composing ? VK_PROCESSKEY : vk), flags);
 }
 
 void SetHookInstallFails(bool fails) { g_installFails = fails; }

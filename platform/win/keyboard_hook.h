@@ -18,7 +18,16 @@ namespace platform {
 // The key flags of WM_KEYDOWN and WM_KEYUP for a key going down or up.
 LPARAM KeyFlags(int vk, bool down, bool repeat);
 // Runs the calling thread's keyboard hooks; true when one swallowed the key.
+// The key is the thread's current key until EndKey.
 bool RunKeyboardHooks(int vk, bool down, LPARAM flags);
+// A hook that posts the current key to a window says so: that window's own
+// copy of the key (when it has the focus itself) is then not delivered, so
+// the key reaches it once.
+void KeyHandedTo(HWND hwnd);
+// Whether a hook handed the current key (vk, down) to the window.
+bool KeyWasHandedTo(HWND hwnd, int vk, bool down);
+// The current key has been delivered.
+void EndKey();
 // A key from the user: key state, hooks, then the focused window (or the
 // active one) gets the key message posted.
 void DeliverKey(int vk, bool down);

@@ -80,6 +80,8 @@ struct WindowObject {
     LONG_PTR dlgUser = 0;
     bool dialogEnded = false;
     INT_PTR dialogResult = 0;
+    // The button that Escape presses; 0 for IDCANCEL.
+    WORD cancelButton = 0;
     HFONT font = nullptr;
     // A dialog control whose template left its place open.
     bool autoPlaced = false;

@@ -317,13 +317,16 @@ protected:
         }
         int vk = VkFromQt(e->key());
         if (hwnd_->isDialog && vk && HandleDialogKey(hwnd_, vk)) return;
-        if (vk) PostMessage(hwnd_, WM_KEYDOWN, static_cast<WPARAM>(vk), KeyFlags(vk, true, e->isAutoRepeat()));
+        // A hook that posted the key to this window gave it its copy already.
+        if (vk && !KeyWasHandedTo(hwnd_, vk, true))
+            PostMessage(hwnd_, WM_KEYDOWN, static_cast<WPARAM>(vk), KeyFlags(vk, true, e->isAutoRepeat()));
         for (QChar c : e->text())
             if (c.unicode() >= 0x20 && c.unicode() < 0x7F) PostMessage(hwnd_, WM_CHAR, c.unicode(), 1);
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         int vk = VkFromQt(e->key());
-        if (vk) PostMessage(hwnd_, WM_KEYUP, static_cast<WPARAM>(vk), KeyFlags(vk, false, false));
+        if (vk && !KeyWasHandedTo(hwnd_, vk, false))
+            PostMessage(hwnd_, WM_KEYUP, static_cast<WPARAM>(vk), KeyFlags(vk, false, false));
     }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
@@ -1103,6 +1106,7 @@ public:
                 bool repeat = down && k->isAutoRepeat();
                 SetKeyDown(vk, down, k->isAutoRepeat());
                 if (RunKeyboardHooks(vk, down, KeyFlags(vk, down, repeat))) {
+                    EndKey();
                     hookedKey_ = outerKey;
                     return true;
                 }
@@ -1139,6 +1143,7 @@ public:
         ++g_delivering;
         bool result = QApplication::notify(receiver, e);
         --g_delivering;
+        if (e == hookedKey_ && e != outerKey) EndKey();
         hookedKey_ = outerKey;
         return result;
     }

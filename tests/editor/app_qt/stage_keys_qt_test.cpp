@@ -1,8 +1,8 @@
-// Space on the real window system (Qt, off screen): a press delivered as the
-// display delivers it (to the window, which hands it to its focus widget),
-// through the editor's message loop, moves one layer on, from the stage
-// window, a palette or the group strip, and again from wherever the focus
-// is after the switch.
+// Keys on the real window system (Qt, off screen), delivered as the display
+// delivers them (to the window, which hands them to its focus widget),
+// through the editor's message loop: Space moves one layer on, from the
+// stage window, a palette or the group strip, and again from wherever the
+// focus is after the switch; a key pressed in the stage window acts once.
 // Qt's "slots" would clash with the editor's own names.
 #define QT_NO_KEYWORDS
 #include <QApplication>
@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/window/window_system.h"
 #include "qt_palette_test.h"
@@ -38,18 +39,65 @@ public:
         }
     }
 
-    // One press and release of Space as the display gives it: to the
+    // One press and release of a key as the display gives it: to the
     // window that has the keyboard.
-    static void Space() {
+    static void Press(int key, const QString& text) {
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QWindow* window = QGuiApplication::focusWindow();
             ASSERT_NE(window, nullptr);
-            QKeyEvent e(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+            QKeyEvent e(type, key, Qt::NoModifier, text);
             QApplication::sendEvent(window, &e);
             Settle();
         }
     }
+    static void Space() { Press(Qt::Key_Space, QStringLiteral(" ")); }
 };
+
+// The range operations, counted.
+struct CountingTools : StageViewTools {
+    std::vector<std::string> calls;
+    void OnStageMouse(cStageEditorWindow&, UINT, WPARAM, LPARAM) override {}
+    void TrackDrag(cStageEditorWindow&) override {}
+    void RecordUndoForEdit(cStageEditorWindow&) override { calls.push_back("undo"); }
+    void CopyRange(cStageEditorWindow&) override { calls.push_back("copy"); }
+    void ClearRange(cStageEditorWindow&) override { calls.push_back("clear"); }
+    void FlipRangeCharas(cStageEditorWindow&) override { calls.push_back("flip"); }
+};
+
+// The stage window with the keyboard itself gets each key once, though the
+// keyboard hook hands it the key as well.
+TEST_F(StageKeysQt, AKeyActsOnceWithTheFocusOnTheStageWindow) {
+    OpenStage(60, 40);
+    MakeWindow();
+    CountingTools tools;
+    InstallStageViewTools(&tools);
+    platform::UserFocus(Wnd());
+    Settle();
+    ASSERT_EQ(GetFocus(), Wnd());
+    ASSERT_EQ(window_->ScrollColumn(), 0);
+    Press(Qt::Key_Right, QString());
+    EXPECT_EQ(window_->ScrollColumn(), 1);
+    Press(Qt::Key_Down, QString());
+    EXPECT_EQ(window_->ScrollRow(), 1);
+    struct Row {
+        int key;
+        const char* text;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {Qt::Key_R, "r", {"undo", "flip"}},
+        {Qt::Key_Q, "q", {"undo", "clear"}},
+        {Qt::Key_D, "d", {"undo", "copy", "clear"}},
+    };
+    for (const Row& r : rows) {
+        tools.calls.clear();
+        StageEditState.m_nPenTool = 2;
+        StageEditState.m_nCursorMode = 5;
+        Press(r.key, QString::fromLatin1(r.text));
+        EXPECT_EQ(tools.calls, r.calls) << r.text;
+    }
+    InstallStageViewTools(nullptr);
+}
 
 TEST_F(StageKeysQt, OneSpaceMovesOneLayerFromEachWindow) {
     OpenWithPalettes();

@@ -88,6 +88,77 @@ TEST_F(DialogTest, CancelLeavesTheBoundValues) {
     EXPECT_EQ(dlg.name, "ab");
 }
 
+// A dialog whose cancel button has an id of its own, which Escape presses.
+TEST_F(DialogTest, EscapePressesTheDialogsCancelButton) {
+    constexpr WORD kCancelDialogId = fixtures::kDialogId + 50;
+    constexpr WORD kOwnCancel = 1010;
+    platform::DialogTemplate t;
+    t.id = kCancelDialogId;
+    t.caption = "取消";
+    t.cx = 120;
+    t.cy = 60;
+    t.items = {
+        {"EDIT", "", kName, WS_TABSTOP, 5, 5, 100, 12},
+        {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 40, 14},
+        {"BUTTON", "キャンセル", kOwnCancel, WS_TABSTOP, 60, 40, 50, 14},
+    };
+    platform::RegisterDialogTemplate(t);
+    struct Case {
+        const char* what;
+        WORD cancelButton;
+        bool focusOnDialog;
+        bool cancelDisabled;
+        std::vector<int> commands;  // the commands Escape gave
+        INT_PTR result;             // 0: still open after Escape
+    };
+    const Case cases[] = {
+        {"focus in the edit", kOwnCancel, false, false, {kOwnCancel}, 7},
+        {"focus on the dialog", kOwnCancel, true, false, {kOwnCancel}, 7},
+        {"cancel button disabled", kOwnCancel, false, true, {}, 0},
+        {"no cancel button named", 0, false, false, {IDCANCEL}, IDCANCEL},
+    };
+    static std::vector<int> commands;
+    static WNDPROC original;
+    for (const Case& c : cases) {
+        commands.clear();
+        TestDialog dlg;
+        dlg.Setup(kCancelDialogId, nullptr, 1, nullptr);
+        dlg.cancelButton = c.cancelButton;
+        // The own cancel button ends the dialog with 7.
+        dlg.onInit = [](TestDialog* d) {
+            original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+                d->hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                    if (m == WM_COMMAND && HIWORD(wp) == BN_CLICKED && LOWORD(wp) != IDOK)
+                        commands.push_back(LOWORD(wp));
+                    if (m == WM_COMMAND && LOWORD(wp) == kOwnCancel) {
+                        EndDialog(w, 7);
+                        return 0;
+                    }
+                    return CallWindowProc(original, w, m, wp, lp);
+                })));
+        };
+        bool open = false;
+        platform::AddDialogScript([&](HWND h) {
+            if (c.cancelDisabled) EnableWindow(GetDlgItem(h, kOwnCancel), FALSE);
+            SetFocus(c.focusOnDialog ? h : GetDlgItem(h, kName));
+            platform::UserKey(VK_ESCAPE);
+            // As the dialog's own loop takes them.
+            MSG m;
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                if (!IsDialogMessageA(h, &m)) {
+                    TranslateMessage(&m);
+                    DispatchMessage(&m);
+                }
+            open = !h->dialogEnded;
+            if (open) platform::UserClick(GetDlgItem(h, IDOK));
+        });
+        INT_PTR r = dlg.DoModal(0);
+        EXPECT_EQ(commands, c.commands) << c.what;
+        EXPECT_EQ(open, c.result == 0) << c.what;
+        EXPECT_EQ(r, c.result ? c.result : IDOK) << c.what;
+    }
+}
+
 // A name of at most 3 characters reads 5 bytes with its NUL: two double-byte
 // characters or four single-byte ones.
 TEST_F(DialogTest, CountCharactersEditCutsLongEntries) {
@@ -320,6 +391,35 @@ TEST_F(DialogTest, HookForwardsKeysToTheDialogAndTheFocusedControl) {
         platform::UserKey('A');
         Pump();
         EXPECT_EQ(d.keys, (std::vector<int>{VK_LEFT, 'A'}));
+        platform::UserClick(GetDlgItem(h, IDCANCEL));
+    });
+}
+
+TEST_F(DialogTest, KeyReachesTheHookedDialogOnceWhenItHasTheFocusItself) {
+    TestDialog dlg;
+    dlg.Setup(fixtures::kDialogId, nullptr, 1, nullptr);
+    Run(dlg, [&](TestDialog& d, HWND h) {
+        SetFocus(h);
+        ASSERT_EQ(GetFocus(), h);
+        // A key the hook forwards, and plain keys it posts.
+        for (int vk : {int{VK_RIGHT}, int{'R'}, int{'Q'}}) platform::UserKey(vk);
+        Pump();
+        EXPECT_EQ(d.keys, (std::vector<int>{VK_RIGHT, 'R', 'Q'}));
+        // With a control focused, the control and the dialog get one each.
+        static int editKeys;
+        editKeys = 0;
+        static WNDPROC original;
+        HWND edit = GetDlgItem(h, kName);
+        original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+            edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                if (m == WM_KEYDOWN && wp == VK_RIGHT) ++editKeys;
+                return CallWindowProc(original, w, m, wp, lp);
+            })));
+        SetFocus(edit);
+        platform::UserKey(VK_RIGHT);
+        Pump();
+        EXPECT_EQ(editKeys, 1);
+        EXPECT_EQ(d.keys, (std::vector<int>{VK_RIGHT, 'R', 'Q', VK_RIGHT}));
         platform::UserClick(GetDlgItem(h, IDCANCEL));
     });
 }
