@@ -9,7 +9,8 @@ namespace {
 std::uint64_t g_freeMemory = 0;
 std::uint64_t FreeMemory() { return g_freeMemory; }
 
-// The user types a depth, picks a wheel direction and presses a button.
+// The user types a depth, picks a wheel direction and presses a button
+// (0: the Escape key).
 void AnswerStageOptions(const char* depth, int wheel, WORD button) {
     platform::AddDialogScript([=](HWND h) {
         HWND edit = GetDlgItem(h, kIdStageOptionUndoDepth);
@@ -17,7 +18,10 @@ void AnswerStageOptions(const char* depth, int wheel, WORD button) {
         SendMessage(edit, EM_SETSEL, 0, -1);
         platform::UserTypeText(edit, depth);
         platform::UserSelect(GetDlgItem(h, kIdStageOptionWheel), wheel);
-        platform::UserClick(GetDlgItem(h, button));
+        if (button)
+            platform::UserClick(GetDlgItem(h, button));
+        else
+            platform::UserKey(VK_ESCAPE);
     });
 }
 
@@ -53,6 +57,7 @@ TEST_F(StageOptionsTest, DepthChangesReallocateTheHistoryUnlessMemoryIsShort) {
         {"zero leaves no undo", "0", 0, kIdEdOk, plenty, 0, 0, 1, 0, false},
         {"the same depth touches nothing", "3", 1, kIdEdOk, 0, 3, 3, 1, 1, false},
         {"cancel stores nothing", "7", 1, kIdEdCancel, plenty, 3, 3, 0, 0, false},
+        {"Escape is cancel", "7", 1, 0, plenty, 3, 3, 0, 0, false},
         {"past the range is held to 9", "12", 0, kIdEdOk, plenty, 9, 9, 1, 0, false},
     };
     for (const Case& c : cases) {
