@@ -670,7 +670,10 @@ ctrl_key_to "$stage" s "file dialog after Ctrl+S" find_window "^保存先のフ�
 chooser="$found"
 focus_window "$chooser"
 sleep 0.3
-xdotool type --delay 20 "$saved"
+# The name alone (the Japanese names of the folders, typed by xdotool, did
+# not reach the dialog whole): the dialog opens in the project's data/brek,
+# so the file lands there only when the dialog's folder is the project's.
+xdotool type --delay 20 "${saved##*/}"
 xdotool key Return
 stage_saved() { [[ -s "$saved" ]] && find_window "^Tessaly  " ; }
 wait_for 60 "saved stage $saved" stage_saved
