@@ -554,7 +554,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         // player gives up once its shut-down is over.
         if (!AcquireWithin(lock, ending ? kEndedPlayerWaitMs : kLockHolderWaitMs)) {
             MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
-            StartFailed("the lock " + std::string(InstanceLockPath()) + " stayed with process id " + std::to_string(pid));
+            StartFailed("the lock " + std::string(InstanceLockPath()) + " stayed with process id " +
+                        std::to_string(pid));
             return 0;
         }
     }
