@@ -28,6 +28,10 @@
 # (stage_cells reads the saved stage) on a copy of the build's demo, in a
 # temporary folder inside the build folder, removed after a pass and kept
 # after a failure. A sanitizer report in either program's output fails it.
+# The folders are named in Japanese, as a Japanese user names them: the
+# programs run from the kit folder bin/ in editor-real-input.ゲーム制作.XXXXXX/
+# (test play starts the player from beside the editor there), on the
+# project in its はじめてのゲーム/, where the saved stage is read back.
 #
 # Usage: tools/editor_real_input_path.sh [--wm openbox] [build folder]
 set -euo pipefail
@@ -67,8 +71,8 @@ reader="$build/tests/tools/real_input/stage_cells"
 [[ -x "$reader" ]] || { say "no $reader (a build with -DTESSALY_TESTS=ON makes it)" >&2; exit 1; }
 [[ -d "$build/demo/data" ]] || { say "no demo in $build/demo (the demo_project target makes it)" >&2; exit 1; }
 
-work="$(mktemp -d "$build/editor-real-input.XXXXXX")"
-project="$work/project"
+work="$(mktemp -d "$build/editor-real-input.ゲーム制作.XXXXXX")"
+project="$work/はじめてのゲーム"
 frames="$work/frames.txt"
 log="$work/editor.log"
 passed=0
@@ -666,7 +670,10 @@ ctrl_key_to "$stage" s "file dialog after Ctrl+S" find_window "^保存先のフ�
 chooser="$found"
 focus_window "$chooser"
 sleep 0.3
-xdotool type --delay 20 "$saved"
+# The name alone (the Japanese names of the folders, typed by xdotool, did
+# not reach the dialog whole): the dialog opens in the project's data/brek,
+# so the file lands there only when the dialog's folder is the project's.
+xdotool type --delay 20 "${saved##*/}"
 xdotool key Return
 stage_saved() { [[ -s "$saved" ]] && find_window "^Tessaly  " ; }
 wait_for 60 "saved stage $saved" stage_saved

@@ -7,15 +7,18 @@
 # went on where it was saved (the marker's column, past the first world).
 # Fails with a message at the first step that does not come out as it should.
 #
-# It plays in its own run folder (build-newuser/ or the one given), never in
-# build-run/; each start of the script begins from the demo as built
-# (./run.sh --fresh game keeps the previous play copy beside it). The first
-# start builds the player and the demo there, which takes some minutes.
+# It plays in its own run folder (build-newuser/ゲーム制作/はじめてのゲーム/
+# or the one given), never in build-run/; each start of the script begins
+# from the demo as built (./run.sh --fresh game keeps the previous play copy
+# beside it). The first start builds the player and the demo there, which
+# takes some minutes. The run folder is named in Japanese, as a Japanese
+# user names the folder of a game being made: the game must play there.
 #
 # With --build-dir, nothing is built: the Tessaly_Game and the demo of that
 # build folder (a test build's or ./run.sh's) are started as ./run.sh game
-# starts them, on a play copy in a temporary folder inside the build folder,
-# removed after a pass and kept after a failure (./test.sh runs it so).
+# starts them, on a play copy in ゲーム制作/はじめてのゲーム/ in a temporary
+# folder inside the build folder, removed after a pass and kept after a
+# failure (./test.sh runs it so).
 # A sanitizer's report in the output of any program it started fails it.
 #
 # Usage: tools/new_user_path.sh [run folder]
@@ -34,10 +37,12 @@ if (($#)) && [[ "$1" == "--build-dir" ]]; then
   done
   [[ -n "$game_program" ]] || { echo "new_user_path: no Tessaly_Game in $built (build it first)" >&2; exit 1; }
   [[ -d "$built/demo/data" ]] || { echo "new_user_path: no demo in $built/demo (the demo_project target makes it)" >&2; exit 1; }
-  run_dir="$(mktemp -d "$built/new-user-path.XXXXXX")"
+  temp_dir="$(mktemp -d "$built/new-user-path.XXXXXX")"
+  run_dir="$temp_dir/ゲーム制作/はじめてのゲーム"
+  mkdir -p "$run_dir"
   # Locks and channels of its own, apart from programs run meanwhile.
-  mkdir -m 700 "$run_dir/runtime"
-  export XDG_RUNTIME_DIR="$run_dir/runtime"
+  mkdir -m 700 "$temp_dir/runtime"
+  export XDG_RUNTIME_DIR="$temp_dir/runtime"
   # A sanitized player draws its frames many times slower: the run to the
   # goal may take as many times longer.
   source "$root/tools/sanitizers/slow_factor.sh"
@@ -46,7 +51,7 @@ if (($#)) && [[ "$1" == "--build-dir" ]]; then
   # waited for about twice as long.
   ((slow == 1)) || pace=2
 else
-  run_dir="$(realpath -m "${1:-$root/build-newuser}")"
+  run_dir="$(realpath -m "${1:-$root/build-newuser/ゲーム制作/はじめてのゲーム}")"
 fi
 play="$run_dir/demo-play"
 log="$run_dir/new_user_path.log"
@@ -73,7 +78,7 @@ cleanup() {
   [[ -n "$game_pid" ]] && kill "$game_pid" 2>/dev/null || true
   [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   if [[ -n "$built" ]]; then
-    if ((passed)); then rm -rf "$run_dir"; else echo "new_user_path: the run's files are kept in $run_dir" >&2; fi
+    if ((passed)); then rm -rf "$temp_dir"; else echo "new_user_path: the run's files are kept in $run_dir" >&2; fi
   fi
 }
 trap cleanup EXIT

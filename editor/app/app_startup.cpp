@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "editor/app/backup.h"
@@ -53,8 +52,8 @@ MidiTrack g_midiTrack;
 
 // A failed start: its cause on standard error as well as in the box the
 // failing step showed.
-bool StartFailed(const char* what) {
-    std::fprintf(stderr, "Tessaly: %s\n", what);
+bool StartFailed(const std::string& what) {
+    std::fprintf(stderr, "Tessaly: %s\n", what.c_str());
     return false;
 }
 
@@ -313,11 +312,23 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
     timeBeginPeriod(1);
     GetTime();
     SetScrollBarIds(1008, 1009);
+    // Paths in the editor are code page 932: a project folder whose path it
+    // cannot hold is named and refused, before anything is written there.
+    const std::string here = platform::CurrentFolder();
+    if (here.empty()) {
+        const std::string native = platform::CurrentNativeFolder();
+        ErrBoxF("フォルダのパスに使えない文字が含まれています。\n%s\n使える文字だけの名前のフォルダに移して下さい。",
+                native.c_str());
+        StartFailed(native.empty() ? std::string("the current folder cannot be read")
+                                   : "the folder " + native +
+                                         " is named with characters that code page 932 (Shift_JIS) cannot hold; "
+                                         "move the project to a folder named without them");
+        return kExitStartupFailed;
+    }
     EcLogInit(0, "EC_Editor.txt");
-    std::error_code ec;
-    const std::string report = std::filesystem::absolute("Report_Editor.txt", ec).string();
-    if (ec || !ReportInit(report.c_str())) {
-        StartFailed("the report log Report_Editor.txt could not be made");
+    const std::string report = here + (here.back() == '/' ? "" : "/") + "Report_Editor.txt";
+    if (!ReportInit(report.c_str())) {
+        StartFailed("the report log " + platform::NativeText(report) + " could not be made");
         return kExitStartupFailed;
     }
     Report("App : ver %s", kEditorVersion);
@@ -339,6 +350,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
     if (!projectLock.Path().empty() && !projectLock.TryAcquire() && projectLock.OwnerPid() != 0) {
         Report("the project is open in the editor with process id %d", projectLock.OwnerPid());
         MessageBoxA(nullptr, kProjectInUseText, "二重起動", MB_OK | MB_ICONERROR);
+        StartFailed("the project is open in the editor with process id " + std::to_string(projectLock.OwnerPid()));
         return kExitNormal;
     }
 

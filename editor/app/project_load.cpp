@@ -184,7 +184,7 @@ bool LoadColourTables() {
 bool CreateEditorDefaultData(HWND owner) {
     const bool haveData = platform::IsDirectory(ProjectPathTable[kPathData]);
     if (!haveData && !platform::IsDirectory(ProjectPathTable[kPathDefault])) {
-        const std::string folder = platform::Cp932ToUtf8(platform::CurrentFolder());
+        const std::string folder = platform::CurrentNativeFolder();
         std::fprintf(stderr, "Tessaly: no \"data\" and no \"default\" folder in %s\n", folder.c_str());
         ErrBoxF("「data」フォルダが見つかりません！\n「default」フォルダもないため作成できません。\n%s", folder.c_str());
         return false;

@@ -216,10 +216,11 @@ void LaunchTestPlay(int wholeGame) {
         return;
     }
 
-    // The player plays the file named here, the one the editor shows.
+    // The player plays the file named here, the one the editor shows; an
+    // argument is native text, which the player takes back.
     std::vector<std::string> args;
     if (!wholeGame && !StageEditState.m_strPath.empty()) {
-        args.push_back(StageEditState.m_strPath);
+        args.push_back(platform::NativeText(StageEditState.m_strPath));
         TestPlayLink.TellOfNewerVersion(StageEditState.m_strPath, StageWindow ? StageWindow->hWnd : nullptr);
     }
     std::error_code ec;

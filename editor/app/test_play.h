@@ -70,8 +70,9 @@ public:
     // whole-game test play load the newest one).
     void TellOfNewerVersion(const std::string& stagePath, HWND owner);
 
-    // The folder "自動で取得" looks in: the running editor's own folder
-    // unless set.
+    // The folder "自動で取得" looks in (a native path, used as it is, in
+    // whatever script it is named): the running editor's own folder unless
+    // set.
     std::string programFolder;
 
 private:

@@ -2,8 +2,6 @@
 
 #include "game/world/command_executors.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -68,6 +66,17 @@ OggTrack g_oggTracks[5];
 MidiTrack g_midiTracks[5];
 // Set while a failed start-up takes its window down: no end-of-game notice.
 bool g_startupFailed = false;
+
+// A failed start: its cause on standard error, whatever box the failing step
+// showed (a box of the window system is seen by nobody when no one watches),
+// and in the report log once there is one.
+bool StartFailed(const std::string& why) {
+    std::fprintf(stderr, "Tessaly_Game: %s\n", why.c_str());
+    Report("start-up failed: %s", why.c_str());
+    return false;
+}
+
+std::string Named(const char* path) { return "\"" + platform::NativeText(path ? path : "") + "\""; }
 
 void Notify(std::uintptr_t data, std::int32_t value) {
     COPYDATASTRUCT cds;
@@ -206,18 +215,10 @@ bool SetFreeStage(const std::string& path) {
     return true;
 }
 
-bool FileExists(const char* path) {
-    std::string p = path;
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    struct stat st;
-    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 std::string ChooseBootStage(const std::string& path, bool asGiven) {
-    if (asGiven && FileExists(path.c_str())) return path;
+    if (asGiven && platform::IsRegularFile(path)) return path;
     std::string found;
     if (FindVersionedFile(found, path, "brek") && !found.empty()) return found;
     return path;
@@ -232,7 +233,7 @@ bool StartBootStage() {
     const std::string chosen = ChooseBootStage(IniData.FreeStage, asGiven);
     if (chosen != IniData.FreeStage) SetFreeStage(chosen);
     Report("stage file: %s", platform::Cp932ToUtf8(IniData.FreeStage).c_str());
-    if (!FileExists(IniData.FreeStage)) {
+    if (!platform::IsRegularFile(IniData.FreeStage)) {
         std::string text = platform::Cp932ToUtf8(IniData.FreeStage);
         Report("「%s」の読み込みに失敗しました！", text.c_str());
         EcLogF("「%s」の読み込みに失敗しました！", text.c_str());
@@ -247,7 +248,8 @@ bool StartBootStage() {
         SceneManager.rankingsOn = 1;
     }
     RequestServices& services = game::Services();
-    if (services.startStage && !services.startStage(IniData.FreeStage)) return false;
+    if (services.startStage && !services.startStage(IniData.FreeStage))
+        return StartFailed("the stage " + Named(IniData.FreeStage) + " could not be started");
     SaveData.m_bFromStageSelect = 0;
     SceneManager.saveMode = 2;
     SceneManager.gameMode = 3;
@@ -296,14 +298,14 @@ bool GameInit(const char* commandLine, int showCommand) {
     HWND main = MainWindow.load();
     if (!CreateDefaultData(main)) {
         ReportBox("%s", kNoProjectMessage);
-        return false;
+        return StartFailed("the \"data\" folder could not be made from the \"default\" folder");
     }
     CreateProjectFolders();
     WaitTime(1);
 
     if (!Database.Load()) {
         ReportBox("データベースの読み込みに失敗…");
-        return false;
+        return StartFailed("the database could not be read");
     }
     Database.FillReverseEffectTables();
     Database.BuildAnimeSequences(AnimeFrameTable);
@@ -314,14 +316,14 @@ bool GameInit(const char* commandLine, int showCommand) {
     const char* systemPath = ProjectPathTable[kPathSystem];
     if (!SystemData.Load(systemPath)) {
         ReportBox("%s の読み込みに失敗…", systemPath);
-        return false;
+        return StartFailed(Named(systemPath) + " could not be read");
     }
     SystemIniDefaults(IniData, SystemData.m_vIniOptions);
     if (!ReadSystemIni("System.ini", IniData, SystemData.m_vIniOptions)) {
         ReportBox("System.ini の読み込みに失敗しました！");
         SystemIniDefaults(IniData, SystemData.m_vIniOptions);
     }
-    if (!ChooseDrawMode(&MainWnd)) return false;
+    if (!ChooseDrawMode(&MainWnd)) return StartFailed("no drawing mode was chosen");
 
     if (TestPlayFlag) {
         if (!CmdLineStage.empty())
@@ -351,7 +353,7 @@ bool GameInit(const char* commandLine, int showCommand) {
                    ? "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！"
                    : "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！",
                "エラー", MB_OK | MB_ICONERROR);
-        return false;
+        return StartFailed("the colour depth " + std::to_string(IniData.Bpp) + " of System.ini cannot be used here");
     }
     ColorDepth = depth;
     if (IniData.Direct3D && windowed && IniData.WindowMode == 2) MainWnd.AddStyle(WS_THICKFRAME);
@@ -362,8 +364,8 @@ bool GameInit(const char* commandLine, int showCommand) {
     if (depth == 8) IniData.DD_VideoStretch = 0;
 
     int show = showCommand;
-    if (!InitRenderer(show)) return false;
-    if (!InitPalette()) return false;
+    if (!InitRenderer(show)) return StartFailed("the drawing could not be set up");
+    if (!InitPalette()) return StartFailed("the palette of " + Named(PictureList[0].szFileName) + " could not be used");
 
     if (!lpDTCon) {
         int timer = 1;
@@ -382,13 +384,13 @@ bool GameInit(const char* commandLine, int showCommand) {
     DDCheckError(code);
     ShowLoadingScreen();
     const int boot[3] = {1, 51, 45};
-    if (!DDLoadSurfaces(UserSurfaces, boot, 3)) return false;
+    if (!DDLoadSurfaces(UserSurfaces, boot, 3)) return StartFailed("the first pictures could not be loaded");
 
-    if (!InitFonts()) return false;
+    if (!InitFonts()) return StartFailed("the fonts could not be made");
 
     // A missing or damaged Option.dat leaves the defaults.
     LoadOptionData(OptionData, ProjectPathTable[kPathOption]);
-    if (depth == 8 && !LoadHbtTable(OptionData.ColourTable())) return false;
+    if (depth == 8 && !LoadHbtTable(OptionData.ColourTable())) return StartFailed("the colour table could not be made");
     if (!windowed) IniData.Midi_DirectMusic = 0;
     if (OptionData.BgmOn()) StartTitleMusic();
     FillSoundTable();
@@ -401,12 +403,12 @@ bool GameInit(const char* commandLine, int showCommand) {
     const char* worldMap = ProjectPathTable[kPathWorldMap];
     if (!WorldMap.Load(worldMap)) {
         ReportBox("%s のロードに失敗！", worldMap);
-        return false;
+        return StartFailed(Named(worldMap) + " could not be read");
     }
     const char* palette = ProjectPathTable[kPathCommonPalette];
     if (!CommonPalette.Load(palette)) {
         ReportBox("%s のロードに失敗！", palette);
-        return false;
+        return StartFailed(Named(palette) + " could not be read");
     }
     return StartBootStage();
 }
@@ -491,20 +493,44 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     // report, no lock.
     if (!IsProjectFolder()) {
         ErrBox(kNoProjectMessage);
+        StartFailed("no \"data\" and no \"default\" folder in " + platform::CurrentNativeFolder());
+        return 1;
+    }
+    // Paths in the game are code page 932: a folder whose path it cannot
+    // hold is named and refused, before anything is written there.
+    const std::string here = platform::CurrentFolder();
+    if (here.empty()) {
+        const std::string native = platform::CurrentNativeFolder();
+        ErrBoxF("フォルダのパスに使えない文字が含まれています。\n%s\n使える文字だけの名前のフォルダに移して下さい。",
+                native.c_str());
+        StartFailed(native.empty() ? std::string("the current folder cannot be read")
+                                   : "the folder " + native +
+                                         " is named with characters that code page 932 (Shift_JIS) cannot hold; "
+                                         "move the project to a folder named without them");
         return 1;
     }
     EcLogInit(0, "EC_Game.txt");
-    std::error_code ec;
-    std::string report = std::filesystem::absolute("Report_Game.txt", ec).string();
-    if (ec || !ReportInit(report.c_str())) return 1;
+    const std::string report = here + (here.back() == '/' ? "" : "/") + "Report_Game.txt";
+    if (!ReportInit(report.c_str())) {
+        StartFailed("the report log " + Named(report.c_str()) + " could not be made");
+        return 1;
+    }
     Report("App : ver %s", kVersion);
     ReportSystem();
 
     TestPlayFlag = showCommand == SW_SHOW ? 1 : 0;
     CmdLineStage.clear();
-    if (TestPlayFlag && commandLine && *commandLine) CmdLineStage = UnquoteCommandLine(commandLine);
+    // The stage to play comes as native text, as any argument does.
+    if (TestPlayFlag && commandLine && *commandLine &&
+        !platform::ProgramPath(UnquoteCommandLine(commandLine), &CmdLineStage)) {
+        const std::string stage = UnquoteCommandLine(commandLine);
+        ErrBoxF("ステージファイルのパスに使えない文字が含まれています。\n%s", stage.c_str());
+        StartFailed("the stage \"" + stage + "\" is named with characters that code page 932 (Shift_JIS) cannot hold");
+        return 1;
+    }
 
     // The lock lives in the project's user folder.
+    std::error_code ec;
     std::filesystem::create_directories("user_data", ec);
     platform::InstanceLock lock(InstanceLockPath());
     if (!lock.TryAcquire() && lock.OwnerPid() != 0) {
@@ -512,11 +538,15 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                                  "既に起動しています。\n実行中のプログラムを閉じて再起動しますか？\n\nWould you "
                                  "like to restart the game?",
                                  "二重起動", MB_YESNO);
-        if (answer != IDYES) return 0;
         const int pid = lock.OwnerPid();
+        if (answer != IDYES) {
+            StartFailed("the game runs on this project already (process id " + std::to_string(pid) + ")");
+            return 0;
+        }
         const bool ending = platform::IsSameProgramHere(pid);
         if (ending && !platform::EndSameProgram(pid, 500)) {
             MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+            StartFailed("the game running on this project (process id " + std::to_string(pid) + ") could not be ended");
             return 0;
         }
         // Two players on one project would write over each other's saves
@@ -524,6 +554,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
         // player gives up once its shut-down is over.
         if (!AcquireWithin(lock, ending ? kEndedPlayerWaitMs : kLockHolderWaitMs)) {
             MessageBoxA(nullptr, "プログラムの終了に失敗しました。", "二重起動", MB_OK);
+            StartFailed("the lock " + std::string(InstanceLockPath()) + " stayed with process id " +
+                        std::to_string(pid));
             return 0;
         }
     }
@@ -533,7 +565,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     wc.lpfnWndProc = &MainWndProc;
     wc.hInstance = instance;
     wc.lpszClassName = kWindowClass;
-    if (!RegisterClassExA(&wc)) return 1;
+    if (!RegisterClassExA(&wc)) {
+        StartFailed("the window class could not be registered");
+        return 1;
+    }
     struct ClassGuard {
         HINSTANCE instance;
         ~ClassGuard() { UnregisterClassA(kWindowClass, instance); }
@@ -545,6 +580,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
                                 nullptr, nullptr, instance, nullptr);
     if (!hwnd) {
         MesBox("ウインドウが生成出来ません！", "エラー", MB_OK | MB_ICONERROR);
+        StartFailed("the window could not be made");
         return 1;
     }
     MainWnd.hWnd = hwnd;

@@ -26,10 +26,10 @@ void StartTitleMusic();
 void NotifyEditorStarted();
 void NotifyEditor(int n);
 
-// The name of the single-instance lock ("ゲーム") in the project.
+// The single-instance lock ("ゲーム") in the project, a native path.
 const char* InstanceLockPath();
 // The stage path of the command line as the game uses it: surrounding double
-// quotes removed.
+// quotes removed (still native text).
 std::string UnquoteCommandLine(const char* commandLine);
 // The stage file a boot or test-play stage path plays: with asGiven, the
 // path itself when it names a file; otherwise the newest versioned file of

@@ -22,7 +22,7 @@ bool IsAscii(std::string_view s) {
 }
 
 std::string ToNativeBytes(std::string_view path) {
-    std::string s = IsAscii(path) ? std::string(path) : Cp932ToUtf8(path);
+    std::string s = NativeText(path);
     for (char& c : s)
         if (c == '\\') c = '/';
     return s;
@@ -146,6 +146,20 @@ std::string NativePath(std::string_view path) {
     return out;
 }
 
+bool ProgramPath(std::string_view native, std::string* program) {
+    if (IsAscii(native)) {
+        program->assign(native);
+        return true;
+    }
+    std::string converted = Utf8ToCp932(native);
+    // Only a path that comes back whole names the same file again.
+    if (Cp932ToUtf8(converted) != native) return false;
+    *program = std::move(converted);
+    return true;
+}
+
+std::string NativeText(std::string_view path) { return IsAscii(path) ? std::string(path) : Cp932ToUtf8(path); }
+
 std::FILE* OpenFile(std::string_view path, const char* mode) {
     if (path.empty()) return nullptr;
     std::string native = NativePath(path);
@@ -154,6 +168,11 @@ std::FILE* OpenFile(std::string_view path, const char* mode) {
 }
 
 bool FileExists(std::string_view path) { return !path.empty() && Exists(NativePath(path)); }
+
+bool IsRegularFile(std::string_view path) {
+    struct stat st;
+    return !path.empty() && stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 bool IsDirectory(std::string_view path) {
     struct stat st;
@@ -258,10 +277,13 @@ bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size) 
 }
 
 std::string CurrentFolder() {
+    std::string folder;
+    return ProgramPath(CurrentNativeFolder(), &folder) ? folder : std::string();
+}
+
+std::string CurrentNativeFolder() {
     char buf[4096];
-    if (!getcwd(buf, sizeof buf)) return {};
-    std::string_view s(buf);
-    return IsAscii(s) ? std::string(s) : Utf8ToCp932(s);
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
 }
 
 }  // namespace platform

@@ -19,10 +19,23 @@ namespace platform {
 // exact name is missing. Components that do not exist are kept as given.
 std::string NativePath(std::string_view path);
 
+// A native path, or a text that names one (an argument, an environment
+// variable, a dialog's answer), as a program path: its characters in code
+// page 932, its separators as they are. False, with `program` left as it
+// was, when code page 932 cannot hold one of its characters (Hangul, an
+// emoji, bytes that are no UTF-8): such a path is never guessed at.
+bool ProgramPath(std::string_view native, std::string* program);
+
+// A program path as native text, for what lies outside the programs (another
+// program's arguments, a message): its characters in UTF-8, its separators
+// and the case of its names as they are. Nothing is looked up.
+std::string NativeText(std::string_view path);
+
 // fopen on the native path.
 std::FILE* OpenFile(std::string_view path, const char* mode);
 
 bool FileExists(std::string_view path);        // a file or a folder
+bool IsRegularFile(std::string_view path);     // a file, not a folder, links followed
 bool IsDirectory(std::string_view path);
 bool IsSymlink(std::string_view path);
 bool MakeDirectory(std::string_view path);     // one level; true when it exists afterwards
@@ -42,8 +55,11 @@ bool ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& out);
 // file stays as it was.
 bool WriteFileAtomic(std::string_view path, const void* data, std::size_t size);
 
-// The current folder as a program path.
+// The current folder as a program path; empty when it cannot be read or when
+// code page 932 cannot hold its path (CurrentNativeFolder names it then).
 std::string CurrentFolder();
+// The current folder as a native path; empty when it cannot be read.
+std::string CurrentNativeFolder();
 
 // Test seam, off unless a test sets it: while a folder is set, every change
 // to a file under it fails as on a full or failing disk (errno `error`):

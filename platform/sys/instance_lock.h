@@ -1,5 +1,7 @@
 // One running copy of a program per folder: a lock file that holds the pid of
-// its owner. The lock goes with the process, however it ends.
+// its owner. The lock goes with the process, however it ends. Paths here are
+// native ones (UTF-8), used as they are: a lock file's name is no program
+// path, and the folders it hashes may be named in any script.
 #pragma once
 
 #include <string>

@@ -6,8 +6,9 @@
 #include <mutex>
 
 #include "platform/sys/files.h"
-#include "platform/win/window_backend.h"
 #include "platform/sys/text.h"
+#include "platform/win/message_box.h"
+#include "platform/win/window_backend.h"
 
 namespace platform {
 namespace {
@@ -108,6 +109,13 @@ std::string DialogFileName(const std::string& programPath) {
     if (programPath.empty()) return std::string();
     std::error_code ec;
     return std::filesystem::absolute(NativePath(programPath), ec).lexically_normal().string();
+}
+
+bool ChosenProgramPath(HWND owner, const std::string& native, std::string* program) {
+    if (ProgramPath(native, program)) return true;
+    const std::string text = "ファイル名に使えない文字が含まれています。\n" + native;
+    MessageBoxA(owner, text.c_str(), "エラー", MB_OK | MB_ICONHAND);
+    return false;
 }
 
 void ScriptFileDialog(std::vector<std::string> files) {

@@ -67,6 +67,10 @@ struct OpenFileRequest {
 std::string DialogFolder(const std::string& programPath);
 // The name a save dialog proposes, as a native absolute path.
 std::string DialogFileName(const std::string& programPath);
+// A path the user chose in a file or folder dialog (native) as a program
+// path. One that code page 932 cannot hold is refused with a box naming it:
+// it would come back as another file's.
+bool ChosenProgramPath(HWND owner, const std::string& native, std::string* program);
 
 // Headless back end: the next dialogs' answers (an empty list cancels; with no
 // answer left the dialog is cancelled), and the last dialog asked for.

@@ -241,13 +241,12 @@ bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* fil
     for (const QString& f : chosen) {
         // The programs keep paths in code page 932: a name it cannot hold
         // would come back as another file's.
-        if (!Cp932CanHold(f.toStdString())) {
-            const std::string text = "ファイル名に使えない文字が含まれています。\n" + f.toStdString();
-            MessageBoxA(request.owner, text.c_str(), "エラー", MB_OK | MB_ICONHAND);
+        std::string path;
+        if (!ChosenProgramPath(request.owner, f.toStdString(), &path)) {
             files->clear();
             return false;
         }
-        files->push_back(FromQt(f));
+        files->push_back(path);
     }
     return !files->empty();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/files.h"
 #include "platform/win/drop_files.h"
 #include "platform/win/qt/qt_internal.h"
 
@@ -15,8 +16,11 @@ namespace {
 std::vector<std::string> LocalFiles(const QMimeData* mime) {
     std::vector<std::string> files;
     if (!mime || !mime->hasUrls()) return files;
+    // A name that code page 932 cannot hold is not taken: it would come
+    // back as another file's.
+    std::string path;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) files.push_back(FromQt(url.toLocalFile()));
+        if (url.isLocalFile() && ProgramPath(url.toLocalFile().toStdString(), &path)) files.push_back(path);
     return files;
 }
 

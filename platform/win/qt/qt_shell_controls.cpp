@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/common_dialogs.h"
 #include "platform/win/folder_picker.h"
 #include "platform/win/menus.h"
 #include "platform/win/property_sheet.h"
@@ -293,13 +294,13 @@ UINT TrackPopupQt(const PopupRequest& request) {
 
 bool ChooseFolderQt(const FolderRequest& request, std::string* folder) {
     ReleaseKeptFileDialog();
-    QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title), ToQt(request.selection));
+    QFileDialog dialog(WidgetOf(request.owner), ToQt(request.title),
+                       QString::fromStdString(DialogFolder(request.selection)));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (RunModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    *folder = FromQt(dialog.selectedFiles().front());
-    return true;
+    return ChosenProgramPath(request.owner, dialog.selectedFiles().front().toStdString(), folder);
 }
 
 std::string ToolButtonTip(HWND toolbar, int index) {

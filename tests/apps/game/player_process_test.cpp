@@ -1,6 +1,7 @@
 // The game player program itself, started as a user starts it: without a
 // display, in a folder without a project, and headless on request.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "support/slow_build.h"
+#include "support/japanese_project.h"
 #include "support/temp_dir.h"
 #include "tools/game_screenshot/minimal_project.h"
 
@@ -262,4 +264,117 @@ TEST_F(PlayerProcessTest, ADisplayThatGoesAwayEndsItAtOnceAndLeavesWholeFiles) {
     EXPECT_EQ(testing_support::ReadBytes("user_data/story/Story1.dat"), kEarlierSave);
     EXPECT_EQ(Entries("user_data"), (std::vector<std::string>{"challenge", "free", "story", "story/Story1.dat",
                                                               "yolm", "ゲーム.lock"}));
+}
+
+namespace {
+
+// はじめて.brek_921, a stage named in Japanese: the file's name (UTF-8) and
+// its path as the editor's test play passes it (native text, '\').
+constexpr const char* kJapaneseStageFile = "data/brek/\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\xA6.brek_921";
+constexpr const char* kJapaneseStageArgument =
+    "data\\brek\\\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\xA6.brek_921";
+
+bool LockHeld(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+}
+
+}  // namespace
+
+// A project in a folder named in Japanese (ゲーム制作/はじめてのゲーム), its
+// character's picture and the stage named in Japanese too: the player starts,
+// logs and locks there, loads the picture and test-plays the stage. Without
+// the picture it says which one it missed.
+TEST_F(PlayerProcessTest, AProjectNamedInJapaneseStartsLogsThereAndLoadsItsPictures) {
+    const struct {
+        bool pictureThere;
+        const char* reportHas;  // the picture's line in the report, "" for none
+    } cases[] = {
+        {true, ""},
+        {false, "専用bmp bmp\\キャラ一.bmp 読み込み失敗！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pictureThere ? "with the picture" : "without the picture");
+        const fs::path project = fs::path(dir_.Path()) / (c.pictureThere ? "a" : "b") /
+                                 testing_support::kJapaneseProjectFolder;
+        ASSERT_TRUE(testing_support::CopyDemoWithJapaneseNames(TESSALY_DEMO_DIR, project, c.pictureThere));
+        fs::copy_file(project / "data/brek/world1-1.brek_921", project / kJapaneseStageFile);
+        fs::current_path(project);
+        const std::string frameLog = dir_.Path() + ".frames";
+        bool lockHeld = false;
+        const Outcome run = RunPlayerUntil({"--headless", kJapaneseStageArgument},
+                                           [&] {
+                                               if (LineCount(frameLog) < 60) return false;
+                                               lockHeld = LockHeld("user_data/ゲーム.lock");
+                                               return true;
+                                           },
+                                           ErrFile(),
+                                           {"TESSALY_SHOW_COMMAND=5", "TESSALY_INPUT_SCRIPT=R*100000",
+                                            "TESSALY_FRAME_LOG=" + frameLog});
+        const std::size_t frames = LineCount(frameLog);
+        fs::remove(frameLog);
+        EXPECT_GE(frames, 60u) << run.stderrText;
+        EXPECT_FALSE(run.exited) << run.stderrText;
+        EXPECT_EQ(run.code, 0) << run.stderrText;
+        EXPECT_TRUE(lockHeld);
+        EXPECT_EQ(run.stderrText.find("Tessaly_Game:"), std::string::npos) << run.stderrText;
+        const std::string report = testing_support::ReadText((project / "Report_Game.txt").string());
+        EXPECT_EQ(report.rfind("App : ver 921\n", 0), 0u) << report;
+        EXPECT_NE(report.find("stage file: data\\brek\\はじめて.brek_921\n"), std::string::npos) << report;
+        EXPECT_EQ(report.find("の読み込みに失敗しました"), std::string::npos) << report;
+        if (*c.reportHas)
+            EXPECT_NE(report.find(c.reportHas), std::string::npos) << report;
+        else
+            EXPECT_EQ(report.find("読み込み失敗"), std::string::npos) << report;
+        fs::current_path(dir_.Path());
+    }
+}
+
+// Every failed start says why on standard error and ends with 1: a folder
+// whose path code page 932 cannot hold (Hangul) is named and left untouched,
+// as is a stage so named; a report log that cannot be made and a record that
+// cannot be read are named.
+TEST_F(PlayerProcessTest, AFailedStartSaysWhyOnStandardError) {
+    const std::string root = dir_.Path();
+    const std::string hangul = root + "/h/\xEA\xB2\x8C\xEC\x9E\x84";  // 게임
+    struct Case {
+        const char* name;
+        std::string folder;
+        std::function<void()> prepare;
+        std::vector<std::string> args;
+        std::string said;
+        bool untouched;  // nothing new in the folder
+    };
+    const Case cases[] = {
+        {"a folder named in Hangul", hangul, [] {}, {"--headless"},
+         "Tessaly_Game: the folder " + hangul +
+             " is named with characters that code page 932 (Shift_JIS) cannot hold; move the project to a folder "
+             "named without them\n",
+         true},
+        {"a stage named in Hangul", root + "/s", [] {}, {"--headless", "data\\brek\\\xEA\xB2\x8C.brek_921"},
+         "Tessaly_Game: the stage \"data\\brek\\\xEA\xB2\x8C.brek_921\" is named with characters that code page 932 "
+         "(Shift_JIS) cannot hold\n",
+         false},
+        {"no report log", root + "/r", [] { fs::create_directory("Report_Game.txt"); }, {"--headless"},
+         "Tessaly_Game: the report log \"" + root + "/r/Report_Game.txt\" could not be made\n", false},
+        {"an unreadable world map", root + "/w", [] { testing_support::WriteBytes("data/WorldMap.dat", {'x'}); },
+         {"--headless"}, "Tessaly_Game: \"data\\WorldMap.dat\" could not be read\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(c.folder);
+        fs::copy(TESSALY_DEMO_DIR, c.folder, fs::copy_options::recursive);
+        fs::current_path(c.folder);
+        c.prepare();
+        const std::vector<std::string> before = Entries(".");
+        const Outcome run = RunPlayerUntil(c.args, [] { return false; }, ErrFile(), {"TESSALY_SHOW_COMMAND=5"});
+        EXPECT_TRUE(run.exited) << run.stderrText;
+        EXPECT_EQ(run.code, 1) << run.stderrText;
+        EXPECT_NE(run.stderrText.find(c.said), std::string::npos) << run.stderrText;
+        if (c.untouched) EXPECT_EQ(Entries("."), before);
+        fs::current_path(root);
+    }
 }

@@ -5,17 +5,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/japanese_project.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,8 +63,10 @@ struct Ended {
 };
 
 // Runs a program in the current folder with only PATH, HOME and `extraEnv`
-// (and a sanitizer build's options); killed when still running after 20 s.
-Ended RunWithin20s(const fs::path& program, const std::string& errFile, const std::vector<std::string>& extraEnv = {}) {
+// (and a sanitizer build's options), given `args`; killed when still running
+// after 20 s or once `stopWhen` holds.
+Ended RunWithin20s(const fs::path& program, const std::string& errFile, const std::vector<std::string>& extraEnv = {},
+                   std::vector<std::string> args = {}, const std::function<bool()>& stopWhen = {}) {
     std::string path = "PATH=/usr/bin:/bin", home = "HOME=" + fs::current_path().string();
     std::vector<char*> envp = {path.data(), home.data()};
     // A sanitizer build's program checks itself as the tests do.
@@ -71,18 +76,21 @@ Ended RunWithin20s(const fs::path& program, const std::string& errFile, const st
     for (auto& k : kept) envp.push_back(k.data());
     envp.push_back(nullptr);
     std::string file = program.string();
-    char* argv[] = {file.data(), nullptr};
+    std::vector<char*> argv = {file.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     Ended out;
     const pid_t pid = fork();
     if (pid == 0) {
         const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
-        execve(argv[0], argv, envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (pid <= 0) return out;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!(out.ended = waitpid(pid, &out.status, WNOHANG) == pid) && std::chrono::steady_clock::now() < until)
+    while (!(out.ended = waitpid(pid, &out.status, WNOHANG) == pid) && std::chrono::steady_clock::now() < until &&
+           !(stopWhen && stopWhen()))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (!out.ended) {
         kill(pid, SIGKILL);
@@ -146,6 +154,75 @@ TEST(EditorProgram, BothProgramsNameADisplayThatCannotBeOpenedAndEnd) {
         std::vector<std::string> entries;
         for (const auto& e : fs::recursive_directory_iterator(".")) entries.push_back(e.path().lexically_relative("."));
         EXPECT_EQ(entries, std::vector<std::string>{"data"});
+    }
+}
+
+// A project in a folder named in Japanese (ゲーム制作/はじめてのゲーム), its
+// character's picture named in Japanese too: the editor starts, logs there
+// and loads the picture. Without the picture it names the one it missed. A
+// folder whose path code page 932 cannot hold (Hangul) is named and left
+// untouched.
+TEST(EditorProgram, AProjectNamedInJapaneseStartsAndLogsThere) {
+    const fs::path program = EditorProgram();
+    if (!fs::exists(program)) GTEST_SKIP() << "the editor program is not built: " << program;
+    testing_support::TempDir dir;
+    const std::string hangul = dir.Path() + "/h/\xEA\xB2\x8C\xEC\x9E\x84";  // 게임
+    struct Case {
+        const char* name;
+        fs::path folder;
+        bool pictureThere;
+        bool runs;
+        std::vector<std::string> said;  // on standard error
+    };
+    const Case cases[] = {
+        {"Japanese names", dir.Path() + "/a/" + testing_support::kJapaneseProjectFolder, true, true, {}},
+        {"a missing picture", dir.Path() + "/b/" + testing_support::kJapaneseProjectFolder, false, false,
+         {"[エラー] bmp\\キャラ一.bmp の読み込みに失敗！\n", "Tessaly: the project could not be loaded\n"}},
+        {"a folder named in Hangul", hangul, true, false,
+         {"[エラー] フォルダのパスに使えない文字が含まれています。\n" + hangul,
+          "Tessaly: the folder " + hangul +
+              " is named with characters that code page 932 (Shift_JIS) cannot hold; move the project to a folder "
+              "named without them\n"}},
+    };
+    fs::create_directory(dir.Path() + "/runtime");
+    fs::permissions(dir.Path() + "/runtime", fs::perms::owner_all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder.string() == hangul) {
+            fs::create_directories(c.folder);
+            fs::copy(TESSALY_DEMO_DIR, c.folder, fs::copy_options::recursive);
+        } else {
+            ASSERT_TRUE(testing_support::CopyDemoWithJapaneseNames(TESSALY_DEMO_DIR, c.folder, c.pictureThere));
+        }
+        fs::current_path(c.folder);
+        std::vector<std::string> before;
+        for (const auto& e : fs::recursive_directory_iterator(".")) before.push_back(e.path().string());
+        std::sort(before.begin(), before.end());
+        const fs::path report = c.folder / "Report_Editor.txt";
+        // Started once the report's last start-up line is there.
+        const Ended run = RunWithin20s(
+            program, dir.Path() + "/stderr.txt",
+            {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + dir.Path() + "/runtime"}, {"--headless"},
+            [&] { return testing_support::ReadText(report.string()).find("Sheet Rate = ") != std::string::npos; });
+        EXPECT_EQ(run.ended, !c.runs) << run.err;
+        if (!c.runs) {
+            ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
+            EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.err;
+        }
+        for (const std::string& said : c.said) EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+        if (c.runs) {
+            EXPECT_EQ(run.err.find("Tessaly:"), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find("[エラー]"), std::string::npos) << run.err;
+        }
+        if (c.folder.string() == hangul) {
+            std::vector<std::string> after;
+            for (const auto& e : fs::recursive_directory_iterator(".")) after.push_back(e.path().string());
+            std::sort(after.begin(), after.end());
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_EQ(testing_support::ReadText(report.string()).rfind("App : ver ", 0), 0u);
+        }
+        fs::current_path(dir.Path());
     }
 }
 

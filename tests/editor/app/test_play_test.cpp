@@ -307,6 +307,28 @@ TEST_F(TestPlayTest, TheFileOnScreenIsPlayedAndANewerOneIsNamedOnce) {
     EXPECT_TRUE(platform::ShownMessageBoxes().empty()) << LastBoxText();
 }
 
+// A kit in a folder named in Japanese and a stage named in Japanese: the
+// player beside the editor starts, and is given the stage's path as native
+// text (UTF-8), with the separators the editor keeps.
+TEST_F(TestPlayTest, AKitAndAStageNamedInJapaneseAreStartedAndNamedInUtf8) {
+    const fs::path kit = root_ / "\xE3\x82\xAD\xE3\x83\x83\xE3\x83\x88";  // キット
+    PlaceNotifier(kit / kGameProgramName);
+    TestPlayLink.programFolder = kit.string();
+    StageWithPlayer("data\\brek\\\x83\x58\x83\x65\x81\x5B\x83\x57.brek_921");  // ステージ
+    setenv("TESSALY_NOTIFIER_SCRIPT", "start end", 1);
+    platform::AdvanceClock(5000);
+    LaunchTestPlay(0);
+    ASSERT_GT(TestPlayLink.Child(), 0) << LastBoxText();
+    ASSERT_TRUE(PumpUntil([] { return TestPlayFlag == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(root_ / "notifier_start.txt"); }));
+    const auto start = StartRecord(root_ / "notifier_start.txt");
+    EXPECT_EQ(start.at("args"), "1");
+    EXPECT_EQ(start.at("arg"), "data\\brek\\\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8.brek_921");
+    EXPECT_EQ(start.at("cwd"), fs::canonical(root_).string());
+    EXPECT_TRUE(fs::exists(root_ / "data/brek/\xE3\x82\xB9\xE3\x83\x86\xE3\x83\xBC\xE3\x82\xB8.brek_921"));
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty()) << LastBoxText();
+}
+
 TEST_F(TestPlayTest, OnlyTheStartedPlayerCountsAndItsDeathEndsTheTestPlay) {
     PlaceNotifier();
     StageWithPlayer();

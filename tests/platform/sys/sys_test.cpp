@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -114,6 +115,85 @@ TEST(Files, BackslashesAndCaseAreResolved) {
     bytes = {7};
     EXPECT_FALSE(platform::ReadWholeFile("data\\brek", bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// Native paths (UTF-8) and program paths (code page 932) meet here only: a
+// table of both byte strings, written by hand. A path that code page 932
+// cannot hold is refused, never turned into another one.
+TEST(Files, NativeAndProgramPathsConvertAtTheBoundary) {
+    const struct {
+        const char* native;
+        const char* program;  // null: refused
+    } cases[] = {
+        {"data/brek/stage1.brek_921", "data/brek/stage1.brek_921"},
+        {"data\\brek\\stage1.brek_921", "data\\brek\\stage1.brek_921"},
+        // /tmp/ゲーム制作/はじめてのゲーム
+        {"/tmp/\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE5\x88\xB6\xE4\xBD\x9C/"
+         "\xE3\x81\xAF\xE3\x81\x98\xE3\x82\x81\xE3\x81\xA6\xE3\x81\xAE\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0",
+         "/tmp/\x83\x51\x81\x5B\x83\x80\x90\xA7\x8D\xEC/"
+         "\x82\xCD\x82\xB6\x82\xDF\x82\xC4\x82\xCC\x83\x51\x81\x5B\x83\x80"},
+        // bmp\ソフト.bmp: ソ ends in the byte of '\' in code page 932.
+        {"bmp\\\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88.bmp", "bmp\\\x83\x5C\x83\x74\x83\x67.bmp"},
+        // ～ (full-width tilde) has a form; 〜 (wave dash) would come back as ～.
+        {"a\xEF\xBD\x9E" "b", "a\x81\x60" "b"},
+        {"a\xE3\x80\x9C" "b", nullptr},
+        {"/tmp/\xEA\xB2\x8C\xEC\x9E\x84", nullptr},  // /tmp/게임 (Hangul)
+        {"bmp/\xF0\x9F\x98\x80.bmp", nullptr},      // an emoji
+        {"caf\xE9", nullptr},                       // no UTF-8 (Latin-1 é)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.native);
+        std::string program = "untouched";
+        EXPECT_EQ(platform::ProgramPath(c.native, &program), c.program != nullptr);
+        EXPECT_EQ(program, c.program ? c.program : "untouched");
+        if (c.program) EXPECT_EQ(platform::NativeText(c.program), c.native);
+    }
+    // Folders that do not exist: the native path is the text with '/'; the
+    // second byte of ソ is no separator.
+    EXPECT_EQ(platform::NativePath("none\\\x83\x5C\x83\x74\x83\x67\\x.bmp"),
+              "none/\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88/x.bmp");
+}
+
+// The current folder is a program path only when code page 932 holds its
+// path; its native path is there either way.
+TEST(Files, TheCurrentFolderIsAProgramPathOnlyWhenCodePage932HoldsIt) {
+    TempDir dir;
+    const struct {
+        const char* native;   // made in the test's folder
+        const char* program;  // "" when it cannot be one
+    } cases[] = {
+        {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0\xE5\x88\xB6\xE4\xBD\x9C", "\x83\x51\x81\x5B\x83\x80\x90\xA7\x8D\xEC"},
+        {"\xEA\xB2\x8C\xEC\x9E\x84", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.native);
+        const std::string native = dir.Path() + "/" + c.native;
+        ASSERT_TRUE(std::filesystem::create_directory(native));
+        ASSERT_EQ(chdir(native.c_str()), 0);
+        EXPECT_EQ(platform::CurrentNativeFolder(), native);
+        EXPECT_EQ(platform::CurrentFolder(), *c.program ? dir.Path() + "/" + c.program : std::string());
+        ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    }
+}
+
+// A file named in Japanese, as the records name it, is found and read; a
+// folder is no regular file.
+TEST(Files, FilesNamedInJapaneseAreFoundByTheirProgramPaths) {
+    TempDir dir;
+    std::filesystem::create_directories("bmp/\xE8\xA1\xA8");  // bmp/表
+    testing_support::WriteBytes("bmp/\xE3\x82\xAD\xE3\x83\xA3\xE3\x83\xA9\xE4\xB8\x80.bmp", {'B', 'M'});  // キャラ一.bmp
+    const char* const picture = "BMP\\\x83\x4C\x83\x83\x83\x89\x88\xEA.bmp";
+    EXPECT_TRUE(platform::IsRegularFile(picture));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(picture, bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{'B', 'M'}));
+    EXPECT_FALSE(platform::IsRegularFile("bmp\\\x95\x5C"));
+    EXPECT_TRUE(platform::IsDirectory("bmp\\\x95\x5C"));
+    EXPECT_FALSE(platform::IsRegularFile("bmp\\none.bmp"));
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::ListDirectory("bmp", names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"\x83\x4C\x83\x83\x83\x89\x88\xEA.bmp", "\x95\x5C"}));
 }
 
 // Files held whole for reading, of sizes around the read steps and past the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/records/stage_data.h"
+#include "platform/sys/files.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -30,8 +31,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <stage file>\n", argv[0]);
         return 2;
     }
+    // The argument is a native path; the reader takes a program path.
+    std::string path;
+    if (!platform::ProgramPath(argv[1], &path)) {
+        std::fprintf(stderr, "stage_cells: %s is named with characters that code page 932 cannot hold\n", argv[1]);
+        return 1;
+    }
     cStageData stage;
-    if (stage.Load(argv[1]) != 1) {
+    if (stage.Load(path.c_str()) != 1) {
         std::fprintf(stderr, "stage_cells: %s could not be read\n", argv[1]);
         return 1;
     }
