@@ -5,6 +5,8 @@
 # Usage: tools/sanitize.sh [-j N] [asan] [tsan]   (both when none is named;
 #        N parallel build jobs and test programs, all processors when not given)
 # The suppression files in tools/sanitizers/ name outside libraries only.
+# A failed test is told apart from a sanitizer report: the end lists the tests
+# whose output holds a report and the tests that failed without one.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 supp="$root/tools/sanitizers"
@@ -16,7 +18,26 @@ kinds=("$@")
 
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 
-failed=()
+# reports_in <ctest log>: one line per test whose output holds a sanitizer
+# report: the test's name, a tab, the report's first line.
+reports_in() {
+  awk '
+    /^[0-9]+\/[0-9]+ Testing: / { test = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", test); out = 0; next }
+    /^Output:$/ { out = 1; next }
+    /^<end of output>$/ { out = 0; next }
+    out && !(test in seen) &&
+      /ERROR: (AddressSanitizer|LeakSanitizer|ThreadSanitizer)|WARNING: ThreadSanitizer|: runtime error: / {
+      seen[test] = 1
+      line = $0
+      sub(/^==[0-9]+==/, "", line)
+      print test "\t" line
+    }
+  ' "$1"
+}
+
+reported=()  # "kind: test: first line of its report"
+failed=()    # "kind: test", failed with no report in its output
+unrun=()     # kinds whose ctest left no results
 for kind in "${kinds[@]}"; do
   case "$kind" in
     asan)
@@ -39,13 +60,43 @@ for kind in "${kinds[@]}"; do
   TESSALY_BUILD_DIR="$dir" TESSALY_BUILD_JOBS="$jobs" "$root/scripts/setup.sh" -DTESSALY_TESTS=ON \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
   echo "== $kind: running the tests"
-  if ! (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 1800); then
-    failed+=("$kind")
+  ran=1
+  rm -f "$dir/Testing/Temporary/LastTest.log" "$dir/Testing/Temporary/LastTestsFailed.log"
+  (cd "$dir" && ctest --output-on-failure -j"$jobs" --timeout 1800) || ran=0
+  # Every test's whole output is in ctest's log, passed or failed.
+  log="$dir/Testing/Temporary/LastTest.log"
+  if [[ ! -s "$log" ]]; then
+    unrun+=("$kind")
+    continue
+  fi
+  while IFS=$'\t' read -r test line; do
+    reported+=("$kind: $test: $line")
+  done < <(reports_in "$log")
+  if [[ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]]; then
+    while IFS= read -r test; do
+      # A test that failed with a report is listed with its report only.
+      printf '%s\n' ${reported[@]+"${reported[@]}"} | grep -qF "$kind: $test: " ||
+        failed+=("$kind: $test")
+    done < <(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log")
+  elif ((!ran)); then
+    unrun+=("$kind")
   fi
 done
 
-if ((${#failed[@]})); then
-  echo "Sanitizer reports under: ${failed[*]}" >&2
-  exit 1
+status=0
+if ((${#reported[@]})); then
+  echo "Sanitizer reports (test: the report's first line):" >&2
+  printf '  %s\n' "${reported[@]}" >&2
+  status=1
 fi
-echo "No sanitizer reports."
+if ((${#failed[@]})); then
+  echo "Tests that failed without a sanitizer report:" >&2
+  printf '  %s\n' "${failed[@]}" >&2
+  status=1
+fi
+if ((${#unrun[@]})); then
+  echo "ctest ended without test results under: ${unrun[*]}" >&2
+  status=1
+fi
+if ((status)); then exit 1; fi
+echo "All tests passed; no sanitizer reports."

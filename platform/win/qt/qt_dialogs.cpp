@@ -141,11 +141,28 @@ T* Part(QFileDialog& dialog, const char* name) {
     return dialog.findChild<T*>(QString::fromLatin1(name));
 }
 
-// Back or forward can be pressed: the user went to other folders.
-bool WentElsewhere(QFileDialog& dialog, const QString& folder) {
+bool CanGoBackOrForward(QFileDialog& dialog) {
     for (const char* name : {"backButton", "forwardButton"})
         if (auto* b = Part<QToolButton>(dialog, name); b && b->isEnabled()) return true;
-    return dialog.directory().absolutePath() != QDir(folder).absolutePath();
+    return false;
+}
+
+// Back or forward can be pressed: the user went to other folders.
+bool WentElsewhere(QFileDialog& dialog, const QString& folder) {
+    return CanGoBackOrForward(dialog) || dialog.directory().absolutePath() != QDir(folder).absolutePath();
+}
+
+// A new Qt dialog first goes to the folder Qt remembers from the last file
+// dialog (this program's, or at its first one the settings any program saved
+// last) and then to its own: back could be pressed before the user went
+// anywhere. Qt then remembers the dialog's folder, so one made again starts there.
+std::unique_ptr<QFileDialog> NewFileDialog(QWidget* owner, const QString& title, const QString& folder) {
+    auto dialog = std::make_unique<QFileDialog>(owner, title, folder);
+    if (CanGoBackOrForward(*dialog)) {
+        dialog.reset();
+        dialog = std::make_unique<QFileDialog>(owner, title, folder);
+    }
+    return dialog;
 }
 
 // The state a use leaves behind, taken back to a new dialog's: no name typed,
@@ -194,7 +211,7 @@ bool ChooseFilesQt(const OpenFileRequest& request, std::vector<std::string>* fil
         StartAfresh(*dialog);
     } else {
         if (keep) ReleaseKeptFileDialog();
-        own = std::make_unique<QFileDialog>(owner, ToQt(request.title), folder);
+        own = NewFileDialog(owner, ToQt(request.title), folder);
         dialog = own.get();
         if (keep) g_kept.nameFilters = dialog->nameFilters();
         if (!filters.isEmpty()) dialog->setNameFilters(filters);

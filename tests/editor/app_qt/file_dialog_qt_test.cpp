@@ -104,7 +104,7 @@ protected:
     }
 
     // The stage open command's request; the title in UTF-8.
-    static bool Open(HWND owner, const char* title, std::string& chosen) {
+    static bool Open(HWND owner, const char* title, std::string& chosen, const char* folder = "data\\brek") {
         const std::string shown = platform::Utf8ToCp932(title);
         char file[260] = {};
         OPENFILENAMEA ofn;
@@ -112,7 +112,7 @@ protected:
         ofn.lpstrFilter = "StageFile ( *.brek_ )\0*.brek_*\0Every file\0*.*\0";
         ofn.lpstrFile = file;
         ofn.nMaxFile = sizeof file;
-        ofn.lpstrInitialDir = "data\\brek";
+        ofn.lpstrInitialDir = folder;
         ofn.lpstrTitle = shown.c_str();
         ofn.lpstrDefExt = "brek_*";
         ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
@@ -169,6 +169,34 @@ TEST_F(FileDialogQt, NextRequestShowsTheDialogAsNew) {
     EXPECT_EQ(after.parent, platform::qt::WidgetOf(second));
     EXPECT_EQ(chosen, fs::absolute("data/brek/a.brek_921").lexically_normal().string());
     DestroyWindow(second);
+}
+
+// A dialog made for another folder than the last one's shows no way back to
+// that folder (a new Qt dialog passes through the folder Qt remembers from
+// the last one), and it is kept: the user went nowhere in it.
+TEST_F(FileDialogQt, ADialogInAnotherFolderShowsNoWayBackAndIsKept) {
+    HWND owner = NewOwner();
+    Seen old, made, next;
+    std::string chosen;
+    WhenUp(old, [](QFileDialog* d) { d->reject(); });
+    EXPECT_FALSE(Open(owner, "読み込むファイルの選択", chosen, "data\\brek\\old"));
+    EXPECT_EQ(old.folder, Folder("data/brek/old"));
+
+    WhenUp(made, [](QFileDialog* d) { d->reject(); });
+    EXPECT_FALSE(Open(owner, "読み込むファイルの選択", chosen));
+    EXPECT_NE(made.address, old.address);
+    EXPECT_EQ(made.folder, Folder());
+    EXPECT_FALSE(made.back);
+    EXPECT_FALSE(made.forward);
+    ASSERT_FALSE(made.dialog.isNull());
+
+    WhenUp(next, [](QFileDialog* d) { d->reject(); });
+    EXPECT_FALSE(Open(owner, "読み込むファイルの選択", chosen));
+    EXPECT_EQ(next.address, made.address);
+    EXPECT_EQ(next.folder, Folder());
+    EXPECT_FALSE(next.back);
+    EXPECT_FALSE(next.forward);
+    DestroyWindow(owner);
 }
 
 // A dialog in which the user went to another folder is not kept (a new one
