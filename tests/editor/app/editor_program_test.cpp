@@ -159,9 +159,9 @@ TEST(EditorProgram, BothProgramsNameADisplayThatCannotBeOpenedAndEnd) {
 
 // A project in a folder named in Japanese (ゲーム制作/はじめてのゲーム), its
 // character's picture named in Japanese too: the editor starts, logs there
-// and loads the picture. Without the picture it names the one it missed. A
-// folder whose path code page 932 cannot hold (Hangul) is named and left
-// untouched.
+// and loads the picture. Without the picture, or without a way to make its
+// report log there, it names what it missed. A folder whose path code page
+// 932 cannot hold (Hangul) is named and left untouched.
 TEST(EditorProgram, AProjectNamedInJapaneseStartsAndLogsThere) {
     const fs::path program = EditorProgram();
     if (!fs::exists(program)) GTEST_SKIP() << "the editor program is not built: " << program;
@@ -171,14 +171,18 @@ TEST(EditorProgram, AProjectNamedInJapaneseStartsAndLogsThere) {
         const char* name;
         fs::path folder;
         bool pictureThere;
+        bool reportMade;  // false: a folder stands where the report log goes
         bool runs;
         std::vector<std::string> said;  // on standard error
     };
     const Case cases[] = {
-        {"Japanese names", dir.Path() + "/a/" + testing_support::kJapaneseProjectFolder, true, true, {}},
-        {"a missing picture", dir.Path() + "/b/" + testing_support::kJapaneseProjectFolder, false, false,
+        {"Japanese names", dir.Path() + "/a/" + testing_support::kJapaneseProjectFolder, true, true, true, {}},
+        {"a missing picture", dir.Path() + "/b/" + testing_support::kJapaneseProjectFolder, false, true, false,
          {"[エラー] bmp\\キャラ一.bmp の読み込みに失敗！\n", "Tessaly: the project could not be loaded\n"}},
-        {"a folder named in Hangul", hangul, true, false,
+        {"no report log", dir.Path() + "/c/" + testing_support::kJapaneseProjectFolder, true, false, false,
+         {"Tessaly: the report log " + dir.Path() + "/c/" + testing_support::kJapaneseProjectFolder +
+          "/Report_Editor.txt could not be made\n"}},
+        {"a folder named in Hangul", hangul, true, true, false,
          {"[エラー] フォルダのパスに使えない文字が含まれています。\n" + hangul,
           "Tessaly: the folder " + hangul +
               " is named with characters that code page 932 (Shift_JIS) cannot hold; move the project to a folder "
@@ -195,6 +199,7 @@ TEST(EditorProgram, AProjectNamedInJapaneseStartsAndLogsThere) {
             ASSERT_TRUE(testing_support::CopyDemoWithJapaneseNames(TESSALY_DEMO_DIR, c.folder, c.pictureThere));
         }
         fs::current_path(c.folder);
+        if (!c.reportMade) fs::create_directory("Report_Editor.txt");
         std::vector<std::string> before;
         for (const auto& e : fs::recursive_directory_iterator(".")) before.push_back(e.path().string());
         std::sort(before.begin(), before.end());
@@ -203,7 +208,10 @@ TEST(EditorProgram, AProjectNamedInJapaneseStartsAndLogsThere) {
         const Ended run = RunWithin20s(
             program, dir.Path() + "/stderr.txt",
             {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + dir.Path() + "/runtime"}, {"--headless"},
-            [&] { return testing_support::ReadText(report.string()).find("Sheet Rate = ") != std::string::npos; });
+            [&] {
+                return fs::is_regular_file(report) &&
+                       testing_support::ReadText(report.string()).find("Sheet Rate = ") != std::string::npos;
+            });
         EXPECT_EQ(run.ended, !c.runs) << run.err;
         if (!c.runs) {
             ASSERT_TRUE(WIFEXITED(run.status)) << run.err;
@@ -214,7 +222,7 @@ TEST(EditorProgram, AProjectNamedInJapaneseStartsAndLogsThere) {
             EXPECT_EQ(run.err.find("Tessaly:"), std::string::npos) << run.err;
             EXPECT_EQ(run.err.find("[エラー]"), std::string::npos) << run.err;
         }
-        if (c.folder.string() == hangul) {
+        if (c.folder.string() == hangul || !c.reportMade) {
             std::vector<std::string> after;
             for (const auto& e : fs::recursive_directory_iterator(".")) after.push_back(e.path().string());
             std::sort(after.begin(), after.end());
