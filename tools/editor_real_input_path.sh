@@ -9,6 +9,11 @@
 # the player where it was placed. The saved stage must then hold every object
 # in the cell that was clicked, and nothing else.
 #
+# In world 1-1 of the demo, before the new stage, one press of → must move
+# the view one column (seen by where a row of blocks shows), both with the
+# focus given to the stage window by a click in its view and after a Space
+# pressed there, without a click.
+#
 # On the way it also checks that Space switches one layer per press (block,
 # character, item, block), by the palettes shown, wherever the key arrives;
 # that no two editor windows' frames overlap when the stage opens, on each
@@ -17,8 +22,13 @@
 # minimizes the stage options dialog through the manager's button, cancels
 # it and clicks a cell of the stage window; and moves a palette and the stage window by their title
 # bars, closes the editor by its close box and starts it again: every window
-# must come back where it was left. These checks go on after a fault and the
-# run fails at its end with each fault found.
+# must come back where it was left. At the end the stage options dialog
+# (Alt+S, O) must close by Escape, after which a press on the stage view
+# places a brick; then two characters are placed side by side and a range
+# held over them with the right button: R must turn each once (their facing
+# bytes in the saved stage, printed by stage_cells --facing), Q must clear
+# both and one Ctrl+Z bring back what the stage held before Q. These checks
+# go on after a fault and the run fails at its end with each fault found.
 #
 # Screen points come from the windows' geometry (xwininfo), the top of each
 # window's drawing area (the first row below its menu bar and tool bar that
@@ -550,6 +560,82 @@ editor_pid=$!
 say "the demo's first start opens world 1-1"
 stage="$(window 'Tessaly  data\\brek\\world1-1\.brek_921')"
 
+say "→ in world 1-1 (64 columns wide): one column a press"
+# Whether a check holds within the seconds given; a fault, not the end of
+# the run, when it does not.
+holds_within() {
+  local deadline=$((SECONDS + $1 * slow))
+  shift
+  until "$@"; do
+    editor_alive || fail "the editor ended while waiting for: $*"
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+# The view's first column. Row 9 of world 1-1 holds blocks in columns 12 to
+# 16 and none in columns 17 to 38: the view column where that run ends,
+# looked for right of the centre lines (view columns 9 and 10), is 16 less
+# the first column shown.
+view_column() {
+  screen
+  # screen.py's "drawn" for each of the columns, in one run of Python.
+  python3 - "$work/screen.py" "$shot" "$SX" $((STOP + 9 * cell)) "$cell" <<'EOF'
+import runpy, sys
+script, shot, x0, y, size = sys.argv[1], sys.argv[2], *map(int, sys.argv[3:])
+end = None
+for column in range(11, 20):
+    sys.argv = [script, "drawn", shot, str(x0 + column * size), str(y), str(size)]
+    try:
+        runpy.run_path(script)
+    except SystemExit as answer:
+        if answer.code == 0:
+            end = column
+if end is not None:
+    print(16 - end)
+EOF
+}
+# → pressed once where the focus is: the view must move one column.
+right_press() {
+  local what=$1 before after where
+  before="$(view_column)"
+  [[ -n "$before" ]] || { problem "$what: the blocks of row 9 are not in the view's columns 11 to 19 before →"; return 0; }
+  where="$(xdotool getwindowfocus getwindowname 2>/dev/null || echo "no window")"
+  xdotool key Right
+  view_moved() { after="$(view_column)"; [[ "$after" != "$before" ]]; }
+  holds_within 5 view_moved || true
+  # A second step from the same press comes within a moment.
+  sleep $((1 * slow))
+  after="$(view_column)"
+  if [[ -z "$after" ]]; then
+    problem "$what (the focus in \"$where\"): the blocks of row 9 left the view's columns 11 to 19 after one →"
+  elif ((after - before != 1)); then
+    problem "$what (the focus in \"$where\"): one → moved the view $((after - before)) column(s), not one (its first column went from $before to $after)"
+  fi
+}
+place_of "$stage"
+SX=$X
+STOP=$TOP
+say "→ with the focus given to the stage window by a click in its view (row 3: sky, world 1-1 is replaced next)"
+click_at "$(cell_x 2)" "$(cell_y 3)"
+right_press "→ after a click in the stage view"
+say "→ after a Space in the stage window, without a click"
+layer_now=none
+for l in block character item; do
+  if [[ "$(shown_palettes)" == "$(layer_palettes "$l")" ]]; then layer_now=$l; fi
+done
+case $layer_now in
+  block) layer_next=character ;;
+  character) layer_next=item ;;
+  *) layer_next=block ;;
+esac
+xdotool key space
+next_shown() { [[ "$(shown_palettes)" == "$(layer_palettes "$layer_next")" ]]; }
+holds_within 10 next_shown ||
+  problem "Space in the stage window before →, from the $layer_now layer: the palettes shown are [$(shown_palettes)], not the $layer_next layer's"
+sleep $((1 * slow))
+right_press "→ after a Space pressed in the stage window"
+block_layer
+
 say "a new stage from the tool bar, in place of world 1-1"
 click_tool "$stage" 0
 dialog="$(window "ステージの新規作成")"
@@ -851,6 +937,126 @@ if [[ -n "$wm" ]]; then
   SX=$X
   STOP=$TOP
   click_cell 14 6
+fi
+
+say "the stage options dialog (Alt+S, O) closed by Escape; the stage view then takes a click"
+# A brick chosen first: after the dialog a press on the view must place it.
+block_layer
+click_tile "\[コモン\]ブロックパレット" 2
+click_pen "\[コモン\]ブロックパレット" 0
+place_of "$stage"
+SX=$X
+STOP=$TOP
+focus_by_hand "$stage"
+xdotool key alt+s
+sleep 0.3
+xdotool key o
+dialog="$(window "ステージオプション")"
+focus_window "$dialog"
+sleep 0.3
+xdotool key Escape
+options_gone() { ! find_window "^ステージオプション\$"; }
+if ! holds_within 10 options_gone; then
+  problem "Escape in the stage options dialog (the focus in \"$(xdotool getwindowfocus getwindowname 2>/dev/null || echo "no window")\") left it open"
+  # Closed by its キャンセル button (143,89 50x14 of 200x110) to go on.
+  geometry "$dialog"
+  click_at $((X + WIDTH * 168 / 200)) $((Y + HEIGHT * 96 / 110))
+  holds_within 30 options_gone || fail "the stage options dialog stayed open after Escape and a click on its キャンセル button"
+fi
+stage_back "after the stage options dialog was closed by Escape"
+xdotool mousemove --sync "$(cell_x 14)" "$(cell_y 4)"
+sleep 0.1
+xdotool mousedown 1
+drawn_14_4() { cell_drawn 14 4; }
+holds_within 10 drawn_14_4 ||
+  problem "after the stage options dialog was closed by Escape, a press on cell (14, 4) of the stage view with a brick chosen drew nothing there"
+xdotool mouseup 1
+sleep 0.2
+
+say "two characters side by side, turned by R while the right button holds a range over them"
+# Ctrl+S on the stage, which has its file by now: true once the file was
+# written anew.
+save_again() {
+  local before status=0
+  before="$(stat -c %y "$saved" 2>/dev/null || echo none)"
+  focus_window "$stage"
+  sleep 0.2
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool key s
+  written() { [[ "$(stat -c %y "$saved" 2>/dev/null || echo none)" != "$before" ]] && find_window "^Tessaly  "; }
+  holds_within 60 written || status=1
+  xdotool keyup ctrl
+  sleep 0.5
+  ((status == 0)) || problem "Ctrl+S $1 did not write $saved"
+  return $status
+}
+# A key pressed while the right button holds a range from one cell of a row
+# to another (the editor takes D, Q and R only then).
+range_key() {
+  local key=$1 row=$2 from=$3 to=$4
+  xdotool mousemove --sync "$(cell_x "$from")" "$(cell_y "$row")"
+  sleep 0.1
+  xdotool mousedown 3
+  sleep 0.2
+  xdotool mousemove --sync $(($(cell_x "$from") + cell / 2)) "$(cell_y "$row")"
+  sleep 0.1
+  xdotool mousemove --sync "$(cell_x "$to")" "$(cell_y "$row")"
+  sleep 0.3
+  xdotool key "$key"
+  sleep $((1 * slow))
+  xdotool mouseup 3
+  sleep 0.3
+}
+# What the saved stage holds at (14, 2) and (15, 2): the cells, and the
+# characters' facing bytes.
+pair_cells() { "$reader" "$saved" | grep -E '^(block|chara|item) 1[45] 2( |$)' | paste -sd';' || true; }
+pair_facings() { "$reader" --facing "$saved" | grep -E '^facing 1[45] 2 ' | paste -sd';' || true; }
+click_tool "$stage" "$(layer_button 1)" "$(layer_keys c)"
+window "キャラのグループ情報" >/dev/null
+# The common palette's walker (entry 2), which the demo makes facing left
+# (byte 0), its facing not inherited.
+click_tile "\[コモン\]キャラパレット" 2
+click_pen "\[コモン\]キャラパレット" 0
+place_of "$stage"
+SX=$X
+STOP=$TOP
+click_cell 14 2
+click_cell 15 2
+walkers="chara 14 2 2 walker;chara 15 2 2 walker"
+range_key r 2 14 15
+if save_again "after R over the two characters"; then
+  got="$(pair_cells)"
+  [[ "$got" == "$walkers" ]] || problem "R over a range of two walkers: the saved stage holds [$got] at (14, 2) and (15, 2), not [$walkers]"
+  got="$(pair_facings)"
+  [[ "$got" == "facing 14 2 1;facing 15 2 1" ]] ||
+    problem "R over a range of two walkers placed facing left (0): their saved facing bytes are [$got], not turned once to [facing 14 2 1;facing 15 2 1]"
+fi
+before_q="$(pair_cells) / $(pair_facings)"
+
+say "the two characters cleared by Q over a range, back after one Ctrl+Z"
+range_key q 2 14 15
+if save_again "after Q over the two characters"; then
+  got="$(pair_cells)"
+  [[ -z "$got" ]] || problem "Q over a range of two walkers: the saved stage still holds [$got] at (14, 2) and (15, 2)"
+fi
+focus_window "$stage"
+sleep 0.2
+xdotool keydown ctrl
+sleep 0.2
+xdotool key z
+both_drawn() { cell_drawn 14 2 && cell_drawn 15 2; }
+holds_within 5 both_drawn || true
+xdotool keyup ctrl
+sleep 0.3
+if save_again "after Ctrl+Z"; then
+  got="$(pair_cells)"
+  after_z="$got / $(pair_facings)"
+  if [[ "$got" != "$walkers" ]]; then
+    problem "one Ctrl+Z after Q: the saved stage holds [$got] at (14, 2) and (15, 2), not the two walkers back [$walkers]"
+  elif [[ "$after_z" != "$before_q" ]]; then
+    problem "one Ctrl+Z after Q: the saved stage holds [$after_z] at (14, 2) and (15, 2), not what it held before Q [$before_q]"
+  fi
 fi
 
 # A sanitized build reports into the output kept here (the test play's too).
