@@ -331,28 +331,28 @@ void cStageEditorWindow::OnPaint() {
 
 // Palette windows and the window group.
 
-void cStageEditorWindow::ShowSlot(int slot, bool show) {
+void cStageEditorWindow::ShowSlot(int slot, bool show, int showCommand) {
     cDialog* p = Palette(slot);
-    if (p && p->hWnd) ShowWindow(p->hWnd, show ? SW_SHOW : SW_HIDE);
+    if (p && p->hWnd) ShowWindow(p->hWnd, show ? showCommand : SW_HIDE);
 }
 
-void cStageEditorWindow::ShowPaletteSlots(std::initializer_list<int> shown) {
+void cStageEditorWindow::ShowPaletteSlots(std::initializer_list<int> shown, int showCommand) {
     for (int slot = 0; slot < kPaletteSlots; ++slot) {
         bool listed = std::find(shown.begin(), shown.end(), slot) != shown.end();
-        ShowSlot(slot, listed && SlotVisible(slot));
+        ShowSlot(slot, listed && SlotVisible(slot), showCommand);
     }
 }
 
-void cStageEditorWindow::ShowBlockPalettes() {
-    if (StageOpen()) ShowPaletteSlots({kCommonBlockPalette, kStageBlockPalette});
+void cStageEditorWindow::ShowBlockPalettes(int showCommand) {
+    if (StageOpen()) ShowPaletteSlots({kCommonBlockPalette, kStageBlockPalette}, showCommand);
 }
 
-void cStageEditorWindow::ShowCharaPalettes() {
-    if (StageOpen()) ShowPaletteSlots({kCommonCharaPalette, kStageCharaPalette, kGroupStrip});
+void cStageEditorWindow::ShowCharaPalettes(int showCommand) {
+    if (StageOpen()) ShowPaletteSlots({kCommonCharaPalette, kStageCharaPalette, kGroupStrip}, showCommand);
 }
 
-void cStageEditorWindow::ShowItemPalettes() {
-    if (StageOpen()) ShowPaletteSlots({kCommonItemPalette, kStageItemPalette});
+void cStageEditorWindow::ShowItemPalettes(int showCommand) {
+    if (StageOpen()) ShowPaletteSlots({kCommonItemPalette, kStageItemPalette}, showCommand);
 }
 
 void cStageEditorWindow::ShowEditorWindows() {
@@ -403,10 +403,12 @@ void cStageEditorWindow::CreatePaletteWindows() {
 void cStageEditorWindow::ShowLayer(int layer) {
     UpdateLayerButtons();
     UpdateLayerMenu();
+    // The palettes a layer switch shows leave the activation where it is:
+    // the window the switch came from keeps it, or gives it on.
     switch (layer) {
-        case kLayerBlock: ShowBlockPalettes(); break;
-        case kLayerChara: ShowCharaPalettes(); break;
-        case kLayerItem: ShowItemPalettes(); break;
+        case kLayerBlock: ShowBlockPalettes(SW_SHOWNA); break;
+        case kLayerChara: ShowCharaPalettes(SW_SHOWNA); break;
+        case kLayerItem: ShowItemPalettes(SW_SHOWNA); break;
         default: break;
     }
 }

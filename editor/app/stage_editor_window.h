@@ -94,9 +94,10 @@ public:
     void ShowEditorWindows();
     void HideEditorWindows();
     void MinimizeEditor();
-    void ShowBlockPalettes();
-    void ShowCharaPalettes();
-    void ShowItemPalettes();
+    // A layer's palettes shown (ShowWindow's command), the others hidden.
+    void ShowBlockPalettes(int showCommand = SW_SHOW);
+    void ShowCharaPalettes(int showCommand = SW_SHOW);
+    void ShowItemPalettes(int showCommand = SW_SHOW);
     void RedrawPalettes();
     void CreatePaletteWindows();
 
@@ -183,8 +184,8 @@ private:
     bool ConfirmStageSave();
     // The after-edit steps of the record sheets.
     void AfterRecordSheet(int layer, bool returnFirst);
-    void ShowPaletteSlots(std::initializer_list<int> shown);
-    void ShowSlot(int slot, bool show);
+    void ShowPaletteSlots(std::initializer_list<int> shown, int showCommand);
+    void ShowSlot(int slot, bool show, int showCommand = SW_SHOW);
     void EnableGroup(int flag);
     void SetButtonState(WORD command, BYTE state);
     // Presses the button of mode among the layer's two palette windows' buttons.

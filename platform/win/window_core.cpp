@@ -609,6 +609,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         hwnd->style |= WS_VISIBLE;
     else
         hwnd->style &= ~WS_VISIBLE;
+    const bool activates = show && !hwnd->minimized && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
+    if (show) hwnd->shownWithoutActivation = !activates;
     if (show != wasVisible || hwnd->minimized != wasMinimized) platform::Backend().StyleChanged(hwnd);
     if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (hwnd->minimized != wasMinimized && IsWindow(hwnd)) {
@@ -618,9 +620,8 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                     hwnd->minimized ? 0 : MAKELPARAM(client.right, client.bottom));
     }
     if (!IsWindow(hwnd)) return wasVisible ? TRUE : FALSE;
-    if (hwnd->minimized) cmd = SW_SHOWNA;
     if (IsTopLevel(hwnd)) {
-        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
+        if (activates && !hwnd->minimized)
             SetActiveWindow(hwnd);
         else if (!show && g_active.load() == hwnd && IsWindow(hwnd->parent))
             SetActiveWindow(hwnd->parent);
@@ -655,16 +656,31 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
 BOOL IsWindowEnabled(HWND hwnd) { return IsWindow(hwnd) && !(hwnd->style & WS_DISABLED) ? TRUE : FALSE; }
 
 HWND SetFocus(HWND hwnd) {
-    HWND old = g_focus.load();
+    const HWND before = g_focus.load();
     if (hwnd && !IsWindow(hwnd)) return nullptr;
-    if (old == hwnd) return old;
+    if (hwnd) {
+        // A window that takes no input, or lies in a minimised top-level
+        // window, cannot take the focus.
+        HWND top = hwnd;
+        for (;; top = top->parent) {
+            if ((top->style & WS_DISABLED) || top->minimized) return nullptr;
+            if (IsTopLevel(top) || !IsWindow(top->parent)) break;
+        }
+        // The focus comes with the activation of its top-level window.
+        if (g_active.load() != top) {
+            SetActiveWindow(top);
+            if (!IsWindow(hwnd)) return IsWindow(before) ? before : nullptr;
+        }
+    }
+    HWND old = g_focus.load();
+    if (old == hwnd) return IsWindow(before) ? before : nullptr;
     g_focus = hwnd;
     if (IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && g_focus.load() == hwnd) {
         SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
         platform::Backend().FocusChanged(hwnd);
     }
-    return IsWindow(old) ? old : nullptr;
+    return IsWindow(before) ? before : nullptr;
 }
 
 HWND GetFocus() {

@@ -489,6 +489,7 @@ public:
         g_limitsStale.remove(hwnd);
         g_ownerPending.remove(hwnd);
         g_frames.remove(hwnd);
+        ForgetActivation(hwnd);
         hwnd->peer = nullptr;
         w->hide();
         w->deleteLater();
@@ -571,6 +572,7 @@ public:
             Qt::WindowStates wanted = hwnd->minimized ? (state | Qt::WindowMinimized) : (state & ~Qt::WindowMinimized);
             if (wanted != state) w->setWindowState(wanted);
         }
+        if (visible && w->isHidden() && IsTopLevel(hwnd)) PrepareShow(hwnd, w);
         if (w->isHidden() == visible) w->setVisible(visible);
     }
 
@@ -636,13 +638,7 @@ public:
         if (w && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
     }
 
-    void Activated(HWND hwnd) override {
-        QWidget* w = WidgetOf(hwnd);
-        if (!w || w->isActiveWindow()) return;
-        Syncing s;
-        w->raise();
-        w->activateWindow();
-    }
+    void Activated(HWND hwnd) override { ActivateOnDisplay(hwnd); }
 
     void Invalidated(HWND hwnd) override {
         if (QWidget* w = WidgetOf(hwnd)) w->update();
@@ -1302,6 +1298,7 @@ bool Start(int argc, char** argv) {
     g_waitTimer = new QTimer;
     g_waitTimer->setSingleShot(true);
     QObject::connect(g_waitTimer, &QTimer::timeout, [] {});
+    InstallActivationOnMap(g_app);
     QObject::connect(g_app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
         if (g_syncing) return;
         HWND h = HwndOf(now);

@@ -107,4 +107,13 @@ bool ClickListRowInWidget(HWND hwnd, int row, bool shift, bool ctrl, bool twice)
 // The widget takes drops of local files for the window, or stops taking them.
 void SetDropTarget(HWND hwnd, bool accept);
 
+// A top-level window activated on the display: at once when it is mapped,
+// else when it is mapped if it is still the active window then.
+void ActivateOnDisplay(HWND hwnd);
+void ForgetActivation(HWND hwnd);
+// Before a top-level window is shown: whether the window manager may give it
+// the focus when it maps it (not when it was shown without activation).
+void PrepareShow(HWND hwnd, QWidget* widget);
+void InstallActivationOnMap(class QApplication* app);
+
 }  // namespace platform::qt

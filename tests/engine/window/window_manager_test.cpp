@@ -155,8 +155,9 @@ TEST_F(WindowManager, AcceleratorsReachTheActiveWindowOrTheFocusedControl) {
     };
     for (const auto& c : cases) {
         dlg.commands.clear();
-        SetActiveWindow(c.active);
+        // The focus first: it brings its own window's activation.
         SetFocus(c.focus);
+        SetActiveWindow(c.active);
         MSG m = KeyFor(c.focus, c.vk);
         EXPECT_EQ(group_.PreTranslate(&m), c.consumed) << c.vk;
         EXPECT_EQ(dlg.commands, c.commands) << c.vk;

@@ -199,4 +199,78 @@ TEST_F(WindowStates, DesktopSizeFollowsTheHeadlessScreen) {
     EXPECT_EQ(r.bottom, 768);
 }
 
+// Activation and focus as they come and go, by window name.
+std::vector<std::string> g_focusLog;
+
+LRESULT FocusProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_ACTIVATE || m == WM_SETFOCUS) {
+        char name[32] = {};
+        GetWindowTextA(h, name, sizeof name);
+        const char* what = m == WM_SETFOCUS ? "focus " : LOWORD(w) ? "activate " : "deactivate ";
+        g_focusLog.push_back(what + std::string(name));
+    }
+    return DefWindowProc(h, m, w, l);
+}
+
+// The focus comes with the activation of its top-level window; a window that
+// takes no input, or lies in a minimised window, takes no focus; a window
+// shown without activation leaves the active window as it was.
+TEST_F(WindowStates, FocusComesWithItsTopLevelWindowsActivation) {
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = &FocusProc;
+    wc.lpszClassName = "FocusWindow";
+    RegisterClassExA(&wc);
+    auto make = [](const char* name, DWORD style, HWND parent) {
+        return CreateWindowExA(0, "FocusWindow", name, style, 0, 0, 100, 100, parent, nullptr, nullptr, nullptr);
+    };
+    HWND stage = make("stage", WS_POPUP | WS_VISIBLE, nullptr);
+    HWND palette = make("palette", WS_POPUP, stage);
+    HWND tile = make("tile", WS_CHILD | WS_VISIBLE, palette);
+    HWND off = make("off", WS_POPUP | WS_VISIBLE | WS_DISABLED, nullptr);
+    HWND offChild = make("offChild", WS_CHILD | WS_VISIBLE, off);
+    HWND small = make("small", WS_POPUP | WS_VISIBLE, nullptr);
+    HWND smallChild = make("smallChild", WS_CHILD | WS_VISIBLE, small);
+    ShowWindow(small, SW_SHOWMINNOACTIVE);
+    SetActiveWindow(stage);
+    SetFocus(stage);
+
+    enum Act { kShowNoActivate, kShow, kHide, kFocus };
+    struct Step {
+        const char* what;
+        Act act;
+        HWND target;
+        HWND returned;  // SetFocus's answer
+        HWND active, focus;
+        std::vector<std::string> log;
+    } steps[] = {
+        {"the palette shown without activation", kShowNoActivate, palette, nullptr, stage, stage, {}},
+        {"the focus to the palette's tile", kFocus, tile, stage, palette, tile,
+         {"deactivate stage", "activate palette", "focus tile"}},
+        {"the focus back to the stage window", kFocus, stage, tile, stage, stage,
+         {"deactivate palette", "activate stage", "focus stage"}},
+        {"the focus to a disabled window", kFocus, off, nullptr, stage, stage, {}},
+        {"the focus to a child of a disabled window", kFocus, offChild, nullptr, stage, stage, {}},
+        {"the focus to a child of a minimised window", kFocus, smallChild, nullptr, stage, stage, {}},
+        {"the palette hidden", kHide, palette, nullptr, stage, stage, {}},
+        {"the palette shown", kShow, palette, nullptr, palette, stage, {"deactivate stage", "activate palette"}},
+        {"the active palette hidden", kHide, palette, nullptr, stage, stage, {"deactivate palette", "activate stage"}},
+    };
+    for (const Step& s : steps) {
+        g_focusLog.clear();
+        HWND returned = nullptr;
+        switch (s.act) {
+            case kShowNoActivate: ShowWindow(s.target, SW_SHOWNA); break;
+            case kShow: ShowWindow(s.target, SW_SHOW); break;
+            case kHide: ShowWindow(s.target, SW_HIDE); break;
+            case kFocus: returned = SetFocus(s.target); break;
+        }
+        EXPECT_EQ(returned, s.returned) << s.what;
+        EXPECT_EQ(GetActiveWindow(), s.active) << s.what;
+        EXPECT_EQ(GetFocus(), s.focus) << s.what;
+        EXPECT_EQ(g_focusLog, s.log) << s.what;
+    }
+    for (HWND w : {small, off, palette, stage}) DestroyWindow(w);
+    UnregisterClassA("FocusWindow", nullptr);
+}
+
 }  // namespace
