@@ -609,8 +609,6 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         hwnd->style |= WS_VISIBLE;
     else
         hwnd->style &= ~WS_VISIBLE;
-    const bool activates = show && !hwnd->minimized && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE;
-    if (show) hwnd->shownWithoutActivation = !activates;
     if (show != wasVisible || hwnd->minimized != wasMinimized) platform::Backend().StyleChanged(hwnd);
     if (show != wasVisible) SendMessage(hwnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (hwnd->minimized != wasMinimized && IsWindow(hwnd)) {
@@ -620,8 +618,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
                     hwnd->minimized ? 0 : MAKELPARAM(client.right, client.bottom));
     }
     if (!IsWindow(hwnd)) return wasVisible ? TRUE : FALSE;
+    if (hwnd->minimized) cmd = SW_SHOWNA;
     if (IsTopLevel(hwnd)) {
-        if (activates && !hwnd->minimized)
+        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
             SetActiveWindow(hwnd);
         else if (!show && g_active.load() == hwnd && IsWindow(hwnd->parent))
             SetActiveWindow(hwnd->parent);

@@ -92,9 +92,6 @@ struct WindowObject {
     // it shows as its task-bar carrier minimised instead.
     bool neverMapped = false;
     HWND taskbarCarrier = nullptr;
-    // The last show left the activation where it was (SW_SHOWNA,
-    // SW_SHOWNOACTIVATE, or shown minimised).
-    bool shownWithoutActivation = false;
 
     // The back end's own object for this window.
     void* peer = nullptr;

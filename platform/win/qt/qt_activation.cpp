@@ -1,11 +1,15 @@
 // Activation of top-level windows on the display.
 //
-// Qt keeps an activation asked for a window that is not mapped yet and carries
-// it out when the window is mapped, however many other windows were activated
-// meanwhile: a window shown and activated, then passed over for another, would
-// take the activation back a moment later. The back end asks Qt only for
-// mapped windows; a window not mapped yet is activated when it is mapped, if
-// the window system still has it as the active window then.
+// The window system decides which window is active; the display follows it,
+// whatever order windows were shown and activated in before they were mapped:
+// - Qt keeps an activation asked for a window that is not mapped yet and
+//   carries it out when the window is mapped, however many other windows were
+//   activated meanwhile. The back end asks Qt only for mapped windows; a
+//   window not mapped yet is activated when it is mapped, if the window
+//   system still has it as the active window then.
+// - A window manager may give the focus to a window as it maps it. Windows
+//   are mapped with a user time of 0, which tells it not to: the activation
+//   asked for once the window is mapped gives the focus instead.
 #include <QApplication>
 #include <QEvent>
 #include <QSet>
@@ -13,6 +17,7 @@
 #include <QWindow>
 
 #include "platform/win/qt/qt_internal.h"
+#include "platform/win/qt/qt_window_system.h"
 
 namespace platform::qt {
 namespace {
@@ -80,12 +85,19 @@ void ForgetActivation(HWND hwnd) {
 
 void PrepareShow(HWND hwnd, QWidget* w) {
     g_awaitingMap.insert(hwnd);
-    // Mapped with a user time of 0, the window manager leaves the focus
-    // where it is.
-    const bool quiet = hwnd->shownWithoutActivation;
-    w->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, true);
     w->winId();
-    if (QWindow* handle = w->windowHandle()) handle->setProperty("_q_showWithoutActivating", quiet);
+    if (QWindow* handle = w->windowHandle()) handle->setProperty("_q_showWithoutActivating", true);
+}
+
+void NoteHidden(HWND hwnd) { g_awaitingMap.remove(hwnd); }
+
+HWND KeyboardWindow() {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus) return nullptr;
+    for (HWND h : AllWindows())
+        if (QWidget* w = WidgetOf(h); w && w->isWindow() && w->windowHandle() == focus) return h;
+    return nullptr;
 }
 
 void InstallActivationOnMap(QApplication* app) {

@@ -573,6 +573,7 @@ public:
             if (wanted != state) w->setWindowState(wanted);
         }
         if (visible && w->isHidden() && IsTopLevel(hwnd)) PrepareShow(hwnd, w);
+        if (!visible && IsTopLevel(hwnd)) NoteHidden(hwnd);
         if (w->isHidden() == visible) w->setVisible(visible);
     }
 

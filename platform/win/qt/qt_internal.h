@@ -111,9 +111,10 @@ void SetDropTarget(HWND hwnd, bool accept);
 // else when it is mapped if it is still the active window then.
 void ActivateOnDisplay(HWND hwnd);
 void ForgetActivation(HWND hwnd);
-// Before a top-level window is shown: whether the window manager may give it
-// the focus when it maps it (not when it was shown without activation).
+// A top-level window about to be shown, or hidden: it is mapped without
+// the window manager's focus (the activation follows once it is mapped).
 void PrepareShow(HWND hwnd, QWidget* widget);
+void NoteHidden(HWND hwnd);
 void InstallActivationOnMap(class QApplication* app);
 
 }  // namespace platform::qt

@@ -38,6 +38,9 @@ std::string ToolButtonTip(HWND toolbar, int index);
 // Shows the tooltip of a tool bar's button at once, as hovering does (for
 // screenshots).
 void ShowToolButtonTip(HWND toolbar, int index);
+// The top-level window that has the display's keyboard, null when none of
+// the program's has it, for tests.
+HWND KeyboardWindow();
 // Whether a window's widget is shown on the screen, for tests.
 bool WidgetShown(HWND hwnd);
 // Whether a window's widget takes input, for tests.

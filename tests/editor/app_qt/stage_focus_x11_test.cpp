@@ -15,126 +15,27 @@
 #include <QWindow>
 #include <QWidget>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "engine/window/window_system.h"
 #include "editor/app/palette_fixture.h"
-#include "platform/win/qt/qt_internal.h"
+#include "engine/window/window_system.h"
 #include "platform/win/menu_bar.h"
+#include "platform/win/qt/qt_internal.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/user_input.h"
+#include "support/x_display.h"
 
 namespace palette_test {
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// A program started with the variables given, its output dropped.
-pid_t Start(const std::vector<std::string>& args, const std::vector<std::pair<std::string, std::string>>& env) {
-    const pid_t pid = fork();
-    if (pid != 0) return pid;
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    const int devnull = open("/dev/null", O_WRONLY);
-    if (devnull >= 0) {
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-    }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-void End(pid_t& pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-}
-
-// An X display of the test's own (Xvfb), with openbox on it or without a
-// window manager.
-class OwnDisplay {
-public:
-    explicit OwnDisplay(bool openbox) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        xvfb_ = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                      {});
-        close(fds[1]);
-        char buf[16] = {};
-        const ssize_t n = xvfb_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;
-        close(fds[0]);
-        if (n <= 0) return;
-        name_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
-        if (!openbox) return;
-        // The system's configuration, not the user's.
-        config_ = fs::temp_directory_path() / ("tessaly_openbox_" + std::to_string(getpid()));
-        fs::create_directories(config_);
-        wm_ = Start({"openbox", "--sm-disable"}, {{"DISPLAY", name_}, {"XDG_CONFIG_HOME", config_.string()}});
-        const auto deadline = Clock::now() + std::chrono::seconds(30);
-        while (!WindowManagerUp() && Clock::now() < deadline) usleep(100 * 1000);
-    }
-    ~OwnDisplay() {
-        End(wm_);
-        End(xvfb_);
-        if (!config_.empty()) fs::remove_all(config_);
-    }
-    OwnDisplay(const OwnDisplay&) = delete;
-    OwnDisplay& operator=(const OwnDisplay&) = delete;
-
-    // Empty when Xvfb did not start.
-    const std::string& Name() const { return name_; }
-    // The window manager has announced itself on the root window.
-    bool WindowManagerUp() const {
-        const std::string command = "xprop -display " + name_ + " -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-        FILE* out = popen(command.c_str(), "r");
-        if (!out) return false;
-        char line[256] = {};
-        const bool up = std::fgets(line, sizeof line, out) && std::strstr(line, "window id");
-        pclose(out);
-        return up;
-    }
-
-private:
-    pid_t xvfb_ = -1;
-    pid_t wm_ = -1;
-    std::string name_;
-    fs::path config_;
-};
-
-// The variable as it was, put back at the end.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedVariable() {
-        if (value_)
-            setenv(name_, value_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
+using testing_support::OwnDisplay;
+using testing_support::SavedVariable;
 
 // The window Qt gives the keyboard to: the display's focus.
 QWindow* KeyWindow() { return QGuiApplication::focusWindow(); }
