@@ -26,6 +26,7 @@
 #include "engine/core/env_report.h"
 #include "engine/core/frame_clock.h"
 #include "engine/core/log.h"
+#include "engine/core/paths.h"
 #include "engine/sound/wave_sound.h"
 #include "engine/window/hook.h"
 #include "engine/window/sheet.h"
@@ -314,15 +315,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
     SetScrollBarIds(1008, 1009);
     // Paths in the editor are code page 932: a project folder whose path it
     // cannot hold is named and refused, before anything is written there.
-    const std::string here = platform::CurrentFolder();
+    std::string why;
+    const std::string here = ProgramFolderOrRefuse(why);
     if (here.empty()) {
-        const std::string native = platform::CurrentNativeFolder();
-        ErrBoxF("フォルダのパスに使えない文字が含まれています。\n%s\n使える文字だけの名前のフォルダに移して下さい。",
-                native.c_str());
-        StartFailed(native.empty() ? std::string("the current folder cannot be read")
-                                   : "the folder " + native +
-                                         " is named with characters that code page 932 (Shift_JIS) cannot hold; "
-                                         "move the project to a folder named without them");
+        StartFailed(why);
         return kExitStartupFailed;
     }
     EcLogInit(0, "EC_Editor.txt");

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/sjis_text.h"
 #include "platform/sys/files.h"
 
@@ -261,4 +262,17 @@ int FindVersionedFile(char* target, const char* source, const char* ext) {
     if (!FindVersionedFile(t, std::string(source), ext)) return 0;
     CopyToPathBuffer(target, t);
     return 1;
+}
+
+std::string ProgramFolderOrRefuse(std::string& why) {
+    std::string here = platform::CurrentFolder();
+    if (!here.empty()) return here;
+    const std::string native = platform::CurrentNativeFolder();
+    ErrBoxF("フォルダのパスに使えない文字が含まれています。\n%s\n使える文字だけの名前のフォルダに移して下さい。",
+            native.c_str());
+    why = native.empty() ? std::string("the current folder cannot be read")
+                         : "the folder " + native +
+                               " is named with characters that code page 932 (Shift_JIS) cannot hold; "
+                               "move the project to a folder named without them";
+    return here;
 }

@@ -26,5 +26,10 @@ int MakeNumberedName(char* target, const char* source, int n);
 int FindVersionedFile(std::string& target, const std::string& source, const char* ext);
 int FindVersionedFile(char* target, const char* source, const char* ext);
 
+// The current folder as a program path. Empty when its path holds characters
+// that code page 932 cannot: the user is told which folder, and `why` gets
+// the line for the start-up failure.
+std::string ProgramFolderOrRefuse(std::string& why);
+
 // Copies a string into a 260-byte buffer, cut to fit.
 void CopyToPathBuffer(char* target, const std::string& source);

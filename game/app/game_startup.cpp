@@ -498,15 +498,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int showComm
     }
     // Paths in the game are code page 932: a folder whose path it cannot
     // hold is named and refused, before anything is written there.
-    const std::string here = platform::CurrentFolder();
+    std::string why;
+    const std::string here = ProgramFolderOrRefuse(why);
     if (here.empty()) {
-        const std::string native = platform::CurrentNativeFolder();
-        ErrBoxF("フォルダのパスに使えない文字が含まれています。\n%s\n使える文字だけの名前のフォルダに移して下さい。",
-                native.c_str());
-        StartFailed(native.empty() ? std::string("the current folder cannot be read")
-                                   : "the folder " + native +
-                                         " is named with characters that code page 932 (Shift_JIS) cannot hold; "
-                                         "move the project to a folder named without them");
+        StartFailed(why);
         return 1;
     }
     EcLogInit(0, "EC_Game.txt");
