@@ -1,9 +1,11 @@
 // An X display of a test's own (Xvfb), with openbox on it or without a
-// window manager, for tests of the real window system on a display; and an
-// environment variable put back as it was when the test ends.
+// window manager, for tests of the real window system on a display, known to
+// answer before a test uses it; and an environment variable put back as it
+// was when the test ends.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,26 +17,43 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "support/slow_build.h"
+
 namespace testing_support {
 
-// A program started with the variables given, its output dropped.
+// A program started with the variables given, its output dropped. Everything
+// the child needs is made before the fork: a test program's other threads
+// may hold the allocator's lock at that moment.
 inline pid_t StartProgram(const std::vector<std::string>& args,
                           const std::vector<std::pair<std::string, std::string>>& env) {
+    std::vector<std::string> variables;
+    for (const auto& [name, value] : env) variables.push_back(name + "=" + value);
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        bool replaced = false;
+        for (const auto& [name, value] : env)
+            replaced = replaced || (entry.size() > name.size() && entry.substr(0, name.size()) == name &&
+                                    entry[name.size()] == '=');
+        if (!replaced) variables.emplace_back(entry);
+    }
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid != 0) return pid;
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
         dup2(devnull, 1);
         dup2(devnull, 2);
     }
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
+    execvpe(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
@@ -45,36 +64,92 @@ inline void EndProgram(pid_t& pid) {
     pid = -1;
 }
 
+// The display's name (":N") once the display answers, or empty. Xvfb writes
+// its number to -displayfd and the newline after it in a second write: the
+// pipe is read up to that newline and kept open until then (closed earlier,
+// Xvfb dies of SIGPIPE on the newline). The number comes once Xvfb listens;
+// a client is let in only once the display answers one (xdpyinfo).
+inline std::string StartXvfb(const std::string& screen, pid_t& server) {
+    using Clock = std::chrono::steady_clock;
+    server = -1;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return {};
+    const std::string fd = std::to_string(fds[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // The writing end is the one end Xvfb keeps.
+        fcntl(fds[1], F_SETFD, 0);
+        const int devnull = open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    server = pid;
+    close(fds[1]);
+    if (server < 0) {
+        close(fds[0]);
+        return {};
+    }
+    const auto deadline = Clock::now() + Scaled(std::chrono::seconds(30));
+    std::string text;
+    while (text.find('\n') == std::string::npos && Clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char buf[16];
+        const ssize_t n = read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;  // Xvfb ended or closed the pipe
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fds[0]);
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string::npos || newline == 0) return {};
+    const std::string name = ":" + text.substr(0, newline);
+    while (Clock::now() < deadline) {
+        if (waitpid(server, nullptr, WNOHANG) == server) {
+            server = -1;
+            return {};
+        }
+        const pid_t probe = StartProgram({"xdpyinfo", "-display", name}, {});
+        int status = -1;
+        while (probe > 0 && waitpid(probe, &status, WNOHANG) == 0) {
+            if (Clock::now() >= deadline) {
+                kill(probe, SIGKILL);
+                waitpid(probe, &status, 0);
+                break;
+            }
+            usleep(10 * 1000);
+        }
+        if (probe > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return name;
+        usleep(50 * 1000);
+    }
+    return {};
+}
+
+// A display of the test's own for the test's time, or until End().
 class OwnDisplay {
 public:
-    explicit OwnDisplay(bool openbox) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        xvfb_ = StartProgram(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-        close(fds[1]);
-        char buf[16] = {};
-        const ssize_t n = xvfb_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;
-        close(fds[0]);
-        if (n <= 0) return;
-        name_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
-        if (!openbox) return;
+    explicit OwnDisplay(bool openbox, const std::string& screen = "1280x1024x24") {
+        name_ = StartXvfb(screen, xvfb_);
+        if (name_.empty() || !openbox) return;
         // The system's configuration, not the user's.
         config_ = std::filesystem::temp_directory_path() / ("tessaly_openbox_" + std::to_string(getpid()));
         std::filesystem::create_directories(config_);
         wm_ = StartProgram({"openbox", "--sm-disable"}, {{"DISPLAY", name_}, {"XDG_CONFIG_HOME", config_.string()}});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto deadline = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(30));
         while (!WindowManagerUp() && std::chrono::steady_clock::now() < deadline) usleep(100 * 1000);
     }
     ~OwnDisplay() {
-        EndProgram(wm_);
-        EndProgram(xvfb_);
+        End();
         if (!config_.empty()) std::filesystem::remove_all(config_);
     }
     OwnDisplay(const OwnDisplay&) = delete;
     OwnDisplay& operator=(const OwnDisplay&) = delete;
 
-    // Empty when Xvfb did not start.
+    // Empty when Xvfb did not start or its display did not answer.
     const std::string& Name() const { return name_; }
     // The window manager has announced itself on the root window.
     bool WindowManagerUp() const {
@@ -85,6 +160,11 @@ public:
         const bool up = std::fgets(line, sizeof line, out) && std::strstr(line, "window id");
         pclose(out);
         return up;
+    }
+    // Takes the display away: the window manager, then the server.
+    void End() {
+        EndProgram(wm_);
+        EndProgram(xvfb_);
     }
 
 private:

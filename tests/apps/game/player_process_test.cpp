@@ -21,6 +21,7 @@
 #include "support/slow_build.h"
 #include "support/japanese_project.h"
 #include "support/temp_dir.h"
+#include "support/x_display.h"
 #include "tools/game_screenshot/minimal_project.h"
 
 namespace {
@@ -193,55 +194,13 @@ TEST_F(PlayerProcessTest, SigtermInStagePlayEndsPromptlyAndLeavesWholeFiles) {
                                                               "story/Story1.dat", "yolm", "ゲーム.lock"}));
 }
 
-namespace {
-
-// An X display of the test's own (Xvfb), which the test can take away.
-class OwnDisplay {
-public:
-    OwnDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            if (devnull >= 0) dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buf[16] = {};
-        const ssize_t n = pid_ > 0 ? read(fds[0], buf, sizeof buf - 1) : 0;
-        close(fds[0]);
-        if (n > 0) name_ = ":" + std::string(buf, buf + std::strcspn(buf, "\n"));
-    }
-    ~OwnDisplay() { End(); }
-    OwnDisplay(const OwnDisplay&) = delete;
-    OwnDisplay& operator=(const OwnDisplay&) = delete;
-
-    const std::string& Name() const { return name_; }  // empty when Xvfb did not start
-    void End() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
-}  // namespace
-
 TEST_F(PlayerProcessTest, ADisplayThatGoesAwayEndsItAtOnceAndLeavesWholeFiles) {
     fs::copy(TESSALY_DEMO_DIR, ".", fs::copy_options::recursive);
     fs::create_directories("user_data/story");
     testing_support::WriteBytes("user_data/story/Story1.dat", kEarlierSave);
-    OwnDisplay display;
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    // The test can take it away.
+    testing_support::OwnDisplay display(false, "800x600x24");
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start or its display did not answer";
     // The display ends while the stage plays in its window: the game's
     // thread is running when the window system ends the program.
     const std::string frameLog = dir_.Path() + ".frames";

@@ -42,7 +42,7 @@ class QtActivationX11 : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         display_ = std::make_unique<testing_support::OwnDisplay>(GetParam());
-        ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
+        ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start or its display did not answer";
         ASSERT_TRUE(!GetParam() || display_->WindowManagerUp()) << "openbox did not start";
         setenv("DISPLAY", display_->Name().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -1,0 +1,25 @@
+# Sourced by the scripts that drive the programs on a display of their own.
+# start_own_display <file> <screen> <seconds>: starts Xvfb on a display
+# number no other server holds (-displayfd, the number written to <file>),
+# sets xvfb_pid and exports DISPLAY once the display answers a client.
+# Returns 1 (with a line on stderr) when that does not come within <seconds>.
+# Xvfb writes the number and then its newline: the number is whole once the
+# newline is there.
+start_own_display() {
+  local file=$1 screen=$2 seconds=$3 number=""
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$file" 2>/dev/null &
+  xvfb_pid=$!
+  local deadline=$((SECONDS + seconds))
+  # read succeeds only on a line with its newline.
+  until read -r number <"$file" 2>/dev/null && [[ "$number" =~ ^[0-9]+$ ]]; do
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb ended at its start" >&2; return 1; }
+    ((SECONDS < deadline)) || { echo "Xvfb gave no display number within $seconds s" >&2; return 1; }
+    sleep 0.05
+  done
+  export DISPLAY=":$number"
+  until xdpyinfo >/dev/null 2>&1; do
+    kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb ended before its display $DISPLAY answered" >&2; return 1; }
+    ((SECONDS < deadline)) || { echo "the display $DISPLAY did not answer within $seconds s" >&2; return 1; }
+    sleep 0.05
+  done
+}
