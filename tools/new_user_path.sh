@@ -27,7 +27,6 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 built=""
 slow=1
-pace=1
 if (($#)) && [[ "$1" == "--build-dir" ]]; then
   (($# == 2)) || { echo "usage: $0 --build-dir <build folder>" >&2; exit 2; }
   built="$(realpath -m "$2")"
@@ -43,13 +42,10 @@ if (($#)) && [[ "$1" == "--build-dir" ]]; then
   # Locks and channels of its own, apart from programs run meanwhile.
   mkdir -m 700 "$temp_dir/runtime"
   export XDG_RUNTIME_DIR="$temp_dir/runtime"
-  # A sanitized player draws its frames many times slower: the run to the
-  # goal may take as many times longer.
+  # A sanitized player draws its frames many times slower: every deadline
+  # is as many times longer.
   source "$root/tools/sanitizers/slow_factor.sh"
   slow="$(slow_factor "$built")"
-  # Its frames come about half as often: a key is held and the screens are
-  # waited for about twice as long.
-  ((slow == 1)) || pace=2
 else
   run_dir="$(realpath -m "${1:-$root/build-newuser/ゲーム制作/はじめてのゲーム}")"
 fi
@@ -59,7 +55,7 @@ mkdir -p "$run_dir"
 export TESSALY_RUN_DIR="$run_dir" SDL_AUDIODRIVER=dummy
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-for tool in Xvfb xdotool xwd flock python3; do
+for tool in Xvfb xdpyinfo xdotool xwd flock python3; do
   command -v "$tool" >/dev/null || { echo "new_user_path: $tool is missing (scripts/packages.txt)" >&2; exit 1; }
 done
 
@@ -83,21 +79,75 @@ cleanup() {
 }
 trap cleanup EXIT
 display_file="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s "$display_file" ]] && break; sleep 0.1; done
-[[ -s "$display_file" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$display_file")"
+source "$root/tools/own_display.sh"
+start_own_display "$display_file" 1024x768x24 60 || fail "no display of our own"
 rm -f "$display_file"
 
-# Keys: a press of a few frames (or as long as the third argument says),
-# then a pause for the game to follow (both longer for a slower player).
-paced() { awk -v t="$1" -v k="$pace" 'BEGIN { print t * k }'; }
-tap() {
+# The game polls the keys once a frame: a key is held until the game has
+# drawn a few frames, and let go as long, so that it sees one press. In stage
+# play the frame log counts the frames; elsewhere they are timed by how fast
+# the game was last seen to draw (a change of the screen a frame while it
+# fades, a line a frame in stage play); until then as a build of this kind
+# draws them at worst (a sixtieth of a second, times the slowdown).
+frame_s="$(awk -v s="$slow" 'BEGIN { printf "%.4f", s / 60 }')"
+frames_time() { awk -v f="$frame_s" -v n="$1" 'BEGIN { printf "%.3f", f * n }'; }
+log_lines() { wc -l <"$frames" 2>/dev/null || echo 0; }
+# Waits until the game has drawn n more frames: in stage play (the second
+# argument 1) until the frame log has as many more lines, or as long as they
+# take once the stage ended.
+frames_pass() {
+  local n=$1 start t0 deadline
+  if [[ "${2:-0}" == 1 ]]; then
+    start="$(log_lines)" t0=$EPOCHREALTIME
+    deadline="$(awk -v t="$t0" -v d="$(frames_time $((4 * n)))" 'BEGIN { printf "%.3f", t + d + 2 }')"
+    until (($(log_lines) >= start + n)); do
+      awk -v t="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(t < d) }' || return 0
+      sleep 0.02
+    done
+    frame_s="$(awk -v a="$EPOCHREALTIME" -v b="$t0" -v n="$n" 'BEGIN { printf "%.4f", (a - b) / n }')"
+  else
+    sleep "$(frames_time "$n")"
+  fi
+}
+# A press the game sees once (a held key repeats only after 18 frames).
+press() {
   xdotool keydown "$1"
-  sleep "$(paced "${3:-0.05}")"
+  frames_pass 3 "${2:-0}"
   xdotool keyup "$1"
-  sleep "$(paced "${2:-0.5}")"
+  frames_pass 3 "${2:-0}"
+}
+
+# The game's window as a short sum, for telling pictures apart.
+window_sum() { xwd -id "$window" -silent 2>/dev/null | md5sum | cut -c1-16; }
+# settle <frames> [command...]: waits for what a key brought, until the
+# game's window has not changed for twelve frames (half a second at least)
+# or the command given holds, or at most the frames given (as long as the
+# game now takes to draw them: some screens never stop moving, as the world
+# map). With measure=1, the shortest time between two changes tells how
+# fast the game now draws (the title fades in a step a frame).
+measure=0
+settle() {
+  local last="" sum t now changed_at=$EPOCHREALTIME shortest="" limit quiet
+  limit="$(awk -v t="$EPOCHREALTIME" -v d="$(frames_time "$1")" 'BEGIN { printf "%.3f", t + d }')"
+  # Half a second at least: a busy machine stalls a fast build for as long.
+  quiet="$(awk -v q="$(frames_time 12)" 'BEGIN { print q < 0.5 ? 0.5 : q }')"
+  shift
+  while awk -v t="$EPOCHREALTIME" -v d="$limit" 'BEGIN { exit !(t < d) }'; do
+    (($#)) && "$@" && return 0
+    sum="$(window_sum)"
+    now=$EPOCHREALTIME
+    if [[ "$sum" != "$last" ]]; then
+      if [[ -n "$last" ]]; then
+        t="$(awk -v a="$now" -v b="$changed_at" 'BEGIN { printf "%.4f", a - b }')"
+        if [[ -z "$shortest" ]] || awk -v a="$t" -v b="$shortest" 'BEGIN { exit !(a < b) }'; then shortest=$t; fi
+      fi
+      last=$sum changed_at=$now
+    elif awk -v a="$now" -v b="$changed_at" -v q="$quiet" 'BEGIN { exit !(a - b >= q) }'; then
+      break
+    fi
+  done
+  if ((measure)) && [[ -n "$shortest" ]]; then frame_s="$shortest"; fi
+  return 0
 }
 
 # The stage's state and the hero's x in stage pixels from the game's frame
@@ -113,21 +163,6 @@ read_frame() {
   if [[ "${f[3]:-}" == P && "${f[4]:-}" =~ ^-?[0-9]+ ]]; then x="${BASH_REMATCH[0]}"; fi
 }
 
-# The screen, for telling two moments apart.
-snapshot() { xwd -root -silent >"$1"; }
-# Whether two snapshots show nearly the same picture (nine pixels in ten).
-same_screen() {
-  python3 - "$1" "$2" <<'EOF'
-import sys
-a = open(sys.argv[1], "rb").read()
-b = open(sys.argv[2], "rb").read()
-if len(a) != len(b):
-    sys.exit(1)
-same = sum(1 for i in range(0, len(a) - 3, 4) if a[i:i + 4] == b[i:i + 4])
-sys.exit(0 if same * 10 >= (len(a) // 4) * 9 else 1)
-EOF
-}
-
 # Starts ./run.sh game (after --fresh when asked) and waits for the game's
 # window, which it gives the keyboard. The first start builds for some minutes.
 start_game() {
@@ -140,7 +175,7 @@ start_game() {
     "$root/run.sh" "$@" game >>"$log" 2>&1 &
   fi
   game_pid=$!
-  local window=""
+  window=""
   for _ in $(seq 1800); do
     window="$(xdotool search --onlyvisible --name '^Tessaly Demo$' 2>/dev/null | head -1 || true)"
     [[ -n "$window" ]] && break
@@ -149,22 +184,25 @@ start_game() {
   done
   [[ -n "$window" ]] || fail "no game window within 30 minutes"
   xdotool windowfocus --sync "$window"
-  # The title fades in.
-  sleep "$(paced 3)"
+  # The title fades in (a change a frame), then stays.
+  measure=1
+  settle 300
+  measure=0
 }
 
 # Closes the window as a user does: Escape, then Yes to "終了しますか？".
 close_game() {
-  tap Escape 1.5
-  local box
-  box="$(xdotool search --onlyvisible --name '^終了確認$' 2>/dev/null | head -1 || true)"
-  [[ -n "$box" ]] || fail "closing asked no question"
-  xdotool windowfocus --sync "$box"
-  tap Return 1
-  for _ in $(seq 50); do
-    kill -0 "$game_pid" 2>/dev/null || break
+  # The window takes Escape and Return as messages, not by a frame's poll.
+  xdotool key Escape
+  local box="" deadline=$((SECONDS + 30 * slow))
+  until box="$(xdotool search --onlyvisible --name '^終了確認$' 2>/dev/null | head -1)" && [[ -n "$box" ]]; do
+    ((SECONDS < deadline)) || fail "closing asked no question"
     sleep 0.2
   done
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  deadline=$((SECONDS + 30 * slow))
+  while kill -0 "$game_pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.2; done
   if kill -0 "$game_pid" 2>/dev/null; then fail "the game did not end after Yes"; fi
   local code=0
   wait "$game_pid" || code=$?
@@ -193,20 +231,18 @@ save_in_slot() {
   local file before
   file="$play/user_data/story/Story$(printf %02d "$1").dat"
   before="$(stat -c %y "$file" 2>/dev/null || true)"
-  tap x 2        # the system menu
-  tap z 1        # "セーブ": the slot list
-  # Each try holds the key for another time: a press the game saw twice
-  # comes back to where it was, one a slow build saw no frame of is lost
-  # (a held key repeats only after 18 frames).
-  for hold in 0.05 0.05 0.03 0.08 0.12 0.2 0.25 0.15 0.2 0.25; do
-    tap z 1          # the slot
-    tap Up 0.4 "$hold"  # "セーブする"
-    tap z 1.5
-    [[ "$(stat -c %y "$file" 2>/dev/null || true)" != "$before" ]] && break
+  written() { [[ "$(stat -c %y "$file" 2>/dev/null || true)" != "$before" ]]; }
+  press x; settle 120   # the system menu
+  press z; settle 60    # "セーブ": the slot list
+  for _ in 1 2 3; do
+    press z; settle 60           # the slot
+    press Up; settle 30          # "セーブする"
+    press z; settle 90 written
+    written && break
   done
-  tap x 1        # back to the menu
-  tap x 2        # back to the map
-  [[ "$(stat -c %y "$file" 2>/dev/null || true)" != "$before" ]] || fail "saving in slot $1 wrote nothing"
+  press x; settle 60    # back to the menu
+  press x; settle 120   # back to the map
+  written || fail "saving in slot $1 wrote nothing"
 }
 
 : >"$log"
@@ -215,25 +251,23 @@ start_game --fresh
 [[ -d "$play/user_data" ]] || fail "no play copy in $play"
 
 step "title: new game in slot 1"
-tap z 1.5
-tap z 3
+press z; settle 90
+press z; settle 180
 step "world map: the marker to world 1, which asks to be played"
-shots="$(mktemp -d)"
+# The stage has begun once its frames are logged.
+stage_begun() { [[ -s "$frames" ]]; }
 entered=0
-for hold in 0.05 0.05 0.03 0.08 0.12 0.2 0.25 0.15 0.2 0.25; do
+for _ in 1 2 3 4 5; do
   # Held: the marker goes on until the uncleared world stops it and asks.
   xdotool keydown Right
-  sleep 1.5
+  frames_pass 90
   xdotool keyup Right
-  sleep 1
-  snapshot "$shots/asked.xwd"
-  tap Up 0.4 "$hold"   # "ステージに挑む"
-  tap z 3
-  snapshot "$shots/after.xwd"
-  # Still the map (the answer was "やっぱりやめる"): asked again.
-  if ! same_screen "$shots/asked.xwd" "$shots/after.xwd"; then entered=1; break; fi
+  settle 60
+  press Up; settle 30   # "ステージに挑む"
+  # The stage, or (the answer was "やっぱりやめる") the map asking again.
+  press z; settle 180 stage_begun
+  if stage_begun; then entered=1; break; fi
 done
-rm -rf "$shots"
 ((entered)) || fail "the stage of world 1 was not entered"
 step "stage: right and jumps to the goal"
 # Clearing the world saves the game in its slot; until then (a life lost
@@ -243,44 +277,45 @@ before="$(stat -c %y "$slot1" 2>/dev/null || true)"
 cleared=0
 # Near the goal (world 1's column 61: x 2280 in stage pixels, column c at
 # 328.5 + 32c) the hero walks into it. Jumps that carried it past the goal
-# (a slower player draws fewer frames to each tap) take it back at a walk.
+# take it back at a walk. Keys are held for frames of the log, as many in a
+# slow build as in a fast one.
 goal_x=2280
 held=Right
 xdotool keydown Right
-for _ in $(seq $((150 * slow))); do
+for _ in $(seq 150); do
   read_frame
   # State 2 is play; otherwise the taps below take the game on.
   [[ "$state" == 2 ]] || x=-1
   if ((x > goal_x + 48)) || { [[ "$held" == Left ]] && ((x > goal_x - 64)); }; then
     [[ "$held" == Left ]] || { xdotool keyup Right; xdotool keydown Left; held=Left; }
-    sleep 0.65
+    frames_pass 39 1
   else
     [[ "$held" == Right ]] || { xdotool keyup Left; xdotool keydown Right; held=Right; }
     if ((x >= goal_x - 160)); then
-      sleep 0.65
+      frames_pass 39 1
     else
       xdotool keydown z
-      sleep 0.35
+      frames_pass 21 1
       xdotool keyup z
-      sleep 0.3
+      frames_pass 18 1
     fi
   fi
   if [[ "$(stat -c %y "$slot1" 2>/dev/null || true)" != "$before" ]]; then cleared=1; break; fi
 done
 [[ "$held" == Right ]] || { xdotool keyup Left; xdotool keydown Right; }
-((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within $((100 * slow)) seconds"; }
+((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within 150 runs and jumps"; }
 # Through the clear screen: the held keys then take the marker past world 1
 # (only a cleared world lets it pass) onto world 2, which asks; Z answers
 # "やっぱりやめる" there.
-for _ in $(seq $((12 * pace))); do
+for _ in $(seq 12); do
   xdotool keydown z
-  sleep 0.35
+  frames_pass 21
   xdotool keyup z
-  sleep 0.3
+  frames_pass 18
 done
 xdotool keyup Right
-sleep 1
-tap z 2
+settle 60
+press z; settle 120
 step "system menu: save in slot 1"
 save_in_slot 1
 column="$(saved_column 1)"
@@ -298,9 +333,9 @@ step "./run.sh --fresh game is refused while the game runs"
 if "$root/run.sh" --fresh game >>"$log" 2>&1; then fail "./run.sh --fresh game went on while the game ran"; fi
 [[ "$(saved_column 1)" == "$column" ]] || fail "./run.sh --fresh game touched the play copy"
 step "title: continue from slot 1"
-tap Down 0.5   # "つづきから"
-tap z 1.5
-tap z 3        # slot 1
+press Down; settle 30   # "つづきから"
+press z; settle 90
+press z; settle 180     # slot 1
 step "world map: save in slot 1 again"
 save_in_slot 1
 column_again="$(saved_column 1)"
