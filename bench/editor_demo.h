@@ -28,8 +28,10 @@
 inline bool WriteEditorDemo(const std::filesystem::path& root) {
     namespace fs = std::filesystem;
     fs::remove_all(root);
-    bool ok = demo::WriteDemoProject(root);
+    fs::create_directories(root);
     fs::current_path(root);
+    // Written from inside: the writers take program paths, root is native.
+    bool ok = demo::WriteDemoProject(".");
     if (!fs::exists("data/GValInfo.dat")) {
         std::vector<cEdValInfo> names(1000);
         for (std::size_t i = 0; i < names.size(); ++i) names[i].m_strName = "var" + std::to_string(i);

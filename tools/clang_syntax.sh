@@ -68,11 +68,11 @@ std_headers = {}
 for name, extra in (("std", []), ("std_gtest", ["gtest/gtest.h"])):
     path = os.path.join(pch_dir, name + ".hxx")
     text = "".join(f"#include <{h}>\n" for h in STD + extra)
-    if not os.path.exists(path) or open(path).read() != text:
-        open(path, "w").write(text)
+    if not os.path.exists(path) or open(path, encoding="utf-8").read() != text:
+        open(path, "w", encoding="utf-8").write(text)
     std_headers[name] = path
 
-entries = [e for e in json.load(open(os.path.join(build, "compile_commands.json")))
+entries = [e for e in json.load(open(os.path.join(build, "compile_commands.json"), encoding="utf-8"))
            if e["file"].endswith((".cpp", ".cc", ".cxx"))]
 jobs_list = []
 pchs = {}  # (header, flags) -> clang pch file

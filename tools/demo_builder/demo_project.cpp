@@ -1,7 +1,6 @@
 #include "tools/demo_builder/demo_project.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <iterator>
 
@@ -15,6 +14,7 @@
 #include "game/records/stage_data.h"
 #include "game/records/system_data.h"
 #include "game/records/world_map.h"
+#include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "tools/demo_builder/demo_pictures.h"
 #include "tools/demo_builder/demo_stages.h"
@@ -22,8 +22,6 @@
 #include "tools/demo_builder/sound_synth.h"
 
 namespace demo {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,15 +32,31 @@ std::string Unix(const char* path) {
     return p;
 }
 
-// A project path (data\ or default\ entry) inside root.
-std::string At(const fs::path& root, int entry) { return (root / Unix(ProjectPathTable[entry])).string(); }
+// A path with '/' separators inside a folder (program paths both).
+std::string Join(const std::string& folder, const std::string& relative) {
+    if (folder.empty()) return relative;
+    return folder.back() == '/' ? folder + relative : folder + "/" + relative;
+}
 
-bool WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+// A project path (data\ or default\ entry) inside root.
+std::string At(const std::string& root, int entry) { return Join(root, Unix(ProjectPathTable[entry])); }
+
+// Makes a folder and the folders it lies in. A code page 932 byte after a
+// lead byte is never '/', so the path splits at its separators.
+bool MakeFolderTree(const std::string& folder) {
+    for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1))
+        if (!platform::MakeDirectory(folder.substr(0, at))) return false;
+    return platform::MakeDirectory(folder);
+}
+
+bool WriteBytes(const std::string& path, const void* data, std::size_t size) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolderTree(path.substr(0, slash))) return false;
+    return platform::WriteFileAtomic(path, data, size);
+}
+
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    return WriteBytes(path, bytes.data(), bytes.size());
 }
 
 // A project path's place: where entry n of the path table is written.
@@ -85,12 +99,9 @@ bool WriteEditorData(const EntryPath& entry, int offset) {
     return ok;
 }
 
-bool MakeFolders(const fs::path& root, std::initializer_list<const char*> folders) {
-    std::error_code ec;
-    for (const char* f : folders) {
-        fs::create_directories(root / f, ec);
-        if (ec) return false;
-    }
+bool MakeFolders(const std::string& root, std::initializer_list<const char*> folders) {
+    for (const char* f : folders)
+        if (!MakeFolderTree(Join(root, f))) return false;
     return true;
 }
 
@@ -213,13 +224,13 @@ const std::vector<std::string>& ChallengeStagePaths() {
     return paths;
 }
 
-bool WriteDefaultData(const fs::path& folder) {
+bool WriteDefaultData(const std::string& folder) {
     DataVersion = kCurrentDataVersion;
     if (!MakeFolders(folder, {"database", "brek"})) return false;
     // The default entries name "default\...": folder stands in for it.
     auto path = [&](int entry) {
         std::string p = Unix(ProjectPathTable[entry]);
-        return (folder / p.substr(p.find('/') + 1)).string();
+        return Join(folder, p.substr(p.find('/') + 1));
     };
     bool ok = true;
     cSystemData system;
@@ -238,18 +249,18 @@ bool WriteDefaultData(const fs::path& folder) {
     return ok;
 }
 
-bool WriteDemoProject(const fs::path& root) {
+bool WriteDemoProject(const std::string& root) {
     DataVersion = kCurrentDataVersion;
     if (!MakeFolders(root, {"data/database", "data/brek", "bmp/plt", "wave", "bgm", "user_data"})) return false;
-    bool ok = WriteDefaultData(root / "default");
+    bool ok = WriteDefaultData(Join(root, "default"));
 
-    for (const NamedPicture& p : DemoPictures()) ok &= WriteBytes(root / p.path, p.picture.BmpBytes());
-    for (const NamedPicture& p : EditorPictures()) ok &= WriteBytes(root / p.path, p.picture.BmpBytes());
+    for (const NamedPicture& p : DemoPictures()) ok &= WriteBytes(Join(root, p.path), p.picture.BmpBytes());
+    for (const NamedPicture& p : EditorPictures()) ok &= WriteBytes(Join(root, p.path), p.picture.BmpBytes());
     for (const EffectSound& e : DemoEffects())
-        ok &= WriteBytes(root / "wave" / e.file, WaveBytes(SynthesiseEffect(e)));
-    ok &= WriteBytes(root / "bgm/Title.mid", MidiBytes(TitleTune()));
+        ok &= WriteBytes(Join(root, std::string("wave/") + e.file), WaveBytes(SynthesiseEffect(e)));
+    ok &= WriteBytes(Join(root, "bgm/Title.mid"), MidiBytes(TitleTune()));
     const std::vector<std::uint8_t> ogg = OggVorbisBytes(RenderTune(TitleTune()));
-    ok &= !ogg.empty() && WriteBytes(root / "bgm/Title.ogg", ogg);
+    ok &= !ogg.empty() && WriteBytes(Join(root, "bgm/Title.ogg"), ogg);
 
     cSystemData system;
     FillSystemData(system);
@@ -266,8 +277,8 @@ bool WriteDemoProject(const fs::path& root) {
     ok &= WriteEditorData([&](int entry) { return At(root, entry); }, 0);
     for (std::size_t i = 0; i < DemoStagePaths().size(); ++i) {
         cStageData stage = DemoStage(static_cast<int>(i), palette);
-        ok &= stage.Save((root / Unix(DemoStagePaths()[i].c_str())).string().c_str()) != 0;
-        ok &= stage.Save((root / Unix(ChallengeStagePaths()[i].c_str())).string().c_str()) != 0;
+        ok &= stage.Save(Join(root, Unix(DemoStagePaths()[i].c_str())).c_str()) != 0;
+        ok &= stage.Save(Join(root, Unix(ChallengeStagePaths()[i].c_str())).c_str()) != 0;
     }
     Database = outer;
     // The editor's settings: its first start opens world 1-1 (a path from
@@ -276,9 +287,8 @@ bool WriteDemoProject(const fs::path& root) {
     config.m_strLastStage = DemoStagePaths()[0];
     ok &= MakeFolders(root, {"e_data"}) && config.Save(At(root, kPathEditConfig).c_str()) != 0;
     // Windowed Direct3D at the desktop's depth, no frame counter.
-    std::ofstream ini(root / "System.ini", std::ios::binary | std::ios::trunc);
-    ini << "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";
-    ok &= static_cast<bool>(ini);
+    static const char kIni[] = "Direct3D=1\nWindowMode=1\nBpp=0\nVSync=1\nShowFps=0\nExit\n";
+    ok &= WriteBytes(Join(root, "System.ini"), kIni, sizeof kIni - 1);
     return ok;
 }
 

@@ -1,8 +1,8 @@
 // Writes the factory data of a new project (the "default" folder) and the
-// demo project, both through the project's own record writers.
+// demo project, both through the project's own record writers. Folders are
+// program paths (code page 932), as every record writer takes them.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +17,7 @@ const std::vector<std::string>& ChallengeStagePaths();
 // System.dat, the database tables, WorldMap.dat, CommonPalette.vazed, the
 // editor's GValInfo.dat and PrjOption.dat, and the default stage. False when
 // a file could not be written.
-bool WriteDefaultData(const std::filesystem::path& folder);
+bool WriteDefaultData(const std::string& folder);
 
 // Writes the demo project into root: System.ini, data\ (system data,
 // database, world map, common palette, three stages, the editor's files),
@@ -25,6 +25,6 @@ bool WriteDefaultData(const std::filesystem::path& folder);
 // e_bmp\, the sounds under wave\, the title music under bgm\ and the editor's
 // settings naming world 1-1 as the stage to open (e_data\). False when a
 // file could not be written.
-bool WriteDemoProject(const std::filesystem::path& root);
+bool WriteDemoProject(const std::string& root);
 
 }  // namespace demo

@@ -50,6 +50,7 @@
 #include "editor/flow/key_cond_dialog.h"
 #include "editor/flow/wait_turn_jump_dialogs.h"
 #include "engine/window/window_system.h"
+#include "platform/sys/files.h"
 #include "platform/sys/text.h"
 #include "platform/thread/thread.h"
 #include "platform/win/dialog.h"
@@ -693,13 +694,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: editor_gallery <project folder> <stage file> <output folder>\n");
         return 2;
     }
+    // The stage argument is native text; the editor keeps program paths.
+    std::string stage;
+    if (!platform::ProgramPath(argv[2], &stage)) {
+        std::fprintf(stderr, "editor_gallery: %s is named with characters that code page 932 cannot hold\n",
+                     argv[2]);
+        return 1;
+    }
     std::filesystem::create_directories(argv[3]);
     g_out = std::filesystem::absolute(argv[3]).string();
     std::filesystem::current_path(argv[1]);
     // The editor reopens the stage it had open last.
     std::filesystem::create_directories("e_data");
     cEditConfig config;
-    config.m_strLastStage = argv[2];
+    config.m_strLastStage = stage;
     config.Save("e_data\\EditConfig.dat");
     if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
         std::fprintf(stderr, "no display\n");

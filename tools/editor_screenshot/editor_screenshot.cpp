@@ -18,6 +18,7 @@
 #include "editor/app/stage_edit_state.h"
 #include "editor/app/stage_editor_window.h"
 #include "engine/window/window_system.h"
+#include "platform/sys/files.h"
 #include "platform/thread/thread.h"
 #include "platform/win/dialog.h"
 #include "platform/win/qt/qt_window_system.h"
@@ -28,13 +29,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: editor_screenshot <project folder> <stage file> <png file> [<new-stage png>]\n");
         return 2;
     }
+    // The stage argument is native text; the editor keeps program paths.
+    std::string stage;
+    if (!platform::ProgramPath(argv[2], &stage)) {
+        std::fprintf(stderr, "editor_screenshot: %s is named with characters that code page 932 cannot hold\n",
+                     argv[2]);
+        return 1;
+    }
     const std::string png = std::filesystem::absolute(argv[3]).string();
     const std::string newStagePng = argc > 4 ? std::filesystem::absolute(argv[4]).string() : std::string();
     std::filesystem::current_path(argv[1]);
     // The editor reopens the stage it had open last.
     std::filesystem::create_directories("e_data");
     cEditConfig config;
-    config.m_strLastStage = argv[2];
+    config.m_strLastStage = stage;
     config.Save("e_data\\EditConfig.dat");
     if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
         std::fprintf(stderr, "no display\n");

@@ -22,6 +22,7 @@
 #include "editor/app/stage_editor_window.h"
 #include "editor/dialogs/editor_project.h"
 #include "engine/window/window_system.h"
+#include "platform/sys/files.h"
 #include "platform/thread/thread.h"
 #include "platform/win/dialog.h"
 #include "platform/win/property_sheet.h"
@@ -200,11 +201,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: editor_settings_screenshot <project folder> <stage file> <output prefix>\n");
         return 2;
     }
+    // The stage argument is native text; the editor keeps program paths.
+    std::string stage;
+    if (!platform::ProgramPath(argv[2], &stage)) {
+        std::fprintf(stderr, "editor_settings_screenshot: %s is named with characters that code page 932 cannot hold\n",
+                     argv[2]);
+        return 1;
+    }
     g_prefix = std::filesystem::absolute(argv[3]).string();
     std::filesystem::current_path(argv[1]);
     std::filesystem::create_directories("e_data");
     cEditConfig config;
-    config.m_strLastStage = argv[2];
+    config.m_strLastStage = stage;
     config.Save("e_data\\EditConfig.dat");
     if (!engine::StartWindowSystem(&platform::qt::WindowSystem(), argc, argv)) {
         std::fprintf(stderr, "no display\n");

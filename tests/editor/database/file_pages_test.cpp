@@ -12,6 +12,7 @@
 #include "editor/database/sword_type_page.h"
 #include "page_fixture.h"
 #include "platform/win/common_dialogs.h"
+#include "support/program_path.h"
 
 namespace {
 
@@ -95,7 +96,9 @@ TEST_F(CharaBmpPageTest, BrowseShowsTheChosenFileRelativeAndStoresIt) {
     Open(kIdCharaBmpPage);
     using P = cCharaBmpPage;
     ClickOn(P::kSameAsFile);
-    platform::ScriptFileDialog({(fs::current_path() / "dbt_files/bmp/boss02.bmp").string()});
+    // A dialog answers with program paths.
+    platform::ScriptFileDialog(
+        {testing_support::AsProgramPath((fs::current_path() / "dbt_files/bmp/boss02.bmp").string())});
     const int before = host.changes;
     ClickOn(P::kBrowse);
     EXPECT_EQ(platform::LastFileDialogRequest().initialDir, "bmp\\chara_sp\\");

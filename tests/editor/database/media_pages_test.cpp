@@ -6,6 +6,7 @@
 #include "editor/database/world_chip_page.h"
 #include "page_fixture.h"
 #include "platform/win/common_dialogs.h"
+#include "support/program_path.h"
 
 namespace {
 
@@ -54,7 +55,9 @@ TYPED_TEST(MediaPageTest, NameFollowsTheChosenFile) {
     Touch("dbt_media/plain");
     this->ClickOn(P::kFollowFile);
     EXPECT_FALSE(Enabled(this->page->hWnd, P::kName));
-    platform::ScriptFileDialog({(fs::current_path() / "dbt_media/boss.bmp").string()});
+    // A dialog answers with program paths.
+    platform::ScriptFileDialog(
+        {testing_support::AsProgramPath((fs::current_path() / "dbt_media/boss.bmp").string())});
     this->ClickOn(P::kBrowse);
     EXPECT_EQ(this->Shown(P::kPath), ".\\dbt_media\\boss.bmp");
     EXPECT_EQ(this->Shown(P::kName), "boss");
@@ -63,7 +66,8 @@ TYPED_TEST(MediaPageTest, NameFollowsTheChosenFile) {
     EXPECT_EQ(this->page->work[1].m_nNameFromFile, 1);
     EXPECT_EQ(this->Table()[1].m_strFile, "");  // only Commit writes the table
 
-    platform::ScriptFileDialog({(fs::current_path() / "dbt_media/plain").string()});
+    platform::ScriptFileDialog(
+        {testing_support::AsProgramPath((fs::current_path() / "dbt_media/plain").string())});
     this->ClickOn(P::kBrowse);
     EXPECT_EQ(this->page->work[1].m_strFile, ".\\dbt_media\\plain");
     EXPECT_EQ(this->page->work[1].m_strName, "boss");

@@ -10,6 +10,7 @@
 #include "game/records/project_paths.h"
 #include "platform/sys/text.h"
 #include "platform/win/message_box.h"
+#include "support/program_path.h"
 
 namespace fs = std::filesystem;
 using database_test::TableFile;
@@ -306,7 +307,8 @@ TEST_F(DatabaseTest, DisplayTimesBeyondTheTickRangeAreHeldAtItsLimits) {
     }
 
     // A table file whose second animation starts with a time of 738197505.
-    const std::string path = std::string(std::getenv("TESSALY_TEST_DATA")) + "/anime_huge_time.dat";
+    const std::string path =
+        testing_support::AsProgramPath(std::string(std::getenv("TESSALY_TEST_DATA")) + "/anime_huge_time.dat");
     ASSERT_EQ(ReadTableFile(db.m_vAnime, path.c_str()), 1);
     ASSERT_EQ(db.m_vAnime.size(), 3u);
     db.BuildAnimeSequences(anime);

@@ -9,6 +9,7 @@
 #include "ogg_writer.h"
 #include "platform/audio/audio_output.h"
 #include "platform/ogg/vox_player.h"
+#include "support/program_path.h"
 #include "support/temp_dir.h"
 
 using ogg_test::Tone;
@@ -202,7 +203,9 @@ TEST_F(VoxTest, ChannelsAreMixedToStereoInTheirVorbisOrder) {
 TEST_F(VoxTest, FilesTheDecoderWouldFailOnAreRefusedAtLoad) {
     // Codebooks that are no complete prefix code: the decoder divides by
     // zero on the first two and fails (leaking) while opening the third.
-    const std::string data = std::getenv("TESSALY_TEST_DATA");
+    // The player loads program paths.
+    const std::string data = testing_support::AsProgramPath(std::getenv("TESSALY_TEST_DATA"));
+    ASSERT_FALSE(data.empty());
     for (const char* name : {"ogg_broken_codebook_floor.ogg", "ogg_broken_codebook_residue.ogg", "ogg_open_fails.ogg"}) {
         EXPECT_EQ(player->Load((data + "/" + name).c_str()), 0) << name;
         EXPECT_EQ(player->Play(), 0) << name;
