@@ -1154,7 +1154,11 @@ private:
     // another dialog of Qt's is left alone).
     static bool AltF4Closes(QObject* receiver, Qt::KeyboardModifiers modifiers) {
         if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier)) return false;
-        auto* w = qobject_cast<QWidget*>(receiver);
+        // The key comes to the native window first.
+        QWidget* w = qobject_cast<QWidget*>(receiver);
+        if (auto* native = qobject_cast<QWindow*>(receiver))
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == native) w = top;
         HWND h = w ? g_hwndOf.value(w->window(), nullptr) : nullptr;
         return h && !WindowManagerPresent() && CloseByAltF4(h);
     }

@@ -1,4 +1,5 @@
-// Escape in a message box on the real window system (Qt, off screen): while
+// Keys on the real window system (Qt, off screen, no window manager).
+// Escape in a message box: while
 // the keyboard hook is installed the box is a window without a hook object,
 // so Escape does nothing, even when Qt activates the hooked window behind
 // it late; without the hook the box answers Escape as the system's boxes do
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -23,7 +25,14 @@
 
 namespace {
 
-LRESULT Plain(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+int g_closes = 0;
+LRESULT Plain(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_CLOSE) {
+        ++g_closes;
+        return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+}
 
 void Pump(int rounds) {
     for (int i = 0; i < rounds; ++i) {
@@ -33,7 +42,7 @@ void Pump(int rounds) {
     }
 }
 
-class MessageBoxEscapeQt : public ::testing::Test {
+class WindowKeysQt : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -57,7 +66,7 @@ protected:
 
 constexpr int kOpen = 0;  // Escape left the box open
 
-TEST_F(MessageBoxEscapeQt, EscapeAnswersAsTheSystemsBoxesOnlyWithoutTheHook) {
+TEST_F(WindowKeysQt, EscapeAnswersAsTheSystemsBoxesOnlyWithoutTheHook) {
     struct Case {
         const char* what;
         UINT type;
@@ -123,6 +132,50 @@ TEST_F(MessageBoxEscapeQt, EscapeAnswersAsTheSystemsBoxesOnlyWithoutTheHook) {
             EXPECT_EQ(GetActiveWindow(), owner_);
         }
     }
+}
+
+// Alt+F4 as the display delivers it (to the native window first) closes the
+// window with a system menu; a message box up over it is left alone.
+TEST_F(WindowKeysQt, AltF4ClosesTheWindowOfOursThatHasTheKey) {
+    auto altF4 = [](QObject* to) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_F4, Qt::AltModifier);
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
+    };
+    QWidget* widget = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("owner")) widget = w;
+    ASSERT_NE(widget, nullptr);
+    widget->winId();
+    ASSERT_NE(widget->windowHandle(), nullptr);
+    g_closes = 0;
+    altF4(widget->windowHandle());
+    Pump(3);
+    EXPECT_EQ(g_closes, 1);
+
+    // Over a box: the box stays, answered afterwards by its button.
+    g_closes = 0;
+    bool leftOpen = false;
+    int step = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (step++ == 0) {
+            box->winId();
+            altF4(box->windowHandle());
+            return;
+        }
+        leftOpen = true;
+        box->button(QMessageBox::No)->click();
+    });
+    ticks.start(20);
+    EXPECT_EQ(MessageBoxA(owner_, "text", "caption", MB_YESNO), IDNO);
+    ticks.stop();
+    Pump(3);
+    EXPECT_TRUE(leftOpen);
+    EXPECT_EQ(g_closes, 0);
 }
 
 }  // namespace
