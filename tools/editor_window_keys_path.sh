@@ -238,12 +238,15 @@ keys_to() {
   done
 }
 
-say "starting $editor_program on a copy of the demo"
-cd "$project"
-"$work/bin/Tessaly" >"$log" 2>&1 &
-editor_pid=$!
-stage="$(window 'Tessaly  data\\brek\\world1-1\.brek_921')"
-window "\[コモン\]ブロックパレット" >/dev/null
+start_editor() {
+  say "starting $editor_program on a copy of the demo"
+  cd "$project"
+  "$work/bin/Tessaly" >>"$log" 2>&1 &
+  editor_pid=$!
+  stage="$(window 'Tessaly  data\\brek\\world1-1\.brek_921')"
+  window "\[コモン\]ブロックパレット" >/dev/null
+}
+start_editor
 stage_file="$project/data/brek/world1-1.brek_921"
 
 if [[ -n "$wm" ]]; then
@@ -322,8 +325,13 @@ else
   keys_to "$stage" alt+o b
   tool="$(window "ビットマップ変換ツール")"
   keys_to "$tool" alt+F4
-  holds_within 10 gone "ビットマップ変換ツール" ||
-    fail "the bitmap conversion tool is still open after Alt+F4 (nothing else ends it without a window manager)"
+  if ! holds_within 10 gone "ビットマップ変換ツール"; then
+    problem "the bitmap conversion tool is still open after Alt+F4 (nothing else ends it without a window manager)"
+    # Nothing was changed: the editor is ended and started again.
+    kill "$editor_pid"
+    wait "$editor_pid" 2>/dev/null || true
+    start_editor
+  fi
 
   say "a brick placed in world 1-1, then Alt+F4 on the stage window"
   before="$work/before.txt"
