@@ -4,6 +4,8 @@
 
 #include "engine/core/checked_access.h"
 #include "engine/core/log.h"
+#include "platform/sys/text.h"
+#include "platform/win/builtin_controls.h"
 #include "platform/win/dialog.h"
 #include "platform/win/window_core.h"
 
@@ -19,6 +21,20 @@ LRESULT DialogSubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto* dialog = static_cast<cDialog*>(GetPropA(hwnd, kDialogProp));
     if (!dialog || !dialog->savedProc) return DefDlgProc(hwnd, msg, wParam, lParam);
     return CallWindowProc(dialog->savedProc, hwnd, msg, wParam, lParam);
+}
+
+// The push button that reads キャンセル (in either width), which Escape
+// presses in a dialog that named no cancel button of its own; 0 when none.
+WORD CancelButtonByText(HWND dialog) {
+    static const std::string kTexts[] = {platform::Utf8ToCp932("キャンセル"), platform::Utf8ToCp932("ｷｬﾝｾﾙ")};
+    for (HWND child : dialog->children) {
+        if (platform::KindOf(child) != platform::ControlKind::Button) continue;
+        const DWORD type = child->style & 0xF;
+        if (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON) continue;
+        if (std::find(std::begin(kTexts), std::end(kTexts), child->text) != std::end(kTexts))
+            return static_cast<WORD>(child->id);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -167,7 +183,7 @@ void cDialog::OnInitDialog(WPARAM, LPARAM) {
         }
     }
     PlaceWindow();
-    platform::SetDialogCancelButton(hWnd, cancelButton);
+    platform::SetDialogCancelButton(hWnd, cancelButton ? cancelButton : CancelButtonByText(hWnd));
     if (!hook.KeyboardHook(hWnd, modeless)) ErrBox("KeyboardHookに失敗!");
     GetCursorPos(0, 7);
     mouseAtOpen = mouse;

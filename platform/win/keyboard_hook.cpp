@@ -10,6 +10,7 @@
 #include "platform/thread/thread.h"
 #include "platform/win/dialog.h"
 #include "platform/win/ime.h"
+#include "platform/win/menus.h"
 
 struct HookTag {
     HOOKPROC proc = nullptr;
@@ -123,6 +124,9 @@ void DeliverKey(int vk, bool down) {
     const bool handed = target && KeyWasHandedTo(target, vk, down);
     EndKey();
     if (swallowed || !target) return;
+    // Alt+F4 is the window system's close of the window (no window manager
+    // takes it here).
+    if (down && vk == VK_F4 && IsKeyDown(VK_MENU) && !IsKeyDown(VK_CONTROL) && CloseByAltF4(target)) return;
     // While a composition is open the input method takes the key.
     char text = 0;
     const bool composing =

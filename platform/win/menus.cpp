@@ -112,6 +112,16 @@ bool ShowSystemMenu(HWND hwnd, POINT at) {
     return true;
 }
 
+bool CloseByAltF4(HWND hwnd) {
+    while (IsWindow(hwnd) && (hwnd->style & WS_CHILD) && IsWindow(hwnd->parent)) hwnd = hwnd->parent;
+    if (!IsWindow(hwnd) || !(hwnd->style & WS_SYSMENU) || !IsWindowEnabled(hwnd)) return false;
+    // A close item greyed in the system menu closes nothing.
+    if (const MenuItemInfo* close = FindItem(hwnd->systemMenu, SC_CLOSE, MF_BYCOMMAND))
+        if (close->flags & (MF_GRAYED | MF_DISABLED)) return false;
+    PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return true;
+}
+
 void ReleaseSystemMenu(HWND hwnd) {
     if (!hwnd || !hwnd->systemMenu) return;
     DestroyMenu(hwnd->systemMenu);

@@ -109,6 +109,10 @@ int CurrentCursorId();
 // WM_SYSCOMMAND. False when the window has no system menu. Back ends call it
 // for the keys and clicks that open the menu.
 bool ShowSystemMenu(HWND hwnd, POINT at);
+// Alt+F4 where no window manager takes it: the top-level window of hwnd is
+// sent WM_SYSCOMMAND SC_CLOSE (posted) when it has a system menu (WS_SYSMENU),
+// is enabled and its menu's close item is not greyed. False when it is not.
+bool CloseByAltF4(HWND hwnd);
 // Frees the system menu of a window being destroyed.
 void ReleaseSystemMenu(HWND hwnd);
 

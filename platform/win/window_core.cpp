@@ -544,14 +544,14 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     if (!rect) return FALSE;
-    *rect = RECT{};
     if (hwnd == GetDesktopWindow()) {
         RECT s = platform::ScreenRect();
-        rect->right = Width(s);
-        rect->bottom = Height(s);
+        *rect = RECT{0, 0, Width(s), Height(s)};
         return TRUE;
     }
+    // No window: the rectangle is left as it was, as GetWindowRect leaves it.
     if (!IsWindow(hwnd)) return FALSE;
+    *rect = RECT{};
     RECT in = Insets(hwnd);
     rect->right = std::max(0, static_cast<int>(Width(hwnd->rect) - in.left - in.right));
     rect->bottom = std::max(0, static_cast<int>(Height(hwnd->rect) - in.top - in.bottom));

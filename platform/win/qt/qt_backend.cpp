@@ -1102,7 +1102,8 @@ public:
                 bool down = e->type() == QEvent::KeyPress;
                 bool repeat = down && k->isAutoRepeat();
                 SetKeyDown(vk, down, k->isAutoRepeat());
-                if (RunKeyboardHooks(vk, down, KeyFlags(vk, down, repeat))) {
+                if (RunKeyboardHooks(vk, down, KeyFlags(vk, down, repeat)) ||
+                    (down && vk == VK_F4 && AltF4Closes(receiver, k->modifiers()))) {
                     EndKey();
                     hookedKey_ = outerKey;
                     return true;
@@ -1131,7 +1132,9 @@ public:
                 if (!g_syncing) {
                     auto* w = qobject_cast<QWidget*>(receiver);
                     HWND h = w && w->isWindow() ? g_hwndOf.value(w, nullptr) : nullptr;
-                    if (h && GetActiveWindow() != h) SetActiveWindow(h);
+                    // Behind a message box no window of ours is active (an
+                    // activation that comes late changes nothing then).
+                    if (h && GetActiveWindow() != h && !MessageBoxUp()) SetActiveWindow(h);
                 }
                 break;
             default:
@@ -1146,6 +1149,20 @@ public:
     }
 
 private:
+    // Alt+F4 where no window manager takes it: the close of the window of
+    // ours that has the key, as the window system's own (a message box or
+    // another dialog of Qt's is left alone).
+    static bool AltF4Closes(QObject* receiver, Qt::KeyboardModifiers modifiers) {
+        if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier)) return false;
+        // The key comes to the native window first.
+        QWidget* w = qobject_cast<QWidget*>(receiver);
+        if (auto* native = qobject_cast<QWindow*>(receiver))
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == native) w = top;
+        HWND h = w ? g_hwndOf.value(w->window(), nullptr) : nullptr;
+        return h && !WindowManagerPresent() && CloseByAltF4(h);
+    }
+
     const QEvent* hookedKey_ = nullptr;
 };
 

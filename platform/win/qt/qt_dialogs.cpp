@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLibraryInfo>
@@ -40,9 +41,28 @@ QMessageBox::Icon IconOf(UINT type) {
     }
 }
 
+int g_boxesUp = 0;
+
+// A box answers Escape as the window system's boxes do: with the button set
+// for it, and not at all without one (Qt's own choice would answer No).
+class Box : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    QAbstractButton* escape = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            if (escape) escape->click();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+};
+
 int ShowBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
-    QMessageBox box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
-                    WidgetOf(owner));
+    Box box(IconOf(type), QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::NoButton,
+            WidgetOf(owner));
     struct Choice {
         QMessageBox::StandardButton button;
         int id;
@@ -65,10 +85,16 @@ int ShowBox(HWND owner, const std::string& text, const std::string& caption, UIN
     box.setStandardButtons(buttons);
     std::size_t def = (type & MB_DEFBUTTON2) && choices.size() > 1 ? 1 : 0;
     box.setDefaultButton(choices[def].button);
+    // Escape: Cancel where the box has it, OK where OK is its only button.
+    for (const auto& c : choices)
+        if (c.id == IDCANCEL) box.escape = box.button(c.button);
+    if (choices.size() == 1 && choices.front().id == IDOK) box.escape = box.button(QMessageBox::Ok);
     // The box is nobody's window: the keyboard hook treats it as such.
     HWND previous = GetActiveWindow();
     SetActiveWindow(nullptr);
+    ++g_boxesUp;
     RunModal(box);
+    --g_boxesUp;
     if (IsWindow(previous)) SetActiveWindow(previous);
     auto* clicked = box.clickedButton();
     for (const auto& c : choices)
@@ -86,6 +112,8 @@ int Box(HWND owner, const std::string& text, const std::string& caption, UINT ty
 }
 
 }  // namespace
+
+bool MessageBoxUp() { return g_boxesUp > 0; }
 
 int RunModal(QDialog& dialog) {
     bool done = false;

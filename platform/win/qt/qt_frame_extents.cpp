@@ -85,6 +85,11 @@ void RequestExtents(xcb_connection_t* c, xcb_window_t w) {
 
 }  // namespace
 
+bool WindowManagerPresent() {
+    xcb_connection_t* c = Connection();
+    return c && WindowManagerRuns(c);
+}
+
 bool WindowFrameExtents(QWidget* w, bool wait, FrameExtents* out) {
     *out = FrameExtents{};
     if (!w || !w->isWindow()) return true;

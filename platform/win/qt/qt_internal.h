@@ -28,6 +28,11 @@ int RunModal(QDialog& dialog);
 // took no system command (behind a modal dialog).
 void RestoreMinimizedBehind();
 bool OnGuiThread();
+// Whether a message box is up: it is the active window then, which is none
+// of the window system's, whatever Qt says of the windows behind it.
+bool MessageBoxUp();
+// Whether a window manager runs on the display (off X: none).
+bool WindowManagerPresent();
 // The frame a window manager draws round a top-level widget, in pixels.
 struct FrameExtents {
     int left = 0, top = 0, right = 0, bottom = 0;

@@ -249,5 +249,46 @@ TEST_F(BitmapToolTest, MenuCommandOpensTheToolModally) {
     EXPECT_TRUE(IsWindowEnabled(Wnd()));
 }
 
+// Alt+F4 (no window manager here) closes the tool as its close box does, and
+// on the stage window after a change asks the save question (cancelled:
+// the stage window stays).
+TEST_F(BitmapToolTest, AltF4ClosesTheToolAndAsksTheStageWindowsSaveQuestion) {
+    OpenStage(32, 32);
+    StageEditState.m_bStageModified = 1;
+    MakeWindow();
+    auto altF4 = [] {
+        platform::UserKeyDown(VK_MENU);
+        platform::UserKey(VK_F4);
+        platform::UserKeyUp(VK_MENU);
+    };
+    bool ended = false;
+    platform::AddDialogScript([&](HWND h) {
+        SetFocus(GetDlgItem(h, kIdBmpList));
+        altF4();
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            if (!IsDialogMessageA(h, &m)) {
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+            }
+        ended = h->dialogEnded;
+        if (!ended) SendMessage(h, WM_CLOSE, 0, 0);
+    });
+    platform::ClearShownMessageBoxes();
+    Command(kCmdBitmapTool);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(IsWindowEnabled(Wnd()));
+    EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+
+    SetActiveWindow(Wnd());
+    SetFocus(Wnd());
+    platform::ScriptMessageBoxAnswers({IDCANCEL});
+    altF4();
+    Pump();
+    EXPECT_EQ(BoxCaptions(), std::vector<std::string>{"保存確認"});
+    EXPECT_TRUE(IsWindow(Wnd()));
+    EXPECT_EQ(StageEditState.m_bStageModified, 1);
+}
+
 }  // namespace
 }  // namespace stage_window_test

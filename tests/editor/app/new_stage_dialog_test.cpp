@@ -194,6 +194,39 @@ TEST_F(NewStageTest, NoQuestionWithoutAStageAndTheInputsAreKept) {
     EXPECT_TRUE(AppRequests().empty());
 }
 
+// Escape answers the dialog as its キャンセル does, wherever the focus is in
+// it: no question, the open stage kept, nothing asked of the application.
+TEST_F(NewStageTest, EscapeCancelsAsItsCancelButtonDoes) {
+    OpenStage(20, 15);
+    MakeWindow();
+    for (WORD focus : {kIdNewStageTemplate, kIdNewStagePaletteBrowse, WORD{0}}) {
+        SCOPED_TRACE(focus);
+        platform::ClearShownMessageBoxes();
+        bool closed = false;
+        platform::AddDialogScript([&](HWND dlg) {
+            SetFocus(focus ? GetDlgItem(dlg, focus) : dlg);
+            platform::UserKey(VK_ESCAPE);
+            MSG m;
+            while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+                if (!IsDialogMessageA(dlg, &m)) {
+                    TranslateMessage(&m);
+                    DispatchMessage(&m);
+                }
+            closed = dlg->dialogEnded;
+            // Left open: ended by its button, so the test goes on.
+            if (!closed) platform::UserClick(GetDlgItem(dlg, 1001));
+        });
+        AppRequests().clear();
+        Command(40079);
+        Pump();
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(platform::ShownMessageBoxes().empty());
+        EXPECT_EQ(StageEditState.m_strPath, "data\\brek\\A.brek_921");
+        EXPECT_EQ(CurrentStage.m_nWidth, 20);
+        EXPECT_TRUE(AppRequests().empty());
+    }
+}
+
 TEST_F(NewStageTest, BrowseTakesPathsRelativeToTheProject) {
     WritePaletteFile("data/zufa/P.zufa", {0, 31});
     MakeWindow();

@@ -335,5 +335,56 @@ TEST_F(WorldMapTest, SaveQuestionCancelKeepsOpenYesSavesNoReloadsIntoACopy) {
     }
 }
 
+// The window opens again at the size it closed with: the first time at the
+// largest view, then at what the user left it at, within the view's limits.
+TEST_F(WorldMapTest, ReopenedTheWindowKeepsTheSizeItClosedWith) {
+    OpenStage(20, 15);
+    struct Case {
+        const char* name;
+        int askWidth, askHeight;  // the user's view size; 0: left as opened
+        int width, height;        // the view then, and after a reopen
+    };
+    const Case cases[] = {
+        {"first opening: the largest view", 0, 0, 640, 480},
+        {"closed unchanged", 0, 0, 640, 480},
+        {"made smaller by the user", 320, 224, 320, 224},
+        {"kept after a second reopen", 0, 0, 320, 224},
+        {"made larger again", 448, 384, 448, 384},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        if (c.askWidth) {
+            // The user drags the frame: the outer size changes by as much.
+            RECT r;
+            GetWindowRect(EditorWnd(), &r);
+            const int dx = c.askWidth - Editor().view.width, dy = c.askHeight - Editor().view.height;
+            SetWindowPos(EditorWnd(), nullptr, 0, 0, r.right - r.left + dx, r.bottom - r.top + dy,
+                         SWP_NOMOVE | SWP_NOZORDER);
+        }
+        EXPECT_EQ(Editor().view.width, c.width);
+        EXPECT_EQ(Editor().view.height, c.height);
+        StageEditState.m_bWorldMapModified = 0;
+        EditorCommand(wm::kCmdExit);
+        ASSERT_EQ(EditorWnd(), nullptr);
+        const cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kWorldMap];
+        EXPECT_EQ(place.m_nWidth, c.width);
+        EXPECT_EQ(place.m_nHeight, c.height);
+        Open();
+        EXPECT_EQ(Editor().view.width, c.width);
+        EXPECT_EQ(Editor().view.height, c.height);
+        StageEditState.m_bWorldMapModified = 0;
+        EditorCommand(wm::kCmdExit);
+        ASSERT_EQ(EditorWnd(), nullptr);
+    }
+    // A stored size beyond the limits opens within them.
+    cEditConfigSub& place = EditConfig.m_Placement[cEditConfig::kWorldMap];
+    place.m_nWidth = 1000;
+    place.m_nHeight = 50;
+    Open();
+    EXPECT_EQ(Editor().view.width, 640);
+    EXPECT_EQ(Editor().view.height, 160);
+}
+
 }  // namespace
 }  // namespace world_map_test

@@ -88,23 +88,32 @@ TEST_F(DialogTest, CancelLeavesTheBoundValues) {
     EXPECT_EQ(dlg.name, "ab");
 }
 
-// A dialog whose cancel button has an id of its own, which Escape presses.
+// A dialog whose cancel button has an id of its own, which Escape presses:
+// the one the dialog names, else the push button that reads キャンセル.
 TEST_F(DialogTest, EscapePressesTheDialogsCancelButton) {
-    constexpr WORD kCancelDialogId = fixtures::kDialogId + 50;
     constexpr WORD kOwnCancel = 1010;
-    platform::DialogTemplate t;
-    t.id = kCancelDialogId;
-    t.caption = "取消";
-    t.cx = 120;
-    t.cy = 60;
-    t.items = {
-        {"EDIT", "", kName, WS_TABSTOP, 5, 5, 100, 12},
-        {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 40, 14},
-        {"BUTTON", "キャンセル", kOwnCancel, WS_TABSTOP, 60, 40, 50, 14},
+    // A template per text of the button at kOwnCancel.
+    auto withButton = [](WORD id, const char* text, DWORD style) {
+        platform::DialogTemplate t;
+        t.id = id;
+        t.caption = "取消";
+        t.cx = 120;
+        t.cy = 60;
+        t.items = {
+            {"EDIT", "", kName, WS_TABSTOP, 5, 5, 100, 12},
+            {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 40, 40, 14},
+            {"BUTTON", text, kOwnCancel, WS_TABSTOP | style, 60, 40, 50, 14},
+        };
+        platform::RegisterDialogTemplate(t);
+        return id;
     };
-    platform::RegisterDialogTemplate(t);
+    const WORD wide = withButton(fixtures::kDialogId + 50, "キャンセル", BS_PUSHBUTTON);
+    const WORD narrow = withButton(fixtures::kDialogId + 51, "ｷｬﾝｾﾙ", BS_PUSHBUTTON);
+    const WORD other = withButton(fixtures::kDialogId + 52, "中止", BS_PUSHBUTTON);
+    const WORD check = withButton(fixtures::kDialogId + 53, "キャンセル", BS_AUTOCHECKBOX);
     struct Case {
         const char* what;
+        WORD dialog;
         WORD cancelButton;
         bool focusOnDialog;
         bool cancelDisabled;
@@ -112,17 +121,22 @@ TEST_F(DialogTest, EscapePressesTheDialogsCancelButton) {
         INT_PTR result;             // 0: still open after Escape
     };
     const Case cases[] = {
-        {"focus in the edit", kOwnCancel, false, false, {kOwnCancel}, 7},
-        {"focus on the dialog", kOwnCancel, true, false, {kOwnCancel}, 7},
-        {"cancel button disabled", kOwnCancel, false, true, {}, 0},
-        {"no cancel button named", 0, false, false, {IDCANCEL}, IDCANCEL},
+        {"focus in the edit", wide, kOwnCancel, false, false, {kOwnCancel}, 7},
+        {"focus on the dialog", wide, kOwnCancel, true, false, {kOwnCancel}, 7},
+        {"cancel button disabled", wide, kOwnCancel, false, true, {}, 0},
+        {"named by the dialog, whatever it reads", other, kOwnCancel, false, false, {kOwnCancel}, 7},
+        {"none named, a button reads キャンセル", wide, 0, false, false, {kOwnCancel}, 7},
+        {"none named, a button reads ｷｬﾝｾﾙ", narrow, 0, true, false, {kOwnCancel}, 7},
+        {"none named, the button that reads ｷｬﾝｾﾙ disabled", narrow, 0, false, true, {}, 0},
+        {"none named and none reads キャンセル", other, 0, false, false, {IDCANCEL}, IDCANCEL},
+        {"none named, a check box reads キャンセル", check, 0, false, false, {IDCANCEL}, IDCANCEL},
     };
     static std::vector<int> commands;
     static WNDPROC original;
     for (const Case& c : cases) {
         commands.clear();
         TestDialog dlg;
-        dlg.Setup(kCancelDialogId, nullptr, 1, nullptr);
+        dlg.Setup(c.dialog, nullptr, 1, nullptr);
         dlg.cancelButton = c.cancelButton;
         // The own cancel button ends the dialog with 7.
         dlg.onInit = [](TestDialog* d) {

@@ -131,6 +131,18 @@ TEST_F(WindowSystem, GeometryFollowsTheStyle) {
     RECT adjusted{0, 0, 640, 480};
     AdjustWindowRect(&adjusted, WS_OVERLAPPEDWINDOW, FALSE);
     EXPECT_EQ(adjusted.right - adjusted.left, 640 + 2 * frame);
+    // Without a window both rectangles are left as they were.
+    HWND gone = Child("STATIC", 0, 6);
+    DestroyWindow(gone);
+    for (HWND h : {gone, static_cast<HWND>(nullptr)}) {
+        RECT kept{1, 2, 3, 4};
+        EXPECT_FALSE(GetClientRect(h, &kept));
+        EXPECT_FALSE(GetWindowRect(h, &kept));
+        EXPECT_EQ(kept.left, 1);
+        EXPECT_EQ(kept.top, 2);
+        EXPECT_EQ(kept.right, 3);
+        EXPECT_EQ(kept.bottom, 4);
+    }
 }
 
 std::vector<std::string> g_trail;

@@ -1,0 +1,378 @@
+#!/usr/bin/env bash
+# The editor's windows and the keys that close them, through real input
+# (xdotool) on a virtual X display of its own, as tools/editor_real_input_path.sh
+# drives the author's path.
+#
+# Under a window manager (--wm openbox):
+# - ステージの新規作成, opened from the stage window's tool bar, closes on
+#   Escape;
+# - the world map editor (Alt+P, W) opened again has the size it was closed
+#   with: the size it first opens at, and after the user gave it another one
+#   (xdotool windowsize, which the window manager carries out).
+# Without a window manager:
+# - the bitmap conversion tool (Alt+O, B), modal and without a button that
+#   ends it, closes on Alt+F4;
+# - after a brick is placed in world 1-1, Alt+F4 on the stage window asks the
+#   save question (its window "保存確認" appears); answered はい (Return, its
+#   default button), the stage is saved with that one brick more and the
+#   editor ends.
+# The checks go on after a fault where they can and the run fails at its end
+# with each fault found.
+#
+# It runs the Tessaly of a build folder made with the tests (stage_cells reads
+# the saved stage) from a kit folder bin/ in editor-window-keys.ゲーム制作.XXXXXX/
+# inside the build folder, on a copy of the build's demo in its
+# はじめてのゲーム/; the folder is removed after a pass and kept after a
+# failure.
+#
+# Usage: tools/editor_window_keys_path.sh [--wm openbox] [build folder]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+wm=""
+if [[ "${1:-}" == "--wm" ]]; then
+  wm="${2:-}"
+  [[ "$wm" == openbox ]] || { echo "editor_window_keys_path: --wm takes openbox" >&2; exit 2; }
+  shift 2
+fi
+build="$(realpath -m "${1:-$root/build}")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$root/tools/sanitizers/slow_factor.sh"
+slow="$(slow_factor "$build")"
+export SDL_AUDIODRIVER=dummy
+
+say() { echo "editor_window_keys_path${wm:+ ($wm)}: $*"; }
+for tool in Xvfb xdotool xwd xwininfo xprop python3 $wm; do
+  command -v "$tool" >/dev/null || { say "$tool is missing (scripts/packages.txt)" >&2; exit 1; }
+done
+
+program() {
+  local p
+  for p in "$build/apps/$1/$2" "$build/bin/$2"; do
+    [[ -x "$p" ]] && { echo "$p"; return; }
+  done
+  say "no $2 in $build (build it first)" >&2
+  exit 1
+}
+editor_program="$(program editor Tessaly)"
+game_program="$(program game Tessaly_Game)"
+reader="$build/tests/tools/real_input/stage_cells"
+[[ -x "$reader" ]] || { say "no $reader (a build with -DTESSALY_TESTS=ON makes it)" >&2; exit 1; }
+[[ -d "$build/demo/data" ]] || { say "no demo in $build/demo (the demo_project target makes it)" >&2; exit 1; }
+
+work="$(mktemp -d "$build/editor-window-keys.ゲーム制作.XXXXXX")"
+project="$work/はじめてのゲーム"
+log="$work/editor.log"
+passed=0
+problems=()
+xvfb_pid=""
+wm_pid=""
+editor_pid=""
+cleanup() {
+  if [[ -n "$editor_pid" ]]; then
+    kill "$editor_pid" 2>/dev/null || true
+    wait "$editor_pid" 2>/dev/null || true
+  fi
+  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  if ((passed)); then rm -rf "$work"; else say "the run's files are kept in $work" >&2; fi
+}
+trap cleanup EXIT
+
+fail() {
+  local p
+  for p in ${problems[@]+"${problems[@]}"}; do say "  fault found before: $p" >&2; done
+  say "FAILED: $*" >&2
+  if [[ -n "${DISPLAY:-}" ]]; then xwd -root -silent >"$work/failed.xwd" 2>/dev/null || true; fi
+  say "  (the editor's output: $log; the screen at the failure: $work/failed.xwd)" >&2
+  exit 1
+}
+problem() {
+  say "FAULT: $*" >&2
+  problems+=("$*")
+  if [[ -n "${DISPLAY:-}" ]]; then xwd -root -silent >"$work/fault-${#problems[@]}.xwd" 2>/dev/null || true; fi
+}
+
+mkdir -p "$work/bin"
+ln "$editor_program" "$work/bin/Tessaly" 2>/dev/null || cp "$editor_program" "$work/bin/Tessaly"
+ln "$game_program" "$work/bin/Tessaly_Game" 2>/dev/null || cp "$game_program" "$work/bin/Tessaly_Game"
+cp -a "$build/demo/." "$project/"
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+
+display_file="$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+deadline=$((SECONDS + 60))
+# The number is whole once its line ends.
+until (($(wc -l <"$display_file") >= 1)); do
+  ((SECONDS < deadline)) || fail "Xvfb did not start within 60 s"
+  sleep 0.1
+done
+DISPLAY=":$(head -1 "$display_file")"
+export DISPLAY
+if [[ -n "$wm" ]]; then
+  mkdir -p "$work/config"
+  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  deadline=$((SECONDS + 60))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended at its start (its output: $work/wm.log)"
+    ((SECONDS < deadline)) || fail "$wm did not start within 60 s"
+    sleep 0.1
+  done
+fi
+
+# The first row from y0 to y1 in column x that is not the bars' grey.
+cat >"$work/screen.py" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+offset, width, height, per_line, size, order = h[0] + h[19] * 12, h[4], h[5], h[12], h[11] // 8, h[7]
+def pixel(x, y):
+    if not (0 <= x < width and 0 <= y < height):
+        return None
+    b = data[offset + y * per_line + x * size:offset + y * per_line + x * size + size]
+    return (b[2], b[1], b[0]) if order == 0 else (b[-3], b[-2], b[-1])
+x, y0, y1 = map(int, sys.argv[2:])
+for y in range(y0, y1):
+    p = pixel(x, y)
+    if not (p is not None and p[0] == p[1] == p[2] and 190 <= p[0] <= 250):
+        print(y)
+        break
+EOF
+shot="$work/screen.xwd"
+
+editor_alive() { kill -0 "$editor_pid" 2>/dev/null; }
+wait_for() {
+  local seconds=$(($1 * slow)) what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    editor_alive || fail "the editor ended while waiting for $what"
+    ((SECONDS < deadline)) || fail "no $what within $seconds s"
+    sleep 0.2
+  done
+}
+# Whether a check holds within the seconds given.
+holds_within() {
+  local deadline=$((SECONDS + $1 * slow))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+# A window's drawing rectangle on the screen (X, Y, WIDTH, HEIGHT) and whether
+# it is shown (MAPPED 1).
+geometry() {
+  local info
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  X="$(sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  Y="$(sed -n 's/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  WIDTH="$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")"
+  HEIGHT="$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")"
+  MAPPED=0
+  grep -q 'Map State: IsViewable' <<<"$info" && MAPPED=1
+  [[ -n "$X" && -n "$Y" && -n "$WIDTH" && -n "$HEIGHT" ]]
+}
+# The shown window on the screen whose whole name matches.
+found=""
+find_window() {
+  found=""
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
+    geometry "$id" || continue
+    if ((MAPPED && X < 1280 && Y < 1024)); then found="$id"; return 0; fi
+  done
+  return 1
+}
+window() {
+  wait_for 120 "window \"$1\"" find_window "^$1\$"
+  echo "$found"
+}
+gone() { ! find_window "^$1\$"; }
+
+tool_bar=28
+cell=32
+# The top of a window's drawing area (TOP), below its menu bar and tool bar,
+# the same twice for a window still being drawn.
+TOP=0
+top_seen=""
+find_top() {
+  xwd -root -silent >"$shot"
+  local top
+  top="$(python3 "$work/screen.py" "$shot" $((X + WIDTH - 24)) $((Y + 1)) $((Y + HEIGHT)))"
+  if [[ -n "$top" ]] && ((top >= Y + tool_bar + 10)) && [[ "$top" == "$top_seen" ]]; then
+    TOP=$top
+    return 0
+  fi
+  top_seen="$top"
+  return 1
+}
+focus_window() {
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
+}
+place_of() {
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowraise "$1"; fi
+  geometry "$1" || fail "window $1 is gone"
+  top_seen=""
+  wait_for 60 "drawing area in window $1" find_top
+}
+click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.2
+}
+# Keys for a window, after it has the keyboard.
+keys_to() {
+  focus_window "$1"
+  sleep 0.2
+  shift
+  local key
+  for key in "$@"; do
+    xdotool key --clearmodifiers "$key"
+    sleep 0.3
+  done
+}
+
+start_editor() {
+  say "starting $editor_program on a copy of the demo"
+  cd "$project"
+  "$work/bin/Tessaly" >>"$log" 2>&1 &
+  editor_pid=$!
+  stage="$(window 'Tessaly  data\\brek\\world1-1\.brek_921')"
+  window "\[コモン\]ブロックパレット" >/dev/null
+}
+start_editor
+stage_file="$project/data/brek/world1-1.brek_921"
+
+if [[ -n "$wm" ]]; then
+  say "ステージの新規作成 from the tool bar, closed by Escape"
+  place_of "$stage"
+  click_at $((X + 11)) $((TOP - tool_bar + 11))
+  dialog="$(window "ステージの新規作成")"
+  keys_to "$dialog" Escape
+  if ! holds_within 10 gone "ステージの新規作成"; then
+    problem "ステージの新規作成 is still open after Escape"
+    # Closed through the window manager's key, as a user then would.
+    keys_to "$dialog" alt+F4
+    wait_for 30 "ステージの新規作成 closed by the window manager" gone "ステージの新規作成"
+  fi
+  if find_window "^新規作成の確認\$"; then
+    fail "Escape in ステージの新規作成 asked 新規作成の確認"
+  fi
+
+  # The world map editor opened (Alt+P, W from the stage window) and closed
+  # (Alt+F, E, answering いいえ to the save question should it come).
+  map=""
+  open_map() {
+    keys_to "$stage" alt+p w
+    map="$(window "ワールドマップ")"
+    window "マップチップパレット" >/dev/null
+  }
+  map_closed() {
+    if find_window "^保存確認\$"; then
+      keys_to "$found" alt+n
+    fi
+    gone "ワールドマップ" && find_window '^Tessaly  '
+  }
+  close_map() {
+    keys_to "$map" alt+f e
+    wait_for 60 "the stage window back after the world map editor closed" map_closed
+  }
+  # The map window's size once it is the same twice, half a second apart.
+  map_size() {
+    local before="" now deadline=$((SECONDS + 10 * slow))
+    geometry "$map" || fail "the world map window is gone"
+    now="${WIDTH}x${HEIGHT}"
+    until [[ "$now" == "$before" ]] || ((SECONDS >= deadline)); do
+      before="$now"
+      sleep 0.5
+      geometry "$map" || fail "the world map window is gone"
+      now="${WIDTH}x${HEIGHT}"
+    done
+    echo "$now"
+  }
+
+  say "the world map editor opened, closed and opened again"
+  open_map
+  first="$(map_size)"
+  say "  it opens at $first"
+  close_map
+  open_map
+  again="$(map_size)"
+  [[ "$again" == "$first" ]] ||
+    problem "the world map editor closed at $first opened again at $again"
+
+  say "the world map editor given another size by the user, closed and opened again"
+  # Smaller than the largest view, larger than the smallest.
+  xdotool windowsize --sync "$map" 420 360 2>/dev/null || xdotool windowsize "$map" 420 360
+  sleep $((1 * slow))
+  resized="$(map_size)"
+  say "  the window manager made it $resized"
+  [[ "$resized" != "$again" ]] || fail "the world map window kept $again after it was resized to 420x360"
+  close_map
+  open_map
+  reopened="$(map_size)"
+  [[ "$reopened" == "$resized" ]] ||
+    problem "the world map editor closed at $resized opened again at $reopened"
+  close_map
+else
+  say "the bitmap conversion tool (Alt+O, B), closed by Alt+F4"
+  keys_to "$stage" alt+o b
+  tool="$(window "ビットマップ変換ツール")"
+  keys_to "$tool" alt+F4
+  if ! holds_within 10 gone "ビットマップ変換ツール"; then
+    problem "the bitmap conversion tool is still open after Alt+F4 (nothing else ends it without a window manager)"
+    # Nothing was changed: the editor is ended and started again.
+    kill "$editor_pid"
+    wait "$editor_pid" 2>/dev/null || true
+    start_editor
+  fi
+
+  say "a brick placed in world 1-1, then Alt+F4 on the stage window"
+  before="$work/before.txt"
+  after="$work/after.txt"
+  "$reader" "$stage_file" >"$before" || fail "stage_cells could not read $stage_file"
+  palette="$(window "\[コモン\]ブロックパレット")"
+  place_of "$palette"
+  # Tile 2 of the common block palette: the brick.
+  click_at $((X + 2 * cell + cell / 2)) $((TOP + cell / 2))
+  place_of "$stage"
+  # Row 3 of world 1-1 is sky: the brick at its third column.
+  click_at $((X + 2 * cell + cell / 2)) $((TOP + 3 * cell + cell / 2))
+  keys_to "$stage" alt+F4
+  if holds_within 15 find_window "^保存確認\$"; then
+    box="$found"
+    say "  the save question is up; answered はい"
+    keys_to "$box" Return
+    editor_ended() { ! kill -0 "$editor_pid" 2>/dev/null; }
+    holds_within 60 editor_ended || fail "the editor did not end after the save question was answered はい"
+    wait "$editor_pid" || problem "the editor ended with status $? after Alt+F4 and はい"
+    editor_pid=""
+    "$reader" "$stage_file" >"$after" || fail "stage_cells could not read $stage_file after the save"
+    added="$(python3 - "$before" "$after" <<'EOF'
+import sys
+before = set(l.strip() for l in open(sys.argv[1]) if l.strip())
+after = set(l.strip() for l in open(sys.argv[2]) if l.strip())
+print(";".join(sorted("+ " + l for l in after - before) + sorted("- " + l for l in before - after)))
+EOF
+)"
+    [[ "$added" =~ ^\+\ block\ [0-9]+\ 3\ 2\ brick$ ]] ||
+      problem "the stage saved after Alt+F4 and はい differs from the one before by [$added], not by one brick in row 3"
+  else
+    problem "no save question after Alt+F4 on the stage window with a brick placed"
+    editor_alive || fail "the editor ended after Alt+F4 without asking to save the placed brick"
+  fi
+fi
+
+grep -q 'ERROR: \(AddressSanitizer\|LeakSanitizer\|ThreadSanitizer\)\|runtime error:' "$log" &&
+  problem "a sanitizer report in the editor's output ($log)"
+if ((${#problems[@]})); then
+  fail "${#problems[@]} fault(s) found"
+fi
+passed=1
+say "passed"
