@@ -41,7 +41,7 @@ slow="$(slow_factor "$build")"
 export SDL_AUDIODRIVER=dummy
 
 say() { echo "editor_window_keys_path${wm:+ ($wm)}: $*"; }
-for tool in Xvfb xdotool xwd xwininfo xprop python3 $wm; do
+for tool in Xvfb xdpyinfo xdotool xwd xwininfo xprop python3 $wm; do
   command -v "$tool" >/dev/null || { say "$tool is missing (scripts/packages.txt)" >&2; exit 1; }
 done
 
@@ -99,17 +99,8 @@ cp -a "$build/demo/." "$project/"
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
-display_file="$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-xvfb_pid=$!
-deadline=$((SECONDS + 60))
-# The number is whole once its line ends.
-until (($(wc -l <"$display_file") >= 1)); do
-  ((SECONDS < deadline)) || fail "Xvfb did not start within 60 s"
-  sleep 0.1
-done
-DISPLAY=":$(head -1 "$display_file")"
-export DISPLAY
+source "$root/tools/own_display.sh"
+start_own_display "$work/display" 1280x1024x24 60 || fail "no display of our own"
 if [[ -n "$wm" ]]; then
   mkdir -p "$work/config"
   XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/wm.log" 2>&1 &
