@@ -4,10 +4,12 @@
 # sets xvfb_pid and exports DISPLAY once the display answers a client.
 # Returns 1 (with a line on stderr) when that does not come within <seconds>.
 # Xvfb writes the number and then its newline: the number is whole once the
-# newline is there.
+# newline is there. The server does not reset when the probe that saw it
+# answer leaves (-noreset): a client that came while it reset would be
+# turned away.
 start_own_display() {
   local file=$1 screen=$2 seconds=$3 number=""
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$file" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$file" 2>/dev/null &
   xvfb_pid=$!
   local deadline=$((SECONDS + seconds))
   # read succeeds only on a line with its newline.

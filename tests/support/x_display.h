@@ -68,7 +68,9 @@ inline void EndProgram(pid_t& pid) {
 // its number to -displayfd and the newline after it in a second write: the
 // pipe is read up to that newline and kept open until then (closed earlier,
 // Xvfb dies of SIGPIPE on the newline). The number comes once Xvfb listens;
-// a client is let in only once the display answers one (xdpyinfo).
+// a client is let in only once the display answers one (xdpyinfo). The
+// server does not reset when that probe leaves (-noreset): a client that came
+// while it reset would be turned away.
 inline std::string StartXvfb(const std::string& screen, pid_t& server) {
     using Clock = std::chrono::steady_clock;
     server = -1;
@@ -84,7 +86,7 @@ inline std::string StartXvfb(const std::string& screen, pid_t& server) {
             dup2(devnull, 1);
             dup2(devnull, 2);
         }
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }
