@@ -13,7 +13,7 @@ start_own_display() {
   xvfb_pid=$!
   local deadline=$((SECONDS + seconds))
   # read succeeds only on a line with its newline.
-  until read -r number <"$file" 2>/dev/null && [[ "$number" =~ ^[0-9]+$ ]]; do
+  until { read -r number <"$file"; } 2>/dev/null && [[ "$number" =~ ^[0-9]+$ ]]; do
     kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb ended at its start" >&2; return 1; }
     ((SECONDS < deadline)) || { echo "Xvfb gave no display number within $seconds s" >&2; return 1; }
     sleep 0.05
