@@ -90,7 +90,8 @@ rm -f "$display_file"
 # fades, a line a frame in stage play); until then as a build of this kind
 # draws them at worst (a sixtieth of a second, times the slowdown).
 frame_s="$(awk -v s="$slow" 'BEGIN { printf "%.4f", s / 60 }')"
-frames_time() { awk -v f="$frame_s" -v n="$1" 'BEGIN { printf "%.3f", f * n }'; }
+# The game never draws faster than 60 frames a second.
+frames_time() { awk -v f="$frame_s" -v n="$1" 'BEGIN { if (f < 1 / 60) f = 1 / 60; printf "%.3f", f * n }'; }
 log_lines() { wc -l <"$frames" 2>/dev/null || echo 0; }
 # Waits until the game has drawn n more frames: in stage play (the second
 # argument 1) until the frame log has as many more lines, or as long as they
@@ -176,11 +177,14 @@ start_game() {
   fi
   game_pid=$!
   window=""
-  for _ in $(seq 1800); do
+  # Looked for often: the title's fade-in, which tells how fast the game
+  # draws, starts as the window comes up.
+  local deadline=$((SECONDS + 1800))
+  while ((SECONDS < deadline)); do
     window="$(xdotool search --onlyvisible --name '^Tessaly Demo$' 2>/dev/null | head -1 || true)"
     [[ -n "$window" ]] && break
     kill -0 "$game_pid" 2>/dev/null || fail "./run.sh $* game ended before the game's window came up"
-    sleep 1
+    sleep 0.05
   done
   [[ -n "$window" ]] || fail "no game window within 30 minutes"
   xdotool windowfocus --sync "$window"
