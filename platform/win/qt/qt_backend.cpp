@@ -493,6 +493,7 @@ public:
         hwnd->peer = nullptr;
         w->hide();
         w->deleteLater();
+        WindowGone(hwnd);
     }
 
     void TextChanged(HWND hwnd) override {
@@ -1131,7 +1132,7 @@ public:
                 if (!g_syncing) {
                     auto* w = qobject_cast<QWidget*>(receiver);
                     HWND h = w && w->isWindow() ? g_hwndOf.value(w, nullptr) : nullptr;
-                    if (h && GetActiveWindow() != h) SetActiveWindow(h);
+                    if (h && FollowDisplayActivation(h) && GetActiveWindow() != h) SetActiveWindow(h);
                 }
                 break;
             default:
