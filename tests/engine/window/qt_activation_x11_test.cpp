@@ -164,6 +164,9 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
         {"a palette the going window shows takes nothing from the window active before it",
          {{kShow, "shows"}, {kDestroy, "shows"}},
          "first"},
+        {"a window shown after a palette had the keyboard, destroyed: its owner, not the palette",
+         {{kShow, "third"}, {kShow, "second"}, {kDestroy, "second"}},
+         "first"},
         {"a palette shown disabled takes nothing", {{kDisable, "third"}, {kShow, "third"}}, "first"},
     };
     for (const Case& c : cases) {
