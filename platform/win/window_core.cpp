@@ -53,13 +53,13 @@ ValidHandle& ValidSlot(HWND hwnd) { return t_valid[(reinterpret_cast<std::uintpt
 
 std::atomic<HWND> g_focus{nullptr};
 std::atomic<HWND> g_active{nullptr};
-// Windows in the order they were last active, latest first, then those
-// never active in the order they were made.
+// Top-level windows in the order they were last active, latest first, then
+// those never active in the order they were made.
 std::vector<HWND> g_activeOrder;
 // Activations asked for by name (SetActiveWindow, SetFocus, the display),
 // not by a window shown or going.
-std::uint64_t g_activationsAsked = 0;
-bool g_activatingByShow = false;
+std::atomic<std::uint64_t> g_activationsAsked{0};
+thread_local bool t_activatingByShow = false;
 
 struct WindowClass {
     WNDPROC proc = nullptr;
@@ -93,7 +93,7 @@ struct DispatchInstaller {
 HWND Register(WindowObject* w) {
     std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
     g_windows.insert(w);
-    g_activeOrder.push_back(w);
+    if (!(w->style & WS_CHILD)) g_activeOrder.push_back(w);
     return w;
 }
 
@@ -310,10 +310,10 @@ namespace {
 // Activates a window as a window shown or the window system's own choice,
 // not asked for by name.
 void ActivateByShow(HWND hwnd) {
-    const bool before = g_activatingByShow;
-    g_activatingByShow = true;
+    const bool before = t_activatingByShow;
+    t_activatingByShow = true;
     SetActiveWindow(hwnd);
-    g_activatingByShow = before;
+    t_activatingByShow = before;
 }
 
 }  // namespace
@@ -338,7 +338,7 @@ BOOL DestroyWindow(HWND hwnd) {
     // it is gone, whatever windows its going showed meanwhile (its owner's
     // palettes brought back), unless a window was activated by name then.
     const bool handBack = g_active.load() == hwnd && IsTopLevel(hwnd);
-    const std::uint64_t askedBefore = g_activationsAsked;
+    const std::uint64_t askedBefore = g_activationsAsked.load();
     const std::vector<HWND> orderBefore = handBack ? platform::ActivationOrder() : std::vector<HWND>{};
     if (g_active.load() == hwnd) {
         g_active = nullptr;
@@ -355,8 +355,10 @@ BOOL DestroyWindow(HWND hwnd) {
             if (w->parent == hwnd && IsTopLevel(w)) owned.push_back(w);
     }
     for (HWND w : owned) DestroyWindow(w);
-    if (handBack && g_activationsAsked == askedBefore)
-        if (HWND next = platform::NextActiveWindow(hwnd, orderBefore); next && next != g_active.load()) ActivateByShow(next);
+    if (handBack && g_activationsAsked.load() == askedBefore) {
+        HWND next = platform::NextActiveWindow(hwnd, orderBefore);
+        if (next && next != g_active.load()) ActivateByShow(next);
+    }
     platform::Backend().Destroying(hwnd);
     platform::ForgetFrames(hwnd);
     platform::ReleaseSystemMenu(hwnd);
@@ -781,7 +783,7 @@ HWND SetActiveWindow(HWND hwnd) {
         return old;
     }
     g_active = hwnd;
-    if (!g_activatingByShow) ++g_activationsAsked;
+    if (!t_activatingByShow) ++g_activationsAsked;
     if (hwnd) {
         std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
         std::erase(g_activeOrder, hwnd);

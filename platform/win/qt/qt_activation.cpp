@@ -73,7 +73,12 @@ xcb_atom_t AtomNamed(xcb_connection_t* c, const char* name) {
 }
 
 bool WindowManagerRuns(xcb_connection_t* c) {
-    static const xcb_atom_t check = AtomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+    static xcb_connection_t* of = nullptr;
+    static xcb_atom_t check = XCB_ATOM_NONE;
+    if (of != c) {
+        check = AtomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+        of = c;
+    }
     xcb_get_property_reply_t* r =
         xcb_get_property_reply(c, xcb_get_property(c, 0, RootOf(c), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
     const bool runs = r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4;
