@@ -53,6 +53,13 @@ ValidHandle& ValidSlot(HWND hwnd) { return t_valid[(reinterpret_cast<std::uintpt
 
 std::atomic<HWND> g_focus{nullptr};
 std::atomic<HWND> g_active{nullptr};
+// Top-level windows in the order they were last active, latest first, then
+// those never active in the order they were made.
+std::vector<HWND> g_activeOrder;
+// Activations asked for by name (SetActiveWindow, SetFocus, the display),
+// not by a window shown or going.
+std::atomic<std::uint64_t> g_activationsAsked{0};
+thread_local bool t_activatingByShow = false;
 
 struct WindowClass {
     WNDPROC proc = nullptr;
@@ -86,6 +93,7 @@ struct DispatchInstaller {
 HWND Register(WindowObject* w) {
     std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
     g_windows.insert(w);
+    if (!(w->style & WS_CHILD)) g_activeOrder.push_back(w);
     return w;
 }
 
@@ -267,6 +275,49 @@ HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowNam
     return hwnd;
 }
 
+namespace {
+
+// A top-level window that can take the activation: shown, not minimised
+// and not on its way out (and enabled, when asked).
+bool CanBeActive(HWND w, HWND going, bool enabled) {
+    return w != going && IsWindow(w) && IsTopLevel(w) && !w->destroying && !w->neverMapped &&
+           (w->style & WS_VISIBLE) && !w->minimized && (!enabled || !(w->style & WS_DISABLED));
+}
+
+}  // namespace
+
+HWND platform::NextActiveWindow(HWND going) { return NextActiveWindow(going, ActivationOrder()); }
+
+std::vector<HWND> platform::ActivationOrder() {
+    std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+    return g_activeOrder;
+}
+
+HWND platform::NextActiveWindow(HWND going, const std::vector<HWND>& order) {
+    if (going && CanBeActive(going->parent, going, true)) return going->parent;
+    // A window disabled while the going one ran is enabled again when it
+    // ends: it is the one to take the activation then.
+    for (bool enabled : {true, false}) {
+        if (!enabled && going && CanBeActive(going->parent, going, false)) return going->parent;
+        for (HWND w : order)
+            if (CanBeActive(w, going, enabled) && w->ownerThread == going->ownerThread) return w;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// Activates a window as a window shown or the window system's own choice,
+// not asked for by name.
+void ActivateByShow(HWND hwnd) {
+    const bool before = t_activatingByShow;
+    t_activatingByShow = true;
+    SetActiveWindow(hwnd);
+    t_activatingByShow = before;
+}
+
+}  // namespace
+
 BOOL IsWindow(HWND hwnd) {
     if (!hwnd) return FALSE;
     ValidHandle& slot = ValidSlot(hwnd);
@@ -283,9 +334,15 @@ BOOL DestroyWindow(HWND hwnd) {
     if (hwnd->destroying) return TRUE;
     hwnd->destroying = true;
     if (IsChild(hwnd, g_focus.load()) || g_focus.load() == hwnd) g_focus = nullptr;
+    // The active window going: the window it returns to is active again once
+    // it is gone, whatever windows its going showed meanwhile (its owner's
+    // palettes brought back), unless a window was activated by name then.
+    const bool handBack = g_active.load() == hwnd && IsTopLevel(hwnd);
+    const std::uint64_t askedBefore = g_activationsAsked.load();
+    const std::vector<HWND> orderBefore = handBack ? platform::ActivationOrder() : std::vector<HWND>{};
     if (g_active.load() == hwnd) {
         g_active = nullptr;
-        if (IsWindow(hwnd->parent) && IsTopLevel(hwnd)) SetActiveWindow(hwnd->parent);
+        if (IsTopLevel(hwnd)) ActivateByShow(platform::NextActiveWindow(hwnd));
     }
     SendMessage(hwnd, WM_DESTROY, 0, 0);
     auto children = hwnd->children;
@@ -298,6 +355,10 @@ BOOL DestroyWindow(HWND hwnd) {
             if (w->parent == hwnd && IsTopLevel(w)) owned.push_back(w);
     }
     for (HWND w : owned) DestroyWindow(w);
+    if (handBack && g_activationsAsked.load() == askedBefore) {
+        HWND next = platform::NextActiveWindow(hwnd, orderBefore);
+        if (next && next != g_active.load()) ActivateByShow(next);
+    }
     platform::Backend().Destroying(hwnd);
     platform::ForgetFrames(hwnd);
     platform::ReleaseSystemMenu(hwnd);
@@ -315,6 +376,7 @@ BOOL DestroyWindow(HWND hwnd) {
         g_destroyed.fetch_add(1, std::memory_order_acq_rel);
         // What was posted to it is never delivered.
         platform::DropPosted(hwnd->ownerThread, hwnd);
+        std::erase(g_activeOrder, hwnd);
         g_graveyard.push_back(hwnd);
         if (g_graveyard.size() > kGraveyardSize) {
             delete g_graveyard.front();
@@ -620,8 +682,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!IsWindow(hwnd)) return wasVisible ? TRUE : FALSE;
     if (hwnd->minimized) cmd = SW_SHOWNA;
     if (IsTopLevel(hwnd)) {
-        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE)
-            SetActiveWindow(hwnd);
+        // A disabled window is shown without activation.
+        if (show && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && !(hwnd->style & WS_DISABLED))
+            ActivateByShow(hwnd);
         else if (!show && g_active.load() == hwnd && IsWindow(hwnd->parent))
             SetActiveWindow(hwnd->parent);
     }
@@ -720,6 +783,12 @@ HWND SetActiveWindow(HWND hwnd) {
         return old;
     }
     g_active = hwnd;
+    if (!t_activatingByShow) ++g_activationsAsked;
+    if (hwnd) {
+        std::lock_guard<std::recursive_mutex> lock(g_windowsMutex);
+        std::erase(g_activeOrder, hwnd);
+        g_activeOrder.insert(g_activeOrder.begin(), hwnd);
+    }
     const bool wasActive = IsWindow(old);
     if (wasActive) SendMessage(old, WM_ACTIVATE, 0, reinterpret_cast<LPARAM>(hwnd));
     // The program as a whole turns active or inactive when the active

@@ -115,6 +115,17 @@ RECT WorkArea();
 // Every window, for the back end's bookkeeping.
 std::vector<HWND> AllWindows();
 
+// The window that becomes active when the active window `going` is
+// destroyed: its owner when shown and enabled, else the shown, enabled
+// top-level window of its thread active most lately (or made first); when
+// every such window is disabled (by the going one), the owner or the window
+// active most lately among them.
+HWND NextActiveWindow(HWND going);
+// The same in an activation order taken before (ActivationOrder: the
+// windows active last first, then those never active in the order made).
+HWND NextActiveWindow(HWND going, const std::vector<HWND>& order);
+std::vector<HWND> ActivationOrder();
+
 // The screen size that the headless back end reports (1920 by 1080 until
 // set), as tests switch the display.
 void SetHeadlessScreenSize(int width, int height);

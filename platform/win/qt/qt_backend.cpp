@@ -493,6 +493,7 @@ public:
         hwnd->peer = nullptr;
         w->hide();
         w->deleteLater();
+        WindowGone(hwnd);
     }
 
     void TextChanged(HWND hwnd) override {
@@ -1134,7 +1135,8 @@ public:
                     HWND h = w && w->isWindow() ? g_hwndOf.value(w, nullptr) : nullptr;
                     // Behind a message box no window of ours is active (an
                     // activation that comes late changes nothing then).
-                    if (h && GetActiveWindow() != h && !MessageBoxUp()) SetActiveWindow(h);
+                    if (h && !MessageBoxUp() && FollowDisplayActivation(h) && GetActiveWindow() != h)
+                        SetActiveWindow(h);
                 }
                 break;
             default:

@@ -121,5 +121,13 @@ void ForgetActivation(HWND hwnd);
 void PrepareShow(HWND hwnd, QWidget* widget);
 void NoteHidden(HWND hwnd);
 void InstallActivationOnMap(class QApplication* app);
+// Whether the window system follows the display that activated `hwnd`: not
+// while a window that had the keyboard has just gone and the window
+// system's active window is to take it (then asked for again), unless a
+// pointer button is down.
+bool FollowDisplayActivation(HWND hwnd);
+// A top-level window was destroyed and hidden: an activation held back
+// while it went is carried out.
+void WindowGone(HWND hwnd);
 
 }  // namespace platform::qt

@@ -1,8 +1,12 @@
 // Activation on an X display of the test's own (Xvfb), without a window
 // manager and under openbox: the window the window system has active is the
 // one that has the display's keyboard once the display has settled, whatever
-// order windows were shown and activated in before they were mapped.
+// order windows were shown and activated in before they were mapped, when
+// the active window goes, and after a window of another program took the
+// keyboard and went. The keyboard is read from the display itself (the name
+// of the window with the X focus), not from Qt's idea of it.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <functional>
@@ -35,8 +39,44 @@ std::string Title(HWND hwnd) {
     return text;
 }
 
-// The top-level window that has the display's keyboard, by its title.
-std::string KeyboardWith() { return Title(platform::qt::KeyboardWindow()); }
+// The window that has the display's keyboard, by its _NET_WM_NAME ("none"
+// for the root window, none or a window without a name).
+std::string KeyboardWith() {
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(xcb_connect(getenv("DISPLAY"), nullptr),
+                                                                             &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c)) return "no display";
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = f ? f->focus : xcb_window_t{XCB_WINDOW_NONE};
+    free(f);
+    const char kAtom[] = "_NET_WM_NAME";
+    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kAtom - 1, kAtom), nullptr);
+    const xcb_atom_t atom = a ? a->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(a);
+    std::string title = "none";
+    if (focus > XCB_INPUT_FOCUS_POINTER_ROOT) {
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, focus, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        if (p && xcb_get_property_value_length(p) > 0)
+            title.assign(static_cast<const char*>(xcb_get_property_value(p)), xcb_get_property_value_length(p));
+        free(p);
+    }
+    return title;
+}
+
+bool KeyboardWithWithin(const std::string& title, int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    while (KeyboardWith() != title && Clock::now() < deadline) PumpFor(20);
+    return KeyboardWith() == title;
+}
+
+// A window that shows another as it is destroyed (an owner's palettes
+// brought back as the window that hid them closes).
+HWND g_showOnDestroy = nullptr;
+LRESULT ShowsOnDestroy(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_DESTROY && IsWindow(g_showOnDestroy)) ShowWindow(g_showOnDestroy, SW_SHOW);
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
 
 class QtActivationX11 : public ::testing::TestWithParam<bool> {
 protected:
@@ -52,20 +92,25 @@ protected:
         wc.lpfnWndProc = &DefWindowProc;
         wc.lpszClassName = "QtActivation";
         RegisterClassExA(&wc);
+        wc.lpfnWndProc = &ShowsOnDestroy;
+        wc.lpszClassName = "QtActivationShows";
+        RegisterClassExA(&wc);
     }
     void TearDown() override {
         if (started_) {
             for (HWND w : made_)
                 if (IsWindow(w)) DestroyWindow(w);
             UnregisterClassA("QtActivation", nullptr);
+            UnregisterClassA("QtActivationShows", nullptr);
             engine::StopWindowSystem();
         }
         display_.reset();
     }
 
-    HWND Make(const char* title, int x, DWORD extra, HWND owner = nullptr) {
+    HWND Make(const char* title, int x, DWORD extra, HWND owner = nullptr, const char* cls = "QtActivation") {
         const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | extra;
-        HWND w = CreateWindowExA(0, "QtActivation", title, style, x, 40, 200, 150, owner, nullptr, nullptr, nullptr);
+        HWND w = CreateWindowExA(0, cls, title, style, x, 40 + (x > 600 ? 260 : 0), 200, 150, owner, nullptr, nullptr,
+                                 nullptr);
         made_.push_back(w);
         return w;
     }
@@ -78,7 +123,7 @@ protected:
 };
 
 TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
-    enum Act { kShow, kShowNoActivate, kHide, kActivate, kFocus };
+    enum Act { kShow, kShowNoActivate, kHide, kActivate, kFocus, kDisable, kEnable, kDestroy };
     struct Step {
         Act act;
         const char* window;
@@ -99,6 +144,30 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
          {{kShow, "second"}, {kFocus, "child"}},
          "first"},
         {"the active window hidden: its owner", {{kShow, "second"}, {kHide, "second"}}, "first"},
+        {"the active window destroyed: its owner", {{kShow, "second"}, {kDestroy, "second"}}, "first"},
+        {"the active window without an owner destroyed: the window active before it",
+         {{kShow, "loose"}, {kDestroy, "loose"}},
+         "first"},
+        // A modal dialog's way: its owner disabled while it runs, enabled
+        // again before it goes.
+        {"a window over its disabled owner, the owner enabled, the window destroyed",
+         {{kDisable, "first"}, {kShow, "second"}, {kEnable, "first"}, {kDestroy, "second"}},
+         "first"},
+        {"a palette shown, a window over its disabled owner, the owner enabled, the window destroyed",
+         {{kShowNoActivate, "third"}, {kDisable, "first"}, {kShow, "second"}, {kEnable, "first"}, {kDestroy, "second"}},
+         "first"},
+        // A progress window's way: the others disabled while it shows, enabled
+        // after it went.
+        {"a window without an owner over the disabled first, destroyed, the first enabled",
+         {{kDisable, "first"}, {kShow, "loose"}, {kDestroy, "loose"}, {kEnable, "first"}},
+         "first"},
+        {"a palette the going window shows takes nothing from the window active before it",
+         {{kShow, "shows"}, {kDestroy, "shows"}},
+         "first"},
+        {"a window shown after a palette had the keyboard, destroyed: its owner, not the palette",
+         {{kShow, "third"}, {kShow, "second"}, {kDestroy, "second"}},
+         "first"},
+        {"a palette shown disabled takes nothing", {{kDisable, "third"}, {kShow, "third"}}, "first"},
     };
     for (const Case& c : cases) {
         HWND first = Make("first", 20, WS_VISIBLE);
@@ -106,15 +175,21 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
                                      nullptr, nullptr);
         HWND second = Make("second", 260, 0, first);
         HWND third = Make("third", 500, 0, first);
+        HWND loose = Make("loose", 740, 0);
+        HWND shows = Make("shows", 980, 0, nullptr, "QtActivationShows");
+        g_showOnDestroy = third;
         auto named = [&](const std::string& name) {
-            return name == "first" ? first : name == "second" ? second : name == "third" ? third : child;
+            return name == "first"    ? first
+                   : name == "second" ? second
+                   : name == "third"  ? third
+                   : name == "loose"  ? loose
+                   : name == "shows"  ? shows
+                                      : child;
         };
         PumpFor(300);
         ASSERT_EQ(GetActiveWindow(), first) << c.what;
         // The first window on the display before the case starts.
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (KeyboardWith() != "first" && Clock::now() < deadline) PumpFor(20);
-        ASSERT_EQ(KeyboardWith(), "first") << c.what;
+        ASSERT_TRUE(KeyboardWithWithin("first", 5000)) << c.what << ": the keyboard is with " << KeyboardWith();
 
         for (const Step& s : c.steps) {
             HWND w = named(s.window);
@@ -124,18 +199,67 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
                 case kHide: ShowWindow(w, SW_HIDE); break;
                 case kActivate: SetActiveWindow(w); break;
                 case kFocus: SetFocus(w); break;
+                case kDisable: EnableWindow(w, FALSE); break;
+                case kEnable: EnableWindow(w, TRUE); break;
+                case kDestroy: DestroyWindow(w); break;
             }
+            // The display takes each step as it comes (a window closed by a
+            // key pressed a moment after it was shown).
+            PumpFor(300);
         }
         // Mapped, and any activation the display still had to carry out
         // carried out.
         PumpFor(1000);
         EXPECT_EQ(Title(GetActiveWindow()), c.active) << c.what;
-        EXPECT_EQ(KeyboardWith(), c.active) << c.what;
-        for (HWND w : {third, second, first})
+        EXPECT_TRUE(KeyboardWithWithin(c.active, 2000)) << c.what << ": the keyboard is with " << KeyboardWith();
+        g_showOnDestroy = nullptr;
+        for (HWND w : {shows, loose, third, second, first})
             if (IsWindow(w)) DestroyWindow(w);
         made_.clear();
         PumpFor(100);
     }
+}
+
+// A window of another program takes the keyboard and goes: the keyboard comes
+// back to the active window (the window manager gives it; without one the
+// window system takes it back from the root window).
+TEST_P(QtActivationX11, AnotherProgramsWindowThatTookTheKeyboardGivesItBack) {
+    HWND first = Make("first", 20, WS_VISIBLE);
+    ASSERT_TRUE(KeyboardWithWithin("first", 5000)) << "the keyboard is with " << KeyboardWith();
+    xcb_connection_t* other = xcb_connect(display_->Name().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
+    const xcb_window_t window = xcb_generate_id(other);
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, window, screen->root, 400, 300, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const char kName[] = "other";
+    const char kAtom[] = "_NET_WM_NAME";
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(other, xcb_intern_atom(other, 0, sizeof kAtom - 1, kAtom), nullptr);
+    ASSERT_TRUE(a);
+    xcb_change_property(other, XCB_PROP_MODE_REPLACE, window, a->atom, XCB_ATOM_STRING, 8, sizeof kName - 1, kName);
+    free(a);
+    xcb_map_window(other, window);
+    xcb_flush(other);
+    // Mapped (a window manager maps its frame first), then given the focus as
+    // the other program would.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    bool viewable = false;
+    while (!viewable && Clock::now() < deadline) {
+        PumpFor(20);
+        xcb_get_window_attributes_reply_t* at =
+            xcb_get_window_attributes_reply(other, xcb_get_window_attributes(other, window), nullptr);
+        viewable = at && at->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(at);
+    }
+    ASSERT_TRUE(viewable);
+    xcb_set_input_focus(other, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    xcb_flush(other);
+    ASSERT_TRUE(KeyboardWithWithin("other", 5000)) << "the other program's window did not take the keyboard";
+    xcb_destroy_window(other, window);
+    xcb_disconnect(other);
+    EXPECT_TRUE(KeyboardWithWithin("first", 5000)) << "the keyboard is with " << KeyboardWith();
+    EXPECT_EQ(GetActiveWindow(), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, QtActivationX11, ::testing::Values(false, true),
