@@ -134,18 +134,7 @@ export XDG_RUNTIME_DIR="$work/runtime"
 # A display of our own, without a window manager or with the one asked for.
 source "$root/tools/own_display.sh"
 start_own_display "$work/display" 1280x1024x24 60 || fail "no display of our own"
-if [[ -n "$wm" ]]; then
-  # The system's configuration, not the user's.
-  mkdir -p "$work/config"
-  XDG_CONFIG_HOME="$work/config" openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  deadline=$((SECONDS + 60))
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-    kill -0 "$wm_pid" 2>/dev/null || fail "$wm ended at its start (its output: $work/wm.log)"
-    ((SECONDS < deadline)) || fail "$wm did not start within 60 s"
-    sleep 0.1
-  done
-fi
+if [[ -n "$wm" ]]; then start_own_openbox "$work" 60 || fail "no window manager"; fi
 
 # What the screen shows, read from xwd's dumps.
 cat >"$work/screen.py" <<'EOF'

@@ -25,3 +25,21 @@ start_own_display() {
     sleep 0.05
   done
 }
+
+# start_own_openbox <folder> <seconds>: starts openbox on DISPLAY with the
+# system's configuration (not the user's: XDG_CONFIG_HOME is <folder>/config,
+# its output in <folder>/wm.log), sets wm_pid, and returns once it has
+# announced itself on the root window; 1 (with a line on stderr) when it ends
+# or does not within <seconds>.
+start_own_openbox() {
+  local folder=$1 seconds=$2
+  mkdir -p "$folder/config"
+  XDG_CONFIG_HOME="$folder/config" openbox --sm-disable >"$folder/wm.log" 2>&1 &
+  wm_pid=$!
+  local deadline=$((SECONDS + seconds))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$wm_pid" 2>/dev/null || { echo "openbox ended at its start (its output: $folder/wm.log)" >&2; return 1; }
+    ((SECONDS < deadline)) || { echo "openbox did not start within $seconds s" >&2; return 1; }
+    sleep 0.1
+  done
+}

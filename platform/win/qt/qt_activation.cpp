@@ -72,7 +72,9 @@ xcb_atom_t AtomNamed(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
-bool WindowManagerRuns(xcb_connection_t* c) {
+// The window manager's own check window (named on the root window), or none
+// when no window manager runs.
+xcb_window_t WindowManagerWindow(xcb_connection_t* c) {
     static xcb_connection_t* of = nullptr;
     static xcb_atom_t check = XCB_ATOM_NONE;
     if (of != c) {
@@ -81,10 +83,14 @@ bool WindowManagerRuns(xcb_connection_t* c) {
     }
     xcb_get_property_reply_t* r =
         xcb_get_property_reply(c, xcb_get_property(c, 0, RootOf(c), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool runs = r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    if (r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4)
+        window = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
     std::free(r);
-    return runs;
+    return window;
 }
+
+bool WindowManagerRuns(xcb_connection_t* c) { return WindowManagerWindow(c) != XCB_WINDOW_NONE; }
 
 bool PointerButtonDown(xcb_connection_t* c) {
     xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, RootOf(c)), nullptr);
@@ -101,7 +107,10 @@ bool TopLevelGoing() {
     return false;
 }
 
-void Activate(QWidget* w) {
+void TakeBackFallenKeyboard();
+
+// With `recheck`, the keyboard is looked at again a little later.
+void Activate(QWidget* w, bool recheck = true) {
     SyncScope s;
     if (!w->isActiveWindow()) {
         w->raise();
@@ -111,24 +120,51 @@ void Activate(QWidget* w) {
     // event it read, which the server ignores when the keyboard moved later
     // (another program's window took it meanwhile): given now instead.
     xcb_connection_t* c = Connection();
-    if (!c || WindowManagerRuns(c)) return;
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(w->winId()), XCB_CURRENT_TIME);
-    xcb_flush(c);
+    if (!c) return;
+    if (!WindowManagerRuns(c)) {
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(w->winId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+    // A window manager may still drop the keyboard as the windows hidden
+    // around this one go.
+    if (recheck)
+        for (const int ms : {150, 500, 1500}) QTimer::singleShot(ms, qApp, [] { TakeBackFallenKeyboard(); });
 }
 
-// The keyboard fell to the root window (or to none) without a window
-// manager: the active window takes it back.
+// The keyboard is nowhere: with the root window, with none, or with the
+// window manager's own window (where a window manager leaves it when the
+// window that had it went and it found none to give it to); then the active
+// window takes it back. A window manager is asked as a pager would ask, at
+// no particular time: the window manager's own move of the keyboard came
+// later than the last event Qt read.
 void TakeBackFallenKeyboard() {
     xcb_connection_t* c = Connection();
-    if (!c || WindowManagerRuns(c)) return;
+    if (!c) return;
     xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
     const xcb_window_t focus = r ? r->focus : xcb_window_t{XCB_WINDOW_NONE};
     std::free(r);
-    if (focus != XCB_WINDOW_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != RootOf(c)) return;
+    const xcb_window_t manager = WindowManagerWindow(c);
+    if (focus != XCB_WINDOW_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != RootOf(c) &&
+        (manager == XCB_WINDOW_NONE || focus != manager))
+        return;
     const HWND hwnd = GetActiveWindow();
     QWidget* w = WidgetOf(hwnd);
     if (!w || !w->isWindow() || !Mapped(hwnd, w) || IsIconic(hwnd) || !IsWindowEnabled(hwnd)) return;
-    Activate(w);
+    if (manager == XCB_WINDOW_NONE) {
+        Activate(w, false);
+        return;
+    }
+    static xcb_atom_t active = XCB_ATOM_NONE;
+    if (active == XCB_ATOM_NONE) active = AtomNamed(c, "_NET_ACTIVE_WINDOW");
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = static_cast<xcb_window_t>(w->winId());
+    e.type = active;
+    e.data.data32[0] = 2;
+    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
 }
 
 class RootFocusWatch : public QAbstractNativeEventFilter {
