@@ -300,7 +300,7 @@ HWND platform::NextActiveWindow(HWND going, const std::vector<HWND>& order) {
     for (bool enabled : {true, false}) {
         if (!enabled && going && CanBeActive(going->parent, going, false)) return going->parent;
         for (HWND w : order)
-            if (CanBeActive(w, going, enabled) && w->ownerThread == going->ownerThread) return w;
+            if (CanBeActive(w, going, enabled) && (!going || w->ownerThread == going->ownerThread)) return w;
     }
     return nullptr;
 }
