@@ -78,6 +78,20 @@ void ReleaseAllKeys() {
     }
 }
 
+void MatchKeyboard(const std::bitset<256>& known, const std::bitset<256>& down) {
+    for (int i = 0; i < 256; ++i) {
+        if (!known[i]) continue;
+        if (!down[i]) {
+            g_down[i] = false;
+            g_pressedSince[i] = false;
+            g_held[i] = false;
+        } else if (!g_down[i].load()) {
+            g_pressedSince[i] = false;
+            g_down[i] = true;
+        }
+    }
+}
+
 void SetCursorSource(CursorSource source) {
     std::lock_guard<std::mutex> lock(g_cursorMutex);
     g_cursorSource = std::move(source);

@@ -3,6 +3,7 @@
 // them directly.
 #pragma once
 
+#include <bitset>
 #include <functional>
 
 #include "platform/base/win_types.h"
@@ -27,6 +28,11 @@ bool IsKeyDown(int vk);
 void HoldKeysUntilReleased();
 // Every key and button up.
 void ReleaseAllKeys();
+// The keyboard as it is now, read from the display as one of the program's
+// windows gets it or the program loses it: of the keys in `known`, those not
+// in `down` are up (no event for them); one that went down meanwhile reads as
+// down but is no fresh press; one held across stays as it was.
+void MatchKeyboard(const std::bitset<256>& known, const std::bitset<256>& down);
 
 // The source of the cursor position: the real back end reads the toolkit's
 // cursor; without one the position set here is used. A failing source makes

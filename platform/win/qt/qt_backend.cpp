@@ -55,6 +55,7 @@
 #include "platform/win/menus.h"
 #include "platform/win/toolbar.h"
 #include "platform/win/qt/qt_internal.h"
+#include "platform/win/qt/qt_keymap.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "platform/win/window_backend.h"
 
@@ -1319,6 +1320,7 @@ bool Start(int argc, char** argv) {
     g_waitTimer->setSingleShot(true);
     QObject::connect(g_waitTimer, &QTimer::timeout, [] {});
     InstallActivationOnMap(g_app);
+    InstallKeyboardFollow(g_app);
     QObject::connect(g_app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
         if (g_syncing) return;
         HWND h = HwndOf(now);

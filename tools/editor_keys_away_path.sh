@@ -1,0 +1,304 @@
+#!/usr/bin/env bash
+# Keys let go while another window had the keyboard, through real input
+# (xdotool) on a virtual X display of its own with another program's window
+# open (xlogo), without a window manager or under one (--wm openbox):
+# - under a window manager, a brick placed in world 1-1, Alt+Tab away from the
+#   stage window (Alt let go while the other window has the keyboard) and the
+#   stage window activated again: Ctrl+S saves the stage with that brick;
+# - a brick placed, the データベース window (Alt+P, D) closed by Alt+F4 (the
+#   window manager's key, or the window system's without one): Ctrl+S saves
+#   the stage with that brick;
+# - a test play (F5): → held in the game's window, the other program's window
+#   given the keyboard, → let go there, the game's window given the keyboard
+#   back: the player stops (the frame log's positions).
+# The checks go on after a fault where they can and the run fails at its end
+# with each fault found.
+#
+# It runs the Tessaly and Tessaly_Game of a build folder made with the tests
+# (stage_cells reads the saved stage) from a kit folder bin/ in
+# editor-keys-away.ゲーム制作.XXXXXX/ inside the build folder, on a copy of the
+# build's demo in its はじめてのゲーム/; the folder is removed after a pass and
+# kept after a failure. A sanitizer report in the output fails it.
+#
+# Usage: tools/editor_keys_away_path.sh [--wm openbox] [build folder]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+wm=""
+if [[ "${1:-}" == "--wm" ]]; then
+  wm="${2:-}"
+  [[ "$wm" == openbox ]] || { echo "editor_keys_away_path: --wm takes openbox" >&2; exit 2; }
+  shift 2
+fi
+build="$(realpath -m "${1:-$root/build}")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+source "$root/tools/sanitizers/slow_factor.sh"
+slow="$(slow_factor "$build")"
+export SDL_AUDIODRIVER=dummy
+command -v xlogo >/dev/null || { echo "editor_keys_away_path: xlogo is missing (scripts/packages.txt)" >&2; exit 1; }
+
+path_name=editor_keys_away_path
+work_name=editor-keys-away
+source "$root/tools/editor_path_setup.sh"
+frames="$work/frames.txt"
+
+# The first row from y0 to y1 in column x that is not the bars' grey.
+cat >"$work/screen.py" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+offset, width, height, per_line, size, order = h[0] + h[19] * 12, h[4], h[5], h[12], h[11] // 8, h[7]
+def pixel(x, y):
+    if not (0 <= x < width and 0 <= y < height):
+        return None
+    b = data[offset + y * per_line + x * size:offset + y * per_line + x * size + size]
+    return (b[2], b[1], b[0]) if order == 0 else (b[-3], b[-2], b[-1])
+x, y0, y1 = map(int, sys.argv[2:])
+for y in range(y0, y1):
+    p = pixel(x, y)
+    if not (p is not None and p[0] == p[1] == p[2] and 190 <= p[0] <= 250):
+        print(y)
+        break
+EOF
+shot="$work/screen.xwd"
+
+editor_alive() { kill -0 "$editor_pid" 2>/dev/null; }
+wait_for() {
+  local seconds=$(($1 * slow)) what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    editor_alive || fail "the editor ended while waiting for $what"
+    ((SECONDS < deadline)) || fail "no $what within $seconds s"
+    sleep 0.2
+  done
+}
+holds_within() {
+  local deadline=$((SECONDS + $1 * slow))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+geometry() {
+  local info
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  X="$(sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  Y="$(sed -n 's/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  WIDTH="$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")"
+  HEIGHT="$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")"
+  MAPPED=0
+  grep -q 'Map State: IsViewable' <<<"$info" && MAPPED=1
+  [[ -n "$X" && -n "$Y" && -n "$WIDTH" && -n "$HEIGHT" ]]
+}
+found=""
+find_window() {
+  found=""
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
+    geometry "$id" || continue
+    if ((MAPPED && X < 1280 && Y < 1024)); then found="$id"; return 0; fi
+  done
+  return 1
+}
+window() {
+  wait_for 120 "window \"$1\"" find_window "^$1\$"
+  echo "$found"
+}
+gone() { ! find_window "^$1\$"; }
+keyboard_with() {
+  local id
+  id="$(xdotool getwindowfocus 2>/dev/null)" || { echo "no window"; return; }
+  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\""
+}
+has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(($1))" ]]; }
+# The keyboard given to a window as the user gives it: the window manager
+# activates it, or (without one) the keyboard is set on it.
+give_keyboard() {
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
+  sleep 0.3
+}
+
+tool_bar=28
+cell=32
+TOP=0
+top_seen=""
+find_top() {
+  xwd -root -silent >"$shot"
+  local top
+  top="$(python3 "$work/screen.py" "$shot" $((X + WIDTH - 24)) $((Y + 1)) $((Y + HEIGHT)))"
+  if [[ -n "$top" ]] && ((top >= Y + tool_bar + 10)) && [[ "$top" == "$top_seen" ]]; then
+    TOP=$top
+    return 0
+  fi
+  top_seen="$top"
+  return 1
+}
+place_of() {
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowraise "$1"; fi
+  geometry "$1" || fail "window $1 is gone"
+  top_seen=""
+  wait_for 60 "drawing area in window $1" find_top
+}
+click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.2
+}
+
+# Another program's window, in the lower right corner, away from the editor's.
+xlogo -geometry 160x120+1100+880 >/dev/null 2>&1 &
+other_pid=$!
+other=""
+find_other() { other="$(xdotool search --onlyvisible --class "^xlogo$" 2>/dev/null | head -1)"; [[ -n "$other" ]]; }
+deadline=$((SECONDS + 30 * slow))
+until find_other; do
+  ((SECONDS < deadline)) || fail "xlogo showed no window"
+  sleep 0.2
+done
+trap 'kill "$other_pid" 2>/dev/null || true; cleanup' EXIT
+
+say "starting $editor_program on a copy of the demo, xlogo open beside it"
+cd "$project"
+TESSALY_FRAME_LOG="$frames" "$work/bin/Tessaly" >>"$log" 2>&1 &
+editor_pid=$!
+cd "$work"
+stage="$(window 'Tessaly  data\\brek\\world1-1\.brek_921')"
+palette="$(window "\[コモン\]ブロックパレット")"
+sleep $((1 * slow))
+stage_file="$project/data/brek/world1-1.brek_921"
+saved_before="$work/before.txt"
+"$reader" "$stage_file" >"$saved_before" || fail "stage_cells could not read $stage_file"
+
+# A brick placed at a column of row 3 (sky in world 1-1), the brick chosen
+# first from the common block palette (its tile 2).
+brick_chosen=0
+place_brick() {
+  if ((!brick_chosen)); then
+    place_of "$palette"
+    click_at $((X + 2 * cell + cell / 2)) $((TOP + cell / 2))
+    brick_chosen=1
+  fi
+  place_of "$stage"
+  click_at $((X + $1 * cell + cell / 2)) $((TOP + 3 * cell + cell / 2))
+}
+# Ctrl+S in the stage window as it is (no window activated first): the stage
+# file must be written anew and hold one brick more, in row 3 at the column
+# given, than the last save.
+save_holds_brick() {
+  local what=$1 column=$2 stamp written_now=0
+  stamp="$(stat -c %y "$stage_file")"
+  has_keyboard "$stage" || problem "$what: the stage window has not the keyboard (it is with $(keyboard_with)) before Ctrl+S"
+  xdotool key ctrl+s
+  written() { [[ "$(stat -c %y "$stage_file")" != "$stamp" ]]; }
+  holds_within 10 written && written_now=1
+  if ((!written_now)); then
+    problem "$what: Ctrl+S wrote no stage file"
+    return
+  fi
+  sleep 0.5
+  local after="$work/after.txt" added
+  "$reader" "$stage_file" >"$after" || fail "stage_cells could not read $stage_file"
+  added="$(python3 - "$saved_before" "$after" <<'EOF'
+import sys
+before = set(l.strip() for l in open(sys.argv[1]) if l.strip())
+after = set(l.strip() for l in open(sys.argv[2]) if l.strip())
+print(";".join(sorted("+ " + l for l in after - before) + sorted("- " + l for l in before - after)))
+EOF
+)"
+  [[ "$added" =~ ^\+\ block\ $column\ 3\ [0-9]+\ brick$ ]] ||
+    problem "$what: the stage saved by Ctrl+S differs from the last save by [$added], not by one brick in row 3, column $column"
+  cp "$after" "$saved_before"
+}
+
+if [[ -n "$wm" ]]; then
+  say "a brick placed, Alt+Tab away from the stage window and the stage window activated again: Ctrl+S saves"
+  place_brick 2
+  xdotool keydown alt
+  sleep 0.2
+  xdotool key Tab
+  sleep 0.3
+  xdotool keyup alt
+  sleep 0.5
+  if has_keyboard "$stage"; then
+    problem "Alt+Tab left the keyboard with the stage window"
+  else
+    say "  Alt+Tab gave the keyboard to $(keyboard_with); Alt let go there"
+  fi
+  give_keyboard "$stage"
+  save_holds_brick "after Alt+Tab away and back" 2
+fi
+
+say "a brick placed, the データベース window (Alt+P, D) closed by Alt+F4: Ctrl+S saves"
+place_brick 3
+xdotool key alt+p
+sleep 0.3
+xdotool key d
+database="$(window "データベース")"
+sleep $((1 * slow))
+has_keyboard "$database" || give_keyboard "$database"
+# Alt let go as a hand lets it go: after the window went.
+xdotool keydown alt
+sleep 0.2
+xdotool key F4
+sleep $((1 * slow))
+xdotool keyup alt
+wait_for 30 "the データベース window closed by Alt+F4" gone "データベース"
+sleep $((1 * slow))
+has_keyboard "$stage" || give_keyboard "$stage"
+save_holds_brick "after the データベース window closed by Alt+F4" 3
+
+say "a test play: → held, another program given the keyboard, → let go there, the game given it back: the player stops"
+: >"$frames"
+has_keyboard "$stage" || give_keyboard "$stage"
+xdotool key F5
+frame_count() { grep -c ' P ' "$frames" 2>/dev/null || true; }
+running() { (($(frame_count) >= 30)); }
+wait_for 180 "30 frames of stage play in the frame log $frames" running
+game_pid="$(pgrep -P "$editor_pid" | head -1 || true)"
+[[ -n "$game_pid" ]] || fail "no test play running under the editor"
+game_window=""
+find_game() { game_window="$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1)"; [[ -n "$game_window" ]]; }
+wait_for 60 "the test play's window" find_game
+has_keyboard "$game_window" || give_keyboard "$game_window"
+# The player's x in the frame log's last lines: "first last lowest highest".
+player_x() {
+  grep ' P ' "$frames" | tail -n "$1" | awk '{ for (i = 1; i < NF; i++) if ($i == "P") { x = $(i + 1); break }
+    if (NR == 1) { first = x; lo = x; hi = x } if (x < lo) lo = x; if (x > hi) hi = x; last = x }
+    END { print first, last, lo, hi }'
+}
+held_from="$(frame_count)"
+xdotool keydown Right
+sleep $((1 * slow))
+give_keyboard "$other"
+xdotool keyup Right
+walked="$(player_x $(($(frame_count) - held_from)))"
+read -r first last _ _ <<<"$walked"
+awk -v a="$first" -v b="$last" 'BEGIN { exit !(b - a > 16) }' ||
+  problem "the player did not walk right while → was held (x from $first to $last)"
+sleep 0.5
+give_keyboard "$game_window"
+has_keyboard "$game_window" || problem "the game's window did not get the keyboard back (it is with $(keyboard_with))"
+# A second after, the player stands: over the last second its x stays within
+# a few pixels.
+sleep $((1 * slow))
+settled_from="$(frame_count)"
+sleep $((1 * slow))
+read -r _ _ lo hi <<<"$(player_x $(($(frame_count) - settled_from)))"
+awk -v lo="$lo" -v hi="$hi" 'BEGIN { exit !(hi - lo <= 4) }' ||
+  problem "→ let go while another program had the keyboard: the player moved from x $lo to $hi in the second after the game got the keyboard back"
+xdotool key Escape
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+holds_within 60 game_ended || problem "the test play did not end on Escape"
+
+if grep -qE "ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:" "$log"; then
+  problem "a sanitizer report in the output of the editor or its test play ($log)"
+fi
+if ((${#problems[@]})); then
+  fail "${#problems[@]} fault(s) found"
+fi
+passed=1
+say "passed"
