@@ -9,8 +9,8 @@
 #   window manager's key, or the window system's without one): Ctrl+S saves
 #   the stage with that brick;
 # - a test play (F5): → held in the game's window, the other program's window
-#   given the keyboard, → let go there, the game's window given the keyboard
-#   back: the player stops (the frame log's positions).
+#   given the keyboard, → let go there: the player stops, and stands once the
+#   game's window has the keyboard back (the frame log's positions).
 # The checks go on after a fault where they can and the run fails at its end
 # with each fault found.
 #
@@ -279,7 +279,14 @@ walked="$(player_x $(($(frame_count) - held_from)))"
 read -r first last _ _ <<<"$walked"
 awk -v a="$first" -v b="$last" 'BEGIN { exit !(b - a > 16) }' ||
   problem "the player did not walk right while → was held (x from $first to $last)"
+# The game reads the keyboard while in the background too: → let go there
+# stops the player before the game has the keyboard again.
 sleep 0.5
+away_from="$(frame_count)"
+sleep $((1 * slow))
+read -r _ _ lo hi <<<"$(player_x $(($(frame_count) - away_from)))"
+[[ -z "$lo" ]] || awk -v lo="$lo" -v hi="$hi" 'BEGIN { exit !(hi - lo <= 4) }' ||
+  problem "→ let go while another program had the keyboard: the player moved from x $lo to $hi meanwhile"
 give_keyboard "$game_window"
 has_keyboard "$game_window" || problem "the game's window did not get the keyboard back (it is with $(keyboard_with))"
 # A second after, the player stands: over the last second its x stays within

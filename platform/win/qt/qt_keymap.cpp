@@ -2,6 +2,8 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -19,6 +21,61 @@ xcb_connection_t* Connection() {
 
 xcb_window_t RootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
 
+// Reads the display's keyboard: false without a display or an answer.
+bool ReadDisplayKeyboard(KeyboardReading* reading) {
+    xcb_connection_t* c = Connection();
+    if (!c) return false;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    // Both asked at once: one wait for the two answers.
+    const xcb_get_keyboard_mapping_cookie_t mappingCookie =
+        xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count));
+    const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(c, mappingCookie, nullptr);
+    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(c, keymapCookie, nullptr);
+    bool read = false;
+    if (mapping && keymap && mapping->keysyms_per_keycode > 0 &&
+        xcb_get_keyboard_mapping_keysyms_length(mapping) >= count * mapping->keysyms_per_keycode) {
+        *reading = ReadKeyboard(keymap->keys, xcb_get_keyboard_mapping_keysyms(mapping), first, count,
+                                mapping->keysyms_per_keycode);
+        read = true;
+    }
+    std::free(mapping);
+    std::free(keymap);
+    return read;
+}
+
+// Whether the display's keyboard is with a window of ours.
+bool KeyboardWithUs(xcb_connection_t* c) {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = r ? r->focus : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(r);
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle() && static_cast<xcb_window_t>(w->winId()) == focus) return true;
+    return false;
+}
+
+// While the program has no keyboard, a key the table holds down is read
+// again now and then: one let go meanwhile is up at once. (One pressed for
+// another program is that program's.)
+QTimer* g_away = nullptr;
+constexpr int kAwayReadMs = 100;
+
+void ReadWhileAway() {
+    xcb_connection_t* c = Connection();
+    KeyboardReading reading;
+    if (!c || KeyboardWithUs(c) || !ReadDisplayKeyboard(&reading)) {
+        g_away->stop();
+        return;
+    }
+    const std::bitset<256> up = reading.known & ~reading.down;
+    MatchKeyboard(up, {});
+    bool held = false;
+    for (int vk = 0; vk < 256 && !held; ++vk) held = reading.known[vk] && IsKeyDown(vk);
+    if (!held) g_away->stop();
+}
+
 class KeyboardFollow : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -32,6 +89,7 @@ public:
         if (!c || f->event == RootOf(c) || f->detail == XCB_NOTIFY_DETAIL_POINTER) return false;
         // Read as the event comes, before the key events after it.
         MatchKeyboardToDisplay();
+        if (kind == XCB_FOCUS_OUT && g_away && !g_away->isActive()) g_away->start();
         return false;
     }
 };
@@ -103,35 +161,20 @@ KeyboardReading ReadKeyboard(const std::uint8_t keys[32], const std::uint32_t* k
 }
 
 bool MatchKeyboardToDisplay() {
-    xcb_connection_t* c = Connection();
-    if (!c) return false;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const int first = setup->min_keycode;
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    // Both asked at once: one wait for the two answers.
-    const xcb_get_keyboard_mapping_cookie_t mappingCookie =
-        xcb_get_keyboard_mapping(c, setup->min_keycode, static_cast<std::uint8_t>(count));
-    const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
-    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(c, mappingCookie, nullptr);
-    xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(c, keymapCookie, nullptr);
-    bool read = false;
-    if (mapping && keymap && mapping->keysyms_per_keycode > 0 &&
-        xcb_get_keyboard_mapping_keysyms_length(mapping) >= count * mapping->keysyms_per_keycode) {
-        const KeyboardReading reading = ReadKeyboard(keymap->keys, xcb_get_keyboard_mapping_keysyms(mapping), first,
-                                                     count, mapping->keysyms_per_keycode);
-        MatchKeyboard(reading.known, reading.down);
-        read = true;
-    }
-    std::free(mapping);
-    std::free(keymap);
-    return read;
+    KeyboardReading reading;
+    if (!ReadDisplayKeyboard(&reading)) return false;
+    MatchKeyboard(reading.known, reading.down);
+    return true;
 }
 
 void InstallKeyboardFollow(QApplication* app) {
     auto* follow = new KeyboardFollow;
     app->installNativeEventFilter(follow);
-    auto* owner = new QObject(app);
-    QObject::connect(owner, &QObject::destroyed, [follow] {
+    g_away = new QTimer(app);
+    g_away->setInterval(kAwayReadMs);
+    QObject::connect(g_away, &QTimer::timeout, [] { ReadWhileAway(); });
+    QObject::connect(g_away, &QObject::destroyed, [follow] {
+        g_away = nullptr;
         if (qApp) qApp->removeNativeEventFilter(follow);
         delete follow;
     });

@@ -1,6 +1,7 @@
 // The key table follows the display's keyboard: when one of the program's
 // windows gets the keyboard or the program loses it, the keys are read from
-// the X server (a key let go while another window had the keyboard is up).
+// the X server (a key let go while another window had the keyboard is up),
+// and while it has none, a key still down in the table is read now and then.
 #pragma once
 
 #include <bitset>

@@ -94,6 +94,9 @@ public:
         xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 700, 500, 200, 150, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         xcb_map_window(c_, window_);
+        // A key held here is one press: no auto-repeat comes between.
+        const uint32_t off = XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(c_, XCB_KB_AUTO_REPEAT_MODE, &off);
         xcb_flush(c_);
     }
     ~OtherProgram() { xcb_disconnect(c_); }
@@ -176,15 +179,24 @@ TEST_F(QtKeyboardX11, KeysChangedWhileAnotherWindowHadTheKeyboardReadAsTheKeyboa
         std::vector<std::string> here;   // xdotool steps while ours has the keyboard
         std::vector<std::string> away;   // ... while the other window has it
         int vk;
-        SHORT expected;  // GetAsyncKeyState once ours has the keyboard again
+        SHORT whileAway;  // GetKeyState a moment after the steps away
+        SHORT expected;   // GetAsyncKeyState once ours has the keyboard again
         std::vector<std::string> after;  // to leave every key up
     } cases[] = {
-        {"let go while away", {"keydown", "Right"}, {"keyup", "Right"}, VK_RIGHT, 0, {}},
-        {"pressed while away, still down: down, no fresh press", {}, {"keydown", "z"}, 'Z', SHORT(0x8000),
+        {"let go while away", {"keydown", "Right"}, {"keyup", "Right"}, VK_RIGHT, 0, 0, {}},
+        // A key pressed for another program is that program's until ours has
+        // the keyboard again.
+        {"pressed while away, still down: down, no fresh press", {}, {"keydown", "z"}, 'Z', 0, SHORT(0x8000),
          {"keyup", "z"}},
-        {"held across: down, no fresh press", {"keydown", "Right"}, {}, VK_RIGHT, SHORT(0x8000), {"keyup", "Right"}},
-        {"a modifier let go while away", {"keydown", "Alt_L"}, {"keyup", "Alt_L"}, VK_MENU, 0, {}},
-        {"pressed and let go while away", {}, {"key", "x"}, 'X', 0, {}},
+        {"held across: down, no fresh press",
+         {"keydown", "Right"},
+         {},
+         VK_RIGHT,
+         SHORT(0x8000),
+         SHORT(0x8000),
+         {"keyup", "Right"}},
+        {"a modifier let go while away", {"keydown", "Alt_L"}, {"keyup", "Alt_L"}, VK_MENU, 0, 0, {}},
+        {"pressed and let go while away", {}, {"key", "x"}, 'X', 0, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +210,8 @@ TEST_F(QtKeyboardX11, KeysChangedWhileAnotherWindowHadTheKeyboardReadAsTheKeyboa
         ASSERT_TRUE(PumpUntil([&] { return other.Focus() == other.Window(); }, 5000));
         PumpFor(100);
         if (!c.away.empty()) ASSERT_TRUE(Xdotool(c.away));
+        PumpFor(400);
+        EXPECT_EQ(GetKeyState(c.vk), c.whileAway) << "while the other window has the keyboard";
         other.GiveKeyboard(ours);
         ASSERT_TRUE(PumpUntil([&] { return other.Focus() == ours; }, 5000));
         // Read once the focus event came: every reading after it holds.
