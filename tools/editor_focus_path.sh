@@ -277,10 +277,16 @@ find_other() {
   [[ -n "$other" ]]
 }
 deadline=$((SECONDS + 60 * slow))
+polls=0
 until find_other; do
   kill -0 "$xlogo_pid" 2>/dev/null || fail "xlogo ended at its start"
   ((SECONDS < deadline)) || fail "no xlogo window within $((60 * slow)) s"
   sleep 0.2
+  # A window manager that has just started may drop a map request: asked
+  # again every few seconds.
+  if ((++polls % 15 == 0)); then
+    for id in $(xdotool search --classname "^xlogo$" 2>/dev/null || true); do xdotool windowmap "$id" 2>/dev/null || true; done
+  fi
 done
 
 say "the first start on the display: → moves the stage view without a click"

@@ -20,7 +20,8 @@
 //   does, a window of ours that it gives the keyboard to without a click
 //   while the window system has another window active hands it on to the
 //   active window (a few times in a row at most). A click activates the
-//   window clicked, as the window system's own windows are.
+//   window clicked, as the window system's own windows are. Without a window
+//   manager the keyboard moves only as a program moves it, and is followed.
 // - When a window that had the keyboard goes, a window manager gives it to a
 //   window of its own choice, or keeps it in a window of its own. Without a
 //   window manager nobody gives it on (a window of ours or of another
@@ -305,7 +306,7 @@ bool FollowDisplayActivation(HWND hwnd) {
     const HWND active = GetActiveWindow();
     xcb_connection_t* c = Connection();
     if (active == hwnd || !c || !active || !IsWindowVisible(active) || !IsWindowEnabled(active) || IsIconic(active) ||
-        PointerButtonDown(c) || g_handedOn >= kHandOnInARow) {
+        !WindowManagerRuns(c) || PointerButtonDown(c) || g_handedOn >= kHandOnInARow) {
         g_handedOn = 0;
         g_handedOnFrom = nullptr;
         return true;

@@ -121,10 +121,10 @@ void ForgetActivation(HWND hwnd);
 void PrepareShow(HWND hwnd, QWidget* widget);
 void NoteHidden(HWND hwnd);
 void InstallActivationOnMap(class QApplication* app);
-// Whether the window system follows the display that activated `hwnd`: only
-// when it is the active window, or a pointer button is down, or the active
-// window cannot take the keyboard; else the active window asks for it again
-// (a few times in a row at most).
+// Whether the window system follows the display that activated `hwnd`: under
+// a window manager only when it is the active window, or a pointer button is
+// down, or the active window cannot take the keyboard; else the active
+// window asks for it again (a few times in a row at most).
 bool FollowDisplayActivation(HWND hwnd);
 // Whether the display's last activation of the top-level window `hwnd` was
 // handed on (the focus Qt then gives inside it is not the window system's).

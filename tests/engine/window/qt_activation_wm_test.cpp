@@ -74,15 +74,21 @@ public:
         xcb_map_window(c, window_);
         xcb_flush(c);
         // Mapped (in the window manager's frame), then given the keyboard as
-        // the program would take it.
+        // the program would take it. A window manager that has just started
+        // may drop a map request: asked again each second.
         const auto deadline = Clock::now() + testing_support::Scaled(std::chrono::seconds(10));
         bool viewable = false;
-        while (!viewable && Clock::now() < deadline) {
+        for (int polls = 1; !viewable && Clock::now() < deadline; ++polls) {
             xcb_get_window_attributes_reply_t* a =
                 xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr);
             viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
             free(a);
-            if (!viewable) usleep(20 * 1000);
+            if (viewable) break;
+            usleep(20 * 1000);
+            if (polls % 50 == 0) {
+                xcb_map_window(c, window_);
+                xcb_flush(c);
+            }
         }
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window_, XCB_CURRENT_TIME);
         xcb_flush(c);
