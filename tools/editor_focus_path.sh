@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Where the keyboard goes in the editor's real windows, with keys sent by
 # XTest (xdotool) and no click to give the focus, on a virtual X display of
-# its own, without a window manager or under one (--wm openbox). The pointer
-# rests on the bare screen, away from every editor window, so that keys reach
-# a window only when it has the display's keyboard.
+# its own, without a window manager or under one (--wm openbox, xfwm4,
+# fluxbox or metacity), with another program's window (xlogo) open beside
+# the editor's. The pointer rests on the bare screen, away from every editor
+# window, so that keys reach a window only when it has the display's
+# keyboard.
 #
 # The editor is started on a copy of the demo (world 1-1), closed and started
 # again on the same display; each time the stage window must take → at once
@@ -11,25 +13,31 @@
 # the second start, Space (the palettes shown turn to the next layer's). Then
 # windows opened from the stage window by their menu keys must take the
 # keyboard as they open and give it back to the stage window as they close:
-# the world map editor (Alt+P, W) takes Space (its map chip palette turns to
-# the event palette) and Alt+F, E closes it; the データベース window (Alt+P, D)
-# has the keyboard and is closed by a click on its キャンセル; a test play
-# (F5) is ended by Escape in the game's window. After each, one → must move
-# the stage view one column. The checks go on after a fault and the run fails
-# at its end with each fault found.
+# ステージの新規作成 (Alt+F, N) and ステージオプション (Alt+S, O), each twice,
+# have the keyboard and are closed by Escape; the world map editor (Alt+P, W),
+# twice, has it (the first time Space turns its map chip palette to the event
+# palette), and its ワールドマップの設定, twice each time from its 設定 menu
+# opened by a click (and W), has it, is closed by Escape and gives it back to
+# the world map editor, which Alt+F, E closes; the データベース window
+# (Alt+P, D), twice, has the keyboard and is closed by a click on its
+# キャンセル; a test play (F5) is ended by Escape in the game's window. After
+# each, one → must move the stage view one column (and ← takes it back). The
+# checks go on after a fault and the run fails at its end with each fault
+# found.
 #
 # It runs the Tessaly and Tessaly_Game of a build folder on a copy of the
 # build's demo, from a kit folder bin/ in editor-focus.ゲーム制作.XXXXXX/ inside
 # the build folder (removed after a pass, kept after a failure), on the
 # project in its はじめてのゲーム/. A sanitizer report in the output fails it.
 #
-# Usage: tools/editor_focus_path.sh [--wm openbox] [build folder]
+# Usage: tools/editor_focus_path.sh [--wm openbox|xfwm4|fluxbox|metacity] [build folder]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 wm=""
 if [[ "${1:-}" == "--wm" ]]; then
   wm="${2:-}"
-  [[ "$wm" == openbox ]] || { echo "editor_focus_path: --wm takes openbox" >&2; exit 2; }
+  [[ "$wm" =~ ^(openbox|xfwm4|fluxbox|metacity)$ ]] ||
+    { echo "editor_focus_path: --wm takes openbox, xfwm4, fluxbox or metacity" >&2; exit 2; }
   shift 2
 fi
 build="$(realpath -m "${1:-$root/build}")"
@@ -43,6 +51,7 @@ export SDL_AUDIODRIVER=dummy
 path_name=editor_focus_path
 work_name=editor-focus
 source "$root/tools/editor_path_setup.sh"
+command -v xlogo >/dev/null || fail "xlogo is missing (scripts/packages.txt)"
 frames="$work/frames.txt"
 
 # What the screen shows, read from xwd's dumps.
@@ -235,6 +244,11 @@ right_press() {
     problem "$what (the keyboard with $where): one → moved the stage view $((after - before)) column(s), not one"
     [[ "$after" != "$before" ]] || return 1
   fi
+  # ← takes the view back, so that row 9's blocks stay in sight for the next
+  # check.
+  xdotool key Left
+  view_back() { [[ "$(view_column)" == "$before" ]]; }
+  holds_within 5 view_back || problem "$what: ← did not take the stage view back to column $before"
   return 0
 }
 
@@ -251,6 +265,29 @@ start_editor() {
   sleep $((1 * slow))
   rest_pointer
 }
+
+# Another program's window, open before the editor starts and beside its
+# windows (it ends with the display).
+xlogo -geometry 100x100+1120+760 >>"$work/xlogo.log" 2>&1 &
+xlogo_pid=$!
+other=""
+find_other() {
+  other="$({ xdotool search --onlyvisible --classname "^xlogo$"; xdotool search --onlyvisible --name "^xlogo$"; } 2>/dev/null |
+    head -1)"
+  [[ -n "$other" ]]
+}
+deadline=$((SECONDS + 60 * slow))
+polls=0
+until find_other; do
+  kill -0 "$xlogo_pid" 2>/dev/null || fail "xlogo ended at its start"
+  ((SECONDS < deadline)) || fail "no xlogo window within $((60 * slow)) s"
+  sleep 0.2
+  # A window manager that has just started may drop a map request: asked
+  # again every few seconds.
+  if ((++polls % 15 == 0)); then
+    for id in $(xdotool search --classname "^xlogo$" 2>/dev/null || true); do xdotool windowmap "$id" 2>/dev/null || true; done
+  fi
+done
 
 say "the first start on the display: → moves the stage view without a click"
 start_editor
@@ -278,24 +315,70 @@ fi
 sleep $((1 * slow))
 right_press "→ after the second start and a Space" || focus_by_hand "$stage"
 
-say "the world map editor (Alt+P, W) takes Space without a click"
-xdotool key alt+p
-sleep 0.3
-xdotool key w
-map="$(window "ワールドマップ")"
-window "マップチップパレット" >/dev/null
-sleep $((1 * slow))
-where="$(keyboard_with)"
-xdotool key space
-events_shown() { find_window "^イベントパレット\$" && ! find_window "^マップチップパレット\$"; }
-if ! holds_within 10 events_shown; then
-  problem "Space in the world map editor opened by Alt+P, W (the keyboard with $where): its map chip palette did not turn to the event palette"
-  focus_by_hand "$map"
-fi
-say "the world map editor closed by Alt+F, E: → then moves the stage view"
-xdotool key alt+f
-sleep 0.3
-xdotool key e
+# A dialog opened by keys from the stage window has the keyboard and is
+# closed by Escape; then one → moves the stage view.
+gone() { ! find_window "^$1\$"; }
+dialog_by_keys() {
+  local name=$1 round=$2 dialog
+  shift 2
+  local key
+  for key in "$@"; do
+    xdotool key "$key"
+    sleep 0.3
+  done
+  dialog="$(window "$name")"
+  holds_within 5 has_keyboard "$dialog" ||
+    { problem "$name opened by $* ($round): the keyboard is with $(keyboard_with)"; focus_by_hand "$dialog"; }
+  xdotool key Escape
+  if ! holds_within 10 gone "$name"; then
+    problem "$name is still open after Escape ($round)"
+    focus_by_hand "$dialog"
+    xdotool key Escape
+    wait_for 10 "$name closed by Escape" gone "$name"
+  fi
+  sleep $((1 * slow))
+  right_press "→ after $name closed by Escape ($round)" || focus_by_hand "$stage"
+}
+for round in first second; do
+  say "ステージの新規作成 (Alt+F, N) closed by Escape, the $round time"
+  dialog_by_keys "ステージの新規作成" "the $round time" alt+f n
+done
+for round in first second; do
+  say "ステージオプション (Alt+S, O) closed by Escape, the $round time"
+  dialog_by_keys "ステージオプション" "the $round time" alt+s o
+done
+
+# The world map editor's ワールドマップの設定 from its 設定 menu opened by a
+# click: its ファイル menu opened by a click on the menu bar, ← to the last
+# menu, 設定, and W. The dialog must have the keyboard, Escape closes it, and the keyboard is
+# back with the world map editor.
+map_settings() {
+  local round=$1 settings
+  geometry "$map" || fail "the world map window is gone"
+  xdotool mousemove --sync $((X + 20)) $((Y + 10))
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool key Left
+  sleep 0.3
+  xdotool key w
+  settings="$(window "ワールドマップの設定")"
+  holds_within 5 has_keyboard "$settings" ||
+    { problem "ワールドマップの設定 from the 設定 menu opened by a click ($round): the keyboard is with $(keyboard_with)"
+      focus_by_hand "$settings"; }
+  xdotool key Escape
+  if ! holds_within 10 gone "ワールドマップの設定"; then
+    problem "ワールドマップの設定 is still open after Escape ($round)"
+    focus_by_hand "$settings"
+    xdotool key Escape
+    wait_for 10 "ワールドマップの設定 closed by Escape" gone "ワールドマップの設定"
+  fi
+  holds_within 5 has_keyboard "$map" ||
+    { problem "ワールドマップの設定 closed by Escape ($round): the keyboard is with $(keyboard_with), not the world map editor"
+      focus_by_hand "$map"; }
+}
 # Asked whether to save the map: いいえ (Alt+N).
 map_gone() {
   if find_window "^保存確認\$"; then
@@ -305,31 +388,63 @@ map_gone() {
   fi
   ! find_window "^ワールドマップ\$" && find_window "^Tessaly  "
 }
-wait_for 60 "the stage window back after the world map editor closed" map_gone
-sleep $((1 * slow))
-right_press "→ after the world map editor closed" || focus_by_hand "$stage"
+for round in first second; do
+  say "the world map editor (Alt+P, W), the $round time, has the keyboard without a click"
+  xdotool key alt+p
+  sleep 0.3
+  xdotool key w
+  map="$(window "ワールドマップ")"
+  window "(マップチップパレット|イベントパレット)" >/dev/null
+  sleep $((1 * slow))
+  if [[ $round == first ]]; then
+    where="$(keyboard_with)"
+    xdotool key space
+    events_shown() { find_window "^イベントパレット\$" && ! find_window "^マップチップパレット\$"; }
+    if ! holds_within 10 events_shown; then
+      problem "Space in the world map editor opened by Alt+P, W (the keyboard with $where): its map chip palette did not turn to the event palette"
+      focus_by_hand "$map"
+    fi
+  else
+    holds_within 5 has_keyboard "$map" ||
+      { problem "the world map editor opened by Alt+P, W ($round time): the keyboard is with $(keyboard_with)"
+        focus_by_hand "$map"; }
+  fi
+  say "ワールドマップの設定 from a clicked menu, twice"
+  map_settings "the $round opening's first time"
+  map_settings "the $round opening's second time"
+  rest_pointer
+  say "the world map editor closed by Alt+F, E: → then moves the stage view"
+  xdotool key alt+f
+  sleep 0.3
+  xdotool key e
+  wait_for 60 "the stage window back after the world map editor closed" map_gone
+  sleep $((1 * slow))
+  right_press "→ after the world map editor closed ($round time)" || focus_by_hand "$stage"
+done
 
-say "the データベース window (Alt+P, D) has the keyboard, closed by its キャンセル it gives it back"
-xdotool key alt+p
-sleep 0.3
-xdotool key d
-database="$(window "データベース")"
-sleep $((1 * slow))
-holds_within 5 has_keyboard "$database" ||
-  problem "the データベース window opened by Alt+P, D: the keyboard is with $(keyboard_with)"
-geometry "$database"
-# The sheet's buttons lie along its bottom, キャンセル second from the right
-# (75x23, 7 apart).
-xdotool mousemove --sync $((X + WIDTH - 127)) $((Y + HEIGHT - 19))
-sleep 0.1
-xdotool mousedown 1
-sleep 0.2
-xdotool mouseup 1
-database_gone() { ! find_window "^データベース\$" && find_window "^Tessaly  "; }
-wait_for 30 "the データベース window closed by its キャンセル" database_gone
-rest_pointer
-sleep $((1 * slow))
-right_press "→ after the データベース window closed" || focus_by_hand "$stage"
+for round in first second; do
+  say "the データベース window (Alt+P, D), the $round time, has the keyboard; closed by its キャンセル it gives it back"
+  xdotool key alt+p
+  sleep 0.3
+  xdotool key d
+  database="$(window "データベース")"
+  sleep $((1 * slow))
+  holds_within 5 has_keyboard "$database" ||
+    problem "the データベース window opened by Alt+P, D ($round time): the keyboard is with $(keyboard_with)"
+  geometry "$database"
+  # The sheet's buttons lie along its bottom, キャンセル second from the right
+  # (75x23, 7 apart).
+  xdotool mousemove --sync $((X + WIDTH - 127)) $((Y + HEIGHT - 19))
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  database_gone() { ! find_window "^データベース\$" && find_window "^Tessaly  "; }
+  wait_for 30 "the データベース window closed by its キャンセル" database_gone
+  rest_pointer
+  sleep $((1 * slow))
+  right_press "→ after the データベース window closed ($round time)" || focus_by_hand "$stage"
+done
 
 say "F5: a test play ended by Escape in the game's window, then → moves the stage view"
 : >"$frames"
@@ -364,4 +479,4 @@ if ((${#problems[@]})); then
   fail "${#problems[@]} fault(s) found on the way (above; screens at each: $work/fault-N.xwd)"
 fi
 passed=1
-say "passed: the stage window and the windows it opened had the keyboard${wm:+, under $wm}"
+say "passed: the stage window and the windows it opened had the keyboard, xlogo open${wm:+, under $wm}"

@@ -1,14 +1,16 @@
 # Sourced by the real-input paths through the editor's windows, once $root,
-# $build, $wm (empty or openbox) and $path_name (the name its lines begin
+# $build, $wm (empty, openbox, xfwm4, fluxbox or metacity) and $path_name (the name its lines begin
 # with) are set: checks the tools and the build (the editor, the player,
 # stage_cells and the demo), makes the work folder $build/<$work_name>.ゲーム制作.XXXXXX
 # with the programs side by side in its bin/ (the editor test-plays the
 # player beside it) and a copy of the demo in $project, and starts a display
-# of its own (with openbox when $wm says so). Defines say, fail, problem
+# of its own (with the window manager $wm names). Defines say, fail, problem
 # (a fault after which the path goes on), end_editor and the clean-up at
 # exit: the work folder is removed after a pass and kept after a failure.
 say() { echo "$path_name${wm:+ ($wm)}: $*"; }
-for tool in Xvfb xdpyinfo xdotool xwd xwininfo xprop python3 $wm; do
+session=""
+[[ "$wm" == xfwm4 || "$wm" == metacity ]] && session=dbus-run-session
+for tool in Xvfb xdpyinfo xdotool xwd xwininfo xprop python3 $wm $session; do
   command -v "$tool" >/dev/null || { say "$tool is missing (scripts/packages.txt)" >&2; exit 1; }
 done
 
@@ -22,6 +24,7 @@ program() {
   say "no $2 in $build (build it first)" >&2
   exit 1
 }
+source "$root/tools/own_display.sh"
 editor_program="$(program editor Tessaly)"
 game_program="$(program game Tessaly_Game)"
 reader="$build/tests/tools/real_input/stage_cells"
@@ -47,8 +50,7 @@ end_editor() {
 }
 cleanup() {
   end_editor
-  [[ -n "$wm_pid" ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  stop_own_display
   if ((passed)); then rm -rf "$work"; else say "the run's files are kept in $work" >&2; fi
 }
 trap cleanup EXIT
@@ -81,6 +83,5 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 
 # A display of our own, without a window manager or with the one asked for.
-source "$root/tools/own_display.sh"
 start_own_display "$work/display" 1280x1024x24 60 || fail "no display of our own"
-if [[ -n "$wm" ]]; then start_own_openbox "$work" 60 || fail "no window manager"; fi
+if [[ -n "$wm" ]]; then start_own_wm "$wm" "$work" 60 || fail "no window manager"; fi

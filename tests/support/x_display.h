@@ -1,5 +1,5 @@
-// An X display of a test's own (Xvfb), with openbox on it or without a
-// window manager, for tests of the real window system on a display, known to
+// An X display of a test's own (Xvfb), with a window manager on it (openbox,
+// xfwm4, fluxbox or metacity) or without one, for tests of the real window system on a display, known to
 // answer before a test uses it; and an environment variable put back as it
 // was when the test ends.
 #pragma once
@@ -134,13 +134,47 @@ inline std::string StartXvfb(const std::string& screen, pid_t& server) {
 // A display of the test's own for the test's time, or until End().
 class OwnDisplay {
 public:
-    explicit OwnDisplay(bool openbox, const std::string& screen = "1280x1024x24") {
+    explicit OwnDisplay(bool openbox, const std::string& screen = "1280x1024x24")
+        : OwnDisplay(std::string(openbox ? "openbox" : ""), screen) {}
+    // With the window manager named (none when empty), its settings of the
+    // test's own: nothing of the user's is read or written. xfwm4 and
+    // metacity run in a D-Bus session of their own, which ends with them;
+    // each but openbox is ended by taking its display away.
+    explicit OwnDisplay(const std::string& wm, const std::string& screen) {
         name_ = StartXvfb(screen, xvfb_);
-        if (name_.empty() || !openbox) return;
-        // The system's configuration, not the user's.
-        config_ = std::filesystem::temp_directory_path() / ("tessaly_openbox_" + std::to_string(getpid()));
-        std::filesystem::create_directories(config_);
-        wm_ = StartProgram({"openbox", "--sm-disable"}, {{"DISPLAY", name_}, {"XDG_CONFIG_HOME", config_.string()}});
+        if (name_.empty() || wm.empty()) return;
+        static int made = 0;
+        config_ = std::filesystem::temp_directory_path() /
+                  ("tessaly_" + wm + "_" + std::to_string(getpid()) + "_" + std::to_string(++made));
+        const std::filesystem::path home = config_ / "home";
+        std::filesystem::create_directories(home / ".fluxbox");
+        std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", name_},
+                                                                {"HOME", home.string()},
+                                                                {"XDG_CONFIG_HOME", (home / ".config").string()},
+                                                                {"XDG_CACHE_HOME", (home / ".cache").string()},
+                                                                {"XDG_DATA_HOME", (home / ".local/share").string()},
+                                                                {"GSETTINGS_BACKEND", "memory"}};
+        std::vector<std::string> args;
+        if (wm == "openbox") {
+            args = {"openbox", "--sm-disable"};
+        } else if (wm == "xfwm4") {
+            args = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
+        } else if (wm == "metacity") {
+            args = {"dbus-run-session", "--", "metacity", "--compositor=none", "--sm-disable"};
+        } else if (wm == "fluxbox") {
+            const std::filesystem::path init = home / ".fluxbox" / "init";
+            if (FILE* f = std::fopen(init.c_str(), "w")) {
+                std::fputs("session.screen0.toolbar.visible: false\n", f);
+                std::fclose(f);
+            }
+            args = {"fluxbox", "-rc", init.string()};
+        } else {
+            return;
+        }
+        // Ended with its display: a D-Bus session ends once its program did,
+        // and fluxbox may stay on after SIGTERM.
+        endsWithDisplay_ = wm != "openbox";
+        wm_ = StartProgram(args, env);
         const auto deadline = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(30));
         while (!WindowManagerUp() && std::chrono::steady_clock::now() < deadline) usleep(100 * 1000);
     }
@@ -163,8 +197,20 @@ public:
         pclose(out);
         return up;
     }
-    // Takes the display away: the window manager, then the server.
+    // Takes the display away: the window manager, then the server (or the
+    // server first, for a window manager that ends with it).
     void End() {
+        if (endsWithDisplay_ && wm_ > 0) {
+            EndProgram(xvfb_);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (waitpid(wm_, nullptr, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+                usleep(50 * 1000);
+            if (waitpid(wm_, nullptr, WNOHANG) == 0) {
+                kill(wm_, SIGKILL);
+                waitpid(wm_, nullptr, 0);
+            }
+            wm_ = -1;
+        }
         EndProgram(wm_);
         EndProgram(xvfb_);
     }
@@ -172,6 +218,7 @@ public:
 private:
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
+    bool endsWithDisplay_ = false;
     std::string name_;
     std::filesystem::path config_;
 };

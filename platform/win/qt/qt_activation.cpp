@@ -4,23 +4,30 @@
 // whatever order windows were shown and activated in before they were mapped:
 // - Qt keeps an activation asked for a window that is not mapped yet and
 //   carries it out when the window is mapped, however many other windows were
-//   activated meanwhile. The back end asks Qt only for mapped windows; a
+//   activated meanwhile. The back end asks only for mapped windows; a
 //   window not mapped yet is activated when it is mapped, if the window
 //   system still has it as the active window then.
 // - A window activated while a top-level window is being destroyed is
 //   activated on the display once that window is hidden: the window manager
 //   then has the request after the unmap, not before it.
-// - When a window that had the keyboard goes, a window manager gives the
-//   keyboard to a window of its own choice (the one focused before). Until
-//   the window system's active window has it again, the display's
-//   activation of another window without a pointer button down is not
-//   followed: the active window is asked for again.
-// - Without a window manager nobody gives the keyboard on when the window
-//   that had it goes (a window of ours or of another program): it falls to
-//   the root window, and the active window takes it back.
-// - A window manager may give the focus to a window as it maps it. Windows
-//   are mapped with a user time of 0, which tells it not to: the activation
-//   asked for once the window is mapped gives the focus instead.
+// - A window manager is asked as an application asks (_NET_ACTIVE_WINDOW from
+//   an application), at a time read from the server as the request is made:
+//   the time of the last event read may be older than the window manager's
+//   own last move of the keyboard, and the server ignores a focus given at a
+//   time before that.
+// - Windows are mapped with a user time of 0, which tells a window manager
+//   not to give them the keyboard as they map. Whatever a window manager
+//   does, a window of ours that it gives the keyboard to without a click
+//   while the window system has another window active hands it on to the
+//   active window (a few times in a row at most). A click activates the
+//   window clicked, as the window system's own windows are. Without a window
+//   manager the keyboard moves only as a program moves it, and is followed.
+// - When a window that had the keyboard goes, a window manager gives it to a
+//   window of its own choice, or keeps it in a window of its own. Without a
+//   window manager nobody gives it on (a window of ours or of another
+//   program went): it falls to the root window. A keyboard left with the
+//   root window, with none or with the window manager's own window is taken
+//   back by the active window.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QEvent>
@@ -31,6 +38,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <xcb/xcb.h>
 
 #include "platform/win/qt/qt_internal.h"
@@ -47,10 +55,12 @@ QSet<HWND> g_awaitingMap;
 
 // The window activated while a top-level window was being destroyed.
 HWND g_activateWhenGone = nullptr;
-// A window that had the keyboard went: the window system's active window is
-// to have it next (a few requests at most).
-int g_handOver = 0;
-constexpr int kHandOverRequests = 3;
+// Activations of the display handed on to the window system's active window
+// since the display last followed it.
+int g_handedOn = 0;
+constexpr int kHandOnInARow = 4;
+// The window whose activation by the display was last handed on.
+HWND g_handedOnFrom = nullptr;
 
 bool Mapped(HWND hwnd, QWidget* w) {
     const QWindow* handle = w->windowHandle();
@@ -72,17 +82,26 @@ xcb_atom_t AtomNamed(xcb_connection_t* c, const char* name) {
     return atom;
 }
 
+// The atoms of the display, read once for each application (a connection of
+// a later one may lie where an earlier one's did).
+struct Atoms {
+    xcb_atom_t check = XCB_ATOM_NONE;
+    xcb_atom_t active = XCB_ATOM_NONE;
+} g_atoms;
+
+const Atoms& AtomsOf(xcb_connection_t* c) {
+    if (g_atoms.check == XCB_ATOM_NONE) {
+        g_atoms.check = AtomNamed(c, "_NET_SUPPORTING_WM_CHECK");
+        g_atoms.active = AtomNamed(c, "_NET_ACTIVE_WINDOW");
+    }
+    return g_atoms;
+}
+
 // The window manager's own check window (named on the root window), or none
 // when no window manager runs.
 xcb_window_t WindowManagerWindow(xcb_connection_t* c) {
-    static xcb_connection_t* of = nullptr;
-    static xcb_atom_t check = XCB_ATOM_NONE;
-    if (of != c) {
-        check = AtomNamed(c, "_NET_SUPPORTING_WM_CHECK");
-        of = c;
-    }
-    xcb_get_property_reply_t* r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, RootOf(c), check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, RootOf(c), AtomsOf(c).check, XCB_ATOM_WINDOW, 0, 1), nullptr);
     xcb_window_t window = XCB_WINDOW_NONE;
     if (r && r->type == XCB_ATOM_WINDOW && xcb_get_property_value_length(r) >= 4)
         window = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
@@ -91,6 +110,78 @@ xcb_window_t WindowManagerWindow(xcb_connection_t* c) {
 }
 
 bool WindowManagerRuns(xcb_connection_t* c) { return WindowManagerWindow(c) != XCB_WINDOW_NONE; }
+
+// A connection of our own to the display, to read the server's time: a
+// property appended to a window of its own comes back with the time in its
+// notice (Qt's connection cannot be waited on: Qt reads its events).
+struct TimeSource {
+    std::string display;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = XCB_WINDOW_NONE;
+    xcb_atom_t atom = XCB_ATOM_NONE;
+
+    void Close() {
+        if (c) xcb_disconnect(c);
+        c = nullptr;
+        display.clear();
+    }
+    bool Open() {
+        const char* name = std::getenv("DISPLAY");
+        const std::string wanted = name ? name : "";
+        if (c && wanted == display && !xcb_connection_has_error(c)) return true;
+        Close();
+        c = xcb_connect(name, nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            c = nullptr;
+            return false;
+        }
+        display = wanted;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, 0, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &mask);
+        atom = AtomNamed(c, "_TESSALY_TIME");
+        return true;
+    }
+    // The server's time now; 0 when the display cannot tell.
+    xcb_timestamp_t Now() {
+        if (!Open()) return XCB_CURRENT_TIME;
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, atom, XCB_ATOM_INTEGER, 32, 0, nullptr);
+        xcb_flush(c);
+        while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+            const bool notice = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const xcb_timestamp_t time = notice ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+            std::free(e);
+            if (notice && time != XCB_CURRENT_TIME) return time;
+        }
+        Close();
+        return XCB_CURRENT_TIME;
+    }
+};
+TimeSource g_time;
+
+// Asks the window manager to activate a window as an application asks, at
+// the server's time now (never 0, which window managers take for a fault).
+// False when that time could not be read.
+bool RequestActivation(xcb_connection_t* c, QWidget* w) {
+    const xcb_timestamp_t now = g_time.Now();
+    if (now == XCB_CURRENT_TIME) return false;
+    const QWindow* focus = QGuiApplication::focusWindow();
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = static_cast<xcb_window_t>(w->winId());
+    e.type = AtomsOf(c).active;
+    e.data.data32[0] = 1;
+    e.data.data32[1] = now;
+    e.data.data32[2] = focus ? static_cast<uint32_t>(focus->winId()) : uint32_t{XCB_WINDOW_NONE};
+    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+    return true;
+}
 
 bool PointerButtonDown(xcb_connection_t* c) {
     xcb_query_pointer_reply_t* r = xcb_query_pointer_reply(c, xcb_query_pointer(c, RootOf(c)), nullptr);
@@ -112,16 +203,16 @@ void TakeBackFallenKeyboard();
 // With `recheck`, the keyboard is looked at again a little later.
 void Activate(QWidget* w, bool recheck = true) {
     SyncScope s;
-    if (!w->isActiveWindow()) {
-        w->raise();
-        w->activateWindow();
-    }
+    xcb_connection_t* c = Connection();
+    const bool manager = c && WindowManagerRuns(c);
+    if (!w->isActiveWindow() || manager) w->raise();
+    // Qt asks at the time of the last event it read (0 before any).
+    if (!(manager && RequestActivation(c, w)) && !w->isActiveWindow()) w->activateWindow();
+    if (!c) return;
     // Without a window manager Qt gives the keyboard at the time of the last
     // event it read, which the server ignores when the keyboard moved later
     // (another program's window took it meanwhile): given now instead.
-    xcb_connection_t* c = Connection();
-    if (!c) return;
-    if (!WindowManagerRuns(c)) {
+    if (!manager) {
         xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, static_cast<xcb_window_t>(w->winId()), XCB_CURRENT_TIME);
         xcb_flush(c);
     }
@@ -134,9 +225,7 @@ void Activate(QWidget* w, bool recheck = true) {
 // The keyboard is nowhere: with the root window, with none, or with the
 // window manager's own window (where a window manager leaves it when the
 // window that had it went and it found none to give it to); then the active
-// window takes it back. A window manager is asked as a pager would ask, at
-// no particular time: the window manager's own move of the keyboard came
-// later than the last event Qt read.
+// window takes it back.
 void TakeBackFallenKeyboard() {
     xcb_connection_t* c = Connection();
     if (!c) return;
@@ -150,21 +239,7 @@ void TakeBackFallenKeyboard() {
     const HWND hwnd = GetActiveWindow();
     QWidget* w = WidgetOf(hwnd);
     if (!w || !w->isWindow() || !Mapped(hwnd, w) || IsIconic(hwnd) || !IsWindowEnabled(hwnd)) return;
-    if (manager == XCB_WINDOW_NONE) {
-        Activate(w, false);
-        return;
-    }
-    static xcb_atom_t active = XCB_ATOM_NONE;
-    if (active == XCB_ATOM_NONE) active = AtomNamed(c, "_NET_ACTIVE_WINDOW");
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = static_cast<xcb_window_t>(w->winId());
-    e.type = active;
-    e.data.data32[0] = 2;
-    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    Activate(w, false);
 }
 
 class RootFocusWatch : public QAbstractNativeEventFilter {
@@ -183,10 +258,12 @@ public:
     }
 };
 
-// A top-level window that had the keyboard goes.
-void NoteGoing(QWidget* w) {
-    const QWindow* focus = QGuiApplication::focusWindow();
-    if (w && focus && focus == w->windowHandle()) g_handOver = kHandOverRequests;
+// The top-level window of ours shown in a native window.
+HWND TopLevelOf(const QWindow* window) {
+    if (!window) return nullptr;
+    for (HWND h : AllWindows())
+        if (QWidget* w = WidgetOf(h); w && w->isWindow() && w->windowHandle() == window) return h;
+    return nullptr;
 }
 
 class ActivationOnMap : public QObject {
@@ -195,6 +272,15 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && e->spontaneous()) {
+            // A click activates the window clicked (the window manager may
+            // have given it the keyboard before the press came, and it may
+            // have been handed on).
+            const HWND h = TopLevelOf(qobject_cast<QWindow*>(receiver));
+            if (h && h != GetActiveWindow() && IsWindowVisible(h) && IsWindowEnabled(h) && !MessageBoxUp())
+                SetActiveWindow(h);
+            return false;
+        }
         if (e->type() != QEvent::Expose) return false;
         auto* window = qobject_cast<QWindow*>(receiver);
         if (!window || !window->isExposed()) return false;
@@ -218,21 +304,20 @@ protected:
 
 bool FollowDisplayActivation(HWND hwnd) {
     const HWND active = GetActiveWindow();
-    if (active == hwnd) {
-        g_handOver = 0;
-        return true;
-    }
-    if (g_handOver <= 0 || !active || !IsWindowVisible(active) || !IsWindowEnabled(active) || IsIconic(active))
-        return true;
     xcb_connection_t* c = Connection();
-    if (c && PointerButtonDown(c)) {
-        g_handOver = 0;
+    if (active == hwnd || !c || !active || !IsWindowVisible(active) || !IsWindowEnabled(active) || IsIconic(active) ||
+        !WindowManagerRuns(c) || PointerButtonDown(c) || g_handedOn >= kHandOnInARow) {
+        g_handedOn = 0;
+        g_handedOnFrom = nullptr;
         return true;
     }
-    --g_handOver;
+    ++g_handedOn;
+    g_handedOnFrom = hwnd;
     ActivateOnDisplay(active);
     return false;
 }
+
+bool ActivationHandedOn(HWND hwnd) { return hwnd && hwnd == g_handedOnFrom; }
 
 void WindowGone(HWND hwnd) {
     if (TopLevelGoing() || g_activateWhenGone == hwnd) return;
@@ -257,7 +342,7 @@ void ActivateOnDisplay(HWND hwnd) {
 }
 
 void ForgetActivation(HWND hwnd) {
-    if (QWidget* w = WidgetOf(hwnd); w && w->isWindow() && w->isVisible()) NoteGoing(w);
+    if (g_handedOnFrom == hwnd) g_handedOnFrom = nullptr;
     if (g_activateWhenMapped == hwnd) g_activateWhenMapped = nullptr;
     if (g_activateWhenGone == hwnd) g_activateWhenGone = nullptr;
     g_awaitingMap.remove(hwnd);
@@ -270,24 +355,18 @@ void PrepareShow(HWND hwnd, QWidget* w) {
     if (QWindow* handle = w->windowHandle()) handle->setProperty("_q_showWithoutActivating", true);
 }
 
-void NoteHidden(HWND hwnd) {
-    if (QWidget* w = WidgetOf(hwnd); w && w->isVisible()) NoteGoing(w);
-    g_awaitingMap.remove(hwnd);
-}
+void NoteHidden(HWND hwnd) { g_awaitingMap.remove(hwnd); }
 
-HWND KeyboardWindow() {
-    const QWindow* focus = QGuiApplication::focusWindow();
-    if (!focus) return nullptr;
-    for (HWND h : AllWindows())
-        if (QWidget* w = WidgetOf(h); w && w->isWindow() && w->windowHandle() == focus) return h;
-    return nullptr;
-}
+HWND KeyboardWindow() { return TopLevelOf(QGuiApplication::focusWindow()); }
 
 void InstallActivationOnMap(QApplication* app) {
     g_activateWhenMapped = nullptr;
     g_awaitingMap.clear();
     g_activateWhenGone = nullptr;
-    g_handOver = 0;
+    g_handedOn = 0;
+    g_handedOnFrom = nullptr;
+    g_time.Close();
+    g_atoms = Atoms{};
     auto* filter = new ActivationOnMap(app);
     app->installEventFilter(filter);
     xcb_connection_t* c = Connection();
@@ -305,6 +384,7 @@ void InstallActivationOnMap(QApplication* app) {
     QObject::connect(filter, &QObject::destroyed, [watch] {
         if (qApp) qApp->removeNativeEventFilter(watch);
         delete watch;
+        g_time.Close();
     });
 }
 

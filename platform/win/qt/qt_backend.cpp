@@ -1324,6 +1324,7 @@ bool Start(int argc, char** argv) {
     QObject::connect(g_app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
         if (g_syncing) return;
         HWND h = HwndOf(now);
+        if (h && ActivationHandedOn(HwndOf(now->window()))) return;
         if (h && GetFocus() != h) SetFocus(h);
     });
     EnsureMessageQueue();

@@ -121,11 +121,14 @@ void ForgetActivation(HWND hwnd);
 void PrepareShow(HWND hwnd, QWidget* widget);
 void NoteHidden(HWND hwnd);
 void InstallActivationOnMap(class QApplication* app);
-// Whether the window system follows the display that activated `hwnd`: not
-// while a window that had the keyboard has just gone and the window
-// system's active window is to take it (then asked for again), unless a
-// pointer button is down.
+// Whether the window system follows the display that activated `hwnd`: under
+// a window manager only when it is the active window, or a pointer button is
+// down, or the active window cannot take the keyboard; else the active
+// window asks for it again (a few times in a row at most).
 bool FollowDisplayActivation(HWND hwnd);
+// Whether the display's last activation of the top-level window `hwnd` was
+// handed on (the focus Qt then gives inside it is not the window system's).
+bool ActivationHandedOn(HWND hwnd);
 // A top-level window was destroyed and hidden: an activation held back
 // while it went is carried out.
 void WindowGone(HWND hwnd);
