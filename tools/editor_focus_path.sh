@@ -51,7 +51,6 @@ export SDL_AUDIODRIVER=dummy
 path_name=editor_focus_path
 work_name=editor-focus
 source "$root/tools/editor_path_setup.sh"
-command -v xlogo >/dev/null || fail "xlogo is missing (scripts/packages.txt)"
 frames="$work/frames.txt"
 
 # What the screen shows, read from xwd's dumps.
@@ -267,27 +266,8 @@ start_editor() {
 }
 
 # Another program's window, open before the editor starts and beside its
-# windows (it ends with the display).
-xlogo -geometry 100x100+1120+760 >>"$work/xlogo.log" 2>&1 &
-xlogo_pid=$!
-other=""
-find_other() {
-  other="$({ xdotool search --onlyvisible --classname "^xlogo$"; xdotool search --onlyvisible --name "^xlogo$"; } 2>/dev/null |
-    head -1)"
-  [[ -n "$other" ]]
-}
-deadline=$((SECONDS + 60 * slow))
-polls=0
-until find_other; do
-  kill -0 "$xlogo_pid" 2>/dev/null || fail "xlogo ended at its start"
-  ((SECONDS < deadline)) || fail "no xlogo window within $((60 * slow)) s"
-  sleep 0.2
-  # A window manager that has just started may drop a map request: asked
-  # again every few seconds.
-  if ((++polls % 15 == 0)); then
-    for id in $(xdotool search --classname "^xlogo$" 2>/dev/null || true); do xdotool windowmap "$id" 2>/dev/null || true; done
-  fi
-done
+# windows.
+start_other_program 100x100+1120+760
 
 say "the first start on the display: → moves the stage view without a click"
 start_editor

@@ -5,12 +5,13 @@
 # with the programs side by side in its bin/ (the editor test-plays the
 # player beside it) and a copy of the demo in $project, and starts a display
 # of its own (with the window manager $wm names). Defines say, fail, problem
-# (a fault after which the path goes on), end_editor and the clean-up at
-# exit: the work folder is removed after a pass and kept after a failure.
+# (a fault after which the path goes on), end_editor, start_other_program
+# and the clean-up at exit: the work folder is removed after a pass and kept
+# after a failure.
 say() { echo "$path_name${wm:+ ($wm)}: $*"; }
 session=""
 [[ "$wm" == xfwm4 || "$wm" == metacity ]] && session=dbus-run-session
-for tool in Xvfb xdpyinfo xdotool xwd xwininfo xprop python3 $wm $session; do
+for tool in Xvfb xdpyinfo xdotool xwd xwininfo xprop xlogo python3 $wm $session; do
   command -v "$tool" >/dev/null || { say "$tool is missing (scripts/packages.txt)" >&2; exit 1; }
 done
 
@@ -85,3 +86,26 @@ export XDG_RUNTIME_DIR="$work/runtime"
 # A display of our own, without a window manager or with the one asked for.
 start_own_display "$work/display" 1280x1024x24 60 || fail "no display of our own"
 if [[ -n "$wm" ]]; then start_own_wm "$wm" "$work" 60 || fail "no window manager"; fi
+
+# start_other_program <geometry>: another program's window (xlogo) on the
+# display, its id in $other once it is shown (it ends with the display).
+start_other_program() {
+  xlogo -geometry "$1" >>"$work/xlogo.log" 2>&1 &
+  local pid=$! polls=0 id deadline=$((SECONDS + 60 * ${slow:-1}))
+  other=""
+  find_other() {
+    other="$({ xdotool search --onlyvisible --classname "^xlogo$"; xdotool search --onlyvisible --name "^xlogo$"; } 2>/dev/null |
+      head -1)"
+    [[ -n "$other" ]]
+  }
+  until find_other; do
+    kill -0 "$pid" 2>/dev/null || fail "xlogo ended at its start"
+    ((SECONDS < deadline)) || fail "no xlogo window within $((60 * ${slow:-1})) s"
+    sleep 0.2
+    # A window manager that has just started may drop a map request: asked
+    # again every few seconds.
+    if ((++polls % 15 == 0)); then
+      for id in $(xdotool search --classname "^xlogo$" 2>/dev/null || true); do xdotool windowmap "$id" 2>/dev/null || true; done
+    fi
+  done
+}
