@@ -11,10 +11,11 @@
 //   activated on the display once that window is hidden: the window manager
 //   then has the request after the unmap, not before it.
 // - When a window that had the keyboard goes, a window manager gives the
-//   keyboard to a window of its own choice (the one focused before). Until
-//   the window system's active window has it again, the display's
-//   activation of another window without a pointer button down is not
-//   followed: the active window is asked for again.
+//   keyboard to a window of its own choice (the one focused before), at
+//   times only after the window system's active window had it again. For a
+//   moment after, the display's activation of another window without a
+//   pointer button down is not followed: the active window is asked for
+//   again.
 // - Without a window manager nobody gives the keyboard on when the window
 //   that had it goes (a window of ours or of another program): it falls to
 //   the root window, and the active window takes it back.
@@ -29,6 +30,7 @@
 #include <QVariant>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -47,10 +49,13 @@ QSet<HWND> g_awaitingMap;
 
 // The window activated while a top-level window was being destroyed.
 HWND g_activateWhenGone = nullptr;
-// A window that had the keyboard went: the window system's active window is
-// to have it next (a few requests at most).
+// A window that had the keyboard went: for a while the window system's active
+// window is to have it next (a few requests at most), also after it had it
+// again: the window manager's own choice may come after the activation.
 int g_handOver = 0;
+std::chrono::steady_clock::time_point g_handOverEnd;
 constexpr int kHandOverRequests = 3;
+constexpr std::chrono::milliseconds kHandOverTime{1500};
 
 bool Mapped(HWND hwnd, QWidget* w) {
     const QWindow* handle = w->windowHandle();
@@ -131,6 +136,26 @@ void Activate(QWidget* w, bool recheck = true) {
         for (const int ms : {150, 500, 1500}) QTimer::singleShot(ms, qApp, [] { TakeBackFallenKeyboard(); });
 }
 
+// The window manager asked to activate `w` as a pager asks, at no particular
+// time (it refuses a request older than its own last move of the keyboard).
+void AskWindowManagerFor(xcb_connection_t* c, QWidget* w) {
+    static xcb_connection_t* of = nullptr;
+    static xcb_atom_t active = XCB_ATOM_NONE;
+    if (of != c) {
+        active = AtomNamed(c, "_NET_ACTIVE_WINDOW");
+        of = c;
+    }
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = static_cast<xcb_window_t>(w->winId());
+    e.type = active;
+    e.data.data32[0] = 2;
+    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c);
+}
+
 // The keyboard is nowhere: with the root window, with none, or with the
 // window manager's own window (where a window manager leaves it when the
 // window that had it went and it found none to give it to); then the active
@@ -154,17 +179,7 @@ void TakeBackFallenKeyboard() {
         Activate(w, false);
         return;
     }
-    static xcb_atom_t active = XCB_ATOM_NONE;
-    if (active == XCB_ATOM_NONE) active = AtomNamed(c, "_NET_ACTIVE_WINDOW");
-    xcb_client_message_event_t e{};
-    e.response_type = XCB_CLIENT_MESSAGE;
-    e.format = 32;
-    e.window = static_cast<xcb_window_t>(w->winId());
-    e.type = active;
-    e.data.data32[0] = 2;
-    xcb_send_event(c, 0, RootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&e));
-    xcb_flush(c);
+    AskWindowManagerFor(c, w);
 }
 
 class RootFocusWatch : public QAbstractNativeEventFilter {
@@ -186,7 +201,10 @@ public:
 // A top-level window that had the keyboard goes.
 void NoteGoing(QWidget* w) {
     const QWindow* focus = QGuiApplication::focusWindow();
-    if (w && focus && focus == w->windowHandle()) g_handOver = kHandOverRequests;
+    if (w && focus && focus == w->windowHandle()) {
+        g_handOver = kHandOverRequests;
+        g_handOverEnd = std::chrono::steady_clock::now() + kHandOverTime;
+    }
 }
 
 class ActivationOnMap : public QObject {
@@ -218,11 +236,9 @@ protected:
 
 bool FollowDisplayActivation(HWND hwnd) {
     const HWND active = GetActiveWindow();
-    if (active == hwnd) {
-        g_handOver = 0;
-        return true;
-    }
-    if (g_handOver <= 0 || !active || !IsWindowVisible(active) || !IsWindowEnabled(active) || IsIconic(active))
+    if (active == hwnd) return true;
+    if (g_handOver <= 0 || std::chrono::steady_clock::now() > g_handOverEnd || !active || !IsWindowVisible(active) ||
+        !IsWindowEnabled(active) || IsIconic(active))
         return true;
     xcb_connection_t* c = Connection();
     if (c && PointerButtonDown(c)) {
@@ -231,6 +247,8 @@ bool FollowDisplayActivation(HWND hwnd) {
     }
     --g_handOver;
     ActivateOnDisplay(active);
+    // The window manager's own choice came later than the last event Qt read.
+    if (QWidget* w = WidgetOf(active); c && w && Mapped(active, w) && WindowManagerRuns(c)) AskWindowManagerFor(c, w);
     return false;
 }
 
