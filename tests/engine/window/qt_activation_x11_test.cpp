@@ -64,6 +64,48 @@ std::string KeyboardWith() {
     return title;
 }
 
+// The viewable window named `title` under `parent`, or none.
+xcb_window_t WindowNamed(xcb_connection_t* c, xcb_window_t parent, xcb_atom_t name, const std::string& title) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
+    if (!tree) return XCB_WINDOW_NONE;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    xcb_window_t found = XCB_WINDOW_NONE;
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_WINDOW_NONE; ++i) {
+        xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, children[i], name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+        const bool named = p && std::string(static_cast<const char*>(xcb_get_property_value(p)),
+                                            xcb_get_property_value_length(p)) == title;
+        free(p);
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        if (!viewable) continue;
+        found = named ? children[i] : WindowNamed(c, children[i], name, title);
+    }
+    free(tree);
+    return found;
+}
+
+// The keyboard given to the window named `title` from outside the program,
+// as a window manager gives it to a window of its own choice (no pointer
+// button down).
+void GiveKeyboardTo(const std::string& title) {
+    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(xcb_connect(getenv("DISPLAY"), nullptr),
+                                                                             &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const char kAtom[] = "_NET_WM_NAME";
+    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kAtom - 1, kAtom), nullptr);
+    ASSERT_TRUE(a);
+    const xcb_window_t window = WindowNamed(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, a->atom, title);
+    free(a);
+    ASSERT_NE(window, xcb_window_t{XCB_WINDOW_NONE}) << "no window named " << title << " on the display";
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    // A round trip: the focus has moved before the connection closes.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 bool KeyboardWithWithin(const std::string& title, int ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     while (KeyboardWith() != title && Clock::now() < deadline) PumpFor(20);
@@ -123,7 +165,7 @@ protected:
 };
 
 TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
-    enum Act { kShow, kShowNoActivate, kHide, kActivate, kFocus, kDisable, kEnable, kDestroy };
+    enum Act { kShow, kShowNoActivate, kHide, kActivate, kFocus, kDisable, kEnable, kDestroy, kKeyboardFromOutside };
     struct Step {
         Act act;
         const char* window;
@@ -167,6 +209,12 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
         {"a window shown after a palette had the keyboard, destroyed: its owner, not the palette",
          {{kShow, "third"}, {kShow, "second"}, {kDestroy, "second"}},
          "first"},
+        // The window manager's own choice of a window for the keyboard may
+        // come after the owner had it back.
+        {"a window shown after a palette had the keyboard, destroyed, then the keyboard given to the palette from "
+         "outside: its owner",
+         {{kShow, "third"}, {kShow, "second"}, {kDestroy, "second"}, {kKeyboardFromOutside, "third"}},
+         "first"},
         {"a palette shown disabled takes nothing", {{kDisable, "third"}, {kShow, "third"}}, "first"},
     };
     for (const Case& c : cases) {
@@ -202,6 +250,7 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
                 case kDisable: EnableWindow(w, FALSE); break;
                 case kEnable: EnableWindow(w, TRUE); break;
                 case kDestroy: DestroyWindow(w); break;
+                case kKeyboardFromOutside: GiveKeyboardTo(s.window); break;
             }
             // The display takes each step as it comes (a window closed by a
             // key pressed a moment after it was shown).
