@@ -174,6 +174,9 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
         const char* what;
         std::vector<Step> steps;
         const char* active;
+        // Without a window manager only a program moves the keyboard, and
+        // the window system follows it.
+        bool underWindowManagerOnly = false;
     } cases[] = {
         {"a window shown", {{kShow, "second"}}, "second"},
         {"a window shown without activation", {{kShowNoActivate, "second"}}, "first"},
@@ -214,10 +217,12 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
         {"a window shown after a palette had the keyboard, destroyed, then the keyboard given to the palette from "
          "outside: its owner",
          {{kShow, "third"}, {kShow, "second"}, {kDestroy, "second"}, {kKeyboardFromOutside, "third"}},
-         "first"},
+         "first",
+         true},
         {"a palette shown disabled takes nothing", {{kDisable, "third"}, {kShow, "third"}}, "first"},
     };
     for (const Case& c : cases) {
+        if (c.underWindowManagerOnly && !GetParam()) continue;
         HWND first = Make("first", 20, WS_VISIBLE);
         HWND child = CreateWindowExA(0, "QtActivation", "child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, first, nullptr,
                                      nullptr, nullptr);
