@@ -42,71 +42,7 @@ work_name=editor-keys-away
 source "$root/tools/editor_path_setup.sh"
 frames="$work/frames.txt"
 
-# The first row from y0 to y1 in column x that is not the bars' grey.
-cat >"$work/screen.py" <<'EOF'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-h = struct.unpack(">25I", data[:100])
-offset, width, height, per_line, size, order = h[0] + h[19] * 12, h[4], h[5], h[12], h[11] // 8, h[7]
-def pixel(x, y):
-    if not (0 <= x < width and 0 <= y < height):
-        return None
-    b = data[offset + y * per_line + x * size:offset + y * per_line + x * size + size]
-    return (b[2], b[1], b[0]) if order == 0 else (b[-3], b[-2], b[-1])
-x, y0, y1 = map(int, sys.argv[2:])
-for y in range(y0, y1):
-    p = pixel(x, y)
-    if not (p is not None and p[0] == p[1] == p[2] and 190 <= p[0] <= 250):
-        print(y)
-        break
-EOF
-shot="$work/screen.xwd"
 
-editor_alive() { kill -0 "$editor_pid" 2>/dev/null; }
-wait_for() {
-  local seconds=$(($1 * slow)) what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    editor_alive || fail "the editor ended while waiting for $what"
-    ((SECONDS < deadline)) || fail "no $what within $seconds s"
-    sleep 0.2
-  done
-}
-holds_within() {
-  local deadline=$((SECONDS + $1 * slow))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
-geometry() {
-  local info
-  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
-  X="$(sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
-  Y="$(sed -n 's/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
-  WIDTH="$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")"
-  HEIGHT="$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")"
-  MAPPED=0
-  grep -q 'Map State: IsViewable' <<<"$info" && MAPPED=1
-  [[ -n "$X" && -n "$Y" && -n "$WIDTH" && -n "$HEIGHT" ]]
-}
-found=""
-find_window() {
-  found=""
-  local id
-  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
-    geometry "$id" || continue
-    if ((MAPPED && X < 1280 && Y < 1024)); then found="$id"; return 0; fi
-  done
-  return 1
-}
-window() {
-  wait_for 120 "window \"$1\"" find_window "^$1\$"
-  echo "$found"
-}
-gone() { ! find_window "^$1\$"; }
 keyboard_with() {
   local id
   id="$(xdotool getwindowfocus 2>/dev/null)" || { echo "no window"; return; }
@@ -120,35 +56,6 @@ give_keyboard() {
   sleep 0.3
 }
 
-tool_bar=28
-cell=32
-TOP=0
-top_seen=""
-find_top() {
-  xwd -root -silent >"$shot"
-  local top
-  top="$(python3 "$work/screen.py" "$shot" $((X + WIDTH - 24)) $((Y + 1)) $((Y + HEIGHT)))"
-  if [[ -n "$top" ]] && ((top >= Y + tool_bar + 10)) && [[ "$top" == "$top_seen" ]]; then
-    TOP=$top
-    return 0
-  fi
-  top_seen="$top"
-  return 1
-}
-place_of() {
-  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowraise "$1"; fi
-  geometry "$1" || fail "window $1 is gone"
-  top_seen=""
-  wait_for 60 "drawing area in window $1" find_top
-}
-click_at() {
-  xdotool mousemove --sync "$1" "$2"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  sleep 0.2
-}
 
 # Another program's window, in the lower right corner, away from the editor's.
 start_other_program 160x120+1100+880

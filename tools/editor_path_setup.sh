@@ -7,7 +7,8 @@
 # of its own (with the window manager $wm names). Defines say, fail, problem
 # (a fault after which the path goes on), end_editor, start_other_program
 # and the clean-up at exit: the work folder is removed after a pass and kept
-# after a failure.
+# after a failure. Defines too the waits and window look-ups the paths share
+# (wait_for, holds_within, geometry, find_window, window, gone, click_at).
 say() { echo "$path_name${wm:+ ($wm)}: $*"; }
 session=""
 [[ "$wm" == xfwm4 || "$wm" == metacity ]] && session=dbus-run-session
@@ -108,4 +109,112 @@ start_other_program() {
       for id in $(xdotool search --classname "^xlogo$" 2>/dev/null || true); do xdotool windowmap "$id" 2>/dev/null || true; done
     fi
   done
+}
+
+# Waiting, scaled by $slow: wait_for <seconds> <what> <command...> fails the
+# path when the command does not hold in time (or the editor ended);
+# holds_within <seconds> <command...> tells whether it held.
+editor_alive() { kill -0 "$editor_pid" 2>/dev/null; }
+wait_for() {
+  local seconds=$(($1 * slow)) what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    editor_alive || fail "the editor ended while waiting for $what"
+    ((SECONDS < deadline)) || fail "no $what within $seconds s"
+    sleep 0.2
+  done
+}
+holds_within() {
+  local deadline=$((SECONDS + $1 * slow))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+# A window's drawing rectangle on the screen (X, Y, WIDTH, HEIGHT) and
+# whether it is shown (MAPPED 1).
+geometry() {
+  local info
+  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
+  X="$(sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  Y="$(sed -n 's/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
+  WIDTH="$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")"
+  HEIGHT="$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")"
+  MAPPED=0
+  grep -q 'Map State: IsViewable' <<<"$info" && MAPPED=1
+  [[ -n "$X" && -n "$Y" && -n "$WIDTH" && -n "$HEIGHT" ]]
+}
+# The shown window on the screen whose whole name matches (the editor's
+# hidden main window lies far outside it), waited for, or gone.
+found=""
+find_window() {
+  found=""
+  local id
+  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
+    geometry "$id" || continue
+    if ((MAPPED && X < 1280 && Y < 1024)); then found="$id"; return 0; fi
+  done
+  return 1
+}
+window() {
+  wait_for 120 "window \"$1\"" find_window "^$1\$"
+  echo "$found"
+}
+gone() { ! find_window "^$1\$"; }
+# A click of the left button at a point of the screen.
+click_at() {
+  xdotool mousemove --sync "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  xdotool mouseup 1
+  sleep 0.2
+}
+
+# The drawing area of a window with a menu bar and a tool bar: place_of
+# <window> raises it (activates it under a window manager) and sets X, Y,
+# WIDTH, HEIGHT and TOP, the top of its drawing area below the bars, read
+# from the screen once it is the same twice (a window still being drawn).
+# screen.py <xwd> <x> <y0> <y1>: the first row from y0 to y1 in column x
+# that is not the bars' grey.
+cat >"$work/screen.py" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+offset, width, height, per_line, size, order = h[0] + h[19] * 12, h[4], h[5], h[12], h[11] // 8, h[7]
+def pixel(x, y):
+    if not (0 <= x < width and 0 <= y < height):
+        return None
+    b = data[offset + y * per_line + x * size:offset + y * per_line + x * size + size]
+    return (b[2], b[1], b[0]) if order == 0 else (b[-3], b[-2], b[-1])
+x, y0, y1 = map(int, sys.argv[2:])
+for y in range(y0, y1):
+    p = pixel(x, y)
+    if not (p is not None and p[0] == p[1] == p[2] and 190 <= p[0] <= 250):
+        print(y)
+        break
+EOF
+shot="$work/screen.xwd"
+tool_bar=28
+cell=32
+TOP=0
+top_seen=""
+find_top() {
+  xwd -root -silent >"$shot"
+  local top
+  top="$(python3 "$work/screen.py" "$shot" $((X + WIDTH - 24)) $((Y + 1)) $((Y + HEIGHT)))"
+  if [[ -n "$top" ]] && ((top >= Y + tool_bar + 10)) && [[ "$top" == "$top_seen" ]]; then
+    TOP=$top
+    return 0
+  fi
+  top_seen="$top"
+  return 1
+}
+place_of() {
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowraise "$1"; fi
+  geometry "$1" || fail "window $1 is gone"
+  top_seen=""
+  wait_for 60 "drawing area in window $1" find_top
 }
