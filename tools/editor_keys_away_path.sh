@@ -162,39 +162,39 @@ game_window=""
 find_game() { game_window="$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1)"; [[ -n "$game_window" ]]; }
 wait_for 60 "the test play's window" find_game
 has_keyboard "$game_window" || give_keyboard "$game_window"
-# The player's x in the frame log's last lines: "first last lowest highest".
+# The player in the frame log's last lines: its first and last x, and the
+# frames on which it stepped right (a walk moves it a few pixels a frame; a
+# restart after a fall jumps back, a fall keeps its x).
 player_x() {
   grep ' P ' "$frames" | tail -n "$1" | awk '{ for (i = 1; i < NF; i++) if ($i == "P") { x = $(i + 1); break }
-    if (NR == 1) { first = x; lo = x; hi = x } if (x < lo) lo = x; if (x > hi) hi = x; last = x }
-    END { print first, last, lo, hi }'
+    if (NR == 1) first = x; else if (x > last && x - last <= 16) steps++; last = x }
+    END { print first, last, steps + 0 }'
 }
+# Some 40 frames of walking: far from the stage's first pit.
 held_from="$(frame_count)"
 xdotool keydown Right
-sleep $((1 * slow))
+sleep "$(awk -v s="$slow" 'BEGIN { print 0.7 * s }')"
 give_keyboard "$other"
 xdotool keyup Right
-walked="$(player_x $(($(frame_count) - held_from)))"
-read -r first last _ _ <<<"$walked"
-awk -v a="$first" -v b="$last" 'BEGIN { exit !(b - a > 16) }' ||
-  problem "the player did not walk right while → was held (x from $first to $last)"
+read -r first last steps <<<"$(player_x $(($(frame_count) - held_from)))"
+((steps >= 10)) || problem "the player did not walk right while → was held (x from $first to $last, $steps steps)"
 # The game reads the keyboard while in the background too: → let go there
 # stops the player before the game has the keyboard again.
 sleep 0.5
 away_from="$(frame_count)"
 sleep $((1 * slow))
-read -r _ _ lo hi <<<"$(player_x $(($(frame_count) - away_from)))"
-[[ -z "$lo" ]] || awk -v lo="$lo" -v hi="$hi" 'BEGIN { exit !(hi - lo <= 4) }' ||
-  problem "→ let go while another program had the keyboard: the player moved from x $lo to $hi meanwhile"
+read -r first last steps <<<"$(player_x $(($(frame_count) - away_from)))"
+((steps <= 2)) ||
+  problem "→ let go while another program had the keyboard: the player stepped right $steps times meanwhile (x from $first to $last)"
 give_keyboard "$game_window"
 has_keyboard "$game_window" || problem "the game's window did not get the keyboard back (it is with $(keyboard_with))"
-# A second after, the player stands: over the last second its x stays within
-# a few pixels.
+# A second after, the player stands.
 sleep $((1 * slow))
 settled_from="$(frame_count)"
 sleep $((1 * slow))
-read -r _ _ lo hi <<<"$(player_x $(($(frame_count) - settled_from)))"
-awk -v lo="$lo" -v hi="$hi" 'BEGIN { exit !(hi - lo <= 4) }' ||
-  problem "→ let go while another program had the keyboard: the player moved from x $lo to $hi in the second after the game got the keyboard back"
+read -r first last steps <<<"$(player_x $(($(frame_count) - settled_from)))"
+((steps <= 2)) ||
+  problem "→ let go while another program had the keyboard: the player stepped right $steps times in the second after the game got the keyboard back (x from $first to $last)"
 xdotool key Escape
 game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 holds_within 60 game_ended || problem "the test play did not end on Escape"
