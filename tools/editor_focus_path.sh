@@ -100,18 +100,8 @@ EOF
 shot="$work/screen.xwd"
 screen() { xwd -root -silent >"$shot"; }
 
-editor_alive() { kill -0 "$editor_pid" 2>/dev/null; }
-wait_for() {
-  local seconds=$(($1 * slow)) what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    editor_alive || fail "the editor ended while waiting for $what"
-    ((SECONDS < deadline)) || fail "no $what within $seconds s"
-    sleep 0.2
-  done
-}
-# Whether a check holds within the seconds given.
+# Whether a check holds within the seconds given (the editor still running;
+# the shared waits and window look-ups come from the set-up).
 holds_within() {
   local deadline=$((SECONDS + $1 * slow))
   shift
@@ -122,35 +112,6 @@ holds_within() {
   done
 }
 
-# A window's drawing rectangle on the screen (X, Y, WIDTH, HEIGHT) and
-# whether it is shown (MAPPED 1).
-geometry() {
-  local info
-  info="$(xwininfo -id "$1" 2>/dev/null)" || return 1
-  X="$(sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
-  Y="$(sed -n 's/^ *Absolute upper-left Y: *\(-*[0-9]*\)$/\1/p' <<<"$info")"
-  WIDTH="$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")"
-  HEIGHT="$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$info")"
-  MAPPED=0
-  grep -q 'Map State: IsViewable' <<<"$info" && MAPPED=1
-  [[ -n "$X" && -n "$Y" && -n "$WIDTH" && -n "$HEIGHT" ]]
-}
-# The visible window whose whole name matches, on the screen (the editor's
-# hidden main window lies far outside it).
-found=""
-find_window() {
-  found=""
-  local id
-  for id in $(xdotool search --onlyvisible --name "$1" 2>/dev/null || true); do
-    geometry "$id" || continue
-    if ((MAPPED && X < 1280 && Y < 1024)); then found="$id"; return 0; fi
-  done
-  return 1
-}
-window() {
-  wait_for 120 "window \"$1\"" find_window "^$1\$"
-  echo "$found"
-}
 # The editor's windows shown on the screen, "id name" a line.
 editor_windows() {
   local id
