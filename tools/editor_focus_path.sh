@@ -136,7 +136,8 @@ keyboard_with() {
   local id
   id="$(xdotool getwindowfocus 2>/dev/null)" || { echo "no window"; return; }
   if [[ -n "$stage" ]] && ((id == stage)); then echo "the stage window"; return; fi
-  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\""
+  if ((id == $(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'))); then echo "the root window"; return; fi
+  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\" (window $(printf 0x%x "$id"))"
 }
 has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(($1))" ]]; }
 

@@ -62,6 +62,9 @@ done
 fail() {
   echo "new_user_path: FAILED: $*" >&2
   echo "  (the game's output is in $log)" >&2
+  if [[ -n "${DISPLAY:-}" ]] && xwd -root -silent >"$run_dir/failed.xwd" 2>/dev/null; then
+    echo "  (the screen at the failure: $run_dir/failed.xwd)" >&2
+  fi
   exit 1
 }
 step() { echo "new_user_path: $*"; }
@@ -105,7 +108,10 @@ frames_pass() {
       awk -v t="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(t < d) }' || return 0
       sleep 0.02
     done
-    frame_s="$(awk -v a="$EPOCHREALTIME" -v b="$t0" -v n="$n" 'BEGIN { printf "%.4f", (a - b) / n }')"
+    # A stall of a moment (the machine busy) does not lengthen every later
+    # wait: no slower than a tenth of a second a frame, times the slowdown.
+    frame_s="$(awk -v a="$EPOCHREALTIME" -v b="$t0" -v n="$n" -v s="$slow" \
+      'BEGIN { f = (a - b) / n; if (f > s / 10) f = s / 10; printf "%.4f", f }')"
   else
     sleep "$(frames_time "$n")"
   fi
@@ -285,8 +291,20 @@ cleared=0
 # slow build as in a fast one.
 goal_x=2280
 held=Right
+# The game goes on drawing the stage while it is played: a game that ended,
+# or drew no frame for a minute, fails the path at once.
+last_lines=0 last_growth=$SECONDS
+keyboard_with() { xdotool getwindowfocus getwindowname 2>/dev/null || echo "no window"; }
 xdotool keydown Right
 for _ in $(seq 150); do
+  kill -0 "$game_pid" 2>/dev/null || { xdotool keyup Right; fail "the game ended during the stage"; }
+  lines="$(log_lines)"
+  if ((lines != last_lines)); then
+    last_lines=$lines last_growth=$SECONDS
+  elif ((SECONDS - last_growth > 60 * slow)); then
+    xdotool keyup Right
+    fail "the game drew no frame of the stage for $((60 * slow)) s (the keyboard with \"$(keyboard_with)\"; the last frame: $(tail -n 1 "$frames"))"
+  fi
   read_frame
   # State 2 is play; otherwise the taps below take the game on.
   [[ "$state" == 2 ]] || x=-1

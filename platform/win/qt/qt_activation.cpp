@@ -190,6 +190,26 @@ bool PointerButtonDown(xcb_connection_t* c) {
     return down;
 }
 
+// Whether the display's keyboard is now in the native window of `hwnd` (or
+// in a window inside it).
+bool HasDisplayKeyboard(xcb_connection_t* c, HWND hwnd) {
+    QWidget* w = WidgetOf(hwnd);
+    if (!w || !w->windowHandle()) return false;
+    const xcb_window_t own = static_cast<xcb_window_t>(w->winId());
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    xcb_window_t focus = r ? r->focus : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(r);
+    const xcb_window_t root = RootOf(c);
+    for (int depth = 0; depth < 16 && focus != XCB_WINDOW_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != root;
+         ++depth) {
+        if (focus == own) return true;
+        xcb_query_tree_reply_t* t = xcb_query_tree_reply(c, xcb_query_tree(c, focus), nullptr);
+        focus = t ? t->parent : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(t);
+    }
+    return false;
+}
+
 // Whether a top-level window on its way out is still shown.
 bool TopLevelGoing() {
     for (HWND h : AllWindows())
@@ -305,6 +325,15 @@ protected:
 bool FollowDisplayActivation(HWND hwnd) {
     const HWND active = GetActiveWindow();
     xcb_connection_t* c = Connection();
+    // Without a window manager only a program moves the keyboard. An
+    // activation read late (the keyboard has moved on since, or the window
+    // has been hidden or disabled meanwhile, as a window opening hides its
+    // owner) is not followed.
+    if (c && hwnd != active && !WindowManagerRuns(c) &&
+        (!IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd) || !HasDisplayKeyboard(c, hwnd))) {
+        g_handedOnFrom = hwnd;
+        return false;
+    }
     if (active == hwnd || !c || !active || !IsWindowVisible(active) || !IsWindowEnabled(active) || IsIconic(active) ||
         !WindowManagerRuns(c) || PointerButtonDown(c) || g_handedOn >= kHandOnInARow) {
         g_handedOn = 0;

@@ -2,8 +2,9 @@
 // manager and under openbox: the window the window system has active is the
 // one that has the display's keyboard once the display has settled, whatever
 // order windows were shown and activated in before they were mapped, when
-// the active window goes, and after a window of another program took the
-// keyboard and went. The keyboard is read from the display itself (the name
+// the active window goes, after a window of another program took the
+// keyboard and went, and when the program reads the display's news of the
+// keyboard late. The keyboard is read from the display itself (the name
 // of the window with the X focus), not from Qt's idea of it.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -165,7 +166,20 @@ protected:
 };
 
 TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
-    enum Act { kShow, kShowNoActivate, kHide, kActivate, kFocus, kDisable, kEnable, kDestroy, kKeyboardFromOutside };
+    enum Act {
+        kShow,
+        kShowNoActivate,
+        kHide,
+        kActivate,
+        kFocus,
+        kDisable,
+        kEnable,
+        kDestroy,
+        kKeyboardFromOutside,
+        // Given from outside, and read only after the steps that follow (a
+        // busy program reads its events late).
+        kKeyboardFromOutsideReadLate
+    };
     struct Step {
         Act act;
         const char* window;
@@ -220,6 +234,14 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
          "first",
          true},
         {"a palette shown disabled takes nothing", {{kDisable, "third"}, {kShow, "third"}}, "first"},
+        {"the keyboard given to a palette from outside, read only after the palette was hidden: the window active",
+         {{kShow, "third"}, {kShow, "second"}, {kKeyboardFromOutsideReadLate, "third"}, {kHide, "third"}},
+         "second"},
+        {"the keyboard given to a palette from outside, read only after the palette was disabled and hidden: the "
+         "window active",
+         {{kShow, "third"}, {kShow, "second"}, {kKeyboardFromOutsideReadLate, "third"}, {kDisable, "third"},
+          {kHide, "third"}},
+         "second"},
     };
     for (const Case& c : cases) {
         if (c.underWindowManagerOnly && !GetParam()) continue;
@@ -255,8 +277,10 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
                 case kDisable: EnableWindow(w, FALSE); break;
                 case kEnable: EnableWindow(w, TRUE); break;
                 case kDestroy: DestroyWindow(w); break;
-                case kKeyboardFromOutside: GiveKeyboardTo(s.window); break;
+                case kKeyboardFromOutside:
+                case kKeyboardFromOutsideReadLate: GiveKeyboardTo(s.window); break;
             }
+            if (s.act == kKeyboardFromOutsideReadLate) continue;
             // The display takes each step as it comes (a window closed by a
             // key pressed a moment after it was shown).
             PumpFor(300);
