@@ -303,6 +303,13 @@ for _ in $(seq 150); do
     last_lines=$lines last_growth=$SECONDS
   elif ((SECONDS - last_growth > 60 * slow)); then
     xdotool keyup Right
+    # Where the game stands: the end of its output and its threads' stacks.
+    echo "new_user_path: the end of the game's output:" >&2
+    tail -n 20 "$log" >&2
+    if command -v gdb >/dev/null; then
+      echo "new_user_path: the game's threads:" >&2
+      timeout 60 gdb -p "$game_pid" -batch -ex "thread apply all bt 12" 2>&1 | grep -E '^(Thread|#)' | head -n 200 >&2 || true
+    fi
     fail "the game drew no frame of the stage for $((60 * slow)) s (the keyboard with \"$(keyboard_with)\"; the last frame: $(tail -n 1 "$frames"))"
   fi
   read_frame
