@@ -91,9 +91,14 @@ save_holds_brick() {
   local what=$1 column=$2 stamp written_now=0
   stamp="$(stat -c %y "$stage_file")"
   has_keyboard "$stage" || problem "$what: the stage window has not the keyboard (it is with $(keyboard_with)) before Ctrl+S"
-  xdotool key ctrl+s
+  # Ctrl held as a hand holds it, until the save is seen (the editor reads
+  # Ctrl's state as it handles S).
+  xdotool keydown ctrl
+  sleep 0.2
+  xdotool key s
   written() { [[ "$(stat -c %y "$stage_file")" != "$stamp" ]]; }
   holds_within 10 written && written_now=1
+  xdotool keyup ctrl
   if ((!written_now)); then
     problem "$what: Ctrl+S wrote no stage file"
     return
