@@ -131,16 +131,6 @@ layer_palettes() {
     item) printf '%s\n' "[コモン]アイテムパレット" "[ステージ]アイテムパレット" ;;
   esac | LC_ALL=C sort | paste -sd'|'
 }
-# The name of the window that has the display's keyboard.
-keyboard_with() {
-  local id
-  id="$(xdotool getwindowfocus 2>/dev/null)" || { echo "no window"; return; }
-  if [[ -n "$stage" ]] && ((id == stage)); then echo "the stage window"; return; fi
-  if ((id == $(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p'))); then echo "the root window"; return; fi
-  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\" (window $(printf 0x%x "$id"))"
-}
-has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(($1))" ]]; }
-
 # The pointer on the bare screen, in a corner no editor window covers.
 rest_pointer() {
   xdotool mousemove --sync 1275 1019
@@ -150,12 +140,6 @@ rest_pointer() {
     ((1275 >= X + WIDTH || 1019 >= Y + HEIGHT)) ||
       fail "the editor's window \"$(xdotool getwindowname "$id")\" covers the pointer's resting place (1275, 1019)"
   done < <(editor_windows)
-}
-# The keyboard given by hand when a check found it elsewhere, so that the
-# path goes on: a click on the window's title bar under a window manager.
-focus_by_hand() {
-  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
-  sleep 0.3
 }
 
 cell=32
@@ -233,7 +217,7 @@ start_other_program 100x100+1120+760
 
 say "the first start on the display: → moves the stage view without a click"
 start_editor
-right_press "→ at the editor's first start" || focus_by_hand "$stage"
+right_press "→ at the editor's first start" || give_keyboard "$stage"
 
 say "the editor ended and started again on the same display"
 kill -TERM "$editor_pid"
@@ -250,16 +234,15 @@ xdotool key space
 character_shown() { [[ "$(shown_palettes)" == "$(layer_palettes character)" ]]; }
 if ! holds_within 10 character_shown; then
   problem "Space at the editor's second start (the keyboard with $where): the palettes shown are [$(shown_palettes)], not the character layer's"
-  focus_by_hand "$stage"
+  give_keyboard "$stage"
   xdotool key space
   holds_within 10 character_shown || fail "Space in the stage window given the focus by hand switched no layer"
 fi
 sleep $((1 * slow))
-right_press "→ after the second start and a Space" || focus_by_hand "$stage"
+right_press "→ after the second start and a Space" || give_keyboard "$stage"
 
 # A dialog opened by keys from the stage window has the keyboard and is
 # closed by Escape; then one → moves the stage view.
-gone() { ! find_window "^$1\$"; }
 dialog_by_keys() {
   local name=$1 round=$2 dialog
   shift 2
@@ -270,16 +253,16 @@ dialog_by_keys() {
   done
   dialog="$(window "$name")"
   holds_within 5 has_keyboard "$dialog" ||
-    { problem "$name opened by $* ($round): the keyboard is with $(keyboard_with)"; focus_by_hand "$dialog"; }
+    { problem "$name opened by $* ($round): the keyboard is with $(keyboard_with)"; give_keyboard "$dialog"; }
   xdotool key Escape
   if ! holds_within 10 gone "$name"; then
     problem "$name is still open after Escape ($round)"
-    focus_by_hand "$dialog"
+    give_keyboard "$dialog"
     xdotool key Escape
     wait_for 10 "$name closed by Escape" gone "$name"
   fi
   sleep $((1 * slow))
-  right_press "→ after $name closed by Escape ($round)" || focus_by_hand "$stage"
+  right_press "→ after $name closed by Escape ($round)" || give_keyboard "$stage"
 }
 for round in first second; do
   say "ステージの新規作成 (Alt+F, N) closed by Escape, the $round time"
@@ -309,22 +292,22 @@ map_settings() {
   settings="$(window "ワールドマップの設定")"
   holds_within 5 has_keyboard "$settings" ||
     { problem "ワールドマップの設定 from the 設定 menu opened by a click ($round): the keyboard is with $(keyboard_with)"
-      focus_by_hand "$settings"; }
+      give_keyboard "$settings"; }
   xdotool key Escape
   if ! holds_within 10 gone "ワールドマップの設定"; then
     problem "ワールドマップの設定 is still open after Escape ($round)"
-    focus_by_hand "$settings"
+    give_keyboard "$settings"
     xdotool key Escape
     wait_for 10 "ワールドマップの設定 closed by Escape" gone "ワールドマップの設定"
   fi
   holds_within 5 has_keyboard "$map" ||
     { problem "ワールドマップの設定 closed by Escape ($round): the keyboard is with $(keyboard_with), not the world map editor"
-      focus_by_hand "$map"; }
+      give_keyboard "$map"; }
 }
 # Asked whether to save the map: いいえ (Alt+N).
 map_gone() {
   if find_window "^保存確認\$"; then
-    has_keyboard "$found" || focus_by_hand "$found"
+    has_keyboard "$found" || give_keyboard "$found"
     xdotool key alt+n
     sleep 0.5
   fi
@@ -344,12 +327,12 @@ for round in first second; do
     events_shown() { find_window "^イベントパレット\$" && ! find_window "^マップチップパレット\$"; }
     if ! holds_within 10 events_shown; then
       problem "Space in the world map editor opened by Alt+P, W (the keyboard with $where): its map chip palette did not turn to the event palette"
-      focus_by_hand "$map"
+      give_keyboard "$map"
     fi
   else
     holds_within 5 has_keyboard "$map" ||
       { problem "the world map editor opened by Alt+P, W ($round time): the keyboard is with $(keyboard_with)"
-        focus_by_hand "$map"; }
+        give_keyboard "$map"; }
   fi
   say "ワールドマップの設定 from a clicked menu, twice"
   map_settings "the $round opening's first time"
@@ -361,7 +344,7 @@ for round in first second; do
   xdotool key e
   wait_for 60 "the stage window back after the world map editor closed" map_gone
   sleep $((1 * slow))
-  right_press "→ after the world map editor closed ($round time)" || focus_by_hand "$stage"
+  right_press "→ after the world map editor closed ($round time)" || give_keyboard "$stage"
 done
 
 for round in first second; do
@@ -385,7 +368,7 @@ for round in first second; do
   wait_for 30 "the データベース window closed by its キャンセル" database_gone
   rest_pointer
   sleep $((1 * slow))
-  right_press "→ after the データベース window closed ($round time)" || focus_by_hand "$stage"
+  right_press "→ after the データベース window closed ($round time)" || give_keyboard "$stage"
 done
 
 say "F5: a test play ended by Escape in the game's window, then → moves the stage view"
@@ -394,7 +377,7 @@ xdotool key F5
 running() { (($(grep -c ' P ' "$frames" 2>/dev/null || true) >= 30)); }
 if ! holds_within 30 running; then
   problem "F5 at the stage window (the keyboard with $(keyboard_with)) started no test play"
-  focus_by_hand "$stage"
+  give_keyboard "$stage"
   xdotool key F5
   wait_for 180 "30 frames of stage play in the frame log $frames" running
 fi
@@ -403,7 +386,7 @@ game_pid="$(pgrep -P "$editor_pid" | head -1 || true)"
 game_window=""
 find_game() { game_window="$(xdotool search --onlyvisible --pid "$game_pid" 2>/dev/null | head -1)"; [[ -n "$game_window" ]]; }
 wait_for 60 "the test play's window" find_game
-has_keyboard "$game_window" || focus_by_hand "$game_window"
+has_keyboard "$game_window" || give_keyboard "$game_window"
 xdotool key Escape
 game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
 wait_for 60 "the test play's end after Escape" game_ended

@@ -42,21 +42,6 @@ work_name=editor-keys-away
 source "$root/tools/editor_path_setup.sh"
 frames="$work/frames.txt"
 
-
-keyboard_with() {
-  local id
-  id="$(xdotool getwindowfocus 2>/dev/null)" || { echo "no window"; return; }
-  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\""
-}
-has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(($1))" ]]; }
-# The keyboard given to a window as the user gives it: the window manager
-# activates it, or (without one) the keyboard is set on it.
-give_keyboard() {
-  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
-  sleep 0.3
-}
-
-
 # Another program's window, in the lower right corner, away from the editor's.
 start_other_program 160x120+1100+880
 

@@ -163,6 +163,23 @@ window() {
   echo "$found"
 }
 gone() { ! find_window "^$1\$"; }
+# The window with the keyboard, for messages: the stage window, the root
+# window, or a window's name and id.
+keyboard_with() {
+  local id root
+  id="$(xdotool getwindowfocus 2>/dev/null)" || { echo "no window"; return; }
+  if [[ -n "${stage:-}" ]] && ((id == stage)); then echo "the stage window"; return; fi
+  root="$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')"
+  if ((id == root)); then echo "the root window"; return; fi
+  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\" (window $(printf 0x%x "$id"))"
+}
+has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(($1))" ]]; }
+# The keyboard given to a window as the user gives it: the window manager
+# activates it, or (without one) the keyboard is set on it.
+give_keyboard() {
+  if [[ -n "$wm" ]]; then xdotool windowactivate --sync "$1"; else xdotool windowfocus --sync "$1"; fi
+  sleep 0.3
+}
 # A click of the left button at a point of the screen.
 click_at() {
   xdotool mousemove --sync "$1" "$2"

@@ -190,15 +190,21 @@ bool PointerButtonDown(xcb_connection_t* c) {
     return down;
 }
 
+// The window that has the display's keyboard now.
+xcb_window_t DisplayFocus(xcb_connection_t* c) {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = r ? r->focus : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(r);
+    return focus;
+}
+
 // Whether the display's keyboard is now in the native window of `hwnd` (or
 // in a window inside it).
 bool HasDisplayKeyboard(xcb_connection_t* c, HWND hwnd) {
     QWidget* w = WidgetOf(hwnd);
     if (!w || !w->windowHandle()) return false;
     const xcb_window_t own = static_cast<xcb_window_t>(w->winId());
-    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    xcb_window_t focus = r ? r->focus : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(r);
+    xcb_window_t focus = DisplayFocus(c);
     const xcb_window_t root = RootOf(c);
     for (int depth = 0; depth < 16 && focus != XCB_WINDOW_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != root;
          ++depth) {
@@ -249,9 +255,7 @@ void Activate(QWidget* w, bool recheck = true) {
 void TakeBackFallenKeyboard() {
     xcb_connection_t* c = Connection();
     if (!c) return;
-    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t focus = r ? r->focus : xcb_window_t{XCB_WINDOW_NONE};
-    std::free(r);
+    const xcb_window_t focus = DisplayFocus(c);
     const xcb_window_t manager = WindowManagerWindow(c);
     if (focus != XCB_WINDOW_NONE && focus != XCB_INPUT_FOCUS_POINTER_ROOT && focus != RootOf(c) &&
         (manager == XCB_WINDOW_NONE || focus != manager))
