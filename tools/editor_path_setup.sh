@@ -164,14 +164,16 @@ window() {
 }
 gone() { ! find_window "^$1\$"; }
 # The window with the keyboard, for messages: the stage window, the root
-# window, or a window's name and id.
+# window, or a window's name, class and id.
 keyboard_with() {
   local id root
   id="$(xdotool getwindowfocus 2>/dev/null)" || { echo "no window"; return; }
   if [[ -n "${stage:-}" ]] && ((id == stage)); then echo "the stage window"; return; fi
   root="$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')"
   if ((id == root)); then echo "the root window"; return; fi
-  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\" (window $(printf 0x%x "$id"))"
+  local class
+  class="$(xprop -id "$id" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS([A-Z_]*) = //p' | tr -d '"' | sed 's/, /\//')"
+  echo "\"$(xdotool getwindowname "$id" 2>/dev/null || echo "window $id")\" (${class:+class $class, }window $(printf 0x%x "$id"))"
 }
 has_keyboard() { [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$(($1))" ]]; }
 # The keyboard given to a window as the user gives it: the window manager

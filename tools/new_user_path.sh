@@ -86,82 +86,141 @@ source "$root/tools/own_display.sh"
 start_own_display "$display_file" 1024x768x24 60 || fail "no display of our own"
 rm -f "$display_file"
 
-# The game polls the keys once a frame: a key is held until the game has
-# drawn a few frames, and let go as long, so that it sees one press. In stage
-# play the frame log counts the frames; elsewhere they are timed by how fast
-# the game was last seen to draw (a change of the screen a frame while it
-# fades, a line a frame in stage play); until then as a build of this kind
-# draws them at worst (a sixtieth of a second, times the slowdown).
-frame_s="$(awk -v s="$slow" 'BEGIN { printf "%.4f", s / 60 }')"
-# The game never draws faster than 60 frames a second.
-frames_time() { awk -v f="$frame_s" -v n="$1" 'BEGIN { if (f < 1 / 60) f = 1 / 60; printf "%.3f", f * n }'; }
-log_lines() { wc -l <"$frames" 2>/dev/null || echo 0; }
-# Waits until the game has drawn n more frames: in stage play (the second
-# argument 1) until the frame log has as many more lines, or as long as they
-# take once the stage ended.
-frames_pass() {
-  local n=$1 start t0 deadline
-  if [[ "${2:-0}" == 1 ]]; then
-    start="$(log_lines)" t0=$EPOCHREALTIME
-    deadline="$(awk -v t="$t0" -v d="$(frames_time $((4 * n)))" 'BEGIN { printf "%.3f", t + d + 2 }')"
-    until (($(log_lines) >= start + n)); do
-      awk -v t="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(t < d) }' || return 0
-      sleep 0.02
-    done
-    # A stall of a moment (the machine busy) does not lengthen every later
-    # wait: no slower than a tenth of a second a frame, times the slowdown.
-    frame_s="$(awk -v a="$EPOCHREALTIME" -v b="$t0" -v n="$n" -v s="$slow" \
-      'BEGIN { f = (a - b) / n; if (f > s / 10) f = s / 10; printf "%.4f", f }')"
-  else
-    sleep "$(frames_time "$n")"
-  fi
-}
-# A press the game sees once (a held key repeats only after 18 frames).
-press() {
-  xdotool keydown "$1"
-  frames_pass 3 "${2:-0}"
-  xdotool keyup "$1"
-  frames_pass 3 "${2:-0}"
-}
+# Each step presses a key as a person does: held until the game shows that
+# it saw it (a menu's cursor moved, came or went; the stage's frames began;
+# a file was written), and pressed again when it did not, within deadlines
+# scaled to the build. How fast the game draws is never guessed: a busy
+# machine slows it at any moment.
+py=python3
+[[ -x /usr/bin/python3 ]] && py=/usr/bin/python3
+# cursor.py <window> <seconds> <condition> [x y]: reads the window's picture
+# until the condition holds or the seconds pass, prints where the menus'
+# cursor is ("x y", or "none"), and exits 0 when the condition held.
+# Conditions: shown (a cursor is on the screen), gone (none is), changed
+# <x> <y> (none, or one elsewhere), above <y> / below <y> (one higher or
+# lower on the screen), any.
+cursor_py="$run_dir/cursor.py"
+cat >"$cursor_py" <<'EOF'
+import re, struct, subprocess, sys, time
+window, seconds, condition = sys.argv[1], float(sys.argv[2]), sys.argv[3]
+args = list(map(int, sys.argv[4:]))
+# The cursor of every menu of the game is a small triangle of this yellow.
+rgb = (0xF8, 0xE0, 0x40)
 
-# The game's window as a short sum, for telling pictures apart.
-window_sum() { xwd -id "$window" -silent 2>/dev/null | md5sum | cut -c1-16; }
-# settle <frames> [command...]: waits for what a key brought, until the
-# game's window has not changed for twelve frames (half a second at least)
-# or the command given holds, or at most the frames given (as long as the
-# game now takes to draw them: some screens never stop moving, as the world
-# map). With measure=1, the shortest time between two changes tells how
-# fast the game now draws (the title fades in a step a frame).
-measure=0
-settle() {
-  local last="" sum t now changed_at=$EPOCHREALTIME shortest="" limit quiet
-  limit="$(awk -v t="$EPOCHREALTIME" -v d="$(frames_time "$1")" 'BEGIN { printf "%.3f", t + d }')"
-  # Half a second at least: a busy machine stalls a fast build for as long.
-  quiet="$(awk -v q="$(frames_time 12)" 'BEGIN { print q < 0.5 ? 0.5 : q }')"
+def cursor():
+    data = subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True).stdout
+    if len(data) < 100:
+        return None
+    h = struct.unpack(">25I", data[:100])
+    offset, width, height, per_line, size, order = h[0] + h[19] * 12, h[4], h[5], h[12], h[11] // 8, h[7]
+    pattern, start = (bytes(rgb[::-1]), 0) if order == 0 else (bytes(rgb), size - 3)
+    pixels = set()
+    for m in re.finditer(re.escape(pattern), data[offset:]):
+        y, rest = divmod(m.start() - start, per_line)
+        x, off = divmod(rest, size)
+        if off == 0 and x < width and y < height:
+            pixels.add((x, y))
+    # The pixels in pieces: a piece of a cursor's size is a cursor (from the
+    # lists' 8 by 16 pixels to the title's 16 by 32; the title's letters of
+    # the same yellow are wider). The topmost is taken.
+    found = []
+    while pixels:
+        todo = [pixels.pop()]
+        piece = list(todo)
+        while todo:
+            x, y = todo.pop()
+            for p in ((x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                if p in pixels:
+                    pixels.remove(p)
+                    todo.append(p)
+                    piece.append(p)
+        xs, ys = [p[0] for p in piece], [p[1] for p in piece]
+        if max(xs) - min(xs) < 20 and 6 <= max(ys) - min(ys) < 40 and len(piece) >= 12:
+            found.append((min(ys), min(xs)))
+    return (min(found)[1], min(found)[0]) if found else None
+
+def holds(c):
+    if condition == "shown": return c is not None
+    if condition == "gone": return c is None
+    if condition == "changed": return c != tuple(args[:2])
+    if condition == "above": return c is not None and c[1] < args[0]
+    if condition == "below": return c is not None and c[1] > args[0]
+    return True
+
+end = time.monotonic() + seconds
+while True:
+    c = cursor()
+    if holds(c) or time.monotonic() >= end:
+        break
+    time.sleep(0.02)
+print("%d %d" % c if c else "none")
+sys.exit(0 if holds(c) else 1)
+EOF
+# cursor <seconds> <condition> [x y]: sets at to where the cursor is.
+at=none
+cursor() { at="$("$py" "$cursor_py" "$window" "$@")"; [[ "$?" == 0 ]]; }
+cursor_y() { echo "${at#* }"; }
+# seconds <n>: n seconds, times the build's slowdown.
+seconds() { echo $(($1 * slow)); }
+# wait_until <seconds> <command...>: until the command holds (true) or the
+# seconds pass (false).
+wait_until() {
+  local deadline=$((SECONDS + $1))
   shift
-  while awk -v t="$EPOCHREALTIME" -v d="$limit" 'BEGIN { exit !(t < d) }'; do
-    (($#)) && "$@" && return 0
-    sum="$(window_sum)"
-    now=$EPOCHREALTIME
-    if [[ "$sum" != "$last" ]]; then
-      if [[ -n "$last" ]]; then
-        t="$(awk -v a="$now" -v b="$changed_at" 'BEGIN { printf "%.4f", a - b }')"
-        if [[ -z "$shortest" ]] || awk -v a="$t" -v b="$shortest" 'BEGIN { exit !(a < b) }'; then shortest=$t; fi
-      fi
-      last=$sum changed_at=$now
-    elif awk -v a="$now" -v b="$changed_at" -v q="$quiet" 'BEGIN { exit !(a - b >= q) }'; then
-      break
-    fi
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
   done
-  if ((measure)) && [[ -n "$shortest" ]]; then frame_s="$shortest"; fi
-  return 0
+}
+# hold_for <key> <command...>: the key held while the command waits for
+# what the key does.
+hold_for() {
+  local key=$1 status=0
+  shift
+  xdotool keydown "$key"
+  "$@" || status=$?
+  xdotool keyup "$key"
+  return "$status"
+}
+# press_until <key> <command...>: the key pressed until the command sees
+# what it does: held until then, or for as long as the command waits; a
+# press not seen is let go (the command waits again, for a late answer) and
+# pressed again, five times at most.
+press_until() {
+  local key=$1 try
+  shift
+  for try in 1 2 3 4 5; do
+    hold_for "$key" "$@" && return 0
+    "$@" && return 0
+  done
+  return 1
 }
 
-# The stage's state and the hero's x in stage pixels from the game's frame
-# log (a line a frame of stage play: frame, state, result, "P", x, y, ...);
-# x is -1 outside a stage.
+# The stage's frames, counted in the game's frame log (a line a frame of
+# stage play). The stage's keys are held for frames of the log, as many in
+# a slow build as in a fast one.
 frames="$run_dir/frames.log"
 export TESSALY_FRAME_LOG="$frames"
+log_lines() { wc -l <"$frames" 2>/dev/null || echo 0; }
+frame_s="$(awk -v s="$slow" 'BEGIN { printf "%.4f", s / 60 }')"
+# frames_pass <n>: waits until the game has logged n more frames, or as long
+# as they take (four times the last frame time measured, and two seconds)
+# once the stage ended.
+frames_pass() {
+  local n=$1 start t0 deadline
+  start="$(log_lines)" t0=$EPOCHREALTIME
+  deadline="$(awk -v t="$t0" -v f="$frame_s" -v n="$n" 'BEGIN { printf "%.3f", t + 4 * f * n + 2 }')"
+  until (($(log_lines) >= start + n)); do
+    awk -v t="$EPOCHREALTIME" -v d="$deadline" 'BEGIN { exit !(t < d) }' || return 0
+    sleep 0.02
+  done
+  # A stall of a moment (the machine busy) does not lengthen every later
+  # wait: no slower than a tenth of a second a frame, times the slowdown.
+  frame_s="$(awk -v a="$EPOCHREALTIME" -v b="$t0" -v n="$n" -v s="$slow" \
+    'BEGIN { f = (a - b) / n; if (f < 1 / 60) f = 1 / 60; if (f > s / 10) f = s / 10; printf "%.4f", f }')"
+}
+# The stage's state and the hero's x in stage pixels from the frame log
+# (frame, state, result, "P", x, y, ...); x is -1 outside a stage.
 read_frame() {
   local line f
   line="$(tail -n 1 "$frames" 2>/dev/null || true)"
@@ -171,7 +230,9 @@ read_frame() {
 }
 
 # Starts ./run.sh game (after --fresh when asked) and waits for the game's
-# window, which it gives the keyboard. The first start builds for some minutes.
+# window, which it gives the keyboard, and for its title, whose menu takes
+# keys once it has faded in (its cursor then in its own colour) and stays.
+# The first start builds for some minutes.
 start_game() {
   if [[ -n "$built" ]]; then
     # What ./run.sh [--fresh] game does once its build is done.
@@ -183,32 +244,35 @@ start_game() {
   fi
   game_pid=$!
   window=""
-  # Looked for often: the title's fade-in, which tells how fast the game
-  # draws, starts as the window comes up.
   local deadline=$((SECONDS + 1800))
   while ((SECONDS < deadline)); do
     window="$(xdotool search --onlyvisible --name '^Tessaly Demo$' 2>/dev/null | head -1 || true)"
     [[ -n "$window" ]] && break
     kill -0 "$game_pid" 2>/dev/null || fail "./run.sh $* game ended before the game's window came up"
-    sleep 0.05
+    sleep 0.1
   done
   [[ -n "$window" ]] || fail "no game window within 30 minutes"
   xdotool windowfocus --sync "$window"
-  # The title fades in (a change a frame), then stays.
-  measure=1
-  settle 300
-  measure=0
+  local last=""
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    cursor "$(seconds 60)" shown || fail "the title's menu did not come up"
+    [[ "$at" == "$last" ]] && return 0
+    last=$at
+    sleep 0.5
+  done
+  fail "the title's cursor did not stay in one place"
 }
 
 # Closes the window as a user does: Escape, then Yes to "終了しますか？".
+# The window takes Escape and Return as messages, not by a frame's poll.
 close_game() {
-  # The window takes Escape and Return as messages, not by a frame's poll.
-  xdotool key Escape
-  local box="" deadline=$((SECONDS + 30 * slow))
-  until box="$(xdotool search --onlyvisible --name '^終了確認$' 2>/dev/null | head -1)" && [[ -n "$box" ]]; do
-    ((SECONDS < deadline)) || fail "closing asked no question"
-    sleep 0.2
+  local box="" deadline
+  find_box() { box="$(xdotool search --onlyvisible --name '^終了確認$' 2>/dev/null | head -1)" && [[ -n "$box" ]]; }
+  for _ in 1 2 3; do
+    xdotool key Escape
+    wait_until "$(seconds 20)" find_box && break
   done
+  [[ -n "$box" ]] || fail "closing asked no question"
   xdotool windowfocus --sync "$box"
   xdotool key Return
   deadline=$((SECONDS + 30 * slow))
@@ -220,13 +284,34 @@ close_game() {
   ((code == 0)) || fail "the game ended with exit code $code"
 }
 
+# From the title, the choice the cursor is on (after Down the given times):
+# its slot list, then slot 1 (the first in the list), then the world map,
+# where no menu is up.
+title_to_map() {
+  local first downs=$1 what=$2 y0
+  y0="$(cursor_y)"
+  for ((first = 0; first < downs; ++first)); do
+    press_until Down cursor "$(seconds 2)" below "$(cursor_y)" || fail "the title's cursor did not go down"
+  done
+  # A press seen twice went too far: back up to the choice (the title's
+  # lines are 32 pixels apart).
+  for _ in 1 2 3 4 5; do
+    (($(cursor_y) - y0 <= 32 * downs + 8)) && break
+    press_until Up cursor "$(seconds 2)" above "$(cursor_y)" || fail "the title's cursor did not go up"
+  done
+  (($(cursor_y) - y0 > 32 * downs - 8 && $(cursor_y) - y0 <= 32 * downs + 8)) ||
+    fail "the title's cursor is not on $what (at $at, the first choice at y $y0)"
+  press_until z cursor "$(seconds 2)" changed $at || fail "$what opened no slot list"
+  press_until z cursor "$(seconds 5)" gone || fail "slot 1 was not taken"
+}
+
 # The map column that the save in slot n holds (the file's first fields:
 # version, field count, the stock flag, then the marker's column).
 saved_column() {
   local file
   file="$play/user_data/story/Story$(printf %02d "$1").dat"
   [[ -f "$file" ]] || fail "no save in slot $1 ($file)"
-  python3 - "$file" <<'EOF'
+  "$py" - "$file" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 print(struct.unpack_from("<i", data, 12)[0])
@@ -234,25 +319,25 @@ EOF
 }
 
 # From the world map: the system menu's "セーブ" into the slot the list
-# starts on (the game's own slot n), then back to the map. The choice below
-# the list starts on "やっぱりやめる"; a key the game did not see there only
-# leaves the list up, so the choice is tried again until the file is written.
+# starts on (the game's own slot n), "セーブする" above the "やっぱりやめる"
+# the question starts on, then back to the map.
 save_in_slot() {
   local file before
   file="$play/user_data/story/Story$(printf %02d "$1").dat"
   before="$(stat -c %y "$file" 2>/dev/null || true)"
   written() { [[ "$(stat -c %y "$file" 2>/dev/null || true)" != "$before" ]]; }
-  press x; settle 120   # the system menu
-  press z; settle 60    # "セーブ": the slot list
-  for _ in 1 2 3; do
-    press z; settle 60           # the slot
-    press Up; settle 30          # "セーブする"
-    press z; settle 90 written
-    written && break
+  cursor "$(seconds 2)" gone || fail "a menu is up on the map (its cursor at $at)"
+  press_until x cursor "$(seconds 2)" shown || fail "X opened no system menu"
+  press_until z cursor "$(seconds 2)" changed $at || fail "セーブ opened no slot list"
+  press_until z cursor "$(seconds 2)" changed $at || fail "slot $1 asked no question"
+  press_until Up cursor "$(seconds 2)" above "$(cursor_y)" || fail "the cursor did not go up to セーブする"
+  press_until z wait_until "$(seconds 5)" written || fail "saving in slot $1 wrote nothing"
+  # X backs out a menu at a time.
+  for _ in 1 2 3 4; do
+    cursor 0 gone && break
+    press_until x cursor "$(seconds 2)" changed $at || fail "X did not back out of the menu (its cursor at $at)"
   done
-  press x; settle 60    # back to the menu
-  press x; settle 120   # back to the map
-  written || fail "saving in slot $1 wrote nothing"
+  cursor "$(seconds 2)" gone || fail "the menus did not close (a cursor at $at)"
 }
 
 : >"$log"
@@ -261,24 +346,20 @@ start_game --fresh
 [[ -d "$play/user_data" ]] || fail "no play copy in $play"
 
 step "title: new game in slot 1"
-press z; settle 90
-press z; settle 180
+title_to_map 0 はじめから
 step "world map: the marker to world 1, which asks to be played"
 # The stage has begun once its frames are logged.
 stage_begun() { [[ -s "$frames" ]]; }
 entered=0
 for _ in 1 2 3 4 5; do
   # Held: the marker goes on until the uncleared world stops it and asks.
-  xdotool keydown Right
-  frames_pass 90
-  xdotool keyup Right
-  settle 60
-  press Up; settle 30   # "ステージに挑む"
-  # The stage, or (the answer was "やっぱりやめる") the map asking again.
-  press z; settle 180 stage_begun
-  if stage_begun; then entered=1; break; fi
+  hold_for Right cursor "$(seconds 30)" shown || continue
+  # "ステージに挑む", above the "やっぱりやめる" the question starts on.
+  press_until Up cursor "$(seconds 2)" above "$(cursor_y)" || continue
+  # The stage, or (the answer was "やっぱりやめる") the map.
+  if press_until z wait_until "$(seconds 5)" stage_begun; then entered=1; break; fi
 done
-((entered)) || fail "the stage of world 1 was not entered"
+((entered)) || fail "the stage of world 1 was not entered (the cursor at $at)"
 step "stage: right and jumps to the goal"
 # Clearing the world saves the game in its slot; until then (a life lost
 # starts the stage again) the hero goes on right and jumps.
@@ -287,8 +368,7 @@ before="$(stat -c %y "$slot1" 2>/dev/null || true)"
 cleared=0
 # Near the goal (world 1's column 61: x 2280 in stage pixels, column c at
 # 328.5 + 32c) the hero walks into it. Jumps that carried it past the goal
-# take it back at a walk. Keys are held for frames of the log, as many in a
-# slow build as in a fast one.
+# take it back at a walk.
 goal_x=2280
 held=Right
 # The game goes on drawing the stage while it is played: a game that ended,
@@ -317,34 +397,33 @@ for _ in $(seq 150); do
   [[ "$state" == 2 ]] || x=-1
   if ((x > goal_x + 48)) || { [[ "$held" == Left ]] && ((x > goal_x - 64)); }; then
     [[ "$held" == Left ]] || { xdotool keyup Right; xdotool keydown Left; held=Left; }
-    frames_pass 39 1
+    frames_pass 39
   else
     [[ "$held" == Right ]] || { xdotool keyup Left; xdotool keydown Right; held=Right; }
     if ((x >= goal_x - 160)); then
-      frames_pass 39 1
+      frames_pass 39
     else
       xdotool keydown z
-      frames_pass 21 1
+      frames_pass 21
       xdotool keyup z
-      frames_pass 18 1
+      frames_pass 18
     fi
   fi
   if [[ "$(stat -c %y "$slot1" 2>/dev/null || true)" != "$before" ]]; then cleared=1; break; fi
 done
 [[ "$held" == Right ]] || { xdotool keyup Left; xdotool keydown Right; }
 ((cleared)) || { xdotool keyup Right; fail "world 1 was not cleared within 150 runs and jumps"; }
-# Through the clear screen: the held keys then take the marker past world 1
-# (only a cleared world lets it pass) onto world 2, which asks; Z answers
-# "やっぱりやめる" there.
-for _ in $(seq 12); do
-  xdotool keydown z
-  frames_pass 21
-  xdotool keyup z
-  frames_pass 18
+# Through the clear screen: Z presses take it on, and the Right still held
+# then takes the marker past world 1 (only a cleared world lets it pass) onto
+# world 2, which asks. A press of Z as it asks answers "やっぱりやめる", the
+# choice it starts on.
+asked=0
+for _ in $(seq 40); do
+  if press_until z cursor "$(seconds 1)" shown; then asked=1; break; fi
 done
 xdotool keyup Right
-settle 60
-press z; settle 120
+((asked)) || fail "the map did not ask at world 2 after the clear (the cursor at $at)"
+press_until z cursor "$(seconds 2)" gone || fail "the question at world 2 took no Z"
 step "system menu: save in slot 1"
 save_in_slot 1
 column="$(saved_column 1)"
@@ -362,9 +441,7 @@ step "./run.sh --fresh game is refused while the game runs"
 if "$root/run.sh" --fresh game >>"$log" 2>&1; then fail "./run.sh --fresh game went on while the game ran"; fi
 [[ "$(saved_column 1)" == "$column" ]] || fail "./run.sh --fresh game touched the play copy"
 step "title: continue from slot 1"
-press Down; settle 30   # "つづきから"
-press z; settle 90
-press z; settle 180     # slot 1
+title_to_map 1 つづきから
 step "world map: save in slot 1 again"
 save_in_slot 1
 column_again="$(saved_column 1)"

@@ -27,28 +27,15 @@ start_own_display() {
 }
 
 # start_own_wm <name> <folder> <seconds>: starts the window manager <name>
-# (openbox, xfwm4, fluxbox or metacity) on DISPLAY with a home and settings
-# of the run's own in <folder>/home (nothing of the user's is read or
-# written; its output in <folder>/wm.log), sets wm_pid, and returns once it
-# has announced itself on the root window; 1 (with a line on stderr) when it
-# ends or does not within <seconds>. xfwm4 and metacity run in a D-Bus
-# session of their own; their settings are kept in memory.
+# (openbox, xfwm4, fluxbox or metacity) on DISPLAY as tools/own_wm.sh sets
+# it up, with a home and settings of the run's own in <folder>/home (its
+# output in <folder>/wm.log), sets wm_pid, and returns once it has announced
+# itself on the root window; 1 (with a line on stderr) when it ends or does
+# not within <seconds>.
 start_own_wm() {
   local name=$1 folder=$2 seconds=$3
-  local home="$folder/home"
-  mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$home/.fluxbox"
-  local settings=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
-                  XDG_DATA_HOME="$home/.local/share" GSETTINGS_BACKEND=memory)
-  case $name in
-    openbox) env "${settings[@]}" openbox --sm-disable ;;
-    xfwm4) env "${settings[@]}" dbus-run-session -- xfwm4 --compositor=off ;;
-    # Without its tool bar, which would take a strip of the screen.
-    fluxbox)
-      printf '%s\n' 'session.screen0.toolbar.visible: false' 'session.screen0.slit.autoHide: true' >"$home/.fluxbox/init"
-      env "${settings[@]}" fluxbox -rc "$home/.fluxbox/init" ;;
-    metacity) env "${settings[@]}" dbus-run-session -- metacity --compositor=none --sm-disable ;;
-    *) echo "no window manager named $name" >&2; return 1 ;;
-  esac >"$folder/wm.log" 2>&1 &
+  wm_folder=$folder
+  "$(dirname "${BASH_SOURCE[0]}")/own_wm.sh" start "$name" "$folder" >"$folder/wm.log" 2>&1 &
   wm_pid=$!
   local deadline=$((SECONDS + seconds))
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
@@ -60,7 +47,8 @@ start_own_wm() {
 
 # stop_own_display: ends the display started by start_own_display and the
 # window manager on it, which ends with its display (a D-Bus session of its
-# own with it); one still there 10 s later is killed.
+# own with it); one still there 10 s later is killed, and so is every helper
+# it started that is still running.
 stop_own_display() {
   [[ -n "${xvfb_pid:-}" ]] && kill "$xvfb_pid" 2>/dev/null || true
   if [[ -n "${wm_pid:-}" ]]; then
@@ -69,6 +57,7 @@ stop_own_display() {
     # fluxbox may stay on after SIGTERM.
     kill -KILL "$wm_pid" 2>/dev/null || true
     wait "$wm_pid" 2>/dev/null || true
+    "$(dirname "${BASH_SOURCE[0]}")/own_wm.sh" end "$wm_folder" || true
   fi
   [[ -n "${xvfb_pid:-}" ]] && wait "$xvfb_pid" 2>/dev/null || true
   wm_pid=""

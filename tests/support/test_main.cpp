@@ -1,5 +1,5 @@
 // The main function of every test program: the tests run headless, with the
-// shared test data found without a wrapper around the command, and a test
+// shared test data and tools found without a wrapper around the command, and a test
 // fails when a program it started left a sanitizer report or when it gave a
 // call that takes code page 932 text a UTF-8 text.
 #include <gtest/gtest.h>
@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("TESSALY_TEST_DATA", TESSALY_TEST_DATA_DIR, 0);
+    setenv("TESSALY_TOOLS", TESSALY_TOOLS_DIR, 0);
     // Each test program talks only to itself over the copy-data sockets.
     setenv("TESSALY_COPYDATA_SCOPE", std::to_string(getpid()).c_str(), 1);
     testing::InitGoogleTest(&argc, argv);

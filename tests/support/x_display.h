@@ -136,45 +136,21 @@ class OwnDisplay {
 public:
     explicit OwnDisplay(bool openbox, const std::string& screen = "1280x1024x24")
         : OwnDisplay(std::string(openbox ? "openbox" : ""), screen) {}
-    // With the window manager named (none when empty), its settings of the
-    // test's own: nothing of the user's is read or written. xfwm4 and
-    // metacity run in a D-Bus session of their own, which ends with them;
-    // each but openbox is ended by taking its display away.
+    // With the window manager named (none when empty), set up by
+    // tools/own_wm.sh as for the real-input paths: settings of the test's
+    // own, nothing of the user's read or written, nothing started beside it.
+    // Each but openbox is ended by taking its display away.
     explicit OwnDisplay(const std::string& wm, const std::string& screen) {
         name_ = StartXvfb(screen, xvfb_);
         if (name_.empty() || wm.empty()) return;
         static int made = 0;
         config_ = std::filesystem::temp_directory_path() /
                   ("tessaly_" + wm + "_" + std::to_string(getpid()) + "_" + std::to_string(++made));
-        const std::filesystem::path home = config_ / "home";
-        std::filesystem::create_directories(home / ".fluxbox");
-        std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", name_},
-                                                                {"HOME", home.string()},
-                                                                {"XDG_CONFIG_HOME", (home / ".config").string()},
-                                                                {"XDG_CACHE_HOME", (home / ".cache").string()},
-                                                                {"XDG_DATA_HOME", (home / ".local/share").string()},
-                                                                {"GSETTINGS_BACKEND", "memory"}};
-        std::vector<std::string> args;
-        if (wm == "openbox") {
-            args = {"openbox", "--sm-disable"};
-        } else if (wm == "xfwm4") {
-            args = {"dbus-run-session", "--", "xfwm4", "--compositor=off"};
-        } else if (wm == "metacity") {
-            args = {"dbus-run-session", "--", "metacity", "--compositor=none", "--sm-disable"};
-        } else if (wm == "fluxbox") {
-            const std::filesystem::path init = home / ".fluxbox" / "init";
-            if (FILE* f = std::fopen(init.c_str(), "w")) {
-                std::fputs("session.screen0.toolbar.visible: false\n", f);
-                std::fclose(f);
-            }
-            args = {"fluxbox", "-rc", init.string()};
-        } else {
-            return;
-        }
+        std::filesystem::create_directories(config_);
         // Ended with its display: a D-Bus session ends once its program did,
         // and fluxbox may stay on after SIGTERM.
         endsWithDisplay_ = wm != "openbox";
-        wm_ = StartProgram(args, env);
+        wm_ = StartProgram({"bash", WmScript(), "start", wm, config_.string()}, {{"DISPLAY", name_}});
         const auto deadline = std::chrono::steady_clock::now() + Scaled(std::chrono::seconds(30));
         while (!WindowManagerUp() && std::chrono::steady_clock::now() < deadline) usleep(100 * 1000);
     }
@@ -198,8 +174,10 @@ public:
         return up;
     }
     // Takes the display away: the window manager, then the server (or the
-    // server first, for a window manager that ends with it).
+    // server first, for a window manager that ends with it); then every
+    // helper the window manager started that is still running.
     void End() {
+        const bool hadManager = wm_ > 0;
         if (endsWithDisplay_ && wm_ > 0) {
             EndProgram(xvfb_);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -212,10 +190,19 @@ public:
             wm_ = -1;
         }
         EndProgram(wm_);
+        if (hadManager) {
+            pid_t sweep = StartProgram({"bash", WmScript(), "end", config_.string()}, {});
+            if (sweep > 0) waitpid(sweep, nullptr, 0);
+        }
         EndProgram(xvfb_);
     }
 
 private:
+    static std::string WmScript() {
+        const char* tools = std::getenv("TESSALY_TOOLS");
+        return std::string(tools ? tools : "tools") + "/own_wm.sh";
+    }
+
     pid_t xvfb_ = -1;
     pid_t wm_ = -1;
     bool endsWithDisplay_ = false;

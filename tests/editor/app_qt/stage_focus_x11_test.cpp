@@ -29,6 +29,7 @@
 #include "platform/win/toolbar.h"
 #include "platform/win/user_input.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace palette_test {
 namespace {
@@ -127,7 +128,9 @@ public:
         GetWindowTextA(GetActiveWindow(), active, sizeof active);
         return ::testing::AssertionFailure() << "the display's keyboard is with \"" << (KeyWindow() ? title : "none")
                                              << "\", the window system's active window is \""
-                                             << platform::Cp932ToUtf8(active) << "\"";
+                                             << platform::Cp932ToUtf8(active) << "\" (on the display, "
+                                             << testing_support::KeyboardHolderOn(display_->Name().c_str()).description
+                                             << ")";
     }
 
     int ToolIndex(WORD command) const {
@@ -226,7 +229,9 @@ TEST_P(StageFocusX11, AMessageBoxOpenedRightAfterASwitchKeepsTheKeyboard) {
         if (Clock::now() - shown < std::chrono::milliseconds(800)) return;
         watch.stop();
         boxHadKeyboard = KeyWindow() && KeyWindow() == box->windowHandle();
-        if (KeyWindow()) keyboardWith = KeyWindow()->title().toStdString();
+        keyboardWith = KeyWindow() ? KeyWindow()->title().toStdString()
+                                   : "none of ours: " +
+                                         testing_support::KeyboardHolderOn(display_->Name().c_str()).description;
         SendKey(Qt::Key_Return);
         QTimer::singleShot(3000, box.data(), [b = box] {
             if (auto* d = qobject_cast<QDialog*>(b.data())) d->reject();

@@ -20,6 +20,7 @@
 #include "platform/thread/thread.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace {
 
@@ -157,26 +158,10 @@ private:
     xcb_atom_t activeAtom_ = XCB_ATOM_NONE;
 };
 
-// The window that has the display's keyboard, by its _NET_WM_NAME ("none"
-// for the root window, none or a window without a name, such as the window
-// manager's own).
-std::string KeyboardWith() {
-    Connection connection(xcb_connect(getenv("DISPLAY"), nullptr), &xcb_disconnect);
-    xcb_connection_t* c = connection.get();
-    if (xcb_connection_has_error(c)) return "no display";
-    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t focus = f ? f->focus : xcb_window_t{XCB_WINDOW_NONE};
-    free(f);
-    std::string title = "none";
-    if (focus > XCB_INPUT_FOCUS_POINTER_ROOT) {
-        xcb_get_property_reply_t* p = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, focus, Atom(c, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-        if (p && xcb_get_property_value_length(p) > 0)
-            title.assign(static_cast<const char*>(xcb_get_property_value(p)), xcb_get_property_value_length(p));
-        free(p);
-    }
-    return title;
-}
+// The title of the window with the display's keyboard (empty where no
+// program's window has it), and the window named for a message.
+std::string KeyboardWith() { return testing_support::KeyboardHolderOn(getenv("DISPLAY")).title; }
+std::string KeyboardHolder() { return testing_support::KeyboardHolderOn(getenv("DISPLAY")).description; }
 
 bool KeyboardWithWithin(const std::string& title, int ms) {
     const auto deadline = Clock::now() + testing_support::Scaled(std::chrono::milliseconds(ms));
@@ -202,6 +187,10 @@ protected:
         RegisterClassExA(&wc);
     }
     void TearDown() override {
+        // The desktop held only what the test put there.
+        if (display_ && !display_->Name().empty())
+            EXPECT_EQ(testing_support::OthersWindowsOn(display_->Name().c_str(), {"other"}), "")
+                << "windows the test did not open on the display";
         if (started_) {
             for (HWND w : made_)
                 if (IsWindow(w)) DestroyWindow(w);
@@ -299,7 +288,7 @@ TEST_P(QtActivationUnderWindowManager, TheActiveWindowHasTheKeyboardWhateverTheW
         };
         PumpFor(300);
         ASSERT_EQ(GetActiveWindow(), main) << c.what;
-        ASSERT_TRUE(KeyboardWithWithin("main", 5000)) << c.what << ": the keyboard is with " << KeyboardWith();
+        ASSERT_TRUE(KeyboardWithWithin("main", 5000)) << c.what << ": the keyboard is with " << KeyboardHolder();
         for (const Step& s : c.steps) {
             HWND w = named(s.window);
             switch (s.act) {
@@ -317,7 +306,7 @@ TEST_P(QtActivationUnderWindowManager, TheActiveWindowHasTheKeyboardWhateverTheW
         }
         PumpFor(1000);
         EXPECT_EQ(Title(GetActiveWindow()), c.active) << c.what;
-        EXPECT_TRUE(KeyboardWithWithin(c.active, 3000)) << c.what << ": the keyboard is with " << KeyboardWith();
+        EXPECT_TRUE(KeyboardWithWithin(c.active, 3000)) << c.what << ": the keyboard is with " << KeyboardHolder();
         // Every request of ours came as an application's, at a time of the
         // server; the test's own requests as a pager are the others.
         for (const auto& r : other_->Requests()) {

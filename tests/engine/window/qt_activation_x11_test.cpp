@@ -19,6 +19,7 @@
 #include "platform/thread/thread.h"
 #include "platform/win/qt/qt_window_system.h"
 #include "support/x_display.h"
+#include "support/x_windows.h"
 
 namespace {
 
@@ -40,30 +41,10 @@ std::string Title(HWND hwnd) {
     return text;
 }
 
-// The window that has the display's keyboard, by its _NET_WM_NAME ("none"
-// for the root window, none or a window without a name).
-std::string KeyboardWith() {
-    std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> connection(xcb_connect(getenv("DISPLAY"), nullptr),
-                                                                             &xcb_disconnect);
-    xcb_connection_t* c = connection.get();
-    if (xcb_connection_has_error(c)) return "no display";
-    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t focus = f ? f->focus : xcb_window_t{XCB_WINDOW_NONE};
-    free(f);
-    const char kAtom[] = "_NET_WM_NAME";
-    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kAtom - 1, kAtom), nullptr);
-    const xcb_atom_t atom = a ? a->atom : xcb_atom_t{XCB_ATOM_NONE};
-    free(a);
-    std::string title = "none";
-    if (focus > XCB_INPUT_FOCUS_POINTER_ROOT) {
-        xcb_get_property_reply_t* p =
-            xcb_get_property_reply(c, xcb_get_property(c, 0, focus, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-        if (p && xcb_get_property_value_length(p) > 0)
-            title.assign(static_cast<const char*>(xcb_get_property_value(p)), xcb_get_property_value_length(p));
-        free(p);
-    }
-    return title;
-}
+// The title of the window with the display's keyboard (empty where no
+// program's window has it), and the window named for a message.
+std::string KeyboardWith() { return testing_support::KeyboardHolderOn(getenv("DISPLAY")).title; }
+std::string KeyboardHolder() { return testing_support::KeyboardHolderOn(getenv("DISPLAY")).description; }
 
 // The viewable window named `title` under `parent`, or none.
 xcb_window_t WindowNamed(xcb_connection_t* c, xcb_window_t parent, xcb_atom_t name, const std::string& title) {
@@ -140,6 +121,10 @@ protected:
         RegisterClassExA(&wc);
     }
     void TearDown() override {
+        // The desktop held only what the test put there.
+        if (display_ && !display_->Name().empty())
+            EXPECT_EQ(testing_support::OthersWindowsOn(display_->Name().c_str(), {}), "")
+                << "windows the test did not open on the display";
         if (started_) {
             for (HWND w : made_)
                 if (IsWindow(w)) DestroyWindow(w);
@@ -264,7 +249,7 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
         PumpFor(300);
         ASSERT_EQ(GetActiveWindow(), first) << c.what;
         // The first window on the display before the case starts.
-        ASSERT_TRUE(KeyboardWithWithin("first", 5000)) << c.what << ": the keyboard is with " << KeyboardWith();
+        ASSERT_TRUE(KeyboardWithWithin("first", 5000)) << c.what << ": the keyboard is with " << KeyboardHolder();
 
         for (const Step& s : c.steps) {
             HWND w = named(s.window);
@@ -289,7 +274,7 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
         // carried out.
         PumpFor(1000);
         EXPECT_EQ(Title(GetActiveWindow()), c.active) << c.what;
-        EXPECT_TRUE(KeyboardWithWithin(c.active, 2000)) << c.what << ": the keyboard is with " << KeyboardWith();
+        EXPECT_TRUE(KeyboardWithWithin(c.active, 2000)) << c.what << ": the keyboard is with " << KeyboardHolder();
         g_showOnDestroy = nullptr;
         for (HWND w : {shows, loose, third, second, first})
             if (IsWindow(w)) DestroyWindow(w);
@@ -303,7 +288,7 @@ TEST_P(QtActivationX11, TheActiveWindowHasTheKeyboardOnceTheDisplaySettles) {
 // window system takes it back from the root window).
 TEST_P(QtActivationX11, AnotherProgramsWindowThatTookTheKeyboardGivesItBack) {
     HWND first = Make("first", 20, WS_VISIBLE);
-    ASSERT_TRUE(KeyboardWithWithin("first", 5000)) << "the keyboard is with " << KeyboardWith();
+    ASSERT_TRUE(KeyboardWithWithin("first", 5000)) << "the keyboard is with " << KeyboardHolder();
     xcb_connection_t* other = xcb_connect(display_->Name().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(other));
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(other)).data;
@@ -336,7 +321,7 @@ TEST_P(QtActivationX11, AnotherProgramsWindowThatTookTheKeyboardGivesItBack) {
     ASSERT_TRUE(KeyboardWithWithin("other", 5000)) << "the other program's window did not take the keyboard";
     xcb_destroy_window(other, window);
     xcb_disconnect(other);
-    EXPECT_TRUE(KeyboardWithWithin("first", 5000)) << "the keyboard is with " << KeyboardWith();
+    EXPECT_TRUE(KeyboardWithWithin("first", 5000)) << "the keyboard is with " << KeyboardHolder();
     EXPECT_EQ(GetActiveWindow(), first);
 }
 
