@@ -173,7 +173,7 @@ wait_until() {
   done
 }
 # hold_for <key> <command...>: the key held while the command waits for
-# what the key does.
+# what it does (a walk on the map).
 hold_for() {
   local key=$1 status=0
   shift
@@ -183,15 +183,22 @@ hold_for() {
   return "$status"
 }
 # press_until <key> <command...>: the key pressed until the command sees
-# what it does: held until then, or for as long as the command waits; a
-# press not seen is let go (the command waits again, for a late answer) and
-# pressed again, five times at most.
+# what it does, as a person presses again a key the game did not take. Each
+# press is let go before the game would take it as held (it repeats a key
+# held for 18 frames) and is held longer than the last (from a tenth of a
+# second): a press is held for more than a frame of a game slowed down. What
+# it did must still hold a moment later (a press taken twice can undo
+# itself).
 press_until() {
-  local key=$1 try
+  local key=$1 hold
   shift
-  for try in 1 2 3 4 5; do
-    hold_for "$key" "$@" && return 0
-    "$@" && return 0
+  for hold in 0.1 0.2 0.4 0.8 0.8 0.8; do
+    [[ "$hold" == 0.1 ]] || step "  $key again, held $hold s (the screen: cursor $at)"
+    xdotool keydown "$key" sleep "$hold" keyup "$key"
+    if "$@"; then
+      sleep 0.3
+      "$@" && return 0
+    fi
   done
   return 1
 }
