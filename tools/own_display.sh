@@ -63,6 +63,3 @@ stop_own_display() {
   wm_pid=""
   xvfb_pid=""
 }
-
-# start_own_openbox <folder> <seconds>: start_own_wm for openbox.
-start_own_openbox() { start_own_wm openbox "$1" "$2"; }
